@@ -1,0 +1,45 @@
+# Wraps CMake: `make run` builds and starts the game, `make test` builds and
+# runs every test in the default and the asan builds.
+TEST_PRESETS ?= default asan
+FUZZ_SECONDS ?= 300
+
+.PHONY: all deps build run test bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default
+
+run: build
+	@if [ -x build/default/bin/zentrivo ]; then \
+	  build/default/bin/zentrivo; \
+	else \
+	  echo "Everything is built; there is no game program yet."; \
+	fi
+
+test: deps
+	@set -e; for p in $(TEST_PRESETS); do \
+	  echo "== $$p =="; \
+	  cmake --preset $$p >/dev/null; \
+	  cmake --build --preset $$p; \
+	  ctest --preset $$p; \
+	done
+
+bench: build
+	@for b in build/default/bench/*; do [ -x "$$b" ] && "$$b"; done; true
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	@for f in build/fuzz/fuzz/*; do \
+	  [ -x "$$f" ] || continue; \
+	  echo "== $$f =="; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$(basename $$f) || exit 1; \
+	done
+
+clean:
+	rm -rf build
