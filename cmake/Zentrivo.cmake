@@ -14,3 +14,22 @@ function(zv_tests name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120 LABELS ${name})
 endfunction()
+
+# zv_library(<name> [LIBS <targets...>] [TEST_LIBS <targets...>])
+# The library of the current directory: every .cpp beside this CMakeLists.txt,
+# with its tests from tests/*.cpp as the program <name>_tests.
+function(zv_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    zv_tests(${name}_tests SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
+  endif()
+endfunction()
