@@ -30,15 +30,17 @@ test: deps
 	done
 
 bench: build
-	@for b in build/default/bench/*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in build/default/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 	@for f in build/fuzz/fuzz/*; do \
-	  [ -x "$$f" ] || continue; \
-	  echo "== $$f =="; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$(basename $$f) || exit 1; \
+	  [ -f "$$f" ] && [ -x "$$f" ] || continue; \
+	  n=$$(basename $$f); c=build/fuzz/corpus/$$n; mkdir -p $$c; \
+	  [ -x build/fuzz/fuzz/seed/$$n ] && build/fuzz/fuzz/seed/$$n $$c; \
+	  echo "== $$n =="; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) $$c || exit 1; \
 	done
 
 clean:

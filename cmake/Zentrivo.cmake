@@ -33,3 +33,34 @@ function(zv_library name)
     zv_tests(${name}_tests SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
   endif()
 endfunction()
+
+# zv_fuzz(<name> SOURCES <files...> LIBS <targets...> [SEED_SOURCES <files...>])
+# A libFuzzer target fuzz/<name> (fuzz preset only). SEED_SOURCES make the
+# program fuzz/seed/<name>, which writes seed inputs into the folder it is given.
+function(zv_fuzz name)
+  if(NOT ZV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEED_SOURCES" ${ARGN})
+  add_executable(fuzz_${name} ${ARG_SOURCES})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(fuzz_${name} PROPERTIES
+    OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  if(ARG_SEED_SOURCES)
+    add_executable(fuzz_seed_${name} ${ARG_SEED_SOURCES})
+    target_link_libraries(fuzz_seed_${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(fuzz_seed_${name} PROPERTIES
+      OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz/seed)
+  endif()
+endfunction()
+
+# Adds every immediate subdirectory that has a CMakeLists.txt (bench/, tools/).
+function(zv_add_subdirectories)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()
