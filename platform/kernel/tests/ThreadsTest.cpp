@@ -1,0 +1,202 @@
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Probe {
+    std::atomic<int> runs{0};
+    std::atomic<DWORD> idSeen{0};
+};
+
+DWORD probeRoutine(LPVOID parameter)
+{
+    auto *probe = static_cast<Probe *>(parameter);
+    probe->idSeen = GetCurrentThreadId();
+    ++probe->runs;
+    return 0;
+}
+
+TEST(Threads, SuspendedThreadRunsOnlyAfterResume)
+{
+    Probe probe;
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, probeRoutine, &probe, CREATE_SUSPENDED, &id);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 30), WAIT_TIMEOUT);
+    EXPECT_EQ(probe.runs, 0);
+
+    EXPECT_EQ(ResumeThread(thread), 1u);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(ResumeThread(thread), 0u);
+    EXPECT_EQ(probe.runs, 1);
+    EXPECT_EQ(probe.idSeen, id);
+    EXPECT_NE(id, GetCurrentThreadId());
+    EXPECT_TRUE(CloseHandle(thread));
+}
+
+TEST(Threads, NeverResumedThreadNeverRuns)
+{
+    Probe probe;
+    HANDLE thread = CreateThread(nullptr, 0, probeRoutine, &probe, CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(CloseHandle(thread));
+    Sleep(20);
+    EXPECT_EQ(probe.runs, 0);
+}
+
+TEST(Threads, HandleClosedWhileRunningLeavesThreadToFinish)
+{
+    static std::atomic<bool> release{false};
+    static std::atomic<bool> finished{false};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+            while (!release)
+                Sleep(1);
+            finished = true;
+            return 0;
+        },
+        nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(CloseHandle(thread));
+    release = true;
+    for (int i = 0; i < 2000 && !finished; ++i)
+        Sleep(1);
+    EXPECT_TRUE(finished);
+}
+
+TEST(Threads, StaleHandlesAreRefused)
+{
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(CloseHandle(event));
+    EXPECT_FALSE(CloseHandle(event));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_FAILED);
+    EXPECT_EQ(ResumeThread(event), static_cast<DWORD>(-1));
+    EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+    EXPECT_FALSE(CloseHandle(nullptr));
+}
+
+TEST(CriticalSections, OwnerReentersOthersWaitUntilFullyLeft)
+{
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    EnterCriticalSection(&section);
+    EnterCriticalSection(&section);
+
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        EnterCriticalSection(&section);
+        entered = true;
+        LeaveCriticalSection(&section);
+    });
+    LeaveCriticalSection(&section);
+    Sleep(30);
+    EXPECT_FALSE(entered) << "one leave of two must keep the section";
+    LeaveCriticalSection(&section);
+    other.join();
+    EXPECT_TRUE(entered);
+    DeleteCriticalSection(&section);
+}
+
+TEST(Events, ManualResetReleasesEveryWaiterAndStaysSet)
+{
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            if (WaitForSingleObject(event, 5000) == WAIT_OBJECT_0)
+                ++released;
+        });
+    Sleep(20);
+    EXPECT_TRUE(SetEvent(event));
+    for (auto &waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(released, 3);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ResetEvent(event));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    CloseHandle(event);
+}
+
+TEST(Events, AutoResetReleasesOneWaiterPerSet)
+{
+    HANDLE event = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "a successful wait resets it";
+
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 2; ++i)
+        waiters.emplace_back([&] {
+            if (WaitForSingleObject(event, 300) == WAIT_OBJECT_0)
+                ++released;
+        });
+    Sleep(20);
+    SetEvent(event);
+    for (auto &waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(released, 1);
+    CloseHandle(event);
+}
+
+TEST(Events, TimedWaitLastsAboutItsTimeout)
+{
+    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    DWORD start = timeGetTime();
+    EXPECT_EQ(WaitForSingleObject(event, 60), WAIT_TIMEOUT);
+    DWORD elapsed = timeGetTime() - start;
+    EXPECT_GE(elapsed, 59u);
+    EXPECT_LT(elapsed, 2000u);
+    CloseHandle(event);
+}
+
+TEST(ThreadLocalSlots, ValuesArePerThreadAndNewSlotsReadZero)
+{
+    DWORD slot = TlsAlloc();
+    ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
+    int mine = 1;
+    EXPECT_TRUE(TlsSetValue(slot, &mine));
+
+    LPVOID seenByOther = &mine;
+    std::thread([&] { seenByOther = TlsGetValue(slot); }).join();
+    EXPECT_EQ(seenByOther, nullptr);
+    EXPECT_EQ(TlsGetValue(slot), &mine);
+
+    // The same index handed out again starts at 0 on this thread too.
+    EXPECT_TRUE(TlsFree(slot));
+    DWORD again = TlsAlloc();
+    ASSERT_EQ(again, slot);
+    EXPECT_EQ(TlsGetValue(again), nullptr);
+    TlsFree(again);
+    EXPECT_FALSE(TlsSetValue(again, &mine));
+}
+
+TEST(Clock, SleepAdvancesTheClockByAtLeastItsTime)
+{
+    DWORD start = timeGetTime();
+    Sleep(40);
+    DWORD elapsed = timeGetTime() - start;
+    EXPECT_GE(elapsed, 40u);
+    EXPECT_LT(elapsed, 2000u);
+}
+
+TEST(Clock, FirstReadingOfAProcessIsAbout1000)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DWORD first = timeGetTime();
+            std::exit(first >= 1000 && first < 1100 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
