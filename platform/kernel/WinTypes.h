@@ -67,3 +67,11 @@ DWORD WinErrorFromErrno(int error);
 // a thread, its run) has gone. FALSE with ERROR_INVALID_HANDLE for a handle
 // that is not open.
 BOOL CloseHandle(HANDLE handle);
+
+// The system's message for an error number, formatted into the buffer.
+// Supported: FORMAT_MESSAGE_FROM_SYSTEM with FORMAT_MESSAGE_IGNORE_INSERTS.
+// Returns the length of the text, 0 when the number has no message.
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                     void *arguments);
