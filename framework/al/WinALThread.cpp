@@ -1,0 +1,54 @@
+#include "framework/al/ALThread.h"
+#include "framework/al/ALUserThread.h"
+
+DWORD ALCurrentThreadSlot = TLS_OUT_OF_INDEXES;
+
+ALThread* ALCurrentThread() {
+    if (ALCurrentThreadSlot == TLS_OUT_OF_INDEXES)
+        return nullptr;
+    return static_cast<ALThread*>(TlsGetValue(ALCurrentThreadSlot));
+}
+
+ALMainThread::ALMainThread() {
+    ALCurrentThreadSlot = TlsAlloc();
+    if (ALCurrentThreadSlot != TLS_OUT_OF_INDEXES)
+        TlsSetValue(ALCurrentThreadSlot, static_cast<ALThread*>(this));
+    threadId_ = GetCurrentThreadId();
+}
+
+ALMainThread::~ALMainThread() {
+    if (ALCurrentThreadSlot != TLS_OUT_OF_INDEXES)
+        TlsFree(ALCurrentThreadSlot);
+    ALCurrentThreadSlot = TLS_OUT_OF_INDEXES;
+}
+
+ALUserThread::ALUserThread() {
+    DWORD id = 0;
+    handle_ = CreateThread(nullptr, 0, &ALUserThread::entry, this, CREATE_SUSPENDED, &id);
+    threadId_ = handle_ ? id : 0;
+}
+
+ALUserThread::~ALUserThread() {
+    if (handle_)
+        CloseHandle(handle_);
+}
+
+void ALUserThread::resume() {
+    started_ = true;
+    if (handle_)
+        ResumeThread(handle_);
+}
+
+void ALUserThread::waitForEnd() {
+    if (handle_)
+        WaitForSingleObject(handle_, INFINITE);
+}
+
+DWORD ALUserThread::entry(LPVOID object) {
+    auto* self = static_cast<ALUserThread*>(object);
+    if (ALCurrentThreadSlot != TLS_OUT_OF_INDEXES)
+        TlsSetValue(ALCurrentThreadSlot, static_cast<ALThread*>(self));
+    self->threadId_ = GetCurrentThreadId();
+    self->run();
+    return 0;
+}

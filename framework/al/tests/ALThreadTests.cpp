@@ -1,0 +1,84 @@
+#include "framework/al/ALClock.h"
+#include "framework/al/ALCriticalSection.h"
+#include "framework/al/ALThread.h"
+#include "framework/al/ALUserThread.h"
+#include "platform/kernel/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+class RecordingThread : public ALUserThread {
+  public:
+    void run() override {
+        seenSelf = ALCurrentThread() == this;
+        ran = true;
+    }
+    std::atomic<bool> ran{false};
+    bool seenSelf = false;
+};
+
+TEST(ALThread, MainThreadIsCurrentOnTheMainThread) {
+    EXPECT_EQ(ALCurrentThread(), &ALTheMainThread());
+    EXPECT_EQ(ALTheMainThread().threadId(), GetCurrentThreadId());
+}
+
+TEST(ALThread, UserThreadRunsOnlyAfterResume) {
+    RecordingThread thread;
+    ASSERT_TRUE(thread.created());
+    Sleep(20);
+    EXPECT_FALSE(thread.ran);
+    thread.resume();
+    thread.waitForEnd();
+    EXPECT_TRUE(thread.ran);
+    EXPECT_TRUE(thread.seenSelf);
+    EXPECT_NE(thread.threadId(), ALTheMainThread().threadId());
+}
+
+TEST(ALThread, UnresumedThreadNeverRuns) {
+    auto* thread = new RecordingThread;
+    EXPECT_FALSE(thread->started());
+    delete thread;
+}
+
+TEST(ALThread, CriticalSectionIsRecursiveAndExcludesOthers) {
+    ALCriticalSection section;
+    int counter = 0;
+    class Adder : public ALUserThread {
+      public:
+        Adder(ALCriticalSection& s, int& c) : section(s), counter(c) {}
+        void run() override {
+            for (int i = 0; i < 10000; ++i) {
+                section.enter();
+                section.enter();
+                ++counter;
+                section.leave();
+                section.leave();
+            }
+        }
+        ALCriticalSection& section;
+        int& counter;
+    };
+    Adder a(section, counter), b(section, counter);
+    a.resume();
+    b.resume();
+    a.waitForEnd();
+    b.waitForEnd();
+    EXPECT_EQ(counter, 20000);
+}
+
+TEST(ALClock, StartsAtAThousandAndFollowsTheSystemClock) {
+    uint32_t first = ALGetMilliseconds();
+    EXPECT_GE(first, 1000u);
+    EXPECT_LT(first, 1000u + 60000u);
+    Sleep(15);
+    uint32_t later = ALGetMilliseconds();
+    EXPECT_GE(later - first, 15u);
+    EXPECT_LT(later - first, 5000u);
+    uint32_t converted = ALConvertSystemTime(timeGetTime());
+    EXPECT_LE(ALGetMilliseconds() - converted, 2u);
+}
+
+} // namespace
