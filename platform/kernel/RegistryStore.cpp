@@ -1,0 +1,182 @@
+#include "platform/kernel/RegistryStore.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *rootName(RegistryStore::Hive hive)
+{
+    return hive == RegistryStore::Hive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+}
+
+const char *fileName(RegistryStore::Hive hive)
+{
+    return hive == RegistryStore::Hive::CurrentUser ? "HKCU.reg" : "HKLM.reg";
+}
+
+bool readWhole(const std::string &path, std::string &text)
+{
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+    ::close(descriptor);
+    return got == 0;
+}
+
+bool writeWhole(int descriptor, const std::string &text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t put = ::write(descriptor, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Makes the folder and the folders above it, private to the user.
+bool makeFolders(const std::string &folder)
+{
+    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+// Holds an exclusive flock on a file while it lives.
+class FileLock {
+public:
+    explicit FileLock(const std::string &path)
+        : descriptor_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        while (descriptor_ >= 0 && flock(descriptor_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(descriptor_);
+                descriptor_ = -1;
+            }
+        }
+    }
+    ~FileLock()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    bool held() const { return descriptor_ >= 0; }
+
+private:
+    int descriptor_;
+};
+
+} // namespace
+
+std::string RegistryStore::settingsFolder()
+{
+    if (const char *folder = std::getenv("ZENTRIVO_CONFIG"); folder && *folder)
+        return folder;
+    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        return std::string(config) + "/zentrivo";
+    const char *home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.config/zentrivo";
+}
+
+RegistryStore::RegistryStore(std::string folder, std::function<void()> beforeReplace)
+    : folder_(std::move(folder)), beforeReplace_(std::move(beforeReplace))
+{
+}
+
+std::string RegistryStore::hivePath(Hive hive) const
+{
+    return folder_ + "/" + fileName(hive);
+}
+
+RegistryHive RegistryStore::load(Hive hive) const
+{
+    RegistryHive loaded(rootName(hive));
+    std::string text;
+    if (readWhole(hivePath(hive), text))
+        loaded.parse(text);
+    return loaded;
+}
+
+bool RegistryStore::hasKey(Hive hive, const std::string &path) const
+{
+    return load(hive).hasKey(path);
+}
+
+std::optional<RegistryHive::Value> RegistryStore::value(Hive hive, const std::string &path,
+                                                        const std::string &name) const
+{
+    return load(hive).value(path, name);
+}
+
+DWORD RegistryStore::createKey(Hive hive, const std::string &path, bool &created)
+{
+    created = false;
+    return update(hive, [&](RegistryHive &current) { return created = current.addKey(path); });
+}
+
+DWORD RegistryStore::setValue(Hive hive, const std::string &path, RegistryHive::Value value)
+{
+    return update(hive, [&](RegistryHive &current) {
+        current.setValue(path, std::move(value));
+        return true;
+    });
+}
+
+DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive &)> &change)
+{
+    if (!makeFolders(folder_))
+        return WinErrorFromErrno(errno);
+    FileLock lock(hivePath(hive) + ".lock");
+    if (!lock.held())
+        return WinErrorFromErrno(errno);
+    RegistryHive current = load(hive);
+    if (!change(current))
+        return ERROR_SUCCESS;
+    return replace(hive, current.text());
+}
+
+DWORD RegistryStore::replace(Hive hive, const std::string &text)
+{
+    // The temporary name is fixed: only the lock holder writes it, and a
+    // leftover from a crashed writer is simply written over.
+    std::string target = hivePath(hive);
+    std::string temporary = target + ".new";
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return WinErrorFromErrno(errno);
+    bool written = writeWhole(descriptor, text) && fsync(descriptor) == 0;
+    int error = errno;
+    ::close(descriptor);
+    if (!written) {
+        unlink(temporary.c_str());
+        return WinErrorFromErrno(error);
+    }
+    if (beforeReplace_)
+        beforeReplace_();
+    if (rename(temporary.c_str(), target.c_str()) != 0)
+        return WinErrorFromErrno(errno);
+    // Makes the rename itself durable.
+    int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        ::close(folder);
+    }
+    return ERROR_SUCCESS;
+}
