@@ -1,0 +1,57 @@
+#include "framework/uu/UUStrings.h"
+
+#include "framework/uu/UUPath.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+bool UUIsLeadByte(unsigned char) {
+    // Windows-1252 is a single-byte code page.
+    return false;
+}
+
+bool UUCopyString(const char* text, char* buffer, int32_t size) {
+    if (size <= 0)
+        return !text || !*text;
+    if (text == buffer)
+        return true;
+    if (!text) {
+        buffer[0] = 0;
+        return true;
+    }
+    int32_t room = size - 1;
+    int32_t n = 0;
+    while (text[n]) {
+        // A lead byte counts two, unless the terminator follows it at once.
+        int32_t width = (UUIsLeadByte(static_cast<unsigned char>(text[n])) && text[n + 1]) ? 2 : 1;
+        if (n + width > room)
+            break;
+        n += width;
+    }
+    std::memmove(buffer, text, static_cast<size_t>(n));
+    buffer[n] = 0;
+    return text[n] == 0;
+}
+
+bool UUAppendString(const char* text, char* buffer, int32_t size) {
+    int32_t length = static_cast<int32_t>(strnlen(buffer, static_cast<size_t>(size > 0 ? size : 0)));
+    if (length >= size)
+        return !text || !*text;
+    return UUCopyString(text, buffer + length, size - length);
+}
+
+void UUCopyBytes(const void* source, void* destination, int32_t count) {
+    if (source != destination && count > 0)
+        std::memmove(destination, source, static_cast<size_t>(count));
+}
+
+bool UUFormatText(char* destination, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    int n = std::vsnprintf(destination, UU_PATH_SIZE, format, arguments);
+    va_end(arguments);
+    if (n < 0)
+        destination[0] = 0;
+    return n >= 0 && n < UU_PATH_SIZE;
+}

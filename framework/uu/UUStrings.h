@@ -1,0 +1,19 @@
+// Bounded text copies in the system's ANSI code page (Windows-1252), which never split a
+// double-byte character, and small byte and format helpers. Any thread; owns nothing.
+#pragma once
+
+#include <cstdint>
+
+// Copies as much of the text as fits in size - 1 bytes, then a terminating 0; true when
+// all of it fitted. A null or empty text gives an empty buffer and true.
+bool UUCopyString(const char* text, char* buffer, int32_t size);
+// The same, after the text already in the buffer.
+bool UUAppendString(const char* text, char* buffer, int32_t size);
+// Copies count bytes unless source and destination are the same.
+void UUCopyBytes(const void* source, void* destination, int32_t count);
+// Formats into the destination of UU_PATH_SIZE bytes; false when the result had to be cut.
+bool UUFormatText(char* destination, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Whether the byte starts a double-byte character in the ANSI code page.
+bool UUIsLeadByte(unsigned char byte);
