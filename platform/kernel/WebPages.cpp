@@ -1,0 +1,49 @@
+#include "platform/kernel/WebPages.h"
+
+#include <atomic>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char **environ;
+
+namespace {
+
+class XdgOpenLauncher : public BrowserLauncher {
+public:
+    bool launch(const std::string &url) override
+    {
+        std::string program = "xdg-open";
+        std::string argument = url;
+        char *arguments[] = {program.data(), argument.data(), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ) != 0)
+            return false;
+        // Collects the child when it ends, so no zombie is left behind.
+        std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+        return true;
+    }
+};
+
+XdgOpenLauncher xdgOpenLauncher;
+std::atomic<BrowserLauncher *> currentLauncher{&xdgOpenLauncher};
+
+} // namespace
+
+BrowserLauncher *BrowserLauncher::install(BrowserLauncher *launcher)
+{
+    return currentLauncher.exchange(launcher ? launcher : &xdgOpenLauncher);
+}
+
+namespace {
+bool isWebAddress(const char *url)
+{
+    return url && (strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0);
+}
+} // namespace
+
+bool OpenWebPage(const char *url)
+{
+    return isWebAddress(url) && currentLauncher.load()->launch(url);
+}
