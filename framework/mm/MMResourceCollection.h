@@ -1,0 +1,28 @@
+// A collection of cached resources (a picture file, a sound file, the run-time
+// bitmap pictures). Every collection is kept in one process-wide list, in
+// construction order, through which a scene switch purges what nothing
+// references and loads, all or nothing, everything that is referenced. Stage
+// thread while the game runs, main thread before and after; no lock.
+#pragma once
+
+class MMResourceCollection {
+  public:
+    MMResourceCollection();
+    virtual ~MMResourceCollection();
+
+    // Reserves (and locks) the memory of every referenced resource not yet in
+    // memory; false, with its own work undone, when memory runs out.
+    virtual bool beginLoadAll() = 0;
+    // Fills what the pass reserved when keep is set, else frees it; unlocks.
+    virtual void endLoadAll(bool keep) = 0;
+    // Frees every resource that is neither referenced nor locked.
+    virtual void purgeUnused() = 0;
+
+    // Brings every referenced resource of every collection into memory; on
+    // failure every collection is left as it was and the result is false.
+    static bool loadAll();
+    static void purgeAll();
+
+    MMResourceCollection(const MMResourceCollection&) = delete;
+    MMResourceCollection& operator=(const MMResourceCollection&) = delete;
+};
