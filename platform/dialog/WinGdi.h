@@ -1,0 +1,82 @@
+// The Windows-named drawing calls of the Qt-based programs: device contexts,
+// device-dependent bitmaps made from DIBs, copies between contexts and
+// logical palettes. The display is true-colour, so a palette is data that
+// contexts carry; it never changes how anything is drawn. Only the thread
+// that runs the dialogs (the main thread) may use them.
+#pragma once
+
+#include "platform/dialog/WinUser.h"
+
+using HGDIOBJ = void *;
+using HBITMAP = struct HBITMAP__ *;
+using HPALETTE = struct HPALETTE__ *;
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight; // positive: rows bottom-up; negative: top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed; // 0: every colour the bit count allows
+    DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+// The header followed by its colour table (as many entries as it says).
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+// The version and count followed by palNumEntries entries.
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD CBM_INIT = 0x04;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr DWORD SRCCOPY = 0x00CC0020;
+
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+// Selects a bitmap into a memory context; the previous bitmap, or NULL when
+// the object is not a bitmap or the context not a memory context.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+BOOL DeleteObject(HGDIOBJ object);
+
+// A device-dependent bitmap of the DIB's size; with CBM_INIT its pixels come
+// from bits (8 bits per pixel through the colour table, uncompressed rows
+// padded to four bytes). NULL for a format it does not read.
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
+                       const BITMAPINFO *info, UINT usage);
+// Copies a rectangle of the source context's bitmap (SRCCOPY only).
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD operation);
+
+HPALETTE CreatePalette(const LOGPALETTE *palette);
+// The context's previous palette.
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+// The number of system palette entries that changed: always 0 on a
+// true-colour display.
+UINT RealizePalette(HDC dc);
