@@ -56,11 +56,13 @@ function(zv_fuzz name)
 endfunction()
 
 # Adds every immediate subdirectory that has a CMakeLists.txt (bench/, tools/).
+# Each builds in <name>.dir, so a program <name> may land beside it.
 function(zv_add_subdirectories)
   file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(entry IN LISTS entries)
     if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
-      add_subdirectory(${entry})
+      get_filename_component(name ${entry} NAME)
+      add_subdirectory(${entry} ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir)
     endif()
   endforeach()
 endfunction()
