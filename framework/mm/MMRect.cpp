@@ -17,3 +17,16 @@ void MMRect::intersect(const MMRect& other) {
     if (left > right || top > bottom)
         *this = MMRect();
 }
+
+void MMRect::unite(const MMRect& other) {
+    if (isNull()) {
+        *this = other;
+        return;
+    }
+    if (other.isNull())
+        return;
+    left = std::min(left, other.left);
+    top = std::min(top, other.top);
+    right = std::max(right, other.right);
+    bottom = std::max(bottom, other.bottom);
+}

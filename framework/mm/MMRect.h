@@ -21,6 +21,24 @@ struct MMRect {
     // zero-height one stays as computed.
     void intersect(const MMRect& other);
 
+    // All four edges 0.
+    void makeEmpty() { *this = MMRect(); }
+    // left <= right and top <= bottom.
+    bool isOrdered() const { return left <= right && top <= bottom; }
+    // left >= right or top >= bottom.
+    bool isEmpty() const { return left >= right || top >= bottom; }
+    // left = right or top = bottom.
+    bool isNull() const { return left == right || top == bottom; }
+    // The two share at least one pixel.
+    bool overlaps(const MMRect& other) const {
+        return other.left < right && other.right > left && other.top < bottom &&
+               other.bottom > top;
+    }
+    // The smallest rectangle holding both; a null side yields the other.
+    void unite(const MMRect& other);
+    // (bottom - top) x (right - left).
+    int32_t area() const { return height() * width(); }
+
     int32_t width() const { return right - left; }
     int32_t height() const { return bottom - top; }
     bool operator==(const MMRect&) const = default;
