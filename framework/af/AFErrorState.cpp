@@ -1,0 +1,156 @@
+#include "framework/af/AFErrorState.h"
+
+#include "framework/uu/UUFileSystem.h"
+#include "framework/uu/UUStringTable.h"
+#include "framework/uu/UUStrings.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+const char* const kTemplates[AF_ERROR_CODE_COUNT] = {
+    "No error.",
+    "Could not load cursor.",
+    "Failed without error.",
+    "User error message.",
+    "Cannot find picture resource file '%s'.",
+    "Cannot open picture resource file '%s'.",
+    "Cannot create picture resource file '%s'.",
+    "Cannot save picture resource file '%s'.",
+    "Bad header in picture resource file '%s'.",
+    "Bad version number in picture resource file '%s'.",
+    "Bad checksum in picture resource file '%s'.",
+    "Error reading picture resource file '%s'.",
+    "Error writing picture resource file '%s'.",
+    "Seek error on picture resource file '%s'.",
+    "Cannot find sound resource file '%s'.",
+    "Cannot open sound resource file '%s'.",
+    "Cannot create sound resource file '%s'.",
+    "Cannot save sound resource file '%s'.",
+    "Bad header in sound resource file '%s'.",
+    "Bad version number in sound resource file '%s'.",
+    "Bad checksum in sound resource file '%s'.",
+    "Error reading sound resource file '%s'.",
+    "Error writing sound resource file '%s'.",
+    "Seek error on sound resource file '%s'.",
+    "Cannot find script file '%s'.",
+    "Cannot open script file '%s'.",
+    "Cannot create script file '%s'.",
+    "Cannot save script file '%s'.",
+    "Bad header in script file '%s'.",
+    "Bad version number in script file '%s'.",
+    "Bad checksum in script file '%s'.",
+    "Error reading script file '%s'.",
+    "Error writing script file '%s'.",
+    "Seek error on script resource file '%s'.",
+    "Incorrect language in script file '%s'.",
+    "You have no default printer.",
+    "Program error drawing to printer.",
+    "Unable to load or save data to disk. Please reinstall ZENTRIVO.",
+    "Unable to find game packs. Please reinstall ZENTRIVO.",
+    "A game pack that is in use was removed from the GamePack directory. Please restart "
+    "ZENTRIVO.",
+    "ZENTRIVO will not run properly in 256 color mode. Change the color mode and restart the "
+    "application.",
+    "Zentrivo will not run properly when the disk is full.",
+};
+
+// Templates are cut at this many characters.
+constexpr size_t kTemplateLength = 255;
+
+std::mutex stateLock;
+AFErrorState state;
+
+// Stores code, folder, name and number; the caller holds the lock and has checked that
+// no error is set.
+void store(int32_t code, const UUPath& folder, const char* name, uint32_t systemError) {
+    state.code = code;
+    state.folder = folder;
+    UUCopyString(name, state.name, UU_PATH_SIZE);
+    state.systemError = systemError;
+}
+
+// The template with every "%s" replaced by the file text, cut to the buffer.
+void substitute(const char* format, const char* file, char* out) {
+    size_t n = 0;
+    auto put = [&](const char* text, size_t length) {
+        size_t room = AF_MESSAGE_SIZE - 1 - n;
+        size_t take = length < room ? length : room;
+        std::memcpy(out + n, text, take);
+        n += take;
+    };
+    for (const char* p = format; *p;) {
+        const char* mark = std::strstr(p, "%s");
+        if (!mark) {
+            put(p, std::strlen(p));
+            break;
+        }
+        put(p, static_cast<size_t>(mark - p));
+        put(file, std::strlen(file));
+        p = mark + 2;
+    }
+    out[n] = 0;
+}
+
+} // namespace
+
+bool AFSetError(int32_t code, const UUPath& folder, const char* name, uint32_t systemError) {
+    std::lock_guard<std::mutex> guard(stateLock);
+    if (state.code == AFE_NO_ERROR)
+        store(code, folder, name, systemError);
+    return false;
+}
+
+bool AFSetUserError(const char* message, const UUPath& folder, const char* name,
+                    uint32_t systemError) {
+    std::lock_guard<std::mutex> guard(stateLock);
+    if (state.code == AFE_NO_ERROR) {
+        UUCopyString(message, state.userMessage, AF_MESSAGE_SIZE);
+        store(AFE_USER_ERROR, folder, name, systemError);
+    }
+    return false;
+}
+
+bool AFSetFailureWithoutError() { return AFSetError(AFE_FAILURE_WITHOUT_ERROR, UUPath(), "", 0); }
+
+void AFClearError() {
+    std::lock_guard<std::mutex> guard(stateLock);
+    state.code = AFE_NO_ERROR;
+    state.folder.clear();
+    state.name[0] = 0;
+    state.systemError = 0;
+}
+
+int32_t AFGetErrorCode() {
+    std::lock_guard<std::mutex> guard(stateLock);
+    return state.code;
+}
+
+AFErrorState AFGetErrorState() {
+    std::lock_guard<std::mutex> guard(stateLock);
+    return state;
+}
+
+const char* AFFormatErrorMessage(int32_t code, const UUPath& folder, const char* name) {
+    thread_local char output[AF_MESSAGE_SIZE];
+    char format[kTemplateLength + 1];
+    if (code == AFE_USER_ERROR) {
+        std::lock_guard<std::mutex> guard(stateLock);
+        UUCopyString(state.userMessage, format, sizeof format);
+    } else {
+        bool known = code >= 0 && code < AF_ERROR_CODE_COUNT;
+        UUCopyString(kTemplates[known ? code : AFE_FAILURE_WITHOUT_ERROR], format, sizeof format);
+    }
+
+    char file[UU_PATH_SIZE];
+    if (!(folder.isSet() && UUMakeFullPath(file, folder, name ? name : "") &&
+          std::strlen(file) + std::strlen(format) <= static_cast<size_t>(AF_MESSAGE_SIZE))) {
+        if (name && name[0])
+            UUCopyString(name, file, UU_PATH_SIZE);
+        else
+            UULoadStringOrDefault(426, file, "<unknown file>");
+    }
+    substitute(format, file, output);
+    return output;
+}

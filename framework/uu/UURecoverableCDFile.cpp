@@ -1,0 +1,47 @@
+#include "framework/uu/UURecoverableCDFile.h"
+
+#include "framework/uu/UUStrings.h"
+
+#include <mutex>
+
+namespace {
+
+// The box's texts, loaded once for the process.
+struct RetryTexts {
+    char message[UU_STRING_SIZE];
+    char caption[UU_STRING_SIZE];
+};
+
+const RetryTexts& retryTexts() {
+    static const RetryTexts texts = [] {
+        RetryTexts t;
+        UULoadGroupStringOrDefault(375, 0, t.message, "Reinsert the CD");
+        UULoadGroupStringOrDefault(375, 1, t.caption, "Missing CD");
+        return t;
+    }();
+    return texts;
+}
+
+} // namespace
+
+UURecoverableCDFile::UURecoverableCDFile() {
+    const RetryTexts& texts = retryTexts();
+    UUCopyString(texts.message, message_, UU_STRING_SIZE);
+    UUCopyString(texts.caption, caption_, UU_STRING_SIZE);
+}
+
+bool UURecoverableCDFile::read(void* buffer, uint32_t n) {
+    if (!ok())
+        return false;
+    // A failed read may have moved the position; each new try starts where this one did.
+    int32_t start = UUTell(*this);
+    if (start < 0)
+        return false;
+    while (!readFromDisc(buffer, n)) {
+        if (getError() == UU_ERROR_SHORT_READ || !askToRetry())
+            return false;
+        setError(0);
+        seek(start, UU_SEEK_START, nullptr);
+    }
+    return true;
+}
