@@ -6,7 +6,7 @@
 #include <string>
 
 class CaseInsensitivePath {
-public:
+  public:
     enum class Outcome {
         Found,         // path names an existing entry
         LastMissing,   // every folder exists; path is that folder plus the name as given
@@ -21,8 +21,5 @@ public:
     // The exact path when it exists; else each component in turn, taken as
     // given when it exists and otherwise replaced by the entry of its folder
     // whose name matches ignoring case (the first in byte order when several do).
-    static Result resolve(const std::string &path);
-
-    // Whether two names are equal ignoring ASCII case.
-    static bool sameName(const std::string &a, const std::string &b);
+    static Result resolve(const std::string& path);
 };

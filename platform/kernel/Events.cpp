@@ -7,11 +7,10 @@
 namespace {
 
 class EventObject : public KernelObject {
-public:
+  public:
     EventObject(bool manualReset, bool set) : manualReset_(manualReset), set_(set) {}
 
-    void set()
-    {
+    void set() {
         std::lock_guard lock(mutex_);
         set_ = true;
         if (manualReset_)
@@ -20,14 +19,12 @@ public:
             changed_.notify_one();
     }
 
-    void reset()
-    {
+    void reset() {
         std::lock_guard lock(mutex_);
         set_ = false;
     }
 
-    DWORD wait(DWORD milliseconds) override
-    {
+    DWORD wait(DWORD milliseconds) override {
         std::unique_lock lock(mutex_);
         auto isSet = [this] { return set_; };
         if (milliseconds == INFINITE)
@@ -39,15 +36,14 @@ public:
         return WAIT_OBJECT_0;
     }
 
-private:
+  private:
     const bool manualReset_;
     bool set_;
     std::mutex mutex_;
     std::condition_variable changed_;
 };
 
-std::shared_ptr<EventObject> findEvent(HANDLE handle)
-{
+std::shared_ptr<EventObject> findEvent(HANDLE handle) {
     auto event = HandleTable::instance().findAs<EventObject>(handle);
     if (!event)
         SetLastError(ERROR_INVALID_HANDLE);
@@ -56,8 +52,7 @@ std::shared_ptr<EventObject> findEvent(HANDLE handle)
 
 } // namespace
 
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR name)
-{
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR name) {
     if (name) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
@@ -66,8 +61,7 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
     return HandleTable::instance().add(std::make_shared<EventObject>(manualReset, initialState));
 }
 
-BOOL SetEvent(HANDLE handle)
-{
+BOOL SetEvent(HANDLE handle) {
     auto event = findEvent(handle);
     if (!event)
         return FALSE;
@@ -75,8 +69,7 @@ BOOL SetEvent(HANDLE handle)
     return TRUE;
 }
 
-BOOL ResetEvent(HANDLE handle)
-{
+BOOL ResetEvent(HANDLE handle) {
     auto event = findEvent(handle);
     if (!event)
         return FALSE;

@@ -4,8 +4,8 @@
 #include "platform/kernel/FindData.h"
 #include "platform/kernel/HandleTable.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -15,23 +15,21 @@
 namespace {
 
 class FileObject : public KernelObject {
-public:
+  public:
     explicit FileObject(int descriptor) : descriptor_(descriptor) {}
     ~FileObject() override { ::close(descriptor_); }
     int descriptor() const { return descriptor_; }
 
-private:
+  private:
     int descriptor_;
 };
 
-BOOL failWithErrno()
-{
+BOOL failWithErrno() {
     SetLastError(WinErrorFromErrno(errno));
     return FALSE;
 }
 
-int findDescriptor(HANDLE handle)
-{
+int findDescriptor(HANDLE handle) {
     auto file = HandleTable::instance().findAs<FileObject>(handle);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -42,8 +40,7 @@ int findDescriptor(HANDLE handle)
     return file->descriptor();
 }
 
-int openFlags(DWORD access, DWORD creation)
-{
+int openFlags(DWORD access, DWORD creation) {
     int flags = O_CLOEXEC;
     if ((access & GENERIC_READ) && (access & GENERIC_WRITE))
         flags |= O_RDWR;
@@ -52,51 +49,54 @@ int openFlags(DWORD access, DWORD creation)
     else
         flags |= O_RDONLY;
     switch (creation) {
-    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
-    case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
-    case OPEN_ALWAYS: return flags | O_CREAT;
-    case TRUNCATE_EXISTING: return flags | O_TRUNC;
-    default: return flags;
+    case CREATE_NEW:
+        return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS:
+        return flags | O_CREAT | O_TRUNC;
+    case OPEN_ALWAYS:
+        return flags | O_CREAT;
+    case TRUNCATE_EXISTING:
+        return flags | O_TRUNC;
+    default:
+        return flags;
     }
 }
 
 // The path to open: the existing entry found ignoring case, or, for creation,
 // the given name inside the folder found ignoring case.
-bool pathToOpen(LPCSTR path, DWORD creation, std::string &target, bool &existed)
-{
+bool pathToOpen(LPCSTR path, DWORD creation, std::string& target, bool& existed) {
     CaseInsensitivePath::Result result = CaseInsensitivePath::resolve(path ? path : "");
     existed = result.outcome == CaseInsensitivePath::Outcome::Found;
     bool creates = creation == CREATE_NEW || creation == CREATE_ALWAYS || creation == OPEN_ALWAYS;
     if (result.outcome == CaseInsensitivePath::Outcome::FolderMissing ||
         (!existed && !creates && result.outcome == CaseInsensitivePath::Outcome::LastMissing)) {
-        SetLastError(result.outcome == CaseInsensitivePath::Outcome::FolderMissing ? ERROR_PATH_NOT_FOUND
-                                                                                   : ERROR_FILE_NOT_FOUND);
+        SetLastError(result.outcome == CaseInsensitivePath::Outcome::FolderMissing
+                         ? ERROR_PATH_NOT_FOUND
+                         : ERROR_FILE_NOT_FOUND);
         return false;
     }
     target = result.path;
     return true;
 }
 
-FILETIME fileTimeOf(const timespec &time)
-{
+FILETIME fileTimeOf(const timespec& time) {
     constexpr std::uint64_t secondsFrom1601To1970 = 11644473600ULL;
-    std::uint64_t ticks = (static_cast<std::uint64_t>(time.tv_sec) + secondsFrom1601To1970) * 10000000ULL +
-                          static_cast<std::uint64_t>(time.tv_nsec) / 100;
+    std::uint64_t ticks =
+        (static_cast<std::uint64_t>(time.tv_sec) + secondsFrom1601To1970) * 10000000ULL +
+        static_cast<std::uint64_t>(time.tv_nsec) / 100;
     return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
 } // namespace
 
-DWORD attributesOf(const struct stat &info, const std::string &path)
-{
+DWORD attributesOf(const struct stat& info, const std::string& path) {
     if (S_ISDIR(info.st_mode))
         return FILE_ATTRIBUTE_DIRECTORY;
     return access(path.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }
 
-void fillFindData(const std::string &name, const struct stat &info, const std::string &fullPath,
-                  WIN32_FIND_DATAA *found)
-{
+void fillFindData(const std::string& name, const struct stat& info, const std::string& fullPath,
+                  WIN32_FIND_DATAA* found) {
     std::memset(found, 0, sizeof *found);
     found->dwFileAttributes = attributesOf(info, fullPath);
     found->ftCreationTime = fileTimeOf(info.st_ctim);
@@ -110,8 +110,8 @@ void fillFindData(const std::string &name, const struct stat &info, const std::s
     std::strncpy(found->cFileName, name.c_str(), sizeof found->cFileName - 1);
 }
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD, HANDLE)
-{
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD,
+                   HANDLE) {
     if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -136,8 +136,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     return HandleTable::instance().add(std::make_shared<FileObject>(descriptor));
 }
 
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED *)
-{
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED*) {
     if (read)
         *read = 0;
     int descriptor = findDescriptor(file);
@@ -145,7 +144,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED 
         return FALSE;
     DWORD done = 0;
     while (done < count) {
-        ssize_t got = ::read(descriptor, static_cast<char *>(buffer) + done, count - done);
+        ssize_t got = ::read(descriptor, static_cast<char*>(buffer) + done, count - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -159,8 +158,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED 
     return TRUE;
 }
 
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED *)
-{
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED*) {
     if (written)
         *written = 0;
     int descriptor = findDescriptor(file);
@@ -168,7 +166,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLA
         return FALSE;
     DWORD done = 0;
     while (done < count) {
-        ssize_t put = ::write(descriptor, static_cast<const char *>(buffer) + done, count - done);
+        ssize_t put = ::write(descriptor, static_cast<const char*>(buffer) + done, count - done);
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0)
@@ -180,15 +178,15 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLA
     return TRUE;
 }
 
-DWORD SetFilePointer(HANDLE file, LONG distance, LONG *distanceHigh, DWORD method)
-{
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
     int descriptor = findDescriptor(file);
     if (descriptor < 0)
         return INVALID_SET_FILE_POINTER;
     std::int64_t offset = distance;
     if (distanceHigh)
-        offset = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
-                                           static_cast<DWORD>(distance));
+        offset = static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
+            static_cast<DWORD>(distance));
     struct stat info;
     std::int64_t base = 0;
     if (method == FILE_CURRENT)
@@ -220,8 +218,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG *distanceHigh, DWORD metho
     return static_cast<DWORD>(position);
 }
 
-DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
-{
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     int descriptor = findDescriptor(file);
     struct stat info;
     if (descriptor < 0 || fstat(descriptor, &info) != 0) {
@@ -236,8 +233,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
     return static_cast<DWORD>(size);
 }
 
-BOOL SetEndOfFile(HANDLE file)
-{
+BOOL SetEndOfFile(HANDLE file) {
     int descriptor = findDescriptor(file);
     if (descriptor < 0)
         return FALSE;
@@ -247,24 +243,25 @@ BOOL SetEndOfFile(HANDLE file)
     return TRUE;
 }
 
-DWORD GetFileAttributesA(LPCSTR path)
-{
+DWORD GetFileAttributesA(LPCSTR path) {
     CaseInsensitivePath::Result result = CaseInsensitivePath::resolve(path ? path : "");
     struct stat info;
-    if (result.outcome != CaseInsensitivePath::Outcome::Found || stat(result.path.c_str(), &info) != 0) {
-        SetLastError(result.outcome == CaseInsensitivePath::Outcome::FolderMissing ? ERROR_PATH_NOT_FOUND
-                                                                                   : ERROR_FILE_NOT_FOUND);
+    if (result.outcome != CaseInsensitivePath::Outcome::Found ||
+        stat(result.path.c_str(), &info) != 0) {
+        SetLastError(result.outcome == CaseInsensitivePath::Outcome::FolderMissing
+                         ? ERROR_PATH_NOT_FOUND
+                         : ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
     return attributesOf(info, result.path);
 }
 
-BOOL DeleteFileA(LPCSTR path)
-{
+BOOL DeleteFileA(LPCSTR path) {
     CaseInsensitivePath::Result result = CaseInsensitivePath::resolve(path ? path : "");
     if (result.outcome != CaseInsensitivePath::Outcome::Found) {
-        SetLastError(result.outcome == CaseInsensitivePath::Outcome::FolderMissing ? ERROR_PATH_NOT_FOUND
-                                                                                   : ERROR_FILE_NOT_FOUND);
+        SetLastError(result.outcome == CaseInsensitivePath::Outcome::FolderMissing
+                         ? ERROR_PATH_NOT_FOUND
+                         : ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     struct stat info;
@@ -280,8 +277,7 @@ BOOL DeleteFileA(LPCSTR path)
 namespace {
 // Copies text into a buffer of the given size, cutting it when needed; true
 // when it fitted whole.
-bool copyCut(const std::string &text, LPSTR buffer, DWORD size)
-{
+bool copyCut(const std::string& text, LPSTR buffer, DWORD size) {
     if (size == 0)
         return false;
     std::size_t length = std::min<std::size_t>(text.size(), size - 1);
@@ -291,8 +287,7 @@ bool copyCut(const std::string &text, LPSTR buffer, DWORD size)
 }
 } // namespace
 
-DWORD GetModuleFileNameA(HINSTANCE, LPSTR buffer, DWORD size)
-{
+DWORD GetModuleFileNameA(HINSTANCE, LPSTR buffer, DWORD size) {
     char path[4096];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length < 0) {
@@ -308,8 +303,7 @@ DWORD GetModuleFileNameA(HINSTANCE, LPSTR buffer, DWORD size)
     return static_cast<DWORD>(text.size());
 }
 
-DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
-{
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
     char path[4096];
     if (!getcwd(path, sizeof path)) {
         failWithErrno();
@@ -322,18 +316,20 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
     return static_cast<DWORD>(text.size());
 }
 
-BOOL FileTimeToDosDateTime(const FILETIME *time, WORD *dosDate, WORD *dosTime)
-{
-    std::uint64_t ticks = (static_cast<std::uint64_t>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
+BOOL FileTimeToDosDateTime(const FILETIME* time, WORD* dosDate, WORD* dosTime) {
+    std::uint64_t ticks =
+        (static_cast<std::uint64_t>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
     constexpr std::uint64_t secondsFrom1601To1970 = 11644473600ULL;
-    auto seconds = static_cast<std::int64_t>(ticks / 10000000ULL) - static_cast<std::int64_t>(secondsFrom1601To1970);
+    auto seconds = static_cast<std::int64_t>(ticks / 10000000ULL) -
+                   static_cast<std::int64_t>(secondsFrom1601To1970);
     std::time_t clock = static_cast<std::time_t>(seconds);
     std::tm parts{};
     if (!gmtime_r(&clock, &parts) || parts.tm_year < 80 || parts.tm_year > 207) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    *dosDate = static_cast<WORD>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday);
+    *dosDate =
+        static_cast<WORD>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday);
     *dosTime = static_cast<WORD>((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2));
     return TRUE;
 }

@@ -56,15 +56,15 @@ struct WIN32_FIND_DATAA {
 // OPEN_ALWAYS on an existing file succeed with ERROR_ALREADY_EXISTS as the
 // last error; a missing folder gives ERROR_PATH_NOT_FOUND, a missing file in
 // an existing folder ERROR_FILE_NOT_FOUND.
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security, DWORD creation,
-                   DWORD attributes, HANDLE templateFile);
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                   DWORD creation, DWORD attributes, HANDLE templateFile);
 // Reads until count bytes or the end of the file; reaching the end early is
 // success with fewer bytes read.
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED *overlapped);
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED *overlapped);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED* overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED* overlapped);
 // With no high word the distance is a signed 32-bit offset. Moving before the
 // start fails with ERROR_NEGATIVE_SEEK and leaves the position.
-DWORD SetFilePointer(HANDLE file, LONG distance, LONG *distanceHigh, DWORD method);
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 // Cuts or extends the file to the current position.
 BOOL SetEndOfFile(HANDLE file);
@@ -82,13 +82,13 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 
 // DOS date (year - 1980, month, day) and time (hours, minutes, seconds / 2) of
 // a file time; FALSE outside the years 1980 to 2107.
-BOOL FileTimeToDosDateTime(const FILETIME *time, WORD *dosDate, WORD *dosTime);
+BOOL FileTimeToDosDateTime(const FILETIME* time, WORD* dosDate, WORD* dosTime);
 
 // Folder searches. The pattern is a folder path, "/", and a name that may hold
 // "*" and "?"; "*.*" matches every name. Matching ignores case. Entries come
 // sorted by name without regard to case, "." and ".." included, so an empty
 // folder still finds something.
-HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA *found);
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
 // FALSE with ERROR_NO_MORE_FILES after the last entry.
-BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA *found);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
 BOOL FindClose(HANDLE search);

@@ -7,5 +7,6 @@
 #include <string>
 #include <sys/stat.h>
 
-DWORD attributesOf(const struct stat &info, const std::string &path);
-void fillFindData(const std::string &name, const struct stat &info, const std::string &path, WIN32_FIND_DATAA *found);
+DWORD attributesOf(const struct stat& info, const std::string& path);
+void fillFindData(const std::string& name, const struct stat& info, const std::string& path,
+                  WIN32_FIND_DATAA* found);

@@ -17,50 +17,45 @@ struct FoundEntry {
 
 // The entries of one search, listed and sorted when it starts.
 class FolderSearch : public KernelObject {
-public:
+  public:
     explicit FolderSearch(std::vector<FoundEntry> entries, std::string folder)
-        : entries_(std::move(entries)), folder_(std::move(folder))
-    {
-    }
+        : entries_(std::move(entries)), folder_(std::move(folder)) {}
 
-    bool next(WIN32_FIND_DATAA *found)
-    {
+    bool next(WIN32_FIND_DATAA* found) {
         if (position_ >= entries_.size())
             return false;
-        const FoundEntry &entry = entries_[position_++];
+        const FoundEntry& entry = entries_[position_++];
         fillFindData(entry.name, entry.info, folder_ + entry.name, found);
         return true;
     }
 
-private:
+  private:
     std::vector<FoundEntry> entries_;
     std::string folder_;
     std::size_t position_ = 0;
 };
 
-bool matches(const std::string &pattern, const char *name)
-{
+bool matches(const std::string& pattern, const char* name) {
     if (pattern == "*.*" || pattern == "*")
         return true;
     return fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0;
 }
 
-bool byNameIgnoringCase(const FoundEntry &a, const FoundEntry &b)
-{
+bool byNameIgnoringCase(const FoundEntry& a, const FoundEntry& b) {
     int order = strcasecmp(a.name.c_str(), b.name.c_str());
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
-std::vector<FoundEntry> listMatching(const std::string &folder, const std::string &pattern)
-{
+std::vector<FoundEntry> listMatching(const std::string& folder, const std::string& pattern) {
     std::vector<FoundEntry> entries;
-    DIR *dir = opendir(folder.c_str());
+    DIR* dir = opendir(folder.c_str());
     if (!dir)
         return entries;
-    while (dirent *entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir)) {
         FoundEntry found{entry->d_name, {}};
         // Entries that cannot be examined (a dangling link) are left out.
-        if (matches(pattern, entry->d_name) && fstatat(dirfd(dir), entry->d_name, &found.info, 0) == 0)
+        if (matches(pattern, entry->d_name) &&
+            fstatat(dirfd(dir), entry->d_name, &found.info, 0) == 0)
             entries.push_back(std::move(found));
     }
     closedir(dir);
@@ -68,15 +63,13 @@ std::vector<FoundEntry> listMatching(const std::string &folder, const std::strin
     return entries;
 }
 
-bool hasWildcards(const std::string &name)
-{
+bool hasWildcards(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
 } // namespace
 
-HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA *found)
-{
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found) {
     std::string text = pattern ? pattern : "";
     std::size_t slash = text.rfind('/');
     std::string folder = slash == std::string::npos ? "." : text.substr(0, slash + 1);
@@ -84,8 +77,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA *found)
 
     CaseInsensitivePath::Result where = CaseInsensitivePath::resolve(folder);
     struct stat info;
-    if (where.outcome != CaseInsensitivePath::Outcome::Found || stat(where.path.c_str(), &info) != 0 ||
-        !S_ISDIR(info.st_mode)) {
+    if (where.outcome != CaseInsensitivePath::Outcome::Found ||
+        stat(where.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
@@ -98,7 +91,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA *found)
         // A plain name finds that one entry, ignoring case.
         CaseInsensitivePath::Result exact = CaseInsensitivePath::resolve(base + name);
         FoundEntry entry{name, {}};
-        if (exact.outcome == CaseInsensitivePath::Outcome::Found && stat(exact.path.c_str(), &entry.info) == 0) {
+        if (exact.outcome == CaseInsensitivePath::Outcome::Found &&
+            stat(exact.path.c_str(), &entry.info) == 0) {
             entry.name = exact.path.substr(exact.path.rfind('/') + 1);
             entries.push_back(std::move(entry));
         }
@@ -113,8 +107,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA *found)
     return HandleTable::instance().add(search);
 }
 
-BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA *found)
-{
+BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* found) {
     auto search = HandleTable::instance().findAs<FolderSearch>(handle);
     if (!search) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -127,8 +120,7 @@ BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA *found)
     return TRUE;
 }
 
-BOOL FindClose(HANDLE handle)
-{
+BOOL FindClose(HANDLE handle) {
     if (!HandleTable::instance().findAs<FolderSearch>(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -2,22 +2,19 @@
 
 #include "platform/kernel/Threads.h"
 
-DWORD KernelObject::wait(DWORD)
-{
+DWORD KernelObject::wait(DWORD) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
 }
 
-HandleTable &HandleTable::instance()
-{
+HandleTable& HandleTable::instance() {
     // Never destroyed: threads and static destructors may still close handles
     // while the process exits.
-    static HandleTable *table = new HandleTable;
+    static HandleTable* table = new HandleTable;
     return *table;
 }
 
-HANDLE HandleTable::add(std::shared_ptr<KernelObject> object)
-{
+HANDLE HandleTable::add(std::shared_ptr<KernelObject> object) {
     std::lock_guard lock(mutex_);
     // Handle numbers are multiples of 4 and never reused, so a stale handle can
     // never name a newer object.
@@ -27,15 +24,13 @@ HANDLE HandleTable::add(std::shared_ptr<KernelObject> object)
     return reinterpret_cast<HANDLE>(value);
 }
 
-std::shared_ptr<KernelObject> HandleTable::find(HANDLE handle)
-{
+std::shared_ptr<KernelObject> HandleTable::find(HANDLE handle) {
     std::lock_guard lock(mutex_);
     auto it = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
     return it == objects_.end() ? nullptr : it->second;
 }
 
-bool HandleTable::remove(HANDLE handle)
-{
+bool HandleTable::remove(HANDLE handle) {
     std::shared_ptr<KernelObject> object;
     {
         std::lock_guard lock(mutex_);
@@ -50,8 +45,7 @@ bool HandleTable::remove(HANDLE handle)
     return true;
 }
 
-BOOL CloseHandle(HANDLE handle)
-{
+BOOL CloseHandle(HANDLE handle) {
     if (!HandleTable::instance().remove(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

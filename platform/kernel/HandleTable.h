@@ -11,7 +11,7 @@
 
 // A kernel object that a handle can name. Waitable objects override wait.
 class KernelObject {
-public:
+  public:
     virtual ~KernelObject() = default;
     // WAIT_OBJECT_0 when signalled within the time-out, WAIT_TIMEOUT otherwise;
     // objects that cannot be waited on answer WAIT_FAILED.
@@ -19,19 +19,18 @@ public:
 };
 
 class HandleTable {
-public:
-    static HandleTable &instance();
+  public:
+    static HandleTable& instance();
 
     HANDLE add(std::shared_ptr<KernelObject> object);
     std::shared_ptr<KernelObject> find(HANDLE handle);
-    template <typename T> std::shared_ptr<T> findAs(HANDLE handle)
-    {
+    template <typename T> std::shared_ptr<T> findAs(HANDLE handle) {
         return std::dynamic_pointer_cast<T>(find(handle));
     }
     // Forgets the handle; false when it was not open.
     bool remove(HANDLE handle);
 
-private:
+  private:
     std::mutex mutex_;
     std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> objects_;
     std::uintptr_t next_ = 0x100;

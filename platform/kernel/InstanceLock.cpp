@@ -13,11 +13,11 @@ namespace {
 
 // Lock names come from the programs; anything outside a safe set of
 // characters is spelt as %XX so no name can leave the lock folder.
-std::string fileNameOf(const std::string &name)
-{
+std::string fileNameOf(const std::string& name) {
     std::string out;
     for (unsigned char c : name) {
-        bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_';
         if (safe) {
             out += static_cast<char>(c);
         } else {
@@ -31,8 +31,7 @@ std::string fileNameOf(const std::string &name)
 
 // Makes the folder when missing and accepts it only when it is a real folder
 // of this user that nobody else may write.
-bool privateFolder(const std::string &path)
-{
+bool privateFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         SetLastError(WinErrorFromErrno(errno));
         return false;
@@ -46,20 +45,19 @@ bool privateFolder(const std::string &path)
     return true;
 }
 
-int openLockFile(const std::string &name, bool create)
-{
+int openLockFile(const std::string& name, bool create) {
     std::string folder = InstanceLock::lockFolder();
     if (folder.empty())
         return -1;
-    int descriptor = ::open((folder + "/" + fileNameOf(name)).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+    int descriptor = ::open((folder + "/" + fileNameOf(name)).c_str(),
+                            O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (descriptor < 0)
         SetLastError(WinErrorFromErrno(errno));
     return descriptor;
 }
 
-struct flock wholeFileWriteLock()
-{
-    struct flock lock{};
+struct flock wholeFileWriteLock() {
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     return lock;
@@ -67,14 +65,13 @@ struct flock wholeFileWriteLock()
 
 } // namespace
 
-std::string InstanceLock::lockFolder()
-{
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+std::string InstanceLock::lockFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string folder;
     if (runtime && *runtime == '/') {
         folder = std::string(runtime) + "/zentrivo";
     } else {
-        const char *temporary = std::getenv("TMPDIR");
+        const char* temporary = std::getenv("TMPDIR");
         folder = std::string(temporary && *temporary == '/' ? temporary : "/tmp") + "/zentrivo-" +
                  std::to_string(geteuid());
     }
@@ -83,13 +80,11 @@ std::string InstanceLock::lockFolder()
 
 InstanceLock::InstanceLock(std::string name) : name_(std::move(name)) {}
 
-InstanceLock::~InstanceLock()
-{
+InstanceLock::~InstanceLock() {
     release();
 }
 
-InstanceLock::Result InstanceLock::take()
-{
+InstanceLock::Result InstanceLock::take() {
     if (held())
         return Result::Taken;
     int descriptor = openLockFile(name_, true);
@@ -108,16 +103,14 @@ InstanceLock::Result InstanceLock::take()
     return Result::Taken;
 }
 
-void InstanceLock::release()
-{
+void InstanceLock::release() {
     if (held()) {
         ::close(descriptor_);
         descriptor_ = -1;
     }
 }
 
-bool InstanceLock::isHeld(const std::string &name)
-{
+bool InstanceLock::isHeld(const std::string& name) {
     // No lock file means nobody ever took the lock.
     int descriptor = openLockFile(name, false);
     if (descriptor < 0)
@@ -130,14 +123,13 @@ bool InstanceLock::isHeld(const std::string &name)
 
 namespace {
 class SemaphoreObject : public KernelObject {
-public:
+  public:
     explicit SemaphoreObject(std::string name) : lock(std::move(name)) {}
     InstanceLock lock;
 };
 } // namespace
 
-HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCSTR name)
-{
+HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCSTR name) {
     if (!name || !*name) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
@@ -147,6 +139,7 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCSTR name)
     if (result == InstanceLock::Result::Failed)
         return nullptr;
     HANDLE handle = HandleTable::instance().add(semaphore);
-    SetLastError(result == InstanceLock::Result::HeldElsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    SetLastError(result == InstanceLock::Result::HeldElsewhere ? ERROR_ALREADY_EXISTS
+                                                               : ERROR_SUCCESS);
     return handle;
 }

@@ -12,13 +12,13 @@
 #include <string>
 
 class InstanceLock {
-public:
+  public:
     enum class Result { Taken, HeldElsewhere, Failed };
 
     explicit InstanceLock(std::string name);
     ~InstanceLock();
-    InstanceLock(const InstanceLock &) = delete;
-    InstanceLock &operator=(const InstanceLock &) = delete;
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // HeldElsewhere when another holder (another process, or another object
     // of this one) has it; Failed, with the system error, when the lock file
@@ -28,12 +28,12 @@ public:
     bool held() const { return descriptor_ >= 0; }
 
     // Whether some holder has the lock now; takes nothing.
-    static bool isHeld(const std::string &name);
+    static bool isHeld(const std::string& name);
     // The folder of the lock files, made private to the user on first use;
     // empty (with the system error) when it cannot be made or is not private.
     static std::string lockFolder();
 
-private:
+  private:
     std::string name_;
     int descriptor_ = -1;
 };
@@ -43,4 +43,5 @@ private:
 // leaves ERROR_ALREADY_EXISTS as the last error; the counts are ignored and
 // the handle cannot be waited on. Closing the handle releases the lock.
 // Unnamed semaphores are not supported.
-HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES security, LONG initialCount, LONG maximumCount, LPCSTR name);
+HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES security, LONG initialCount, LONG maximumCount,
+                        LPCSTR name);

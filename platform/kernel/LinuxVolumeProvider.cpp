@@ -11,23 +11,21 @@
 
 namespace {
 
-bool isNetworkFileSystem(const std::string &type)
-{
+bool isNetworkFileSystem(const std::string& type) {
     static const std::set<std::string> network = {
-        "nfs",  "nfs4",      "cifs",   "smb3",           "smbfs",      "ncpfs",      "afs",        "9p",
-        "ceph", "glusterfs", "lustre", "davfs",          "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs",
+        "nfs",        "nfs4",        "cifs",      "smb3",           "smbfs",  "ncpfs",
+        "afs",        "9p",          "ceph",      "glusterfs",      "lustre", "davfs",
+        "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs",
     };
     return network.count(type) != 0;
 }
 
-std::string lastComponent(const std::string &path)
-{
+std::string lastComponent(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int hexDigit(char c)
-{
+int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -47,11 +45,11 @@ struct MountLine {
 
 // A line of mountinfo: id, parent, major:minor, root, mount point, options,
 // optional fields up to "-", then file system, source and super options.
-bool parseMountLine(const std::string &line, MountLine &mount)
-{
+bool parseMountLine(const std::string& line, MountLine& mount) {
     std::istringstream fields(line);
     std::string id, parent, options, field;
-    if (!(fields >> id >> parent >> mount.majorMinor >> mount.rootInFileSystem >> mount.mountPoint >> options))
+    if (!(fields >> id >> parent >> mount.majorMinor >> mount.rootInFileSystem >>
+          mount.mountPoint >> options))
         return false;
     while (fields >> field && field != "-") {
     }
@@ -62,14 +60,15 @@ bool parseMountLine(const std::string &line, MountLine &mount)
 
 LinuxVolumeProvider::LinuxVolumeProvider(Sources sources) : sources_(std::move(sources)) {}
 
-std::string LinuxVolumeProvider::decodeOctal(const std::string &text)
-{
+std::string LinuxVolumeProvider::decodeOctal(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() &&
-            std::all_of(text.begin() + static_cast<long>(i) + 1, text.begin() + static_cast<long>(i) + 4,
+            std::all_of(text.begin() + static_cast<long>(i) + 1,
+                        text.begin() + static_cast<long>(i) + 4,
                         [](char c) { return c >= '0' && c <= '7'; })) {
-            out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+            out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                     (text[i + 3] - '0'));
             i += 3;
         } else {
             out += text[i];
@@ -78,12 +77,11 @@ std::string LinuxVolumeProvider::decodeOctal(const std::string &text)
     return out;
 }
 
-std::string LinuxVolumeProvider::decodeHex(const std::string &text)
-{
+std::string LinuxVolumeProvider::decodeHex(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
-            hexDigit(text[i + 3]) >= 0) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            hexDigit(text[i + 2]) >= 0 && hexDigit(text[i + 3]) >= 0) {
             out += static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3]));
             i += 3;
         } else {
@@ -93,15 +91,15 @@ std::string LinuxVolumeProvider::decodeHex(const std::string &text)
     return out;
 }
 
-std::string LinuxVolumeProvider::deviceName(const std::string &majorMinor) const
-{
+std::string LinuxVolumeProvider::deviceName(const std::string& majorMinor) const {
     char target[PATH_MAX];
-    ssize_t length = readlink((sources_.blockDevices + "/" + majorMinor).c_str(), target, sizeof target - 1);
-    return length > 0 ? lastComponent(std::string(target, static_cast<std::size_t>(length))) : std::string();
+    ssize_t length =
+        readlink((sources_.blockDevices + "/" + majorMinor).c_str(), target, sizeof target - 1);
+    return length > 0 ? lastComponent(std::string(target, static_cast<std::size_t>(length)))
+                      : std::string();
 }
 
-bool LinuxVolumeProvider::isRemovable(const std::string &majorMinor) const
-{
+bool LinuxVolumeProvider::isRemovable(const std::string& majorMinor) const {
     // A partition's own folder has no flag of its own worth reading: the disk
     // above it says whether the medium comes out.
     std::string device = sources_.blockDevices + "/" + majorMinor;
@@ -111,18 +109,19 @@ bool LinuxVolumeProvider::isRemovable(const std::string &majorMinor) const
     return flag >> removable && removable == 1;
 }
 
-std::string LinuxVolumeProvider::labelOf(const std::string &device) const
-{
+std::string LinuxVolumeProvider::labelOf(const std::string& device) const {
     if (device.empty())
         return {};
-    DIR *dir = opendir(sources_.labels.c_str());
+    DIR* dir = opendir(sources_.labels.c_str());
     if (!dir)
         return {};
     std::string label;
-    while (dirent *entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir)) {
         char target[PATH_MAX];
-        ssize_t length = readlink((sources_.labels + "/" + entry->d_name).c_str(), target, sizeof target - 1);
-        if (length > 0 && lastComponent(std::string(target, static_cast<std::size_t>(length))) == device) {
+        ssize_t length =
+            readlink((sources_.labels + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (length > 0 &&
+            lastComponent(std::string(target, static_cast<std::size_t>(length))) == device) {
             label = decodeHex(entry->d_name);
             break;
         }
@@ -131,8 +130,7 @@ std::string LinuxVolumeProvider::labelOf(const std::string &device) const
     return label;
 }
 
-std::vector<MountedVolume> LinuxVolumeProvider::volumes()
-{
+std::vector<MountedVolume> LinuxVolumeProvider::volumes() {
     std::vector<MountedVolume> found;
     std::set<std::string> devicesSeen;
     std::ifstream table(sources_.mountInfo);
@@ -145,7 +143,8 @@ std::vector<MountedVolume> LinuxVolumeProvider::volumes()
         bool blockDevice = !mount.majorMinor.starts_with("0:");
         // Bind mounts of a folder and second mounts of a device are not drives
         // of their own.
-        if ((!network && !blockDevice) || mount.rootInFileSystem != "/" || !devicesSeen.insert(mount.majorMinor).second)
+        if ((!network && !blockDevice) || mount.rootInFileSystem != "/" ||
+            !devicesSeen.insert(mount.majorMinor).second)
             continue;
 
         MountedVolume volume;

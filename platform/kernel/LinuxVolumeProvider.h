@@ -9,7 +9,7 @@
 #include "platform/kernel/VolumeProvider.h"
 
 class LinuxVolumeProvider : public VolumeProvider {
-public:
+  public:
     struct Sources {
         std::string mountInfo = "/proc/self/mountinfo";
         std::string labels = "/dev/disk/by-label";
@@ -22,14 +22,14 @@ public:
     std::vector<MountedVolume> volumes() override;
 
     // Mount-table and udev names spell awkward bytes as \ooo and \xHH.
-    static std::string decodeOctal(const std::string &text);
-    static std::string decodeHex(const std::string &text);
+    static std::string decodeOctal(const std::string& text);
+    static std::string decodeHex(const std::string& text);
 
-private:
+  private:
     // The kernel's name of a block device ("sr0", "sdb1") from its number.
-    std::string deviceName(const std::string &majorMinor) const;
-    bool isRemovable(const std::string &majorMinor) const;
-    std::string labelOf(const std::string &device) const;
+    std::string deviceName(const std::string& majorMinor) const;
+    bool isRemovable(const std::string& majorMinor) const;
+    std::string labelOf(const std::string& device) const;
 
     Sources sources_;
 };

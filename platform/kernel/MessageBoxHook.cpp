@@ -9,17 +9,17 @@ namespace {
 
 // Terminals expect UTF-8; the texts are Windows-1252. Bytes that cannot be
 // converted are written as they are.
-std::string toUtf8(const char *text)
-{
+std::string toUtf8(const char* text) {
     std::string in = text ? text : "";
     iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
     if (converter == reinterpret_cast<iconv_t>(-1))
         return in;
     std::string out(in.size() * 3 + 1, '\0');
-    char *source = in.data();
-    char *target = out.data();
+    char* source = in.data();
+    char* target = out.data();
     std::size_t sourceLeft = in.size(), targetLeft = out.size();
-    bool converted = iconv(converter, &source, &sourceLeft, &target, &targetLeft) != static_cast<std::size_t>(-1);
+    bool converted = iconv(converter, &source, &sourceLeft, &target, &targetLeft) !=
+                     static_cast<std::size_t>(-1);
     iconv_close(converter);
     if (!converted)
         return in;
@@ -28,9 +28,8 @@ std::string toUtf8(const char *text)
 }
 
 class StandardErrorBox : public MessageBoxHook {
-public:
-    int show(HWND, const char *text, const char *caption, UINT type) override
-    {
+  public:
+    int show(HWND, const char* text, const char* caption, UINT type) override {
         std::fprintf(stderr, "%s: %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
         std::fflush(stderr);
         return defaultButton(type);
@@ -38,17 +37,15 @@ public:
 };
 
 StandardErrorBox standardErrorBox;
-std::atomic<MessageBoxHook *> currentHook{&standardErrorBox};
+std::atomic<MessageBoxHook*> currentHook{&standardErrorBox};
 
 } // namespace
 
-MessageBoxHook *MessageBoxHook::install(MessageBoxHook *hook)
-{
+MessageBoxHook* MessageBoxHook::install(MessageBoxHook* hook) {
     return currentHook.exchange(hook ? hook : &standardErrorBox);
 }
 
-int MessageBoxHook::defaultButton(UINT type)
-{
+int MessageBoxHook::defaultButton(UINT type) {
     static constexpr int buttons[][3] = {
         {IDOK, IDOK, IDOK},            // MB_OK
         {IDOK, IDCANCEL, IDCANCEL},    // MB_OKCANCEL
@@ -64,7 +61,6 @@ int MessageBoxHook::defaultButton(UINT type)
     return buttons[kind][position > 2 ? 0 : position];
 }
 
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
-{
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return currentHook.load()->show(owner, text ? text : "", caption ? caption : "Error", type);
 }

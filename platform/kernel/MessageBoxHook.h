@@ -38,15 +38,15 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 class MessageBoxHook {
-public:
+  public:
     virtual ~MessageBoxHook() = default;
     // Shows the box and returns the id of the button chosen. Texts are
     // Windows-1252 bytes.
-    virtual int show(HWND owner, const char *text, const char *caption, UINT type) = 0;
+    virtual int show(HWND owner, const char* text, const char* caption, UINT type) = 0;
 
     // Installs a hook (not owned; it must outlive its use) and returns the one
     // it replaces; null puts the standard-error box back.
-    static MessageBoxHook *install(MessageBoxHook *hook);
+    static MessageBoxHook* install(MessageBoxHook* hook);
 
     // The id of the button the type marks as default (MB_DEFBUTTONn).
     static int defaultButton(UINT type);

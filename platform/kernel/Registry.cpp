@@ -10,18 +10,15 @@ namespace {
 
 // An open key: its hive, its path inside it and the access it was opened with.
 class KeyObject : public KernelObject {
-public:
+  public:
     KeyObject(RegistryStore::Hive hive, std::string path, REGSAM access)
-        : hive(hive), path(std::move(path)), access(access)
-    {
-    }
+        : hive(hive), path(std::move(path)), access(access) {}
     const RegistryStore::Hive hive;
     const std::string path;
     const REGSAM access;
 };
 
-std::optional<RegistryStore::Hive> rootHive(HKEY key)
-{
+std::optional<RegistryStore::Hive> rootHive(HKEY key) {
     if (key == HKEY_CURRENT_USER)
         return RegistryStore::Hive::CurrentUser;
     if (key == HKEY_LOCAL_MACHINE)
@@ -29,14 +26,12 @@ std::optional<RegistryStore::Hive> rootHive(HKEY key)
     return std::nullopt;
 }
 
-bool isRoot(HKEY key)
-{
+bool isRoot(HKEY key) {
     return key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE || key == HKEY_CLASSES_ROOT;
 }
 
 // Hive and path of a parent key plus a sub-key; ERROR_SUCCESS when both are good.
-LONG locate(HKEY parent, LPCSTR subKey, RegistryStore::Hive &hive, std::string &path)
-{
+LONG locate(HKEY parent, LPCSTR subKey, RegistryStore::Hive& hive, std::string& path) {
     std::string below = subKey ? subKey : "";
     for (char c : below)
         if (static_cast<unsigned char>(c) < 0x20)
@@ -56,33 +51,31 @@ LONG locate(HKEY parent, LPCSTR subKey, RegistryStore::Hive &hive, std::string &
     return ERROR_SUCCESS;
 }
 
-HKEY openKey(RegistryStore::Hive hive, std::string path, REGSAM access)
-{
-    return reinterpret_cast<HKEY>(HandleTable::instance().add(std::make_shared<KeyObject>(hive, std::move(path), access)));
+HKEY openKey(RegistryStore::Hive hive, std::string path, REGSAM access) {
+    return reinterpret_cast<HKEY>(
+        HandleTable::instance().add(std::make_shared<KeyObject>(hive, std::move(path), access)));
 }
 
-std::shared_ptr<KeyObject> findKey(HKEY key, REGSAM needed, LONG &error)
-{
+std::shared_ptr<KeyObject> findKey(HKEY key, REGSAM needed, LONG& error) {
     std::shared_ptr<KeyObject> found;
     if (std::optional<RegistryStore::Hive> root = rootHive(key))
         found = std::make_shared<KeyObject>(*root, "", KEY_ALL_ACCESS);
     else if (!isRoot(key))
         found = HandleTable::instance().findAs<KeyObject>(reinterpret_cast<HANDLE>(key));
     error = !found ? (isRoot(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE)
-                   : (found->access & needed) != needed ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+            : (found->access & needed) != needed ? ERROR_ACCESS_DENIED
+                                                 : ERROR_SUCCESS;
     return error == ERROR_SUCCESS ? found : nullptr;
 }
 
-RegistryStore store()
-{
+RegistryStore store() {
     return RegistryStore(RegistryStore::settingsFolder());
 }
 
 } // namespace
 
-LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, LPSECURITY_ATTRIBUTES,
-                     PHKEY result, LPDWORD disposition)
-{
+LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access,
+                     LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
@@ -101,8 +94,7 @@ LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM acc
     return ERROR_SUCCESS;
 }
 
-LONG RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD, REGSAM access, PHKEY result)
-{
+LONG RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
@@ -116,15 +108,15 @@ LONG RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD, REGSAM access, PHKEY resul
     return ERROR_SUCCESS;
 }
 
-LONG RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD, LPDWORD type, BYTE *data, LPDWORD size)
-{
+LONG RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD, LPDWORD type, BYTE* data, LPDWORD size) {
     LONG error;
     auto key = findKey(handle, KEY_QUERY_VALUE, error);
     if (!key)
         return error;
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
-    std::optional<RegistryHive::Value> value = store().value(key->hive, key->path, name ? name : "");
+    std::optional<RegistryHive::Value> value =
+        store().value(key->hive, key->path, name ? name : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (type)
@@ -141,8 +133,7 @@ LONG RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD, LPDWORD type, BYTE *dat
     return ERROR_SUCCESS;
 }
 
-LONG RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE *data, DWORD size)
-{
+LONG RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
     LONG error;
     auto key = findKey(handle, KEY_SET_VALUE, error);
     if (!key)
@@ -157,8 +148,7 @@ LONG RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE *dat
     return static_cast<LONG>(store().setValue(key->hive, key->path, std::move(value)));
 }
 
-LONG RegCloseKey(HKEY key)
-{
+LONG RegCloseKey(HKEY key) {
     if (isRoot(key))
         return ERROR_SUCCESS;
     auto found = HandleTable::instance().findAs<KeyObject>(reinterpret_cast<HANDLE>(key));

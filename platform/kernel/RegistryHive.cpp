@@ -9,15 +9,13 @@
 
 namespace {
 
-constexpr const char *header = "REGEDIT4";
+constexpr const char* header = "REGEDIT4";
 
-bool sameText(const std::string &a, const std::string &b)
-{
+bool sameText(const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-std::string quoted(const std::string &text)
-{
+std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '\\' || c == '"')
@@ -28,8 +26,7 @@ std::string quoted(const std::string &text)
 }
 
 // Reads a quoted text starting at position; advances past its closing quote.
-bool readQuoted(const std::string &line, std::size_t &position, std::string &text)
-{
+bool readQuoted(const std::string& line, std::size_t& position, std::string& text) {
     if (position >= line.size() || line[position] != '"')
         return false;
     text.clear();
@@ -48,8 +45,7 @@ bool readQuoted(const std::string &line, std::size_t &position, std::string &tex
 
 // A text value can be written in quotes when it ends with its one terminator
 // and holds no control characters; anything else is written as bytes.
-bool isPlainText(const std::vector<BYTE> &data)
-{
+bool isPlainText(const std::vector<BYTE>& data) {
     if (data.empty() || data.back() != 0)
         return false;
     for (std::size_t i = 0; i + 1 < data.size(); ++i)
@@ -58,8 +54,7 @@ bool isPlainText(const std::vector<BYTE> &data)
     return true;
 }
 
-std::string hexBytes(const std::vector<BYTE> &data)
-{
+std::string hexBytes(const std::vector<BYTE>& data) {
     std::string out;
     char pair[4];
     for (std::size_t i = 0; i < data.size(); ++i) {
@@ -69,14 +64,14 @@ std::string hexBytes(const std::vector<BYTE> &data)
     return out;
 }
 
-bool parseHexBytes(const std::string &text, std::vector<BYTE> &data)
-{
+bool parseHexBytes(const std::string& text, std::vector<BYTE>& data) {
     data.clear();
     std::size_t position = 0;
     while (position < text.size()) {
         std::size_t end = text.find(',', position);
-        std::string item = text.substr(position, end == std::string::npos ? std::string::npos : end - position);
-        char *stop = nullptr;
+        std::string item =
+            text.substr(position, end == std::string::npos ? std::string::npos : end - position);
+        char* stop = nullptr;
         unsigned long byte = std::strtoul(item.c_str(), &stop, 16);
         if (item.empty() || item.size() > 2 || *stop != 0 || byte > 0xFF)
             return false;
@@ -88,13 +83,13 @@ bool parseHexBytes(const std::string &text, std::vector<BYTE> &data)
     return true;
 }
 
-std::string valueText(const RegistryHive::Value &value)
-{
+std::string valueText(const RegistryHive::Value& value) {
     std::string name = value.name.empty() ? "@" : quoted(value.name);
     if (value.type == REG_SZ && isPlainText(value.data))
         return name + "=" + quoted(std::string(value.data.begin(), value.data.end() - 1));
     if (value.type == REG_DWORD && value.data.size() == 4) {
-        DWORD number = value.data[0] | value.data[1] << 8 | value.data[2] << 16 | static_cast<DWORD>(value.data[3]) << 24;
+        DWORD number = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
+                       static_cast<DWORD>(value.data[3]) << 24;
         char digits[16];
         std::snprintf(digits, sizeof digits, "%08x", number);
         return name + "=dword:" + digits;
@@ -108,8 +103,7 @@ std::string valueText(const RegistryHive::Value &value)
 
 RegistryHive::RegistryHive(std::string rootName) : rootName_(std::move(rootName)) {}
 
-std::string RegistryHive::normalisedPath(const std::string &path)
-{
+std::string RegistryHive::normalisedPath(const std::string& path) {
     std::string out;
     std::stringstream parts(path);
     std::string part;
@@ -123,33 +117,30 @@ std::string RegistryHive::normalisedPath(const std::string &path)
     return out;
 }
 
-RegistryHive::Key *RegistryHive::findKey(const std::string &path)
-{
-    for (Key &key : keys_)
+RegistryHive::Key* RegistryHive::findKey(const std::string& path) {
+    for (Key& key : keys_)
         if (sameText(key.path, path))
             return &key;
     return nullptr;
 }
 
-const RegistryHive::Key *RegistryHive::findKey(const std::string &path) const
-{
-    return const_cast<RegistryHive *>(this)->findKey(path);
+const RegistryHive::Key* RegistryHive::findKey(const std::string& path) const {
+    return const_cast<RegistryHive*>(this)->findKey(path);
 }
 
-bool RegistryHive::hasKey(const std::string &path) const
-{
+bool RegistryHive::hasKey(const std::string& path) const {
     std::string wanted = normalisedPath(path);
     if (wanted.empty())
         return true;
-    for (const Key &key : keys_)
-        if (key.path.size() >= wanted.size() && sameText(key.path.substr(0, wanted.size()), wanted) &&
+    for (const Key& key : keys_)
+        if (key.path.size() >= wanted.size() &&
+            sameText(key.path.substr(0, wanted.size()), wanted) &&
             (key.path.size() == wanted.size() || key.path[wanted.size()] == '\\'))
             return true;
     return false;
 }
 
-bool RegistryHive::addKey(const std::string &path)
-{
+bool RegistryHive::addKey(const std::string& path) {
     std::string wanted = normalisedPath(path);
     if (hasKey(wanted))
         return false;
@@ -157,26 +148,25 @@ bool RegistryHive::addKey(const std::string &path)
     return true;
 }
 
-std::optional<RegistryHive::Value> RegistryHive::value(const std::string &path, const std::string &name) const
-{
-    const Key *key = findKey(normalisedPath(path));
+std::optional<RegistryHive::Value> RegistryHive::value(const std::string& path,
+                                                       const std::string& name) const {
+    const Key* key = findKey(normalisedPath(path));
     if (!key)
         return std::nullopt;
-    for (const Value &value : key->values)
+    for (const Value& value : key->values)
         if (sameText(value.name, name))
             return value;
     return std::nullopt;
 }
 
-void RegistryHive::setValue(const std::string &path, Value value)
-{
+void RegistryHive::setValue(const std::string& path, Value value) {
     std::string wanted = normalisedPath(path);
-    Key *key = findKey(wanted);
+    Key* key = findKey(wanted);
     if (!key) {
         keys_.push_back({wanted, {}});
         key = &keys_.back();
     }
-    for (Value &existing : key->values)
+    for (Value& existing : key->values)
         if (sameText(existing.name, value.name)) {
             existing.type = value.type;
             existing.data = std::move(value.data);
@@ -185,23 +175,21 @@ void RegistryHive::setValue(const std::string &path, Value value)
     key->values.push_back(std::move(value));
 }
 
-std::string RegistryHive::text() const
-{
+std::string RegistryHive::text() const {
     std::string out = std::string(header) + "\n";
-    for (const Key &key : keys_) {
+    for (const Key& key : keys_) {
         out += "\n[" + rootName_ + (key.path.empty() ? "" : "\\" + key.path) + "]\n";
-        for (const Value &value : key.values)
+        for (const Value& value : key.values)
             out += valueText(value) + "\n";
     }
     return out;
 }
 
-void RegistryHive::parse(const std::string &text)
-{
+void RegistryHive::parse(const std::string& text) {
     keys_.clear();
     std::stringstream lines(text);
     std::string line;
-    Key *current = nullptr;
+    Key* current = nullptr;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -223,8 +211,7 @@ void RegistryHive::parse(const std::string &text)
     }
 }
 
-void RegistryHive::parseValueLine(Key &key, const std::string &line)
-{
+void RegistryHive::parseValueLine(Key& key, const std::string& line) {
     Value value{"", REG_SZ, {}};
     std::size_t position = 0;
     if (line.starts_with("@"))
@@ -242,7 +229,7 @@ void RegistryHive::parseValueLine(Key &key, const std::string &line)
         value.data.assign(text.begin(), text.end());
         value.data.push_back(0);
     } else if (rest.starts_with("dword:") && rest.size() == 14) {
-        char *stop = nullptr;
+        char* stop = nullptr;
         unsigned long number = std::strtoul(rest.c_str() + 6, &stop, 16);
         if (*stop != 0)
             return;
@@ -255,15 +242,16 @@ void RegistryHive::parseValueLine(Key &key, const std::string &line)
             return;
     } else if (rest.starts_with("hex(")) {
         std::size_t close = rest.find("):");
-        char *stop = nullptr;
+        char* stop = nullptr;
         unsigned long type = std::strtoul(rest.c_str() + 4, &stop, 10);
-        if (close == std::string::npos || stop != rest.c_str() + close || !parseHexBytes(rest.substr(close + 2), value.data))
+        if (close == std::string::npos || stop != rest.c_str() + close ||
+            !parseHexBytes(rest.substr(close + 2), value.data))
             return;
         value.type = static_cast<DWORD>(type);
     } else {
         return;
     }
-    for (Value &existing : key.values)
+    for (Value& existing : key.values)
         if (sameText(existing.name, value.name)) {
             existing = std::move(value);
             return;

@@ -9,18 +9,15 @@
 
 namespace {
 
-const char *rootName(RegistryStore::Hive hive)
-{
+const char* rootName(RegistryStore::Hive hive) {
     return hive == RegistryStore::Hive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
 }
 
-const char *fileName(RegistryStore::Hive hive)
-{
+const char* fileName(RegistryStore::Hive hive) {
     return hive == RegistryStore::Hive::CurrentUser ? "HKCU.reg" : "HKLM.reg";
 }
 
-bool readWhole(const std::string &path, std::string &text)
-{
+bool readWhole(const std::string& path, std::string& text) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
@@ -33,8 +30,7 @@ bool readWhole(const std::string &path, std::string &text)
     return got == 0;
 }
 
-bool writeWhole(int descriptor, const std::string &text)
-{
+bool writeWhole(int descriptor, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         ssize_t put = ::write(descriptor, text.data() + done, text.size() - done);
@@ -48,9 +44,8 @@ bool writeWhole(int descriptor, const std::string &text)
 }
 
 // Makes the folder and the folders above it, private to the user.
-bool makeFolders(const std::string &folder)
-{
-    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+bool makeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
@@ -61,10 +56,9 @@ bool makeFolders(const std::string &folder)
 
 // Holds an exclusive flock on a file while it lives.
 class FileLock {
-public:
-    explicit FileLock(const std::string &path)
-        : descriptor_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
-    {
+  public:
+    explicit FileLock(const std::string& path)
+        : descriptor_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
         while (descriptor_ >= 0 && flock(descriptor_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 ::close(descriptor_);
@@ -72,41 +66,35 @@ public:
             }
         }
     }
-    ~FileLock()
-    {
+    ~FileLock() {
         if (descriptor_ >= 0)
             ::close(descriptor_);
     }
     bool held() const { return descriptor_ >= 0; }
 
-private:
+  private:
     int descriptor_;
 };
 
 } // namespace
 
-std::string RegistryStore::settingsFolder()
-{
-    if (const char *folder = std::getenv("ZENTRIVO_CONFIG"); folder && *folder)
+std::string RegistryStore::settingsFolder() {
+    if (const char* folder = std::getenv("ZENTRIVO_CONFIG"); folder && *folder)
         return folder;
-    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         return std::string(config) + "/zentrivo";
-    const char *home = std::getenv("HOME");
+    const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.config/zentrivo";
 }
 
 RegistryStore::RegistryStore(std::string folder, std::function<void()> beforeReplace)
-    : folder_(std::move(folder)), beforeReplace_(std::move(beforeReplace))
-{
-}
+    : folder_(std::move(folder)), beforeReplace_(std::move(beforeReplace)) {}
 
-std::string RegistryStore::hivePath(Hive hive) const
-{
+std::string RegistryStore::hivePath(Hive hive) const {
     return folder_ + "/" + fileName(hive);
 }
 
-RegistryHive RegistryStore::load(Hive hive) const
-{
+RegistryHive RegistryStore::load(Hive hive) const {
     RegistryHive loaded(rootName(hive));
     std::string text;
     if (readWhole(hivePath(hive), text))
@@ -114,33 +102,28 @@ RegistryHive RegistryStore::load(Hive hive) const
     return loaded;
 }
 
-bool RegistryStore::hasKey(Hive hive, const std::string &path) const
-{
+bool RegistryStore::hasKey(Hive hive, const std::string& path) const {
     return load(hive).hasKey(path);
 }
 
-std::optional<RegistryHive::Value> RegistryStore::value(Hive hive, const std::string &path,
-                                                        const std::string &name) const
-{
+std::optional<RegistryHive::Value> RegistryStore::value(Hive hive, const std::string& path,
+                                                        const std::string& name) const {
     return load(hive).value(path, name);
 }
 
-DWORD RegistryStore::createKey(Hive hive, const std::string &path, bool &created)
-{
+DWORD RegistryStore::createKey(Hive hive, const std::string& path, bool& created) {
     created = false;
-    return update(hive, [&](RegistryHive &current) { return created = current.addKey(path); });
+    return update(hive, [&](RegistryHive& current) { return created = current.addKey(path); });
 }
 
-DWORD RegistryStore::setValue(Hive hive, const std::string &path, RegistryHive::Value value)
-{
-    return update(hive, [&](RegistryHive &current) {
+DWORD RegistryStore::setValue(Hive hive, const std::string& path, RegistryHive::Value value) {
+    return update(hive, [&](RegistryHive& current) {
         current.setValue(path, std::move(value));
         return true;
     });
 }
 
-DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive &)> &change)
-{
+DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive&)>& change) {
     if (!makeFolders(folder_))
         return WinErrorFromErrno(errno);
     FileLock lock(hivePath(hive) + ".lock");
@@ -152,13 +135,13 @@ DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive &)>
     return replace(hive, current.text());
 }
 
-DWORD RegistryStore::replace(Hive hive, const std::string &text)
-{
+DWORD RegistryStore::replace(Hive hive, const std::string& text) {
     // The temporary name is fixed: only the lock holder writes it, and a
     // leftover from a crashed writer is simply written over.
     std::string target = hivePath(hive);
     std::string temporary = target + ".new";
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         return WinErrorFromErrno(errno);
     bool written = writeWhole(descriptor, text) && fsync(descriptor) == 0;

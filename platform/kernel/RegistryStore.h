@@ -13,7 +13,7 @@
 #include <string>
 
 class RegistryStore {
-public:
+  public:
     enum class Hive { CurrentUser, LocalMachine };
 
     // $ZENTRIVO_CONFIG when set, else $XDG_CONFIG_HOME/zentrivo, else
@@ -24,20 +24,20 @@ public:
     // the old one (tests use it to stop there).
     explicit RegistryStore(std::string folder, std::function<void()> beforeReplace = {});
 
-    bool hasKey(Hive hive, const std::string &path) const;
-    std::optional<RegistryHive::Value> value(Hive hive, const std::string &path, const std::string &name) const;
+    bool hasKey(Hive hive, const std::string& path) const;
+    std::optional<RegistryHive::Value> value(Hive hive, const std::string& path,
+                                             const std::string& name) const;
 
     // Each returns ERROR_SUCCESS or the system error that stopped it.
-    DWORD createKey(Hive hive, const std::string &path, bool &created);
-    DWORD setValue(Hive hive, const std::string &path, RegistryHive::Value value);
+    DWORD createKey(Hive hive, const std::string& path, bool& created);
+    DWORD setValue(Hive hive, const std::string& path, RegistryHive::Value value);
 
+  private:
     std::string hivePath(Hive hive) const;
-
-private:
     RegistryHive load(Hive hive) const;
     // Runs change on the current hive under the lock; writes when it says so.
-    DWORD update(Hive hive, const std::function<bool(RegistryHive &)> &change);
-    DWORD replace(Hive hive, const std::string &text);
+    DWORD update(Hive hive, const std::function<bool(RegistryHive&)>& change);
+    DWORD replace(Hive hive, const std::string& text);
 
     std::string folder_;
     std::function<void()> beforeReplace_;

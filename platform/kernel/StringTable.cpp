@@ -8,23 +8,20 @@
 
 namespace {
 std::mutex tableMutex;
-std::unordered_map<UINT, std::string> &table()
-{
-    static auto *strings = new std::unordered_map<UINT, std::string>;
+std::unordered_map<UINT, std::string>& table() {
+    static auto* strings = new std::unordered_map<UINT, std::string>;
     return *strings;
 }
 } // namespace
 
-void StringTable::install(std::span<const StringTableEntry> entries)
-{
+void StringTable::install(std::span<const StringTableEntry> entries) {
     std::lock_guard lock(tableMutex);
     table().clear();
-    for (const StringTableEntry &entry : entries)
+    for (const StringTableEntry& entry : entries)
         table()[entry.id & 0xFFFF] = entry.text ? entry.text : "";
 }
 
-int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size)
-{
+int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size) {
     if (!buffer || size <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

@@ -9,11 +9,11 @@
 
 struct StringTableEntry {
     UINT id;
-    const char *text;
+    const char* text;
 };
 
 class StringTable {
-public:
+  public:
     // Replaces the table; the texts are copied.
     static void install(std::span<const StringTableEntry> entries);
 };

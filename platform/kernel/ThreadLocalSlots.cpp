@@ -22,8 +22,7 @@ struct ThreadValue {
 };
 thread_local std::array<ThreadValue, slotCount> values;
 
-bool isAllocated(DWORD index)
-{
+bool isAllocated(DWORD index) {
     if (index < slotCount && slots[index].inUse.load())
         return true;
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -32,8 +31,7 @@ bool isAllocated(DWORD index)
 
 } // namespace
 
-DWORD TlsAlloc()
-{
+DWORD TlsAlloc() {
     for (DWORD index = 0; index < slotCount; ++index) {
         bool expected = false;
         if (slots[index].inUse.compare_exchange_strong(expected, true)) {
@@ -45,25 +43,22 @@ DWORD TlsAlloc()
     return TLS_OUT_OF_INDEXES;
 }
 
-BOOL TlsFree(DWORD index)
-{
+BOOL TlsFree(DWORD index) {
     if (!isAllocated(index))
         return FALSE;
     slots[index].inUse = false;
     return TRUE;
 }
 
-LPVOID TlsGetValue(DWORD index)
-{
+LPVOID TlsGetValue(DWORD index) {
     if (!isAllocated(index))
         return nullptr;
     SetLastError(ERROR_SUCCESS);
-    const ThreadValue &entry = values[index];
+    const ThreadValue& entry = values[index];
     return entry.generation == slots[index].generation.load() ? entry.value : nullptr;
 }
 
-BOOL TlsSetValue(DWORD index, LPVOID value)
-{
+BOOL TlsSetValue(DWORD index, LPVOID value) {
     if (!isAllocated(index))
         return FALSE;
     values[index] = {slots[index].generation.load(), value};

@@ -17,22 +17,19 @@ thread_local DWORD currentThreadId = 0;
 // running thread holds a share of the object, so closing the last handle
 // while it runs is safe.
 class ThreadObject : public KernelObject, public std::enable_shared_from_this<ThreadObject> {
-public:
+  public:
     ThreadObject(LPTHREAD_START_ROUTINE routine, LPVOID parameter)
-        : routine_(routine), parameter_(parameter), id_(nextThreadId++)
-    {
-    }
+        : routine_(routine), parameter_(parameter), id_(nextThreadId++) {}
 
     DWORD id() const { return id_; }
 
-    DWORD resume()
-    {
+    DWORD resume() {
         std::lock_guard lock(mutex_);
         if (started_)
             return 0;
         try {
             std::thread([self = shared_from_this()] { self->run(); }).detach();
-        } catch (const std::system_error &) {
+        } catch (const std::system_error&) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return static_cast<DWORD>(-1);
         }
@@ -40,8 +37,7 @@ public:
         return 1;
     }
 
-    DWORD wait(DWORD milliseconds) override
-    {
+    DWORD wait(DWORD milliseconds) override {
         std::unique_lock lock(mutex_);
         auto finished = [this] { return finished_; };
         if (milliseconds == INFINITE)
@@ -51,9 +47,8 @@ public:
         return WAIT_OBJECT_0;
     }
 
-private:
-    void run()
-    {
+  private:
+    void run() {
         currentThreadId = id_;
         routine_(parameter_);
         std::lock_guard lock(mutex_);
@@ -72,9 +67,8 @@ private:
 
 } // namespace
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t, LPTHREAD_START_ROUTINE routine, LPVOID parameter, DWORD flags,
-                    LPDWORD threadId)
-{
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t, LPTHREAD_START_ROUTINE routine,
+                    LPVOID parameter, DWORD flags, LPDWORD threadId) {
     if (!routine) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -87,8 +81,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t, LPTHREAD_START_ROUTINE r
     return HandleTable::instance().add(thread);
 }
 
-DWORD ResumeThread(HANDLE handle)
-{
+DWORD ResumeThread(HANDLE handle) {
     auto thread = HandleTable::instance().findAs<ThreadObject>(handle);
     if (!thread) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -97,8 +90,7 @@ DWORD ResumeThread(HANDLE handle)
     return thread->resume();
 }
 
-DWORD GetCurrentThreadId()
-{
+DWORD GetCurrentThreadId() {
     // Threads not made by CreateThread (the main thread, library threads) get
     // their number on first asking.
     if (currentThreadId == 0)
@@ -106,8 +98,7 @@ DWORD GetCurrentThreadId()
     return currentThreadId;
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
-{
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     auto object = HandleTable::instance().find(handle);
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -116,8 +107,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
     return object->wait(milliseconds);
 }
 
-void Sleep(DWORD milliseconds)
-{
+void Sleep(DWORD milliseconds) {
     if (milliseconds == 0)
         std::this_thread::yield();
     else

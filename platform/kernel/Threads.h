@@ -18,8 +18,9 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD CREATE_SUSPENDED = 0x4;
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, std::size_t stackSize, LPTHREAD_START_ROUTINE routine,
-                    LPVOID parameter, DWORD flags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, std::size_t stackSize,
+                    LPTHREAD_START_ROUTINE routine, LPVOID parameter, DWORD flags,
+                    LPDWORD threadId);
 // The previous suspend count: 1 when this call started the thread, 0 when it
 // already ran; (DWORD)-1 on a bad handle or when the thread cannot be started.
 DWORD ResumeThread(HANDLE thread);
@@ -37,7 +38,7 @@ void Sleep(DWORD milliseconds);
 struct CRITICAL_SECTION {
     alignas(std::recursive_mutex) unsigned char storage[sizeof(std::recursive_mutex)];
 };
-using LPCRITICAL_SECTION = CRITICAL_SECTION *;
+using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
@@ -47,7 +48,8 @@ void LeaveCriticalSection(LPCRITICAL_SECTION section);
 // Events. A manual-reset event stays set, releasing every waiter, until
 // ResetEvent; an auto-reset event releases one waiter and resets itself.
 // Names are not supported: every event is private to the process.
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCSTR name);
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
+                    LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 

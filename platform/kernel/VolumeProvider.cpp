@@ -11,26 +11,23 @@ namespace {
 std::mutex providerMutex;
 std::shared_ptr<VolumeProvider> installed;
 
-std::string withFinalSlash(std::string root)
-{
+std::string withFinalSlash(std::string root) {
     if (root.empty() || root.back() != '/')
         root += '/';
     return root;
 }
 
-std::optional<MountedVolume> volumeAt(LPCSTR root)
-{
+std::optional<MountedVolume> volumeAt(LPCSTR root) {
     if (!root || !*root)
         return std::nullopt;
     std::string wanted = withFinalSlash(root);
-    for (MountedVolume &volume : VolumeProvider::current()->volumes())
+    for (MountedVolume& volume : VolumeProvider::current()->volumes())
         if (volume.root == wanted)
             return volume;
     return std::nullopt;
 }
 
-bool copyText(const std::string &text, LPSTR buffer, DWORD size)
-{
+bool copyText(const std::string& text, LPSTR buffer, DWORD size) {
     if (!buffer)
         return true;
     if (text.size() + 1 > size)
@@ -41,24 +38,21 @@ bool copyText(const std::string &text, LPSTR buffer, DWORD size)
 
 } // namespace
 
-std::shared_ptr<VolumeProvider> VolumeProvider::current()
-{
+std::shared_ptr<VolumeProvider> VolumeProvider::current() {
     std::lock_guard lock(providerMutex);
     if (!installed)
         installed = std::make_shared<LinuxVolumeProvider>();
     return installed;
 }
 
-void VolumeProvider::install(std::shared_ptr<VolumeProvider> provider)
-{
+void VolumeProvider::install(std::shared_ptr<VolumeProvider> provider) {
     std::lock_guard lock(providerMutex);
     installed = std::move(provider);
 }
 
-DWORD GetLogicalDriveStringsA(DWORD size, LPSTR buffer)
-{
+DWORD GetLogicalDriveStringsA(DWORD size, LPSTR buffer) {
     std::string roots;
-    for (const MountedVolume &volume : VolumeProvider::current()->volumes())
+    for (const MountedVolume& volume : VolumeProvider::current()->volumes())
         roots.append(volume.root).push_back('\0');
     if (!buffer || roots.size() + 1 > size)
         return static_cast<DWORD>(roots.size() + 1);
@@ -67,21 +61,21 @@ DWORD GetLogicalDriveStringsA(DWORD size, LPSTR buffer)
     return static_cast<DWORD>(roots.size());
 }
 
-UINT GetDriveTypeA(LPCSTR root)
-{
+UINT GetDriveTypeA(LPCSTR root) {
     std::optional<MountedVolume> volume = volumeAt(root);
     return volume ? volume->driveType : DRIVE_NO_ROOT_DIR;
 }
 
-BOOL GetVolumeInformationA(LPCSTR root, LPSTR label, DWORD labelSize, LPDWORD serialNumber, LPDWORD maxComponentLength,
-                           LPDWORD fileSystemFlags, LPSTR fileSystem, DWORD fileSystemSize)
-{
+BOOL GetVolumeInformationA(LPCSTR root, LPSTR label, DWORD labelSize, LPDWORD serialNumber,
+                           LPDWORD maxComponentLength, LPDWORD fileSystemFlags, LPSTR fileSystem,
+                           DWORD fileSystemSize) {
     std::optional<MountedVolume> volume = volumeAt(root);
     if (!volume) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    if (!copyText(volume->label, label, labelSize) || !copyText(volume->fileSystem, fileSystem, fileSystemSize)) {
+    if (!copyText(volume->label, label, labelSize) ||
+        !copyText(volume->fileSystem, fileSystem, fileSystemSize)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }

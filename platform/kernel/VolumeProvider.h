@@ -26,7 +26,7 @@ struct MountedVolume {
 };
 
 class VolumeProvider {
-public:
+  public:
     virtual ~VolumeProvider() = default;
     // Every mounted volume, in mount order.
     virtual std::vector<MountedVolume> volumes() = 0;
@@ -46,5 +46,6 @@ UINT GetDriveTypeA(LPCSTR root);
 // The label and file-system name of the volume mounted at root. FALSE with
 // ERROR_PATH_NOT_FOUND when none is mounted there, ERROR_INSUFFICIENT_BUFFER
 // when a text does not fit.
-BOOL GetVolumeInformationA(LPCSTR root, LPSTR label, DWORD labelSize, LPDWORD serialNumber, LPDWORD maxComponentLength,
-                           LPDWORD fileSystemFlags, LPSTR fileSystem, DWORD fileSystemSize);
+BOOL GetVolumeInformationA(LPCSTR root, LPSTR label, DWORD labelSize, LPDWORD serialNumber,
+                           LPDWORD maxComponentLength, LPDWORD fileSystemFlags, LPSTR fileSystem,
+                           DWORD fileSystemSize);

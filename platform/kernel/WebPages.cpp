@@ -6,17 +6,16 @@
 #include <sys/wait.h>
 #include <thread>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
 class XdgOpenLauncher : public BrowserLauncher {
-public:
-    bool launch(const std::string &url) override
-    {
+  public:
+    bool launch(const std::string& url) override {
         std::string program = "xdg-open";
         std::string argument = url;
-        char *arguments[] = {program.data(), argument.data(), nullptr};
+        char* arguments[] = {program.data(), argument.data(), nullptr};
         pid_t child = 0;
         if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ) != 0)
             return false;
@@ -27,23 +26,20 @@ public:
 };
 
 XdgOpenLauncher xdgOpenLauncher;
-std::atomic<BrowserLauncher *> currentLauncher{&xdgOpenLauncher};
+std::atomic<BrowserLauncher*> currentLauncher{&xdgOpenLauncher};
 
 } // namespace
 
-BrowserLauncher *BrowserLauncher::install(BrowserLauncher *launcher)
-{
+BrowserLauncher* BrowserLauncher::install(BrowserLauncher* launcher) {
     return currentLauncher.exchange(launcher ? launcher : &xdgOpenLauncher);
 }
 
 namespace {
-bool isWebAddress(const char *url)
-{
+bool isWebAddress(const char* url) {
     return url && (strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0);
 }
 } // namespace
 
-bool OpenWebPage(const char *url)
-{
+bool OpenWebPage(const char* url) {
     return isWebAddress(url) && currentLauncher.load()->launch(url);
 }

@@ -7,16 +7,16 @@
 #include <string>
 
 class BrowserLauncher {
-public:
+  public:
     virtual ~BrowserLauncher() = default;
     // Starts the browser on a checked address; false when it could not start.
-    virtual bool launch(const std::string &url) = 0;
+    virtual bool launch(const std::string& url) = 0;
 
     // Installs a launcher (not owned) and returns the one it replaces; null
     // puts the xdg-open launcher back.
-    static BrowserLauncher *install(BrowserLauncher *launcher);
+    static BrowserLauncher* install(BrowserLauncher* launcher);
 };
 
 // Opens the address when it is a web address; false when it is not or the
 // browser could not be started. Addresses may be of any length.
-bool OpenWebPage(const char *url);
+bool OpenWebPage(const char* url);

@@ -11,24 +11,24 @@ using DWORD = std::uint32_t;
 using LONG = std::int32_t;
 using UINT = unsigned int;
 using BOOL = int;
-using LPVOID = void *;
-using LPCVOID = const void *;
-using LPSTR = char *;
-using LPCSTR = const char *;
-using LPDWORD = DWORD *;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPDWORD = DWORD*;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
 // A handle names a kernel object (thread, event, file, semaphore); it is an
 // opaque number, never an address.
-using HANDLE = void *;
-using HINSTANCE = void *;
-using HWND = struct HWND__ *;
+using HANDLE = void*;
+using HINSTANCE = void*;
+using HWND = struct HWND__*;
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
 struct SECURITY_ATTRIBUTES;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES *;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 // System error numbers as GetLastError reports them.
 constexpr DWORD ERROR_SUCCESS = 0;
@@ -73,5 +73,5 @@ BOOL CloseHandle(HANDLE handle);
 // Returns the length of the text, 0 when the number has no message.
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
-DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
-                     void *arguments);
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
+                     DWORD size, void* arguments);

@@ -9,13 +9,13 @@
 
 namespace {
 
-HANDLE openFile(const std::string &path, DWORD creation, DWORD access = GENERIC_READ | GENERIC_WRITE)
-{
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE openFile(const std::string& path, DWORD creation,
+                DWORD access = GENERIC_READ | GENERIC_WRITE) {
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, creation,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-TEST(Files, ReadsWritesAndSeeks)
-{
+TEST(Files, ReadsWritesAndSeeks) {
     TempFolder folder;
     HANDLE file = openFile(folder / "a.dat", CREATE_ALWAYS);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -44,8 +44,7 @@ TEST(Files, ReadsWritesAndSeeks)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST(Files, CreationModes)
-{
+TEST(Files, CreationModes) {
     TempFolder folder;
     folder.write("old.dat", "0123456789");
 
@@ -63,8 +62,7 @@ TEST(Files, CreationModes)
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
 }
 
-TEST(Files, OpenFailuresReportTheSystemError)
-{
+TEST(Files, OpenFailuresReportTheSystemError) {
     TempFolder folder;
     folder.write("sub/x.dat", "x");
     struct Case {
@@ -78,14 +76,13 @@ TEST(Files, OpenFailuresReportTheSystemError)
         {folder / "sub", OPEN_EXISTING, ERROR_ACCESS_DENIED},
         {"", OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(openFile(c.path, c.creation, GENERIC_READ), INVALID_HANDLE_VALUE) << c.path;
         EXPECT_EQ(GetLastError(), c.error) << c.path;
     }
 }
 
-TEST(Files, NamesAreFoundWithoutRegardToCase)
-{
+TEST(Files, NamesAreFoundWithoutRegardToCase) {
     TempFolder folder;
     folder.write("Pack/Data/ZentrScr.MMS", "script");
 
@@ -120,8 +117,7 @@ TEST(Files, NamesAreFoundWithoutRegardToCase)
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
-std::vector<std::string> listNames(const std::string &pattern)
-{
+std::vector<std::string> listNames(const std::string& pattern) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern.c_str(), &found);
@@ -135,17 +131,18 @@ std::vector<std::string> listNames(const std::string &pattern)
     return names;
 }
 
-TEST(FolderSearch, ListsEntriesSortedIgnoringCase)
-{
+TEST(FolderSearch, ListsEntriesSortedIgnoringCase) {
     TempFolder folder;
     folder.write("Packs/beta.mms", "12345");
     folder.write("Packs/Alpha.MMS", "1");
     folder.write("Packs/alpha2.txt", "");
     folder.write("Packs/Gamma/inner", "");
 
-    EXPECT_EQ(listNames(folder / "packs/*.*"),
-              (std::vector<std::string>{".", "..", "Alpha.MMS", "alpha2.txt", "beta.mms", "Gamma"}));
-    EXPECT_EQ(listNames(folder / "Packs/*.mms"), (std::vector<std::string>{"Alpha.MMS", "beta.mms"}));
+    EXPECT_EQ(
+        listNames(folder / "packs/*.*"),
+        (std::vector<std::string>{".", "..", "Alpha.MMS", "alpha2.txt", "beta.mms", "Gamma"}));
+    EXPECT_EQ(listNames(folder / "Packs/*.mms"),
+              (std::vector<std::string>{"Alpha.MMS", "beta.mms"}));
     EXPECT_EQ(listNames(folder / "Packs/BETA.MMS"), (std::vector<std::string>{"beta.mms"}));
 
     WIN32_FIND_DATAA found;
@@ -158,8 +155,7 @@ TEST(FolderSearch, ListsEntriesSortedIgnoringCase)
     FindClose(search);
 }
 
-TEST(FolderSearch, EmptyMissingAndUnmatched)
-{
+TEST(FolderSearch, EmptyMissingAndUnmatched) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "Empty");
     EXPECT_EQ(listNames(folder / "Empty/*.*"), (std::vector<std::string>{".", ".."}));
@@ -171,8 +167,7 @@ TEST(FolderSearch, EmptyMissingAndUnmatched)
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-TEST(Files, DosDateAndTime)
-{
+TEST(Files, DosDateAndTime) {
     // 2026-12-18 12:34:56 UTC.
     std::uint64_t ticks = (1797597296ULL + 11644473600ULL) * 10000000ULL;
     FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
@@ -186,8 +181,7 @@ TEST(Files, DosDateAndTime)
     EXPECT_FALSE(FileTimeToDosDateTime(&early, &date, &clock));
 }
 
-TEST(Files, ProgramPathAndCurrentFolder)
-{
+TEST(Files, ProgramPathAndCurrentFolder) {
     char path[4096];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     ASSERT_GT(length, 0u);
@@ -204,11 +198,12 @@ TEST(Files, ProgramPathAndCurrentFolder)
     EXPECT_EQ(GetCurrentDirectoryA(needed - 1, current.data()), needed);
 }
 
-TEST(SystemErrors, MessagesForKnownNumbersOnly)
-{
+TEST(SystemErrors, MessagesForKnownNumbersOnly) {
     char buffer[256];
     DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    EXPECT_GT(FormatMessageA(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, buffer, sizeof buffer, nullptr), 0u);
+    EXPECT_GT(
+        FormatMessageA(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, buffer, sizeof buffer, nullptr),
+        0u);
     EXPECT_EQ(FormatMessageA(flags, nullptr, 99999, 0, buffer, sizeof buffer, nullptr), 0u);
     EXPECT_EQ(FormatMessageA(flags, nullptr, ERROR_FILE_NOT_FOUND, 0, buffer, 3, nullptr), 0u);
 }

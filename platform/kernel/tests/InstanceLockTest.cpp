@@ -12,9 +12,8 @@
 namespace {
 
 class InstanceLocks : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         chmod(runtime.path().c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     }
@@ -23,8 +22,7 @@ protected:
     TempFolder runtime;
 };
 
-TEST_F(InstanceLocks, ChildHolderIsSeenByTheProbeAndFreedWhenItDies)
-{
+TEST_F(InstanceLocks, ChildHolderIsSeenByTheProbeAndFreedWhenItDies) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
@@ -51,15 +49,15 @@ TEST_F(InstanceLocks, ChildHolderIsSeenByTheProbeAndFreedWhenItDies)
     waitpid(child, nullptr, 0);
     EXPECT_FALSE(InstanceLock::isHeld("ZentrivoSemaphore"));
     EXPECT_EQ(mine.take(), InstanceLock::Result::Taken);
-    EXPECT_TRUE(InstanceLock::isHeld("ZentrivoSemaphore")) << "the probe also sees a holder in its own process";
+    EXPECT_TRUE(InstanceLock::isHeld("ZentrivoSemaphore"))
+        << "the probe also sees a holder in its own process";
     mine.release();
     EXPECT_FALSE(InstanceLock::isHeld("ZentrivoSemaphore"));
     close(ready[0]);
     close(ready[1]);
 }
 
-TEST_F(InstanceLocks, ProbingTakesNothing)
-{
+TEST_F(InstanceLocks, ProbingTakesNothing) {
     InstanceLock first("Game");
     EXPECT_FALSE(InstanceLock::isHeld("Game"));
     EXPECT_EQ(first.take(), InstanceLock::Result::Taken);
@@ -68,8 +66,7 @@ TEST_F(InstanceLocks, ProbingTakesNothing)
     EXPECT_EQ(second.take(), InstanceLock::Result::HeldElsewhere);
 }
 
-TEST_F(InstanceLocks, SemaphoreNameReportsAnExistingHolder)
-{
+TEST_F(InstanceLocks, SemaphoreNameReportsAnExistingHolder) {
     HANDLE first = CreateSemaphoreA(nullptr, 0, 1, "ZentrivoSemaphore");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -77,21 +74,20 @@ TEST_F(InstanceLocks, SemaphoreNameReportsAnExistingHolder)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     CloseHandle(second);
-    EXPECT_TRUE(InstanceLock::isHeld("ZentrivoSemaphore")) << "closing the second handle keeps the first's lock";
+    EXPECT_TRUE(InstanceLock::isHeld("ZentrivoSemaphore"))
+        << "closing the second handle keeps the first's lock";
     CloseHandle(first);
     EXPECT_FALSE(InstanceLock::isHeld("ZentrivoSemaphore"));
 }
 
-TEST_F(InstanceLocks, NamesStayInsideTheLockFolder)
-{
+TEST_F(InstanceLocks, NamesStayInsideTheLockFolder) {
     InstanceLock lock("../../escape/x");
     ASSERT_EQ(lock.take(), InstanceLock::Result::Taken);
     struct stat info;
     EXPECT_EQ(stat((runtime / "zentrivo/%2E%2E%2F%2E%2E%2Fescape%2Fx.lock").c_str(), &info), 0);
 }
 
-TEST_F(InstanceLocks, FolderOthersCanWriteIsRefused)
-{
+TEST_F(InstanceLocks, FolderOthersCanWriteIsRefused) {
     mkdir((runtime / "zentrivo").c_str(), 0777);
     chmod((runtime / "zentrivo").c_str(), 0777);
     InstanceLock lock("Game");
@@ -99,8 +95,7 @@ TEST_F(InstanceLocks, FolderOthersCanWriteIsRefused)
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
-TEST(InstanceLockFolder, FallsBackToAPrivateFolderInTheTemporaryFolder)
-{
+TEST(InstanceLockFolder, FallsBackToAPrivateFolderInTheTemporaryFolder) {
     TempFolder temporary;
     unsetenv("XDG_RUNTIME_DIR");
     setenv("TMPDIR", temporary.path().c_str(), 1);

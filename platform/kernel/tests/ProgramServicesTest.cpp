@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST(StringTables, LoadsByIdAndByGroupIdInSixteenBits)
-{
+TEST(StringTables, LoadsByIdAndByGroupIdInSixteenBits) {
     const StringTableEntry entries[] = {
         {425, "Application Error"},
         {16248, "ZentrScr.MMS"},
@@ -37,27 +36,25 @@ TEST(StringTables, LoadsByIdAndByGroupIdInSixteenBits)
 }
 
 class ScriptedBox : public MessageBoxHook {
-public:
-    int show(HWND, const char *text, const char *caption, UINT type) override
-    {
+  public:
+    int show(HWND, const char* text, const char* caption, UINT type) override {
         seen.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type));
         return IDCANCEL;
     }
     std::vector<std::string> seen;
 };
 
-TEST(MessageBoxes, GoThroughTheInstalledHook)
-{
+TEST(MessageBoxes, GoThroughTheInstalledHook) {
     ScriptedBox box;
-    MessageBoxHook *previous = MessageBoxHook::install(&box);
-    EXPECT_EQ(MessageBoxA(nullptr, "Reinsert the CD", "Missing CD", MB_OKCANCEL | MB_ICONSTOP | MB_SYSTEMMODAL),
+    MessageBoxHook* previous = MessageBoxHook::install(&box);
+    EXPECT_EQ(MessageBoxA(nullptr, "Reinsert the CD", "Missing CD",
+                          MB_OKCANCEL | MB_ICONSTOP | MB_SYSTEMMODAL),
               IDCANCEL);
     EXPECT_EQ(box.seen, (std::vector<std::string>{"Missing CD|Reinsert the CD|4113"}));
     EXPECT_EQ(MessageBoxHook::install(previous), &box);
 }
 
-TEST(MessageBoxes, WithoutAHookTheyGoToStandardErrorWithTheDefaultButton)
-{
+TEST(MessageBoxes, WithoutAHookTheyGoToStandardErrorWithTheDefaultButton) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxA(nullptr, "Caf\xE9 closed.", "Application Error", MB_OK), IDOK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Application Error: Caf\xC3\xA9 closed.\n");
@@ -75,47 +72,45 @@ TEST(MessageBoxes, WithoutAHookTheyGoToStandardErrorWithTheDefaultButton)
         {MB_RETRYCANCEL, IDRETRY},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(MessageBoxHook::defaultButton(c.type), c.button) << c.type;
 }
 
 class RecordingLauncher : public BrowserLauncher {
-public:
-    bool launch(const std::string &url) override
-    {
+  public:
+    bool launch(const std::string& url) override {
         urls.push_back(url);
         return true;
     }
     std::vector<std::string> urls;
 };
 
-TEST(WebPages, OnlyWebAddressesAreOpenedWhole)
-{
+TEST(WebPages, OnlyWebAddressesAreOpenedWhole) {
     RecordingLauncher launcher;
     BrowserLauncher::install(&launcher);
     std::string longAddress = "https://example.com/patch?" + std::string(5000, 'q');
     EXPECT_TRUE(OpenWebPage("http://example.com/a b\"c'$(x)"));
     EXPECT_TRUE(OpenWebPage("HTTPS://EXAMPLE.COM/"));
     EXPECT_TRUE(OpenWebPage(longAddress.c_str()));
-    for (const char *refused : {"ftp://example.com/", "file:///etc/passwd", "javascript:alert(1)", "--help",
-                                "http:/one-slash", "", static_cast<const char *>(nullptr)})
+    for (const char* refused : {"ftp://example.com/", "file:///etc/passwd", "javascript:alert(1)",
+                                "--help", "http:/one-slash", "", static_cast<const char*>(nullptr)})
         EXPECT_FALSE(OpenWebPage(refused)) << (refused ? refused : "null");
-    EXPECT_EQ(launcher.urls,
-              (std::vector<std::string>{"http://example.com/a b\"c'$(x)", "HTTPS://EXAMPLE.COM/", longAddress}));
+    EXPECT_EQ(launcher.urls, (std::vector<std::string>{"http://example.com/a b\"c'$(x)",
+                                                       "HTTPS://EXAMPLE.COM/", longAddress}));
     BrowserLauncher::install(nullptr);
 }
 
-TEST(WebPages, XdgOpenGetsTheAddressAsOneArgument)
-{
+TEST(WebPages, XdgOpenGetsTheAddressAsOneArgument) {
     // A stand-in xdg-open first on the search path records its arguments.
     TempFolder folder;
-    folder.write("bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/../seen.tmp\"\n"
-                                 "mv \"$(dirname \"$0\")/../seen.tmp\" \"$(dirname \"$0\")/../seen\"\n");
+    folder.write("bin/xdg-open",
+                 "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/../seen.tmp\"\n"
+                 "mv \"$(dirname \"$0\")/../seen.tmp\" \"$(dirname \"$0\")/../seen\"\n");
     chmod((folder / "bin/xdg-open").c_str(), 0755);
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (folder.path() + "/bin:" + path).c_str(), 1);
 
-    const char *address = "https://example.com/x?a=1&b=$(touch pwned);c";
+    const char* address = "https://example.com/x?a=1&b=$(touch pwned);c";
     EXPECT_TRUE(OpenWebPage(address));
     for (int i = 0; i < 500 && !std::filesystem::exists(folder / "seen"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

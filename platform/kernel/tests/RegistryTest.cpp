@@ -13,22 +13,22 @@
 namespace {
 
 class Registry : public testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("ZENTRIVO_CONFIG", (folder / "settings").c_str(), 1); }
     void TearDown() override { unsetenv("ZENTRIVO_CONFIG"); }
 
     // Opens the key one level at a time, closing each parent, as the
     // framework's registry key does.
-    HKEY createByLevels(HKEY root, const std::string &path)
-    {
+    HKEY createByLevels(HKEY root, const std::string& path) {
         HKEY parent = root;
         std::size_t start = 0;
         while (start < path.size()) {
             std::size_t end = path.find('\\', start);
-            std::string level = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string level =
+                path.substr(start, end == std::string::npos ? std::string::npos : end - start);
             HKEY child = nullptr;
-            EXPECT_EQ(RegCreateKeyExA(parent, level.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                      nullptr, &child, nullptr),
+            EXPECT_EQ(RegCreateKeyExA(parent, level.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                      KEY_ALL_ACCESS, nullptr, &child, nullptr),
                       ERROR_SUCCESS);
             EXPECT_EQ(RegCloseKey(parent), ERROR_SUCCESS);
             parent = child;
@@ -37,71 +37,76 @@ protected:
         return parent;
     }
 
-    static std::string readString(HKEY root, const char *path, const char *name)
-    {
+    static std::string readString(HKEY root, const char* path, const char* name) {
         HKEY key = nullptr;
         if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
             return "<no key>";
         char buffer[256];
         DWORD size = sizeof buffer, type = 0;
-        LONG error = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size);
+        LONG error =
+            RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
         RegCloseKey(key);
         return error == ERROR_SUCCESS && type == REG_SZ ? std::string(buffer) : "<no value>";
     }
 
-    static LONG setString(HKEY key, const char *name, const std::string &text)
-    {
-        return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+    static LONG setString(HKEY key, const char* name, const std::string& text) {
+        return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                               static_cast<DWORD>(text.size() + 1));
     }
 
     TempFolder folder;
 };
 
-TEST_F(Registry, KeysMadeLevelByLevelHoldStringValues)
-{
+TEST_F(Registry, KeysMadeLevelByLevelHoldStringValues) {
     HKEY key = createByLevels(HKEY_CURRENT_USER, "Software\\Zentrivo\\Application\\Paths");
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(setString(key, "Folder", "GamePks"), ERROR_SUCCESS);
     EXPECT_EQ(setString(key, "Path", "/games/"), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 
-    EXPECT_EQ(readString(HKEY_CURRENT_USER, "software\\ZENTRIVO\\Application\\Paths", "folder"), "GamePks");
-    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Software\\Zentrivo\\Application\\Paths", "Path"), "/games/");
-    EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, "Software\\Zentrivo\\Application\\Paths", "Path"), "<no key>");
-    EXPECT_EQ(folder.read("settings/HKCU.reg"), "REGEDIT4\n\n"
-                                                "[HKEY_CURRENT_USER\\Software]\n\n"
-                                                "[HKEY_CURRENT_USER\\Software\\Zentrivo]\n\n"
-                                                "[HKEY_CURRENT_USER\\Software\\Zentrivo\\Application]\n\n"
-                                                "[HKEY_CURRENT_USER\\Software\\Zentrivo\\Application\\Paths]\n"
-                                                "\"Folder\"=\"GamePks\"\n"
-                                                "\"Path\"=\"/games/\"\n");
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "software\\ZENTRIVO\\Application\\Paths", "folder"),
+              "GamePks");
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Software\\Zentrivo\\Application\\Paths", "Path"),
+              "/games/");
+    EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, "Software\\Zentrivo\\Application\\Paths", "Path"),
+              "<no key>");
+    EXPECT_EQ(folder.read("settings/HKCU.reg"),
+              "REGEDIT4\n\n"
+              "[HKEY_CURRENT_USER\\Software]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Zentrivo]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Zentrivo\\Application]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Zentrivo\\Application\\Paths]\n"
+              "\"Folder\"=\"GamePks\"\n"
+              "\"Path\"=\"/games/\"\n");
 
     DWORD disposition = 0;
     HKEY again = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zentrivo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &again,
-                              &disposition),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zentrivo", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &again, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     RegCloseKey(again);
 }
 
-TEST_F(Registry, ValuesKeepTheirTypesAndBytes)
-{
+TEST_F(Registry, ValuesKeepTheirTypesAndBytes) {
     HKEY key = createByLevels(HKEY_LOCAL_MACHINE, "Software\\Typed");
     DWORD number = 0xCAFE0042;
     const BYTE blob[] = {0, 1, 0xFF, 0x22};
     const char odd[] = "quote \" back \\ line\nend";
-    ASSERT_EQ(RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), 4), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+        ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, "Blob", 0, REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, "Odd", 0, REG_SZ, reinterpret_cast<const BYTE *>(odd), sizeof odd), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE *>("ab"), 2), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Odd", 0, REG_SZ, reinterpret_cast<const BYTE*>(odd), sizeof odd),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>("ab"), 2),
+              ERROR_SUCCESS);
     ASSERT_EQ(setString(key, nullptr, "default"), ERROR_SUCCESS);
     ASSERT_EQ(setString(key, "Empty", ""), ERROR_SUCCESS);
     RegCloseKey(key);
 
     struct Case {
-        const char *name;
+        const char* name;
         DWORD type;
         std::string bytes;
     } cases[] = {
@@ -112,29 +117,34 @@ TEST_F(Registry, ValuesKeepTheirTypesAndBytes)
         {"", REG_SZ, std::string("default", 8)},
         {"Empty", REG_SZ, std::string(1, '\0')},
     };
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Typed", 0, KEY_READ, &key), ERROR_SUCCESS);
-    for (const Case &c : cases) {
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Typed", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    for (const Case& c : cases) {
         BYTE buffer[64];
         DWORD type = 0, size = sizeof buffer;
-        ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, buffer, &size), ERROR_SUCCESS) << c.name;
+        ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, buffer, &size), ERROR_SUCCESS)
+            << c.name;
         EXPECT_EQ(type, c.type) << c.name;
-        EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), size), c.bytes) << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), c.bytes) << c.name;
     }
     RegCloseKey(key);
 }
 
-TEST_F(Registry, QueryAndAccessErrors)
-{
-    HKEY key = createByLevels(HKEY_LOCAL_MACHINE, "Software\\Korvath and Zentrivo\\Zentrivo\\Zedaz 2\\1.0");
+TEST_F(Registry, QueryAndAccessErrors) {
+    HKEY key = createByLevels(HKEY_LOCAL_MACHINE,
+                              "Software\\Korvath and Zentrivo\\Zentrivo\\Zedaz 2\\1.0");
     setString(key, "Version", "1.0");
     RegCloseKey(key);
 
     HKEY missing = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Nobody", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Nobody", 0, KEY_READ, &missing),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(missing, nullptr);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "htmlfile", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "htmlfile", 0, KEY_READ, &missing),
+              ERROR_FILE_NOT_FOUND);
 
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Korvath and Zentrivo\\Zentrivo\\Zedaz 2\\1.0", 0,
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            "Software\\Korvath and Zentrivo\\Zentrivo\\Zedaz 2\\1.0", 0,
                             KEY_QUERY_VALUE, &key),
               ERROR_SUCCESS);
     DWORD size = 0, type = 0;
@@ -145,15 +155,15 @@ TEST_F(Registry, QueryAndAccessErrors)
     EXPECT_EQ(RegQueryValueExA(key, "Version", nullptr, &type, small, &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 4u);
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueExA(key, "Executable Directory", nullptr, &type, small, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(key, "Executable Directory", nullptr, &type, small, &size),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(setString(key, "Version", "2.0"), ERROR_ACCESS_DENIED) << "opened for reading only";
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
     EXPECT_EQ(setString(key, "Version", "2.0"), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(Registry, HandWrittenHiveKeepsWhatParses)
-{
+TEST_F(Registry, HandWrittenHiveKeepsWhatParses) {
     folder.write("settings/HKLM.reg", "REGEDIT4\r\n\r\n"
                                       "[HKEY_LOCAL_MACHINE\\Software\\Game]\r\n"
                                       "\"Good\"=\"yes\"\r\n"
@@ -166,15 +176,17 @@ TEST_F(Registry, HandWrittenHiveKeepsWhatParses)
     EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, "Software\\Game", "Broken"), "<no value>");
     EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, "Elsewhere", "Stray"), "<no key>");
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Game", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Game", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     DWORD count = 0, size = 4;
-    EXPECT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE *>(&count), &size), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(count, 10u);
     RegCloseKey(key);
 }
 
-TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing)
-{
+TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
     constexpr int valuesEach = 40;
     int go[2];
     ASSERT_EQ(pipe(go), 0);
@@ -188,7 +200,8 @@ TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing)
             if (read(go[0], &start, 1) != 0)
                 _exit(3);
             HKEY key = nullptr;
-            if (RegCreateKeyExA(HKEY_CURRENT_USER, "Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, "Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &key, nullptr))
                 _exit(2);
             for (int i = 0; i < valuesEach; ++i) {
                 std::string name = "p" + std::to_string(child) + "v" + std::to_string(i);
@@ -212,11 +225,11 @@ TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing)
         }
 }
 
-TEST_F(Registry, CrashBeforeRenameLeavesTheOldHiveWhole)
-{
+TEST_F(Registry, CrashBeforeRenameLeavesTheOldHiveWhole) {
     std::string settings = folder / "settings";
     RegistryStore store(settings);
-    ASSERT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"Kept", REG_SZ, {'o', 'l', 'd', 0}}),
+    ASSERT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game",
+                             {"Kept", REG_SZ, {'o', 'l', 'd', 0}}),
               ERROR_SUCCESS);
     std::string before = folder.read("settings/HKCU.reg");
 
@@ -224,24 +237,26 @@ TEST_F(Registry, CrashBeforeRenameLeavesTheOldHiveWhole)
     ASSERT_GE(child, 0);
     if (child == 0) {
         RegistryStore dying(settings, [] { _exit(0); });
-        dying.setValue(RegistryStore::Hive::CurrentUser, "Game", {"Lost", REG_SZ, {'n', 'e', 'w', 0}});
+        dying.setValue(RegistryStore::Hive::CurrentUser, "Game",
+                       {"Lost", REG_SZ, {'n', 'e', 'w', 0}});
         _exit(1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child stopped before the rename";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child stopped before the rename";
 
     EXPECT_EQ(folder.read("settings/HKCU.reg"), before);
     EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "Lost"), "<no value>");
 
     // The next writer is not held up by what the crash left behind.
-    ASSERT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"Next", REG_SZ, {'n', 0}}), ERROR_SUCCESS);
+    ASSERT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"Next", REG_SZ, {'n', 0}}),
+              ERROR_SUCCESS);
     EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "Kept"), "old");
     EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "Next"), "n");
 }
 
-TEST(RegistryStoreFolder, SettingsFolderFollowsTheEnvironment)
-{
+TEST(RegistryStoreFolder, SettingsFolderFollowsTheEnvironment) {
     setenv("ZENTRIVO_CONFIG", "/x/config", 1);
     EXPECT_EQ(RegistryStore::settingsFolder(), "/x/config");
     unsetenv("ZENTRIVO_CONFIG");

@@ -1,5 +1,5 @@
-#include "platform/kernel/Clock.h"
 #include "platform/kernel/Threads.h"
+#include "platform/kernel/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,14 @@ struct Probe {
     std::atomic<DWORD> idSeen{0};
 };
 
-DWORD probeRoutine(LPVOID parameter)
-{
-    auto *probe = static_cast<Probe *>(parameter);
+DWORD probeRoutine(LPVOID parameter) {
+    auto* probe = static_cast<Probe*>(parameter);
     probe->idSeen = GetCurrentThreadId();
     ++probe->runs;
     return 0;
 }
 
-TEST(Threads, SuspendedThreadRunsOnlyAfterResume)
-{
+TEST(Threads, SuspendedThreadRunsOnlyAfterResume) {
     Probe probe;
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, 0, probeRoutine, &probe, CREATE_SUSPENDED, &id);
@@ -40,8 +38,7 @@ TEST(Threads, SuspendedThreadRunsOnlyAfterResume)
     EXPECT_TRUE(CloseHandle(thread));
 }
 
-TEST(Threads, NeverResumedThreadNeverRuns)
-{
+TEST(Threads, NeverResumedThreadNeverRuns) {
     Probe probe;
     HANDLE thread = CreateThread(nullptr, 0, probeRoutine, &probe, CREATE_SUSPENDED, nullptr);
     ASSERT_NE(thread, nullptr);
@@ -50,8 +47,7 @@ TEST(Threads, NeverResumedThreadNeverRuns)
     EXPECT_EQ(probe.runs, 0);
 }
 
-TEST(Threads, HandleClosedWhileRunningLeavesThreadToFinish)
-{
+TEST(Threads, HandleClosedWhileRunningLeavesThreadToFinish) {
     static std::atomic<bool> release{false};
     static std::atomic<bool> finished{false};
     HANDLE thread = CreateThread(
@@ -71,8 +67,7 @@ TEST(Threads, HandleClosedWhileRunningLeavesThreadToFinish)
     EXPECT_TRUE(finished);
 }
 
-TEST(Threads, StaleHandlesAreRefused)
-{
+TEST(Threads, StaleHandlesAreRefused) {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_TRUE(CloseHandle(event));
     EXPECT_FALSE(CloseHandle(event));
@@ -83,8 +78,7 @@ TEST(Threads, StaleHandlesAreRefused)
     EXPECT_FALSE(CloseHandle(nullptr));
 }
 
-TEST(CriticalSections, OwnerReentersOthersWaitUntilFullyLeft)
-{
+TEST(CriticalSections, OwnerReentersOthersWaitUntilFullyLeft) {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
@@ -105,8 +99,7 @@ TEST(CriticalSections, OwnerReentersOthersWaitUntilFullyLeft)
     DeleteCriticalSection(&section);
 }
 
-TEST(Events, ManualResetReleasesEveryWaiterAndStaysSet)
-{
+TEST(Events, ManualResetReleasesEveryWaiterAndStaysSet) {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> released{0};
     std::vector<std::thread> waiters;
@@ -117,7 +110,7 @@ TEST(Events, ManualResetReleasesEveryWaiterAndStaysSet)
         });
     Sleep(20);
     EXPECT_TRUE(SetEvent(event));
-    for (auto &waiter : waiters)
+    for (auto& waiter : waiters)
         waiter.join();
     EXPECT_EQ(released, 3);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
@@ -126,8 +119,7 @@ TEST(Events, ManualResetReleasesEveryWaiterAndStaysSet)
     CloseHandle(event);
 }
 
-TEST(Events, AutoResetReleasesOneWaiterPerSet)
-{
+TEST(Events, AutoResetReleasesOneWaiterPerSet) {
     HANDLE event = CreateEventA(nullptr, FALSE, TRUE, nullptr);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "a successful wait resets it";
@@ -141,14 +133,13 @@ TEST(Events, AutoResetReleasesOneWaiterPerSet)
         });
     Sleep(20);
     SetEvent(event);
-    for (auto &waiter : waiters)
+    for (auto& waiter : waiters)
         waiter.join();
     EXPECT_EQ(released, 1);
     CloseHandle(event);
 }
 
-TEST(Events, TimedWaitLastsAboutItsTimeout)
-{
+TEST(Events, TimedWaitLastsAboutItsTimeout) {
     HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     DWORD start = timeGetTime();
     EXPECT_EQ(WaitForSingleObject(event, 60), WAIT_TIMEOUT);
@@ -158,8 +149,7 @@ TEST(Events, TimedWaitLastsAboutItsTimeout)
     CloseHandle(event);
 }
 
-TEST(ThreadLocalSlots, ValuesArePerThreadAndNewSlotsReadZero)
-{
+TEST(ThreadLocalSlots, ValuesArePerThreadAndNewSlotsReadZero) {
     DWORD slot = TlsAlloc();
     ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
     int mine = 1;
@@ -179,8 +169,7 @@ TEST(ThreadLocalSlots, ValuesArePerThreadAndNewSlotsReadZero)
     EXPECT_FALSE(TlsSetValue(again, &mine));
 }
 
-TEST(Clock, SleepAdvancesTheClockByAtLeastItsTime)
-{
+TEST(Clock, SleepAdvancesTheClockByAtLeastItsTime) {
     DWORD start = timeGetTime();
     Sleep(40);
     DWORD elapsed = timeGetTime() - start;
@@ -188,8 +177,7 @@ TEST(Clock, SleepAdvancesTheClockByAtLeastItsTime)
     EXPECT_LT(elapsed, 2000u);
 }
 
-TEST(Clock, FirstReadingOfAProcessIsAbout1000)
-{
+TEST(Clock, FirstReadingOfAProcessIsAbout1000) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

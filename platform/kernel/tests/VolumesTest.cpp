@@ -10,9 +10,8 @@ namespace {
 
 // A fake system: mount table, udev label links and block-device folders.
 class Volumes : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         folder.write("mountinfo",
                      "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
                      "22 21 0:5 / /proc rw - proc proc rw\n"
@@ -29,25 +28,25 @@ protected:
         device("11:0", "devices/ata/block/sr0", "1", false);
         device("8:17", "devices/usb/block/sdb/sdb1", "1", true);
         device("8:1", "devices/ata/block/sda/sda1", "0", true);
-        provider = std::make_shared<LinuxVolumeProvider>(
-            LinuxVolumeProvider::Sources{folder / "mountinfo", folder / "labels", folder / "sys/dev/block"});
+        provider = std::make_shared<LinuxVolumeProvider>(LinuxVolumeProvider::Sources{
+            folder / "mountinfo", folder / "labels", folder / "sys/dev/block"});
         VolumeProvider::install(provider);
     }
     void TearDown() override { VolumeProvider::install(nullptr); }
 
-    void link(const std::string &name, const std::string &target)
-    {
+    void link(const std::string& name, const std::string& target) {
         std::filesystem::create_directories(std::filesystem::path(folder / name).parent_path());
         std::filesystem::create_symlink(target, folder / name);
     }
     // A block device's folder under sys/devices and its number's link; a
     // partition's removable flag lives on its disk.
-    void device(const std::string &number, const std::string &path, const std::string &removable, bool partition)
-    {
+    void device(const std::string& number, const std::string& path, const std::string& removable,
+                bool partition) {
         std::string place = "sys/" + path;
         if (partition) {
             folder.write(place + "/partition", "1");
-            folder.write(std::filesystem::path(place).parent_path().string() + "/removable", removable);
+            folder.write(std::filesystem::path(place).parent_path().string() + "/removable",
+                         removable);
         } else {
             folder.write(place + "/removable", removable);
         }
@@ -58,8 +57,7 @@ protected:
     std::shared_ptr<LinuxVolumeProvider> provider;
 };
 
-TEST_F(Volumes, MountsBecomeDrivesOfTheirKind)
-{
+TEST_F(Volumes, MountsBecomeDrivesOfTheirKind) {
     struct Expected {
         std::string root, label, fileSystem;
         UINT type;
@@ -80,12 +78,12 @@ TEST_F(Volumes, MountsBecomeDrivesOfTheirKind)
     }
 }
 
-TEST_F(Volumes, DriveCallsAnswerFromTheInstalledProvider)
-{
+TEST_F(Volumes, DriveCallsAnswerFromTheInstalledProvider) {
     char roots[512];
     DWORD length = GetLogicalDriveStringsA(sizeof roots, roots);
     std::string all(roots, length + 1);
-    const char expectedRoots[] = "/\0/media/pupil/ZENTRIVO/\0/media/pupil/My Stick/\0/mnt/school/\0/mnt/image/\0";
+    const char expectedRoots[] =
+        "/\0/media/pupil/ZENTRIVO/\0/media/pupil/My Stick/\0/mnt/school/\0/mnt/image/\0";
     EXPECT_EQ(all, std::string(expectedRoots, sizeof expectedRoots));
     EXPECT_EQ(GetLogicalDriveStringsA(10, roots), length + 1) << "too small: the size needed";
 
@@ -94,27 +92,27 @@ TEST_F(Volumes, DriveCallsAnswerFromTheInstalledProvider)
     EXPECT_EQ(GetDriveTypeA("/media/pupil/"), DRIVE_NO_ROOT_DIR);
 
     char label[260], fileSystem[32];
-    ASSERT_TRUE(GetVolumeInformationA("/media/pupil/ZENTRIVO/", label, sizeof label, nullptr, nullptr, nullptr,
-                                      fileSystem, sizeof fileSystem));
+    ASSERT_TRUE(GetVolumeInformationA("/media/pupil/ZENTRIVO/", label, sizeof label, nullptr,
+                                      nullptr, nullptr, fileSystem, sizeof fileSystem));
     EXPECT_STREQ(label, "ZENTRIVO");
     EXPECT_STREQ(fileSystem, "iso9660");
-    EXPECT_FALSE(GetVolumeInformationA("/media/pupil/ZENTRIVO/", label, 4, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_FALSE(GetVolumeInformationA("/media/pupil/ZENTRIVO/", label, 4, nullptr, nullptr,
+                                       nullptr, nullptr, 0));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-    EXPECT_FALSE(GetVolumeInformationA("/media/nothing/", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_FALSE(GetVolumeInformationA("/media/nothing/", label, sizeof label, nullptr, nullptr,
+                                       nullptr, nullptr, 0));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
-TEST(VolumeNames, EscapesAreDecoded)
-{
+TEST(VolumeNames, EscapesAreDecoded) {
     EXPECT_EQ(LinuxVolumeProvider::decodeOctal("a\\040b\\134c\\04"), "a b\\c\\04");
     EXPECT_EQ(LinuxVolumeProvider::decodeHex("A\\x20B\\x2fC\\xZZ\\x4"), "A B/C\\xZZ\\x4");
 }
 
-TEST(VolumeNames, TheSystemProviderReadsThisMachine)
-{
+TEST(VolumeNames, TheSystemProviderReadsThisMachine) {
     VolumeProvider::install(nullptr);
     // Whatever is mounted, the answer is well formed.
-    for (const MountedVolume &volume : VolumeProvider::current()->volumes()) {
+    for (const MountedVolume& volume : VolumeProvider::current()->volumes()) {
         EXPECT_TRUE(volume.root.starts_with("/") && volume.root.ends_with("/")) << volume.root;
         EXPECT_GE(volume.driveType, DRIVE_REMOVABLE);
         EXPECT_LE(volume.driveType, DRIVE_CDROM);
