@@ -25,8 +25,9 @@ void BM_Mix16Channels(benchmark::State& state) {
     WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
     std::vector<IDirectSoundBuffer*> buffers;
     for (int c = 0; c < kChannels; ++c) {
-        DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY,
-                          69632, 0, &f};
+        DSBUFFERDESC desc{sizeof(DSBUFFERDESC),
+                          DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, 69632, 0,
+                          &f};
         IDirectSoundBuffer* b = nullptr;
         sound->CreateSoundBuffer(&desc, &b, nullptr);
         LPVOID p1, p2;
@@ -68,7 +69,7 @@ BENCHMARK(BM_CopyOutputBytes);
 
 // Keeps each run's time per iteration for the summary.
 class RecordingReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
             seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e9;

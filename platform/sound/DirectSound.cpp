@@ -12,4 +12,6 @@ HRESULT DirectSoundCreate(const void* device, LPDIRECTSOUND* object, void* outer
     return SoundDevice::create(object);
 }
 
-LPDIRECTSOUNDCREATE DirectSoundLoad() { return SoundOutput::available() ? &DirectSoundCreate : nullptr; }
+LPDIRECTSOUNDCREATE DirectSoundLoad() {
+    return SoundOutput::available() ? &DirectSoundCreate : nullptr;
+}

@@ -68,7 +68,7 @@ struct DSBUFFERDESC {
 // mono or stereo) that the mixer plays from the play cursor on; the primary
 // buffer only records the format it is given.
 class IDirectSoundBuffer {
-public:
+  public:
     virtual ULONG Release() = 0;
     // Play and write cursor in bytes; data may be written anywhere except from
     // the play cursor up to what the mixer is about to read.
@@ -96,7 +96,7 @@ public:
     virtual HRESULT SetFormat(const WAVEFORMATEX* format) = 0;
     virtual HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytes, DWORD* written) = 0;
 
-protected:
+  protected:
     virtual ~IDirectSoundBuffer() = default;
 };
 using LPDIRECTSOUNDBUFFER = IDirectSoundBuffer*;
@@ -104,13 +104,13 @@ using LPDIRECTSOUNDBUFFER = IDirectSoundBuffer*;
 // The sound device. Releasing it closes the output; buffers still held go
 // silent but stay valid until released.
 class IDirectSound {
-public:
+  public:
     virtual ULONG Release() = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
     virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, LPDIRECTSOUNDBUFFER* buffer,
                                       void* outer) = 0;
 
-protected:
+  protected:
     virtual ~IDirectSound() = default;
 };
 using LPDIRECTSOUND = IDirectSound*;

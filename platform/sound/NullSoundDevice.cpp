@@ -24,7 +24,7 @@ NullDeviceState& state() {
 }
 
 class NullSoundOutput final : public SoundOutput {
-public:
+  public:
     explicit NullSoundOutput(DWORD rate) : rate_(rate) {}
     ~NullSoundOutput() override {
         auto& s = state();
@@ -47,7 +47,7 @@ public:
         s.primary = format;
     }
 
-private:
+  private:
     DWORD rate_;
 };
 

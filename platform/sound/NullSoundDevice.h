@@ -13,7 +13,7 @@
 class SoundOutput;
 
 class NullSoundDevice {
-public:
+  public:
     // From now on DirectSound objects open the null device at this rate.
     static void install(DWORD rate = 22050);
     // DirectSound objects open the SDL device again; one still open goes on.

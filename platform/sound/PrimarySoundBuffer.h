@@ -8,7 +8,7 @@
 class SoundDevice;
 
 class PrimarySoundBuffer final : public IDirectSoundBuffer {
-public:
+  public:
     explicit PrimarySoundBuffer(SoundDevice& device) : device_(device) {}
 
     ULONG Release() override;
@@ -19,7 +19,9 @@ public:
     HRESULT GetCurrentPosition(DWORD*, DWORD*) override { return DSERR_INVALIDCALL; }
     HRESULT SetCurrentPosition(DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT GetStatus(DWORD*) override { return DSERR_INVALIDCALL; }
-    HRESULT Lock(DWORD, DWORD, LPVOID*, DWORD*, LPVOID*, DWORD*, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Lock(DWORD, DWORD, LPVOID*, DWORD*, LPVOID*, DWORD*, DWORD) override {
+        return DSERR_INVALIDCALL;
+    }
     HRESULT Unlock(LPVOID, DWORD, LPVOID, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Play(DWORD, DWORD, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Stop() override { return DSERR_INVALIDCALL; }
@@ -30,7 +32,7 @@ public:
     HRESULT SetFrequency(DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT GetFrequency(DWORD*) override { return DSERR_INVALIDCALL; }
 
-private:
+  private:
     ~PrimarySoundBuffer() override = default;
 
     SoundDevice& device_;

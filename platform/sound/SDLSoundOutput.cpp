@@ -14,7 +14,8 @@ std::unique_ptr<SDLSoundOutput> SDLSoundOutput::open() {
     std::unique_ptr<SDLSoundOutput> output(new SDLSoundOutput());
     want.userdata = output.get();
     SDL_AudioSpec have{};
-    output->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    output->device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     output->rate_ = have.freq > 0 ? static_cast<DWORD>(have.freq) : 0;
     if (output->device_ == 0 || output->rate_ < DSBFREQUENCY_MIN)
         return nullptr;

@@ -8,7 +8,7 @@
 #include <SDL2/SDL.h>
 
 class SDLSoundOutput final : public SoundOutput {
-public:
+  public:
     // Null when the audio subsystem or the device cannot be opened.
     static std::unique_ptr<SDLSoundOutput> open();
     ~SDLSoundOutput() override;
@@ -16,7 +16,7 @@ public:
     DWORD rate() const override { return rate_; }
     void start(std::shared_ptr<SoundMixer> mixer) override;
 
-private:
+  private:
     SDLSoundOutput() = default;
     static void callback(void* self, Uint8* stream, int bytes);
 

@@ -11,16 +11,21 @@ namespace {
 constexpr std::uint64_t kPositionBits = 0xFFFFFFFFull;
 
 bool validPcm(const WAVEFORMATEX* f) {
-    return f != nullptr && f->wFormatTag == WAVE_FORMAT_PCM && (f->nChannels == 1 || f->nChannels == 2) &&
+    return f != nullptr && f->wFormatTag == WAVE_FORMAT_PCM &&
+           (f->nChannels == 1 || f->nChannels == 2) &&
            (f->wBitsPerSample == 8 || f->wBitsPerSample == 16) &&
            f->nBlockAlign == f->nChannels * f->wBitsPerSample / 8 &&
            f->nSamplesPerSec >= DSBFREQUENCY_MIN && f->nSamplesPerSec <= DSBFREQUENCY_MAX;
 }
 
 // Hundredths of a decibel as a linear gain.
-double decibelGain(LONG hundredths) { return std::pow(10.0, hundredths / 2000.0); }
+double decibelGain(LONG hundredths) {
+    return std::pow(10.0, hundredths / 2000.0);
+}
 
-std::int32_t q16(double gain) { return static_cast<std::int32_t>(std::lround(gain * 65536.0)); }
+std::int32_t q16(double gain) {
+    return static_cast<std::int32_t>(std::lround(gain * 65536.0));
+}
 
 std::uint64_t withPosition(std::uint64_t state, DWORD frame, DWORD fraction) {
     return (state & ~((1ull << 48) - 1)) | (static_cast<std::uint64_t>(fraction) << 32) | frame;
@@ -53,8 +58,8 @@ HRESULT SecondarySoundBuffer::create(const std::shared_ptr<SoundMixer>& mixer,
     if (bytes < DSBSIZE_MIN || bytes > DSBSIZE_MAX || bytes < description.lpwfxFormat->nBlockAlign)
         return DSERR_INVALIDPARAM;
     std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[bytes]);
-    auto* made = data ? new (std::nothrow) SecondarySoundBuffer(mixer, *description.lpwfxFormat, bytes,
-                                                                std::move(data))
+    auto* made = data ? new (std::nothrow) SecondarySoundBuffer(mixer, *description.lpwfxFormat,
+                                                                bytes, std::move(data))
                       : nullptr;
     if (made == nullptr)
         return DSERR_OUTOFMEMORY;
@@ -66,8 +71,9 @@ HRESULT SecondarySoundBuffer::create(const std::shared_ptr<SoundMixer>& mixer,
     return DS_OK;
 }
 
-SecondarySoundBuffer::SecondarySoundBuffer(std::shared_ptr<SoundMixer> mixer, const WAVEFORMATEX& format,
-                                           DWORD bytes, std::unique_ptr<std::uint8_t[]> data)
+SecondarySoundBuffer::SecondarySoundBuffer(std::shared_ptr<SoundMixer> mixer,
+                                           const WAVEFORMATEX& format, DWORD bytes,
+                                           std::unique_ptr<std::uint8_t[]> data)
     : mixer_(std::move(mixer)), format_(format), bytes_(bytes), frames_(bytes / format.nBlockAlign),
       data_(std::move(data)), frequency_(format.nSamplesPerSec) {
     std::memset(data_.get(), format.wBitsPerSample == 8 ? 0x80 : 0, bytes);
@@ -201,7 +207,9 @@ HRESULT SecondarySoundBuffer::GetFrequency(DWORD* frequency) {
     return DS_OK;
 }
 
-HRESULT SecondarySoundBuffer::SetFormat(const WAVEFORMATEX*) { return DSERR_INVALIDCALL; }
+HRESULT SecondarySoundBuffer::SetFormat(const WAVEFORMATEX*) {
+    return DSERR_INVALIDCALL;
+}
 
 HRESULT SecondarySoundBuffer::GetFormat(WAVEFORMATEX* format, DWORD bytes, DWORD* written) {
     if (format != nullptr && bytes < sizeof(WAVEFORMATEX))
@@ -226,7 +234,8 @@ void SecondarySoundBuffer::mixInto(std::int32_t* acc, DWORD frames, DWORD device
     std::uint64_t state = state_.load(std::memory_order_acquire);
     if (!(state & kPlaying))
         return;
-    DWORD step = static_cast<DWORD>((static_cast<std::uint64_t>(frequency_.load()) << 16) / deviceRate);
+    DWORD step =
+        static_cast<DWORD>((static_cast<std::uint64_t>(frequency_.load()) << 16) / deviceRate);
     std::uint64_t next;
     bool wide = format_.wBitsPerSample == 16;
     if (format_.nChannels == 2)
@@ -258,8 +267,10 @@ std::uint64_t SecondarySoundBuffer::mixFrames(std::uint64_t state, std::int32_t*
             DWORD after = frame + 1 < frames_ ? frame + 1 : (looping ? 0 : frame);
             std::int32_t left2, right2;
             readFrame<Wide, Stereo>(data, after, left2, right2);
-            left += static_cast<std::int32_t>((static_cast<std::int64_t>(left2 - left) * fraction) >> 16);
-            right += static_cast<std::int32_t>((static_cast<std::int64_t>(right2 - right) * fraction) >> 16);
+            left += static_cast<std::int32_t>(
+                (static_cast<std::int64_t>(left2 - left) * fraction) >> 16);
+            right += static_cast<std::int32_t>(
+                (static_cast<std::int64_t>(right2 - right) * fraction) >> 16);
         }
         acc[2 * i] += (left * gainLeft) >> 16;
         acc[2 * i + 1] += (right * gainRight) >> 16;

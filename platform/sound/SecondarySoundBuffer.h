@@ -15,7 +15,7 @@
 class SoundMixer;
 
 class SecondarySoundBuffer final : public IDirectSoundBuffer {
-public:
+  public:
     // Checks the description and attaches the new buffer to the mixer.
     static HRESULT create(const std::shared_ptr<SoundMixer>& mixer, const DSBUFFERDESC& description,
                           LPDIRECTSOUNDBUFFER* buffer);
@@ -42,9 +42,9 @@ public:
     // pairs) and moves the play cursor on. Audio thread only.
     void mixInto(std::int32_t* acc, DWORD frames, DWORD deviceRate);
 
-private:
-    SecondarySoundBuffer(std::shared_ptr<SoundMixer> mixer, const WAVEFORMATEX& format,
-                         DWORD bytes, std::unique_ptr<std::uint8_t[]> data);
+  private:
+    SecondarySoundBuffer(std::shared_ptr<SoundMixer> mixer, const WAVEFORMATEX& format, DWORD bytes,
+                         std::unique_ptr<std::uint8_t[]> data);
     ~SecondarySoundBuffer() override;
 
     // Play state word: frame in bits 0-31, 16-bit fraction in bits 32-47.

@@ -52,4 +52,6 @@ HRESULT SoundDevice::CreateSoundBuffer(const DSBUFFERDESC* description, LPDIRECT
     return SecondarySoundBuffer::create(mixer_, *description, buffer);
 }
 
-void SoundDevice::primaryFormatSet(const WAVEFORMATEX& format) { output_->primaryFormatSet(format); }
+void SoundDevice::primaryFormatSet(const WAVEFORMATEX& format) {
+    output_->primaryFormatSet(format);
+}

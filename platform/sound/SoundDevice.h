@@ -12,7 +12,7 @@ class SoundMixer;
 class SoundOutput;
 
 class SoundDevice final : public IDirectSound {
-public:
+  public:
     // DSERR_NODRIVER when no output can be opened.
     static HRESULT create(LPDIRECTSOUND* object);
 
@@ -24,7 +24,7 @@ public:
     // The primary buffer hands the format it is given to the output.
     void primaryFormatSet(const WAVEFORMATEX& format);
 
-private:
+  private:
     explicit SoundDevice(std::unique_ptr<SoundOutput> output);
     ~SoundDevice() override;
 

@@ -74,6 +74,10 @@ void SoundMixer::mixChunk(std::int16_t* out, DWORD frames) {
     }
 }
 
-void SoundMixer::setMasterVolume(DWORD volume) { gMasterVolume.store(volume); }
+void SoundMixer::setMasterVolume(DWORD volume) {
+    gMasterVolume.store(volume);
+}
 
-DWORD SoundMixer::masterVolume() { return gMasterVolume.load(); }
+DWORD SoundMixer::masterVolume() {
+    return gMasterVolume.load();
+}

@@ -15,7 +15,7 @@
 class SecondarySoundBuffer;
 
 class SoundMixer {
-public:
+  public:
     // The device buffer never holds more than this many frames, so the play
     // cursors follow what is audible closely.
     static constexpr DWORD kMaxDeviceFrames = 1024;
@@ -40,7 +40,7 @@ public:
     static void setMasterVolume(DWORD volume);
     static DWORD masterVolume();
 
-private:
+  private:
     void mixChunk(std::int16_t* out, DWORD frames);
 
     const DWORD rate_;

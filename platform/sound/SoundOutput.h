@@ -10,7 +10,7 @@
 class SoundMixer;
 
 class SoundOutput {
-public:
+  public:
     virtual ~SoundOutput() = default;
 
     // Frames per second the mixer must produce.

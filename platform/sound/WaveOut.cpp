@@ -2,7 +2,9 @@
 
 #include "platform/sound/SoundMixer.h"
 
-UINT waveOutGetNumDevs() { return 1; }
+UINT waveOutGetNumDevs() {
+    return 1;
+}
 
 MMRESULT waveOutGetVolume(HWAVEOUT device, LPDWORD volume) {
     if (device != nullptr)

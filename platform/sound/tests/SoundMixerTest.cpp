@@ -18,7 +18,7 @@ WAVEFORMATEX pcmFormat(DWORD rate, WORD channels, WORD bits) {
 }
 
 class NullDeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         NullSoundDevice::install(22050);
         ASSERT_EQ(DirectSoundCreate(nullptr, &sound_, nullptr), DS_OK);
@@ -34,8 +34,9 @@ protected:
 
     // A buffer holding the given bytes.
     IDirectSoundBuffer* makeBuffer(WAVEFORMATEX format, const void* bytes, DWORD size) {
-        DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME,
-                          size, 0, &format};
+        DSBUFFERDESC desc{sizeof(DSBUFFERDESC),
+                          DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME, size, 0,
+                          &format};
         IDirectSoundBuffer* buffer = nullptr;
         EXPECT_EQ(sound_->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
         if (buffer == nullptr)
@@ -123,9 +124,13 @@ TEST_F(NullDeviceTest, LocksInTwoPartsAcrossTheWrap) {
         HRESULT result;
         DWORD first, second;
     } cases[] = {
-        {0, 400, 0, DS_OK, 400, 0},     {300, 50, 0, DS_OK, 50, 0},   {300, 200, 0, DS_OK, 100, 100},
-        {399, 400, 0, DS_OK, 1, 399},   {50, 1, DSBLOCK_ENTIREBUFFER, DS_OK, 400, 0},
-        {400, 10, 0, DSERR_INVALIDPARAM, 0, 0}, {0, 401, 0, DSERR_INVALIDPARAM, 0, 0},
+        {0, 400, 0, DS_OK, 400, 0},
+        {300, 50, 0, DS_OK, 50, 0},
+        {300, 200, 0, DS_OK, 100, 100},
+        {399, 400, 0, DS_OK, 1, 399},
+        {50, 1, DSBLOCK_ENTIREBUFFER, DS_OK, 400, 0},
+        {400, 10, 0, DSERR_INVALIDPARAM, 0, 0},
+        {0, 401, 0, DSERR_INVALIDPARAM, 0, 0},
         {10, 0, 0, DSERR_INVALIDPARAM, 0, 0},
     };
     for (const auto& c : cases) {
