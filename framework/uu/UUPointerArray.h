@@ -57,6 +57,12 @@ template <class E> class UUArray {
         return old;
     }
 
+    // Copies the value into uninitialised storage; nothing when the place is null.
+    static void constructElement(const E& value, E* place) {
+        if (place)
+            std::memcpy(static_cast<void*>(place), &value, sizeof(E));
+    }
+
     // Count 0 and the block freed.
     void clear() {
         ALFreePrefixed(block_);

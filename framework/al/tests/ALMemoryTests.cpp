@@ -137,7 +137,10 @@ TEST(ALMemory, LockingIsOnAfterStartUp) {
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
 // Lets a refused request come back as null instead of ending the run.
+#if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 #endif
