@@ -1,6 +1,7 @@
 // The allocator object every framework block records in its header: it takes the
 // allocation lock and hands out blocks of the run-time heap. Any thread; owns nothing
-// but the blocks it hands out, which go back through ALFree.
+// but the blocks it hands out, which go back through ALFree and so must be freed while
+// the allocator still exists.
 #pragma once
 
 #include <cstddef>

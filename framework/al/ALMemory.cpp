@@ -43,6 +43,18 @@ BlockHeader* headerOf(void* pointer) {
 
 } // namespace
 
+void ALInstallApplicationAllocator(ALAllocator* allocator) {
+    for (ALAllocator*& slot : ALApplicationAllocators)
+        if (!slot)
+            slot = allocator;
+}
+
+void ALRemoveApplicationAllocator(ALAllocator* allocator) {
+    for (ALAllocator*& slot : ALApplicationAllocators)
+        if (slot == allocator)
+            slot = nullptr;
+}
+
 void* ALAllocate(ALAllocator* allocator, size_t size, int32_t, int32_t failMode,
                  const ALAllocationSite& site) {
     void* raw = nullptr;

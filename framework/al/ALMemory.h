@@ -21,6 +21,11 @@ extern ALAllocator* ALRequiredAllocator;
 constexpr int AL_APPLICATION_ALLOCATOR_COUNT = 3;
 extern ALAllocator* ALApplicationAllocators[AL_APPLICATION_ALLOCATOR_COUNT];
 
+// The application object's allocator goes into every empty application slot while it
+// lives; removing it clears the slots that still hold it.
+void ALInstallApplicationAllocator(ALAllocator* allocator);
+void ALRemoveApplicationAllocator(ALAllocator* allocator);
+
 // Called by ALOutOfMemory before the process ends, when set.
 extern void (*ALOutOfMemoryHook)();
 

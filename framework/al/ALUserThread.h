@@ -5,6 +5,10 @@
 
 #include "framework/al/ALThread.h"
 
+// The operating-system thread routine of every ALUserThread: registers the object as the
+// thread's own, then runs it.
+DWORD ALUserThreadEntry(LPVOID object);
+
 class ALUserThread : public ALThread {
   public:
     // Creates the operating-system thread at once, suspended; run() waits for resume().
@@ -24,7 +28,7 @@ class ALUserThread : public ALThread {
     bool created() const { return handle_ != nullptr; }
 
   private:
-    static DWORD entry(LPVOID object);
+    friend DWORD ALUserThreadEntry(LPVOID object);
 
     HANDLE handle_ = nullptr;
     bool started_ = false;

@@ -24,7 +24,7 @@ ALMainThread::~ALMainThread() {
 
 ALUserThread::ALUserThread() {
     DWORD id = 0;
-    handle_ = CreateThread(nullptr, 0, &ALUserThread::entry, this, CREATE_SUSPENDED, &id);
+    handle_ = CreateThread(nullptr, 0, &ALUserThreadEntry, this, CREATE_SUSPENDED, &id);
     threadId_ = handle_ ? id : 0;
 }
 
@@ -44,11 +44,11 @@ void ALUserThread::waitForEnd() {
         WaitForSingleObject(handle_, INFINITE);
 }
 
-DWORD ALUserThread::entry(LPVOID object) {
+DWORD ALUserThreadEntry(LPVOID object) {
     auto* self = static_cast<ALUserThread*>(object);
     if (ALCurrentThreadSlot != TLS_OUT_OF_INDEXES)
         TlsSetValue(ALCurrentThreadSlot, static_cast<ALThread*>(self));
-    self->threadId_ = GetCurrentThreadId();
+    // The id was recorded when the thread was made; it is the one this thread reports.
     self->run();
     return 0;
 }

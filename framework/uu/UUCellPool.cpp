@@ -5,8 +5,10 @@
 UUCellPool::~UUCellPool() { freeBlocks(); }
 
 UUCellPool& UUCellPool::shared() {
-    static UUCellPool pool;
-    return pool;
+    // Never destroyed: its blocks may come from an application allocator that is gone by
+    // the time static objects are destroyed at exit.
+    static UUCellPool* pool = new (ALRequiredAllocator, AL_FAIL_IS_FATAL) UUCellPool;
+    return *pool;
 }
 
 void* UUCellPool::take() {

@@ -19,6 +19,10 @@ UUPoint unpackPoint(uint32_t v) {
 
 } // namespace
 
+void UUSwap16Array(uint16_t* values, int32_t count) { ALSwap16(values, count); }
+
+void UUSwap32Array(uint32_t* values, int32_t count) { ALSwap32(values, count); }
+
 bool UUReadByteOrder(UUReader& reader) {
     uint16_t mark = 0;
     if (!UUReadU16Array(reader, &mark, 1))
@@ -38,7 +42,7 @@ bool UUReadU16Array(UUReader& reader, uint16_t* values, int32_t count) {
     if (count <= 0)
         return reader.getError() == 0;
     if (reader.read(values, static_cast<uint32_t>(count) * 2) && reader.getSwapBytes())
-        ALSwap16(values, count);
+        UUSwap16Array(values, count);
     return reader.getError() == 0;
 }
 
@@ -46,7 +50,7 @@ bool UUReadU32Array(UUReader& reader, uint32_t* values, int32_t count) {
     if (count <= 0)
         return reader.getError() == 0;
     if (reader.read(values, static_cast<uint32_t>(count) * 4) && reader.getSwapBytes())
-        ALSwap32(values, count);
+        UUSwap32Array(values, count);
     return reader.getError() == 0;
 }
 

@@ -78,6 +78,10 @@ class UURandomAccessStream : public UUReader, public UUWriter, public UUSeeker {
     int32_t* errorCell_;
 };
 
+// Byte swaps of 16-bit and 32-bit arrays in place, for readers of big-endian data.
+void UUSwap16Array(uint16_t* values, int32_t count);
+void UUSwap32Array(uint32_t* values, int32_t count);
+
 // Reads the byte-order mark: "II" reads as it lies, "MM" swaps from now on.
 bool UUReadByteOrder(UUReader& reader);
 // Writes "II".

@@ -135,6 +135,19 @@ TEST(ALMemory, LockingIsOnAfterStartUp) {
     ALOperatorDelete(p);
 }
 
+TEST(ALMemory, ApplicationAllocatorFillsOnlyEmptySlots) {
+    CountingAllocator mine, other;
+    ALApplicationAllocators[1] = &other;
+    ALInstallApplicationAllocator(&mine);
+    EXPECT_EQ(ALApplicationAllocators[0], &mine);
+    EXPECT_EQ(ALApplicationAllocators[1], &other);
+    EXPECT_EQ(ALApplicationAllocators[2], &mine);
+    ALRemoveApplicationAllocator(&mine);
+    EXPECT_EQ(ALApplicationAllocators[0], nullptr);
+    EXPECT_EQ(ALApplicationAllocators[1], &other);
+    ALApplicationAllocators[1] = nullptr;
+}
+
 } // namespace
 
 // Lets a refused request come back as null instead of ending the run.

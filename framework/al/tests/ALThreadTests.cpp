@@ -14,10 +14,12 @@ class RecordingThread : public ALUserThread {
   public:
     void run() override {
         seenSelf = ALCurrentThread() == this;
+        idInside = GetCurrentThreadId();
         ran = true;
     }
     std::atomic<bool> ran{false};
     bool seenSelf = false;
+    DWORD idInside = 0;
 };
 
 TEST(ALThread, MainThreadIsCurrentOnTheMainThread) {
@@ -34,6 +36,7 @@ TEST(ALThread, UserThreadRunsOnlyAfterResume) {
     thread.waitForEnd();
     EXPECT_TRUE(thread.ran);
     EXPECT_TRUE(thread.seenSelf);
+    EXPECT_EQ(thread.threadId(), thread.idInside);
     EXPECT_NE(thread.threadId(), ALTheMainThread().threadId());
 }
 
