@@ -29,7 +29,14 @@ void destinationSpan(int64_t x, int64_t step, int32_t begin, int32_t stop, int32
                      int64_t& first, int64_t& end) {
     const int64_t low = static_cast<int64_t>(begin) << 16;
     const int64_t high = static_cast<int64_t>(stop) << 16;
-    if (step > 0) {
+    const int64_t column = x >> 16;
+    if (step == 0x10000) {
+        first = begin - column;
+        end = stop - column;
+    } else if (step == -0x10000) {
+        first = column - stop + 1;
+        end = column - begin + 1;
+    } else if (step > 0) {
         first = ceilDivide(low - x, step);
         end = ceilDivide(high - x, step);
     } else if (step < 0) {

@@ -3,6 +3,10 @@
 #include "framework/al/ALBytes.h"
 #include "framework/mm/MMBlitRequest.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <cstring>
 
@@ -49,6 +53,43 @@ void blendColour(uint8_t* destination, uint32_t colour) {
     if constexpr (DestinationBytes == 4)
         destination[3] = 0;
 }
+
+#if defined(__SSE2__)
+// x / 255 for every 16-bit lane holding 0 to 65025 (exact in that range).
+__m128i divideBy255(__m128i x) {
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Modes 2 and 3 for two pixels widened to 16-bit lanes.
+template <int32_t Mode>
+__m128i blendLanes(__m128i s, __m128i d) {
+    // Each pixel's t in all four of its lanes.
+    const __m128i t = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i byteMask = _mm_set1_epi16(0xFF);
+    if constexpr (Mode == MM_PREMULTIPLIED)
+        return _mm_and_si128(_mm_add_epi16(s, divideBy255(_mm_mullo_epi16(d, t))), byteMask);
+    const __m128i inverse = _mm_sub_epi16(byteMask, t);
+    return divideBy255(_mm_add_epi16(_mm_mullo_epi16(d, t), _mm_mullo_epi16(s, inverse)));
+}
+
+// Four 32-bit pixels of mode 2 or 3 onto four 32-bit pixels, with the rules of the
+// single pixel: t = 255 keeps the destination, the fourth byte becomes 0 otherwise.
+template <int32_t Mode>
+void blendFour(const uint8_t* source, uint8_t* destination) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination));
+    const __m128i low = blendLanes<Mode>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i high = blendLanes<Mode>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i blended = _mm_and_si128(_mm_packus_epi16(low, high), colourBytes);
+    const __m128i transparent = _mm_set1_epi32(static_cast<int32_t>(0xFF000000));
+    const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(s, transparent), transparent);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination),
+                     _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, blended)));
+}
+#endif
 
 // One destination pixel from the source pixel at source (all modes, all formats).
 template <Source S, int32_t DestinationBytes, int32_t Mode, bool Remap>
@@ -97,7 +138,13 @@ void rowFunction(const uint8_t* source, uint8_t* destination, const MMBlitReques
     if constexpr (Scale == MM_SCALE_ONE_TO_ONE && Mode == MM_OPAQUE && sameFormat) {
         ALCopyBytes(destination, source, count * sourceStep);
     } else if constexpr (Scale == MM_SCALE_ONE_TO_ONE) {
-        for (int32_t i = 0; i < count; ++i)
+        int32_t i = 0;
+#if defined(__SSE2__)
+        if constexpr (S == Source::Bits32 && DestinationBytes == 4 && Mode >= MM_PREMULTIPLIED)
+            for (; i + 4 <= count; i += 4)
+                blendFour<Mode>(source + 4 * i, destination + 4 * i);
+#endif
+        for (; i < count; ++i)
             drawPixel<S, DestinationBytes, Mode, Remap>(source + i * sourceStep,
                                                         destination + i * DestinationBytes,
                                                         request);
