@@ -7,12 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
+class UUReader;
+
 class UUChecksum {
   public:
     UUChecksum();
 
     // Runs length bytes through the checksum.
     void update(const void* bytes, size_t length);
+    // Reads length bytes from the reader's current position through update and
+    // returns the value. The caller tests the stream's error afterwards.
+    uint32_t addFromReader(UUReader& reader, uint32_t length);
 
     uint32_t value() const { return value_; }
     uint32_t tableEntry(int index) const { return table_[index]; }
