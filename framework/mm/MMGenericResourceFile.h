@@ -8,7 +8,7 @@
 // sound loader adds its own lock); owns its stream and tables.
 #pragma once
 
-#include "framework/uu/UUFile.h"
+#include "framework/uu/UURecoverableCDFile.h"
 #include "framework/uu/UUPath.h"
 #include "framework/uu/UUPointerArray.h"
 
@@ -106,7 +106,7 @@ class MMGenericResourceFile {
     uint8_t ok_ = 1;
     UUPath folder_;
     char name_[UU_PATH_SIZE] = {};
-    UUFile file_;
+    UURecoverableCDFile file_;
     bool open_ = false;
     bool loadNames_ = false;
     bool verifyChecksum_ = false;
