@@ -2,8 +2,10 @@
 // Widgets (the launcher, the registration wizard): modal dialogs made from
 // dialog templates, their controls, geometry, painting and message boxes.
 // Only the thread that runs the dialogs (the main thread) may use them.
+// Message boxes are the kernel's MessageBoxA; QtMessageBox shows them.
 #pragma once
 
+#include "platform/kernel/MessageBoxHook.h" // MessageBoxA, IDOK, IDCANCEL, ...
 #include "platform/kernel/WinTypes.h"
 
 #include <cstdint>
@@ -93,15 +95,6 @@ constexpr DWORD DS_CENTER = 0x0800;
 // Button styles.
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
-
-// Dialog command ids and message box answers.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 // Show states.
 constexpr int SW_HIDE = 0;
