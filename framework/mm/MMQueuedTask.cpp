@@ -1,0 +1,14 @@
+#include "framework/mm/MMQueuedTask.h"
+
+#include "framework/mm/MMStage.h"
+
+#include <cstring>
+
+MMQueuedTask::MMQueuedTask(const char* name, MMStage* owner, const char* defaultName)
+    : owner_(owner) {
+    const char* chosen = name != nullptr && name[0] != '\0' ? name : defaultName;
+    std::strncpy(name_, chosen, sizeof name_ - 1);
+    name_[sizeof name_ - 1] = '\0';
+}
+
+MMTaskQueue* MMQueuedTask::getTaskQueue() const { return owner_->getTaskQueue(); }
