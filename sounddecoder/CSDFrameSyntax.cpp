@@ -1,0 +1,245 @@
+// The bit reader and the frame syntax: block type, grouping, stereo mask,
+// sections, scale factors and the Huffman-coded spectrum of each channel.
+#include <cstring>
+
+#include "sounddecoder/CSDDecoderState.h"
+
+namespace csd {
+namespace {
+
+inline uint32_t nextByte(BitReader& r)
+{
+    if (r.remaining == 0)
+        return 0;
+    uint32_t b = *r.read++;
+    if (r.ring && r.read == r.end)
+        r.read = r.start;
+    --r.remaining;
+    ++r.taken;
+    return b;
+}
+
+inline void refill(BitReader& r)
+{
+    if (r.count <= 16) {
+        uint32_t first = nextByte(r);
+        uint32_t second = nextByte(r);
+        r.buffer = (r.buffer << 16) | (first << 8) | second;
+        r.count += 16;
+    }
+}
+
+inline int signed4(uint32_t v)
+{
+    return int((v & 15) ^ 8) - 8;
+}
+
+inline int signed7(uint32_t v)
+{
+    return int((v & 0x7F) ^ 0x40) - 0x40;
+}
+
+// Book 15's escape: a prefix of 1 bits raising N from 4, a 0, then N bits.
+bool readEscape(BitReader& r, int64_t& magnitude)
+{
+    int n = 4;
+    while (readBits(r, 1)) {
+        if (++n > 31)
+            return false;  // 2^N would no longer fit 32 bits
+    }
+    uint32_t v;
+    if (n > 16) {
+        uint32_t high = readBits(r, n - 16);
+        v = (high << 16) | readBits(r, 16);
+    } else {
+        v = readBits(r, n);
+    }
+    magnitude = int64_t(v) + (int64_t(1) << n);
+    return true;
+}
+
+bool readSections(CSDState& s, ChannelState& c)
+{
+    const BandLayout& layout = *s.layout;
+    const int escape = (1 << layout.sectionBits) - 1;
+    int end = 0;
+    c.sectionCount = 0;
+    while (end < layout.totalBands && c.sectionCount < layout.totalBands) {
+        int book = int(readBits(s.reader, 4));
+        int length = int(readBits(s.reader, layout.sectionBits));
+        while (length == escape && end < layout.totalBands) {
+            end += escape;
+            length = int(readBits(s.reader, layout.sectionBits));
+        }
+        end += length;
+        c.sections[2 * c.sectionCount] = uint8_t(book);
+        c.sections[2 * c.sectionCount + 1] = uint8_t(end > 255 ? 255 : end);
+        ++c.sectionCount;
+    }
+    return end == layout.totalBands;
+}
+
+// Group boundaries as window ranges: group g covers windows [first, last).
+inline int groupFirstWindow(const CSDState& s, int g)
+{
+    return g == 0 ? 0 : s.groups[g - 1];
+}
+
+bool readScaleFactors(CSDState& s, ChannelState& c)
+{
+    const BandLayout& layout = *s.layout;
+    const int bands = layout.bandsPerWindow;
+    int start = 0;
+    for (int k = 0; k < c.sectionCount; ++k) {
+        int end = c.sections[2 * k + 1];
+        std::memset(c.bandBytes + start, c.sections[2 * k], size_t(end - start));
+        start = end;
+    }
+    bool first = true;
+    int scale = 0;
+    for (int g = 0; g < s.groupCount; ++g) {
+        const int w0 = groupFirstWindow(s, g), w1 = s.groups[g];
+        uint8_t* lead = c.bandBytes + w0 * bands;
+        for (int w = w0 + 1; w < w1; ++w)
+            for (int b = 0; b < bands; ++b)
+                lead[b] |= c.bandBytes[w * bands + b];
+        for (int b = 0; b < bands; ++b) {
+            if (!lead[b])
+                continue;
+            if (first) {
+                scale = int(readBits(s.reader, 7));
+                first = false;
+            } else {
+                uint32_t symbol;
+                decodeSymbol(s.reader, s.tables->books[16], symbol);
+                scale += int(symbol) - 60;
+            }
+            if (scale < 0 || scale >= s.tables->gainCount)
+                return false;
+            lead[b] = uint8_t(scale);
+        }
+        for (int w = w0 + 1; w < w1; ++w)
+            std::memcpy(c.bandBytes + w * bands, lead, size_t(bands));
+    }
+    return true;
+}
+
+bool readSpectrum(CSDState& s, ChannelState& c)
+{
+    const BandLayout& layout = *s.layout;
+    const CSDTables& t = *s.tables;
+    int line = 0, band = 0;
+    for (int k = 0; k < c.sectionCount; ++k) {
+        const int book = c.sections[2 * k];
+        const int end = c.sections[2 * k + 1];
+        if (book == 0) {
+            if (end > band)
+                line = layout.edges[end - 1];
+            band = end;
+            continue;
+        }
+        const FastCodebook& fast = t.books[book];
+        for (; band < end; ++band) {
+            const int scale = c.bandBytes[band];
+            const int edge = layout.edges[band];
+            while (line < edge) {
+                uint32_t symbol;
+                decodeSymbol(s.reader, fast, symbol);
+                if (book <= 8) {
+                    for (int i = 0; i < 4; ++i)
+                        c.spectrum[line + i] = dequantise(t, signed4(symbol >> (12 - 4 * i)), scale);
+                    line += 4;
+                    continue;
+                }
+                for (int i = 0; i < 2; ++i) {
+                    int64_t q = signed7(symbol >> (8 - 8 * i));
+                    if (book == 15 && (q == 16 || q == -16)) {
+                        int64_t magnitude;
+                        if (!readEscape(s.reader, magnitude))
+                            return false;
+                        q = q < 0 ? -magnitude : magnitude;
+                    }
+                    c.spectrum[line + i] = dequantise(t, q, scale);
+                }
+                line += 2;
+            }
+        }
+    }
+    return true;
+}
+
+bool readChannel(CSDState& s, ChannelState& c)
+{
+    std::memset(c.spectrum, 0, kFrameLines * sizeof(float));
+    return readSections(s, c) && readScaleFactors(s, c) && readSpectrum(s, c);
+}
+
+}  // namespace
+
+void resetReader(BitReader& r)
+{
+    r = BitReader{};
+}
+
+uint32_t readBits(BitReader& r, int n)
+{
+    refill(r);
+    uint32_t v = (r.buffer >> (r.count - n)) & ((1u << n) - 1);
+    r.count -= n;
+    return v;
+}
+
+int decodeSymbol(BitReader& r, const FastCodebook& book, uint32_t& symbol)
+{
+    refill(r);
+    uint32_t index = (r.buffer >> (r.count - book.bits)) & book.mask;
+    r.count -= book.lengths[index];
+    uint32_t value = book.values[index];
+    if (value & 0x10000u) {
+        int node = int(value & 0xFFFFu);
+        while (book.tree[node] & 0x10000u)
+            node = readBits(r, 1) ? node + 1 : node + int(book.tree[node] & 0xFFFFu);
+        value = book.tree[node];
+    }
+    symbol = value;
+    return 0;
+}
+
+bool parseFrame(CSDState& s)
+{
+    BitReader& r = s.reader;
+    const bool prediction = (s.flags & CSD_FLAG_PREDICTION) != 0;
+    if (!prediction)
+        readBits(r, 1);
+    s.blockType = int32_t(readBits(r, 3));
+    s.layout = &s.tables->layouts[s.wide][layoutOfBlockType(s.blockType)];
+    const BandLayout& layout = *s.layout;
+
+    s.groupCount = 0;
+    if (s.blockType == BLOCK_SHORT) {
+        uint32_t bits = readBits(r, 7);
+        for (int w = 1; w < 8; ++w)
+            if (!((bits >> (7 - w)) & 1))
+                s.groups[s.groupCount++] = uint8_t(w);
+        s.groups[s.groupCount++] = 8;
+    } else {
+        s.groups[s.groupCount++] = 1;
+    }
+
+    s.maskPresent = int32_t(readBits(r, 1));
+    if (s.maskPresent)
+        for (int g = 0; g < s.groupCount; ++g)
+            for (int b = 0; b < layout.bandsPerWindow; ++b)
+                s.mask[g * layout.bandsPerWindow + b] = uint8_t(readBits(r, 1));
+
+    if (prediction && (s.blockType <= BLOCK_STOP || s.blockType == BLOCK_LONG_SHORT_OVERLAP))
+        readPredictionSide(s);
+
+    const int channels = s.oneChannel ? 1 : 2;
+    for (int ch = 0; ch < channels; ++ch)
+        if (!readChannel(s, s.channel[ch]))
+            return false;
+    return true;
+}
+
+}  // namespace csd

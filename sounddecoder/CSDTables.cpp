@@ -1,0 +1,262 @@
+#include "sounddecoder/CSDTables.h"
+
+#include <cassert>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace csd {
+namespace {
+
+const uint16_t kLongEdges[49] = {4,   8,   12,  16,  20,  24,  28,  32,  36,  40,  48,  56,  64,  72,  80,  88,  96,
+                                 108, 120, 132, 144, 156, 172, 188, 204, 224, 244, 264, 288, 312, 340, 368, 400, 432,
+                                 464, 496, 528, 560, 592, 624, 656, 688, 720, 752, 784, 816, 848, 880, 1024};
+const uint16_t kShortEdges[14] = {4, 8, 12, 16, 20, 24, 32, 40, 48, 56, 68, 80, 108, 128};
+const uint16_t kHalfTransformEdges[35] = {4,   8,   12,  16,  20,  24,  28,  36,  44,  56,  68,  80,
+                                          96,  112, 128, 144, 160, 176, 192, 208, 224, 240, 256, 272,
+                                          288, 304, 320, 336, 352, 368, 384, 400, 416, 432, 512};
+
+// Appends runs of (count, width) bands starting at line `base`.
+int appendRuns(BandLayout& layout, int at, int base, std::initializer_list<std::pair<int, int>> runs)
+{
+    int line = base;
+    for (auto [count, width] : runs)
+        for (int k = 0; k < count; ++k) {
+            line += width;
+            layout.edges[at++] = uint16_t(line);
+        }
+    return at;
+}
+
+int appendHalfWavelet(BandLayout& layout, int at, int base, bool wide)
+{
+    if (wide)
+        return appendRuns(layout, at, base, {{32, 8}, {4, 16}, {2, 32}, {2, 64}});
+    return appendRuns(layout, at, base, {{8, 8}, {4, 16}, {8, 8}, {4, 16}, {16, 8}, {4, 32}});
+}
+
+int appendHalfTransform(BandLayout& layout, int at, int base)
+{
+    for (uint16_t e : kHalfTransformEdges)
+        layout.edges[at++] = uint16_t(base + e);
+    return at;
+}
+
+void setLayout(BandLayout& layout, int lines, int windows, int bands, int sectionBits)
+{
+    layout.linesPerWindow = lines;
+    layout.windows = windows;
+    layout.bandsPerWindow = bands;
+    layout.totalBands = windows * bands;
+    layout.sectionBits = sectionBits;
+}
+
+void buildLayouts(BandLayout (&layouts)[5], bool wide)
+{
+    setLayout(layouts[0], 1024, 1, 49, 5);
+    for (int b = 0; b < 49; ++b)
+        layouts[0].edges[b] = kLongEdges[b];
+
+    setLayout(layouts[1], 128, 8, 14, 3);
+    for (int w = 0; w < 8; ++w)
+        for (int b = 0; b < 14; ++b)
+            layouts[1].edges[w * 14 + b] = uint16_t(128 * w + kShortEdges[b]);
+
+    int n = wide ? appendRuns(layouts[2], 0, 0, {{64, 8}, {8, 16}, {4, 32}, {4, 64}})
+                 : appendRuns(layouts[2], 0, 0, {{16, 8}, {8, 16}, {16, 8}, {8, 16}, {32, 8}, {8, 32}});
+    setLayout(layouts[2], 1024, 1, n, 5);
+
+    n = appendHalfTransform(layouts[3], appendHalfWavelet(layouts[3], 0, 0, wide), 512);
+    setLayout(layouts[3], 1024, 1, n, 5);
+
+    n = appendHalfWavelet(layouts[4], appendHalfTransform(layouts[4], 0, 0), 512, wide);
+    setLayout(layouts[4], 1024, 1, n, 5);
+}
+
+void buildFastCodebook(FastCodebook& book, const CodeTree& tree)
+{
+    book.tree = tree.words;
+    // Longest code: deepest leaf of the tree.
+    int depth = 0;
+    auto measure = [&](auto&& self, int node, int d) -> void {
+        uint32_t w = tree.words[node];
+        if (!(w & 0x10000u)) {
+            depth = d > depth ? d : depth;
+            return;
+        }
+        self(self, node + 1, d + 1);
+        self(self, node + int(w & 0xFFFFu), d + 1);
+    };
+    measure(measure, 0, 0);
+    book.bits = depth <= 8 ? depth : 8;
+    assert(depth <= book.bits + 16);
+    book.mask = (1u << book.bits) - 1;
+    const int size = 1 << book.bits;
+    for (int index = 0; index < size;) {
+        int node = 0, used = 0;
+        while ((tree.words[node] & 0x10000u) && used < book.bits) {
+            int bit = (index >> (book.bits - 1 - used)) & 1;
+            node = bit ? node + 1 : node + int(tree.words[node] & 0xFFFFu);
+            ++used;
+        }
+        uint32_t w = tree.words[node];
+        uint32_t value = (w & 0x10000u) ? (0x10000u | uint32_t(node)) : w;
+        int fill = 1 << (book.bits - used);
+        for (int k = 0; k < fill; ++k) {
+            book.lengths[index + k] = int8_t(used);
+            book.values[index + k] = value;
+        }
+        index += fill;
+    }
+}
+
+long double powerOfTen(int i)  // 10^(i/10) in extended precision
+{
+    return std::exp2l(i * (std::log(10.0L) / 10.0L) * (1.0L / std::log(2.0L)));
+}
+
+void buildGains(CSDTables& t)
+{
+    t.gainCount = kGainTableSize;
+    for (int i = 0; i < kGainTableSize; ++i) {
+        if (i < 20) {
+            float v = float(16.0L * powerOfTen(i));
+            t.gains[i] = std::round(v) * (1.0f / 32.0f);
+            continue;
+        }
+        long double v = 0.5L * powerOfTen(i);
+        if (v > 2147483647.0L) {
+            t.gainCount = i;
+            break;
+        }
+        t.gains[i] = std::round(float(v));
+    }
+}
+
+void buildWindows(CSDTables& t)
+{
+    for (int i = 0; i < 512; ++i) {
+        const double rising = std::sin(M_PI * (i + 0.5) / 2048.0);
+        const double falling = std::sin(M_PI * (1023 - i + 0.5) / 2048.0);
+        t.longPairs[0][i][0] = float(kLongScale * rising);
+        t.longPairs[0][i][1] = float(kLongScale * falling);
+        t.longPairs[1][i][0] = kLongScale * kSecondLongWindow[i];
+        t.longPairs[1][i][1] = kLongScale * kSecondLongWindow[1023 - i];
+    }
+    for (int i = 0; i < 64; ++i) {
+        const float s = kShortWindow[i], r = kShortWindow[127 - i];
+        t.shortPairs[i][0] = kShortScale * s;
+        t.shortPairs[i][1] = kShortScale * r;
+        t.transition[i][0] = kShortScale * s;
+        t.transition[i][1] = kLongScale * r;
+        t.transition[i][2] = -kLongScale * s;
+        t.transition[i][3] = kShortScale * r;
+        t.unscaledShort[i][0] = s;
+        t.unscaledShort[i][1] = r;
+    }
+}
+
+template <int N>
+void buildPreTwiddle(float (&table)[N][2])
+{
+    for (int i = 0; i < N; ++i) {
+        const double phi = (i + 0.25) * M_PI / (2.0 * N);
+        table[i][0] = float(std::sin(phi));
+        table[i][1] = float(std::cos(phi));
+    }
+}
+
+void buildTransforms(CSDTables& t)
+{
+    buildPreTwiddle(t.preTwiddle512);
+    buildPreTwiddle(t.preTwiddle256);
+    buildPreTwiddle(t.preTwiddle64);
+    for (int k = 0; k <= 256; ++k) {
+        t.postTwiddle[k][0] = float(std::sin(M_PI * k / 1024.0));
+        t.postTwiddle[k][1] = float(std::cos(M_PI * k / 1024.0));
+    }
+    for (int i = 0; i < 512; ++i) {
+        int r = 0;
+        for (int b = 0; b < 9; ++b)
+            r |= ((i >> b) & 1) << (8 - b);
+        t.fftReverse[i] = uint16_t(2 * r);
+    }
+    for (int k = 0; k < 256; ++k) {
+        t.fftTwiddle[k][0] = float(std::cos(2 * M_PI * k / 512.0));
+        t.fftTwiddle[k][1] = float(-std::sin(2 * M_PI * k / 512.0));
+    }
+}
+
+// The wavelet trees; `half` halves every range and, inside the two lowest
+// quarters, shortens each two-band pair to the next shorter one.
+void buildWaveletTree(WaveletTree& tree, bool wide, bool half)
+{
+    const int s = half ? 1 : 0;
+    const int shorter = half ? 2 : 0;  // a40 -> a20, a20 -> a10 (indices step by 2)
+    tree.nodeCount = 0;
+    auto add = [&](int start, int lines, int fanout, std::initializer_list<int> filters) {
+        WaveletNode& n = tree.nodes[tree.nodeCount++];
+        n.start = start >> s;
+        n.childLines = lines >> s;
+        n.fanout = fanout;
+        int k = 0;
+        for (int f : filters)
+            n.filters[k++] = f;
+    };
+    auto pair = [&](int start, int lines, int first, int second) {
+        add(start, lines, 2, {first + shorter, second + shorter});
+    };
+    pair(0, 16, kA20, kB20);
+    pair(32, 16, kB20, kA20);
+    pair(0, 32, kA40, kB40);
+    pair(64, 16, kA20, kB20);
+    pair(96, 16, kB20, kA20);
+    pair(64, 32, kB40, kA40);
+    pair(128, 32, kA40, kB40);
+    pair(192, 32, kB40, kA40);
+    add(0, 64, 4, {kA84, kB84, kC84, kD84});
+    if (wide) {
+        add(256, 64, 4, {kD84, kC84, kB84, kA84});
+        add(512, 128, 2, {kA40, kB40});
+    } else {
+        pair(256, 32, kA40, kB40);
+        pair(320, 32, kB40, kA40);
+        add(256, 64, 4, {kD84, kC84, kB84, kA84});
+        add(512, 64, 4, {kA84, kB84, kC84, kD84});
+    }
+    add(0, 256, 4, {kA84, kB84, kC84, kD84});
+}
+
+CSDTables* buildTables()
+{
+    static CSDTables t{};
+    buildLayouts(t.layouts[0], false);
+    buildLayouts(t.layouts[1], true);
+    for (int b = 1; b <= 16; ++b)
+        buildFastCodebook(t.books[b], kCodeTrees[b]);
+    for (int n = 0; n < kPowerTableSize; ++n)
+        t.powers[n] = float(std::pow(double(n), 1.5));
+    buildGains(t);
+    buildWindows(t);
+    buildTransforms(t);
+    for (int wide = 0; wide < 2; ++wide)
+        for (int half = 0; half < 2; ++half)
+            buildWaveletTree(t.wavelet[wide][half], wide, half);
+    return &t;
+}
+
+}  // namespace
+
+const CSDTables& csdTables()
+{
+    static const CSDTables* tables = buildTables();
+    return *tables;
+}
+
+int layoutOfBlockType(int blockType)
+{
+    static const int map[8] = {0, 0, 0, 1, 2, 3, 4, 0};
+    return map[blockType & 7];
+}
+
+}  // namespace csd

@@ -1,0 +1,87 @@
+// Read-only tables of the compressed-sound decoder, built once on first use
+// and shared by every decoder (and the encoder) on any thread: band layouts,
+// fast Huffman tables, dequantisation powers and gains, windows, transform
+// twiddles and the wavelet synthesis trees.
+#pragma once
+
+#include <cstdint>
+
+#include "sounddecoder/CSDFormatData.h"
+
+namespace csd {
+
+constexpr int kFrameLines = 1024;
+constexpr int kPowerTableSize = 10000;
+constexpr int kGainTableSize = 128;
+
+enum BlockType {
+    BLOCK_LONG = 0,
+    BLOCK_START = 1,
+    BLOCK_STOP = 2,
+    BLOCK_SHORT = 3,
+    BLOCK_WAVELET = 4,
+    BLOCK_WAVELET_TRANSFORM = 5,
+    BLOCK_TRANSFORM_WAVELET = 6,
+    BLOCK_LONG_SHORT_OVERLAP = 7,
+};
+
+struct BandLayout {
+    int linesPerWindow;
+    int windows;
+    int bandsPerWindow;
+    int totalBands;
+    int sectionBits;
+    uint16_t edges[200];  // exclusive upper line of each band, from the frame's start
+};
+
+// Fast lookup of one codebook: peek `bits` bits; lengths[i] bits are consumed,
+// values[i] is the leaf or 0x10000 | the tree node where the walk goes on.
+struct FastCodebook {
+    int bits;
+    uint32_t mask;
+    int8_t lengths[256];
+    uint32_t values[256];
+    const uint32_t* tree;
+};
+
+// One node of a wavelet synthesis tree: `fanout` child bands of `childLines`
+// lines each, starting at line `start`, each synthesised with its filter.
+struct WaveletNode {
+    int start;
+    int childLines;
+    int fanout;
+    int filters[4];
+};
+
+struct WaveletTree {
+    int nodeCount;
+    WaveletNode nodes[16];  // children before parents
+};
+
+struct CSDTables {
+    BandLayout layouts[2][5];  // [rate above 40000 Hz][long, short, wavelet, wavelet-transform, transform-wavelet]
+    FastCodebook books[17];
+    float powers[kPowerTableSize];
+    float gains[kGainTableSize];
+    int gainCount;
+    float longPairs[2][512][2];   // [second long window][i]: K_L w[i], K_L w[1023-i]
+    float shortPairs[64][2];      // K_S s[i], K_S s[127-i]
+    float transition[64][4];      // K_S s[i], K_L s[127-i], -K_L s[i], K_S s[127-i]
+    float unscaledShort[64][2];   // s[i], s[127-i]
+    float preTwiddle512[512][2];  // sin, cos of (i + 0.25) pi / (2n)
+    float preTwiddle256[256][2];
+    float preTwiddle64[64][2];
+    float postTwiddle[257][2];    // sin, cos of pi k / 1024
+    uint16_t fftReverse[512];     // twice the 9-bit reversal of the index
+    float fftTwiddle[256][2];     // cos, -sin of 2 pi k / 512
+    WaveletTree wavelet[2][2];    // [rate above 40000 Hz][512-line size]
+};
+
+const CSDTables& csdTables();
+
+int layoutOfBlockType(int blockType);
+
+constexpr float kLongScale = -0.0013810679320049757f;   // -sqrt(2) / 1024
+constexpr float kShortScale = -0.011048543456039806f;   // -sqrt(2) / 128
+
+}  // namespace csd
