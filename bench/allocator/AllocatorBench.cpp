@@ -53,7 +53,9 @@ void BM_CellPool(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-int32_t compareInts(const int* a, const int* b) { return *a - *b; }
+int32_t compareInts(const int* a, const int* b) {
+    return *a - *b;
+}
 
 void BM_ListSort(benchmark::State& state) {
     for (auto _ : state) {

@@ -60,11 +60,17 @@ const char* const kTemplates[AF_ERROR_CODE_COUNT] = {
 constexpr size_t kTemplateLength = 255;
 
 std::mutex stateLock;
-AFErrorState state;
+
+// Made on first use, so an error set by an early static initialiser is kept.
+AFErrorState& theState() {
+    static AFErrorState state;
+    return state;
+}
 
 // Stores code, folder, name and number; the caller holds the lock and has checked that
 // no error is set.
 void store(int32_t code, const UUPath& folder, const char* name, uint32_t systemError) {
+    AFErrorState& state = theState();
     state.code = code;
     state.folder = folder;
     UUCopyString(name, state.name, UU_PATH_SIZE);
@@ -97,7 +103,7 @@ void substitute(const char* format, const char* file, char* out) {
 
 bool AFSetError(int32_t code, const UUPath& folder, const char* name, uint32_t systemError) {
     std::lock_guard<std::mutex> guard(stateLock);
-    if (state.code == AFE_NO_ERROR)
+    if (theState().code == AFE_NO_ERROR)
         store(code, folder, name, systemError);
     return false;
 }
@@ -105,6 +111,7 @@ bool AFSetError(int32_t code, const UUPath& folder, const char* name, uint32_t s
 bool AFSetUserError(const char* message, const UUPath& folder, const char* name,
                     uint32_t systemError) {
     std::lock_guard<std::mutex> guard(stateLock);
+    AFErrorState& state = theState();
     if (state.code == AFE_NO_ERROR) {
         UUCopyString(message, state.userMessage, AF_MESSAGE_SIZE);
         store(AFE_USER_ERROR, folder, name, systemError);
@@ -112,10 +119,13 @@ bool AFSetUserError(const char* message, const UUPath& folder, const char* name,
     return false;
 }
 
-bool AFSetFailureWithoutError() { return AFSetError(AFE_FAILURE_WITHOUT_ERROR, UUPath(), "", 0); }
+bool AFSetFailureWithoutError() {
+    return AFSetError(AFE_FAILURE_WITHOUT_ERROR, UUPath(), "", 0);
+}
 
 void AFClearError() {
     std::lock_guard<std::mutex> guard(stateLock);
+    AFErrorState& state = theState();
     state.code = AFE_NO_ERROR;
     state.folder.clear();
     state.name[0] = 0;
@@ -124,12 +134,12 @@ void AFClearError() {
 
 int32_t AFGetErrorCode() {
     std::lock_guard<std::mutex> guard(stateLock);
-    return state.code;
+    return theState().code;
 }
 
 AFErrorState AFGetErrorState() {
     std::lock_guard<std::mutex> guard(stateLock);
-    return state;
+    return theState();
 }
 
 const char* AFFormatErrorMessage(int32_t code, const UUPath& folder, const char* name) {
@@ -137,7 +147,7 @@ const char* AFFormatErrorMessage(int32_t code, const UUPath& folder, const char*
     char format[kTemplateLength + 1];
     if (code == AFE_USER_ERROR) {
         std::lock_guard<std::mutex> guard(stateLock);
-        UUCopyString(state.userMessage, format, sizeof format);
+        UUCopyString(theState().userMessage, format, sizeof format);
     } else {
         bool known = code >= 0 && code < AF_ERROR_CODE_COUNT;
         UUCopyString(kTemplates[known ? code : AFE_FAILURE_WITHOUT_ERROR], format, sizeof format);

@@ -80,9 +80,9 @@ constexpr int32_t AF_MESSAGE_SIZE = 1024;
 // A copy of the state.
 struct AFErrorState {
     int32_t code = AFE_NO_ERROR;
-    UUPath folder;                 // folder of the file concerned; may be empty
-    char name[UU_PATH_SIZE] = "";  // name of the file (or its whole path); may be empty
-    uint32_t systemError = 0;      // system error number; 0 for none
+    UUPath folder;                          // folder of the file concerned; may be empty
+    char name[UU_PATH_SIZE] = "";           // name of the file (or its whole path); may be empty
+    uint32_t systemError = 0;               // system error number; 0 for none
     char userMessage[AF_MESSAGE_SIZE] = ""; // the message template of code 3
 };
 

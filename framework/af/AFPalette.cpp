@@ -2,9 +2,13 @@
 
 #include <cstring>
 
-AFPalette::AFPalette() { std::memset(entries_, 0, sizeof entries_); }
+AFPalette::AFPalette() {
+    std::memset(entries_, 0, sizeof entries_);
+}
 
-AFPalette::AFPalette(const AFPaletteEntry* entries) { set(entries); }
+AFPalette::AFPalette(const AFPaletteEntry* entries) {
+    set(entries);
+}
 
 void AFPalette::set(const AFPaletteEntry* entries) {
     if (entries != entries_)

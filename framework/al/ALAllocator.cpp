@@ -6,9 +6,13 @@
 
 const ALAllocationSite ALNoAllocationSite = {"at", "no_memtools_debug_info", -1};
 
-ALAllocator::ALAllocator() { ALAllocationLock lock(false); }
+ALAllocator::ALAllocator() {
+    ALAllocationLock lock(false);
+}
 
-ALAllocator::~ALAllocator() { ALAllocationLock lock(false); }
+ALAllocator::~ALAllocator() {
+    ALAllocationLock lock(false);
+}
 
 void* ALAllocator::allocate(size_t size, const ALAllocationSite&) {
     ALAllocationLock lock(false);

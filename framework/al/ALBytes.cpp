@@ -10,7 +10,9 @@ uint32_t load32(const unsigned char* p) {
     return v;
 }
 
-void store32(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
+void store32(unsigned char* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 
 // Swaps the bytes of both 16-bit halves of a 32-bit value: a full reversal, then a
 // rotation by 16 bits.

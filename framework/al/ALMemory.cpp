@@ -116,8 +116,8 @@ void* ALAllocatePrefixed(int32_t, size_t byteLength, ALAllocator* allocator, int
             ALOutOfMemory();
         return nullptr;
     }
-    auto* block = static_cast<unsigned char*>(
-        ALOperatorNew(byteLength + kPrefixSize, allocator, failMode));
+    auto* block =
+        static_cast<unsigned char*>(ALOperatorNew(byteLength + kPrefixSize, allocator, failMode));
     if (!block)
         return nullptr;
     unsigned char* elements = block + kPrefixSize;
@@ -161,7 +161,9 @@ ALMainThread mainThread;
 
 } // namespace
 
-ALMainThread& ALTheMainThread() { return mainThread; }
+ALMainThread& ALTheMainThread() {
+    return mainThread;
+}
 
 // Plain new is assumed never to return null, so its failure ends the process; the
 // nothrow forms are the ones whose callers test the result.
@@ -181,11 +183,21 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     return ALOperatorNewDefault(size);
 }
 
-void operator delete(void* pointer) noexcept { ALOperatorDelete(pointer); }
-void operator delete[](void* pointer) noexcept { ALOperatorDelete(pointer); }
-void operator delete(void* pointer, size_t) noexcept { ALOperatorDelete(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { ALOperatorDelete(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { ALOperatorDelete(pointer); }
+void operator delete(void* pointer) noexcept {
+    ALOperatorDelete(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+    ALOperatorDelete(pointer);
+}
+void operator delete(void* pointer, size_t) noexcept {
+    ALOperatorDelete(pointer);
+}
+void operator delete[](void* pointer, size_t) noexcept {
+    ALOperatorDelete(pointer);
+}
+void operator delete(void* pointer, const std::nothrow_t&) noexcept {
+    ALOperatorDelete(pointer);
+}
 void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
     ALOperatorDelete(pointer);
 }

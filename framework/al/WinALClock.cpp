@@ -16,4 +16,6 @@ uint32_t ALGetMilliseconds() {
     return ALConvertSystemTime(timeGetTime());
 }
 
-uint32_t ALConvertSystemTime(uint32_t systemTime) { return systemTime - clockBase() + 1000u; }
+uint32_t ALConvertSystemTime(uint32_t systemTime) {
+    return systemTime - clockBase() + 1000u;
+}

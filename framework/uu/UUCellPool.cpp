@@ -2,7 +2,9 @@
 
 #include "framework/al/ALMemory.h"
 
-UUCellPool::~UUCellPool() { freeBlocks(); }
+UUCellPool::~UUCellPool() {
+    freeBlocks();
+}
 
 UUCellPool& UUCellPool::shared() {
     // Never destroyed: its blocks may come from an application allocator that is gone by
@@ -13,9 +15,8 @@ UUCellPool& UUCellPool::shared() {
 
 void* UUCellPool::take() {
     if (!freeList_) {
-        auto* block = static_cast<Cell*>(ALAllocatePrefixed(0, sizeof(Cell) * CELLS_PER_BLOCK,
-                                                            ALApplicationAllocators[0],
-                                                            AL_FAIL_IS_FATAL));
+        auto* block = static_cast<Cell*>(ALAllocatePrefixed(
+            0, sizeof(Cell) * CELLS_PER_BLOCK, ALApplicationAllocators[0], AL_FAIL_IS_FATAL));
         block[0].link = blocks_;
         blocks_ = block;
         for (int32_t i = CELLS_PER_BLOCK - 1; i >= 1; --i) {

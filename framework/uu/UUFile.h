@@ -8,9 +8,9 @@
 
 // Open modes.
 enum UUFileMode : int32_t {
-    UU_FILE_READ = 0,         // read an existing file; others may read it too
-    UU_FILE_CREATE = 1,       // read and write; an existing file is emptied
-    UU_FILE_READ_WRITE = 2    // read and write; created when missing (any other value too)
+    UU_FILE_READ = 0,      // read an existing file; others may read it too
+    UU_FILE_CREATE = 1,    // read and write; an existing file is emptied
+    UU_FILE_READ_WRITE = 2 // read and write; created when missing (any other value too)
 };
 
 class UUFile : public UURandomAccessStream {

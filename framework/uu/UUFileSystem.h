@@ -11,7 +11,7 @@
 // What a folder listing hands to its processor.
 struct UUDirectoryEntry {
     char name[260];
-    uint8_t isFile;   // 1 file, 0 folder
+    uint8_t isFile; // 1 file, 0 folder
     uint8_t unused;
     int32_t size;     // low 32 bits of the size; -1 for a folder
     uint32_t dosTime; // DOS date in the high 16 bits, DOS time in the low; 0 for a folder

@@ -13,12 +13,8 @@
 // Marks a list whose items are owned pointers to T.
 template <class T> struct UUOwned;
 
-template <class T> struct UUListItemOf {
-    using Type = T;
-};
-template <class T> struct UUListItemOf<UUOwned<T>> {
-    using Type = T*;
-};
+template <class T> struct UUListItemOf { using Type = T; };
+template <class T> struct UUListItemOf<UUOwned<T>> { using Type = T*; };
 
 template <class T> class UUListNode : public UUUntypedListNode {
   public:
@@ -133,5 +129,7 @@ template <class T> class UUList : public UUUntypedList {
     }
 
     // Stable sort by the comparison (above 0: a after b).
-    void sort(Compare compare) { UUUntypedList::sort(reinterpret_cast<UUCompareFunction>(compare)); }
+    void sort(Compare compare) {
+        UUUntypedList::sort(reinterpret_cast<UUCompareFunction>(compare));
+    }
 };

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-int32_t UURootLength(const char* text) { return (text && text[0] == '/') ? 1 : -1; }
+int32_t UURootLength(const char* text) {
+    return (text && text[0] == '/') ? 1 : -1;
+}
 
 int32_t UUPath::set(const char* text) {
     int32_t root = UURootLength(text);
@@ -25,7 +27,9 @@ UUPath& UUClearPath(UUPath& path) {
     return path;
 }
 
-const char* UUPathText(const UUPath& path) { return path.text(); }
+const char* UUPathText(const UUPath& path) {
+    return path.text();
+}
 
 bool UUPathsEqual(const UUPath& a, const UUPath& b) {
     if (!a.isSet() || !b.isSet())

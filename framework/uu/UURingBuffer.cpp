@@ -5,7 +5,8 @@
 #include <cstddef>
 
 UURingBuffer::UURingBuffer(uint32_t elementSize, int32_t capacity, void* storage)
-    : elementSize_(elementSize), capacity_(capacity), storage_(static_cast<unsigned char*>(storage)) {}
+    : elementSize_(elementSize), capacity_(capacity),
+      storage_(static_cast<unsigned char*>(storage)) {}
 
 void* UURingBuffer::slot(int32_t index) const {
     return storage_ + static_cast<size_t>(index) * elementSize_;
@@ -26,7 +27,9 @@ int32_t UURingBuffer::count() const {
     return isEmpty() ? 0 : (tail_ - head_ + capacity_) % capacity_;
 }
 
-void* UURingBuffer::front() const { return isEmpty() ? nullptr : slot(head_); }
+void* UURingBuffer::front() const {
+    return isEmpty() ? nullptr : slot(head_);
+}
 
 void* UURingBuffer::back() const {
     return isEmpty() ? nullptr : slot((tail_ + capacity_ - 1) % capacity_);

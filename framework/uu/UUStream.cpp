@@ -19,9 +19,13 @@ UUPoint unpackPoint(uint32_t v) {
 
 } // namespace
 
-void UUSwap16Array(uint16_t* values, int32_t count) { ALSwap16(values, count); }
+void UUSwap16Array(uint16_t* values, int32_t count) {
+    ALSwap16(values, count);
+}
 
-void UUSwap32Array(uint32_t* values, int32_t count) { ALSwap32(values, count); }
+void UUSwap32Array(uint32_t* values, int32_t count) {
+    ALSwap32(values, count);
+}
 
 bool UUReadByteOrder(UUReader& reader) {
     uint16_t mark = 0;
@@ -36,7 +40,9 @@ bool UUReadByteOrder(UUReader& reader) {
     return reader.getError() == 0;
 }
 
-bool UUWriteByteOrder(UUWriter& writer) { return writer.write("II", 2); }
+bool UUWriteByteOrder(UUWriter& writer) {
+    return writer.write("II", 2);
+}
 
 bool UUReadU16Array(UUReader& reader, uint16_t* values, int32_t count) {
     if (count <= 0)

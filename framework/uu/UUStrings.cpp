@@ -35,7 +35,8 @@ bool UUCopyString(const char* text, char* buffer, int32_t size) {
 }
 
 bool UUAppendString(const char* text, char* buffer, int32_t size) {
-    int32_t length = static_cast<int32_t>(strnlen(buffer, static_cast<size_t>(size > 0 ? size : 0)));
+    int32_t length =
+        static_cast<int32_t>(strnlen(buffer, static_cast<size_t>(size > 0 ? size : 0)));
     if (length >= size)
         return !text || !*text;
     return UUCopyString(text, buffer + length, size - length);

@@ -12,8 +12,7 @@ bool UUAppendString(const char* text, char* buffer, int32_t size);
 // Copies count bytes unless source and destination are the same.
 void UUCopyBytes(const void* source, void* destination, int32_t count);
 // Formats into the destination of UU_PATH_SIZE bytes; false when the result had to be cut.
-bool UUFormatText(char* destination, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+bool UUFormatText(char* destination, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Whether the byte starts a double-byte character in the ANSI code page.
 bool UUIsLeadByte(unsigned char byte);

@@ -70,7 +70,7 @@ void UUUntypedList::splice(UUUntypedListNode* position, UUUntypedList& source,
     int32_t moved = 0;
     if (&source != this) {
         moved = (first == source.anchor_->next && end == source.anchor_) ? source.count()
-                                                                          : countRange(first, end);
+                                                                         : countRange(first, end);
     }
     UUUntypedListNode* last = unlinkRange(first, end);
     linkChain(first, last, position);

@@ -14,9 +14,9 @@ UURegistryKey::UURegistryKey(HKEY root, const char* path) {
             std::string level(p, length);
             HKEY next = nullptr;
             DWORD disposition = 0;
-            LONG result = RegCreateKeyExA(current, level.c_str(), 0, nullptr,
-                                          REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &next,
-                                          &disposition);
+            LONG result =
+                RegCreateKeyExA(current, level.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                KEY_ALL_ACCESS, nullptr, &next, &disposition);
             RegCloseKey(current);
             if (result != ERROR_SUCCESS)
                 return;
@@ -29,7 +29,9 @@ UURegistryKey::UURegistryKey(HKEY root, const char* path) {
     key_ = current;
 }
 
-UURegistryKey::~UURegistryKey() { close(); }
+UURegistryKey::~UURegistryKey() {
+    close();
+}
 
 bool UURegistryKey::setString(const char* name, const char* text) {
     if (!key_ || !text)

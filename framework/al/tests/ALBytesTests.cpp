@@ -13,8 +13,8 @@ TEST(ALBytes, Swap16CopyCopiesWholeUnitsOnly) {
         int32_t byteCount;
         int unitsCopied;
     };
-    for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{7, 3}, Case{8, 4}, Case{9, 4},
-                   Case{17, 8}}) {
+    for (Case c :
+         {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{7, 3}, Case{8, 4}, Case{9, 4}, Case{17, 8}}) {
         std::array<unsigned char, 20> source{};
         for (size_t i = 0; i < source.size(); ++i)
             source[i] = static_cast<unsigned char>(i + 1);

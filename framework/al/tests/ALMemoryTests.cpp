@@ -69,9 +69,9 @@ TEST(ALMemory, FailModeZeroReturnsNull) {
 
 TEST(ALMemory, OversizedRequestFailsWithoutWrapping) {
     CountingAllocator allocator;
-    EXPECT_EQ(ALOperatorNew(std::numeric_limits<size_t>::max() - 4, &allocator,
-                            AL_FAIL_RETURNS_NULL),
-              nullptr);
+    EXPECT_EQ(
+        ALOperatorNew(std::numeric_limits<size_t>::max() - 4, &allocator, AL_FAIL_RETURNS_NULL),
+        nullptr);
     EXPECT_EQ(ALAllocatePrefixed(0, std::numeric_limits<size_t>::max() - 4, &allocator,
                                  AL_FAIL_RETURNS_NULL),
               nullptr);
@@ -84,7 +84,9 @@ TEST(ALMemory, NothrowNewReturnsNullWhenTheHeapRefuses) {
     EXPECT_EQ(p, nullptr);
 }
 
-void announceHook() { std::fprintf(stderr, "hook ran\n"); }
+void announceHook() {
+    std::fprintf(stderr, "hook ran\n");
+}
 
 TEST(ALMemoryDeathTest, FailModeOneEndsTheProcessAfterTheHook) {
     EXPECT_EXIT(
@@ -152,8 +154,12 @@ TEST(ALMemory, ApplicationAllocatorFillsOnlyEmptySlots) {
 
 // Lets a refused request come back as null instead of ending the run.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
 #endif
 #if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() {
+    return "allocator_may_return_null=1";
+}
 #endif

@@ -18,7 +18,9 @@ std::vector<int> keysOf(const UUList<Keyed>& list) {
     return out;
 }
 
-int32_t byKey(const Keyed* a, const Keyed* b) { return a->key - b->key; }
+int32_t byKey(const Keyed* a, const Keyed* b) {
+    return a->key - b->key;
+}
 
 struct Tracked {
     explicit Tracked(int& counter) : deletions(counter) {}

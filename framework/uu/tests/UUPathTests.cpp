@@ -16,9 +16,9 @@ TEST(UUPath, SetNormalisesOrClears) {
         const char* expected;
         int32_t root;
     };
-    for (Case c : {Case{"Games", "", -1}, Case{"/", "/", 1}, Case{"/usr/share", "/usr/share/", 1},
-                   Case{"/usr/share/", "/usr/share/", 1}, Case{"", "", -1},
-                   Case{"games/x/", "", -1}}) {
+    for (Case c :
+         {Case{"Games", "", -1}, Case{"/", "/", 1}, Case{"/usr/share", "/usr/share/", 1},
+          Case{"/usr/share/", "/usr/share/", 1}, Case{"", "", -1}, Case{"games/x/", "", -1}}) {
         UUPath path;
         EXPECT_EQ(path.set(c.text), c.root) << c.text;
         EXPECT_STREQ(path.text(), c.expected) << c.text;

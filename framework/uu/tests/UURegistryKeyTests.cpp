@@ -21,8 +21,8 @@ class UURegistryKeyTest : public testing::Test {
         char buffer[256] = {};
         DWORD size = sizeof buffer;
         DWORD type = 0;
-        LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
-                                       &size);
+        LONG result =
+            RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
         RegCloseKey(key);
         if (result != ERROR_SUCCESS || type != REG_SZ)
             return "<no value>";

@@ -9,7 +9,8 @@
 namespace {
 
 TEST(UUStringTable, LoadsByIdAndByGroup) {
-    const StringTableEntry entries[] = {{16248, "ZENTRIVO"}, {17248, "group 476"}, {425, "Caption"}};
+    const StringTableEntry entries[] = {
+        {16248, "ZENTRIVO"}, {17248, "group 476"}, {425, "Caption"}};
     StringTable::install(entries);
     char buffer[UU_STRING_SIZE];
     EXPECT_TRUE(UULoadGroupString(475, 0, buffer));

@@ -34,8 +34,8 @@ TEST(WebPageOpener, OpensOnlyWebAddressesAsOneArgument) {
     EXPECT_FALSE(opener.openUrl("file:///etc/passwd"));
     EXPECT_FALSE(opener.openUrl("-h"));
     EXPECT_FALSE(opener.openUrl(nullptr));
-    EXPECT_EQ(launcher.urls, (std::vector<std::string>{"http://example.com/a b;rm -rf ~",
-                                                       longAddress}));
+    EXPECT_EQ(launcher.urls,
+              (std::vector<std::string>{"http://example.com/a b;rm -rf ~", longAddress}));
 }
 
 } // namespace
