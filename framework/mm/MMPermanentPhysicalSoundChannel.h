@@ -1,0 +1,40 @@
+// A DirectSound buffer used as a ring that always plays looped, filled from a
+// sound source by the write position. Base of the streamed channel. Stage
+// thread and the refill, under the channel's lock; owns the buffer, not the
+// source (the generic channel's).
+#pragma once
+
+#include "framework/mm/MMPhysicalSoundChannel.h"
+
+class MMSoundSource;
+
+class MMPermanentPhysicalSoundChannel : public MMPhysicalSoundChannel {
+  public:
+    // A ring of ms of sound, rounded up to whole 4 KiB.
+    MMPermanentPhysicalSoundChannel(MMLogicalSoundChannel& owner, MMSoundSource& source,
+                                    uint32_t ms);
+
+    bool isReady() override;
+    // Fills the whole ring and plays it from its start (the offset is the source's).
+    void startAt(int64_t offset) override;
+    void stopBuffer() override;
+    bool isLooping() override { return true; }
+
+    // Fills from the write position up to end; whether all of it was filled.
+    bool fillFromSource(uint32_t end, bool wait);
+    void fillWithSilence(uint32_t end);
+
+    static uint32_t ringBytesFor(uint32_t format, uint32_t ms);
+    uint32_t ringBytes() const { return ringBytes_; }
+    uint32_t fillState() const { return fillState_; }
+    uint32_t writePosition() const { return writePosition_; }
+
+  protected:
+    void advanceWrite(uint32_t bytes);
+
+    MMSoundSource& source_;
+    uint32_t ringBytes_;
+    uint32_t fillState_ = 0; // 0 idle, 1 streaming, 2 draining with silence, 3 last pass
+    uint32_t writePosition_ = 0;
+    uint32_t endPosition_ = 0;
+};
