@@ -1,0 +1,126 @@
+// The display's own functions: opening it, program cursors, read-back and
+// injected input.
+#include "platform/window/Display.h"
+
+#include "platform/window/CursorTable.h"
+#include "platform/window/SdlDisplay.h"
+#include "platform/window/WindowSystem.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace {
+
+WindowSystem &sys() { return WindowSystem::instance(); }
+
+// The SDL window id of a top-level window, 0 for anything else.
+std::uint32_t sdlWindowOf(HWND window)
+{
+    std::lock_guard held(sys().lock);
+    Window *target = sys().find(window);
+    return target && !target->parent ? target->sdlWindowId : 0;
+}
+
+void push(SDL_Event &event)
+{
+    SDL_PushEvent(&event);
+    std::lock_guard held(sys().lock);
+    if (MessageQueue *queue = sys().queueOf(sys().displayThread)) {
+        queue->displayWork = true;
+        queue->changed.notify_all();
+    }
+}
+
+} // namespace
+
+BOOL OpenDisplay() { return SdlDisplay::instance().open(); }
+
+DWORD GetDisplayThreadId()
+{
+    std::lock_guard held(sys().lock);
+    return sys().displayThread;
+}
+
+bool IsDisplayHeadless() { return SdlDisplay::instance().headless(); }
+
+void RegisterCursorImage(const std::string &name, const std::vector<std::uint32_t> &pixels, int width,
+                         int height, int hotX, int hotY)
+{
+    CursorTable::instance().registerImage(name, pixels, width, height, hotX, hotY);
+}
+
+BOOL ReadPresentedFrame(HWND window, PresentedFrame *frame)
+{
+    if (!frame || !sdlWindowOf(window))
+        return FALSE;
+    bool read = false;
+    sys().runOnDisplayThread([&] { read = SdlDisplay::instance().readBack(window, frame); });
+    return read;
+}
+
+void InjectMouseMove(HWND window, int x, int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = sdlWindowOf(window);
+    event.motion.x = x;
+    event.motion.y = y;
+    push(event);
+}
+
+void InjectMouseButton(HWND window, InjectedButton button, bool down, int x, int y, int clicks)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = sdlWindowOf(window);
+    event.button.button = button == InjectedButton::Left    ? SDL_BUTTON_LEFT
+                          : button == InjectedButton::Right ? SDL_BUTTON_RIGHT
+                                                            : SDL_BUTTON_MIDDLE;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = static_cast<Uint8>(clicks);
+    event.button.x = x;
+    event.button.y = y;
+    push(event);
+}
+
+void InjectKey(HWND window, int sdlKeycode, bool down, int sdlModifiers)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = sdlWindowOf(window);
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sdlKeycode;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKeycode);
+    event.key.keysym.mod = static_cast<Uint16>(sdlModifiers);
+    push(event);
+}
+
+void InjectText(HWND window, const char *utf8)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = sdlWindowOf(window);
+    std::strncpy(event.text.text, utf8 ? utf8 : "", sizeof event.text.text - 1);
+    push(event);
+}
+
+void InjectFocus(HWND window, bool gained)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = sdlWindowOf(window);
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    push(event);
+}
+
+void InjectCloseRequest(HWND window)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = sdlWindowOf(window);
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    push(event);
+}
+
+HCURSOR GetShownCursor(bool *visible) { return SdlDisplay::instance().shownCursor(visible); }
