@@ -413,3 +413,30 @@ TEST(MMProcessorFeatures, SetUpInstallsFastCopiesOnlyWithMMX) {
     MMInstallRowBlitters(false);
     EXPECT_FALSE(MMXInUse);
 }
+
+// Every source, destination and transparency value of modes 2 and 3 through the 32-bit
+// rows, which blend several pixels at once: exact division.
+TEST(MMRowBlitters, BlendsEveryValueWithExactDivision) {
+    MMInstallRowBlitters(false);
+    for (int32_t entry : {6, 9}) {
+        const bool premultiplied = entry == 6;
+        for (int32_t t = 1; t < 255; ++t) {
+            std::vector<uint8_t> source(256 * 4);
+            for (int32_t s = 0; s < 256; ++s) {
+                source[4 * s] = source[4 * s + 1] = source[4 * s + 2] = static_cast<uint8_t>(s);
+                source[4 * s + 3] = static_cast<uint8_t>(t);
+            }
+            for (int32_t d = 0; d < 256; ++d) {
+                std::vector<uint8_t> destination(256 * 4, static_cast<uint8_t>(d));
+                RowRequest request;
+                request.width = 256;
+                MMRowBlitterTable[entry](source.data(), destination.data(), request);
+                for (int32_t s = 0; s < 256; ++s) {
+                    const int32_t value = premultiplied ? (s + d * t / 255) & 0xFF : (d * t + s * (255 - t)) / 255;
+                    ASSERT_EQ(destination[s * 4], value)
+                        << "entry " << entry << " s " << s << " d " << d << " t " << t;
+                }
+            }
+        }
+    }
+}
