@@ -24,6 +24,9 @@ bool MMBitmapBlitRequest::prepare(const MMImageDescription& image,
     clipped.intersect(destinationBitmap.bounds);
     if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
         return false;
+    // Wider or taller sources do not fit the 16.16 steps.
+    if (image.width() > 32767 || image.height() > 32767)
+        return false;
     source = &image;
     destinationBitmap.getSubBitmap(clipped, destination);
     mapAxis(image.bounds.top, image.height(), rectangle.top, rectangle.height(), clipped.top,

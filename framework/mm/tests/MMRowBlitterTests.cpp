@@ -239,6 +239,10 @@ TEST(MMBitmapBlitRequest, PreparesStartsAndStepsAndRefusesWhatCannotBeDrawn) {
     remapped.remapTable = remap;
     ASSERT_TRUE(remapped.prepare(keyed, eightBit, {0, 0, 100, 1}));
     EXPECT_EQ(remapped.rowFunction, MMRowBlitterTable[81]);
+    // A source too wide for 16.16 steps is not drawn.
+    MMBitmap wide = source;
+    wide.bounds = {0, 0, 40000, 1};
+    EXPECT_FALSE(MMBitmapBlitRequest().prepare(wide, destination, {0, 0, 100, 1}));
     // A source that does not validate is not drawn.
     MMBitmap broken = source;
     broken.bitsPerPixel = 24;
