@@ -26,8 +26,8 @@ bool UUIsRoot(const UUPath& path) {
 bool UUSplitLastComponent(char* text, char* name) {
     name[0] = 0;
     int32_t root = UURootLength(text);
-    int32_t length = static_cast<int32_t>(std::strlen(text));
-    if (root < 0 || length <= root)
+    int32_t length = static_cast<int32_t>(strnlen(text, UU_PATH_SIZE));
+    if (root < 0 || length <= root || length >= UU_PATH_SIZE)
         return false;
     if (text[length - 1] == '/')
         --length;
