@@ -93,6 +93,7 @@ template <class T> class UUList : public UUUntypedList {
     }
 
     Iterator begin() const { return Iterator(firstNode()); }
+    // front and back need a list that is not empty.
     Iterator end() const { return Iterator(anchor()); }
     Item& front() const { return *begin(); }
     Item& back() const { return static_cast<Node*>(lastNode())->item; }
@@ -108,6 +109,8 @@ template <class T> class UUList : public UUUntypedList {
 
     // Removes the item at the position (an owning list deletes it); returns the next one.
     Iterator erase(Iterator position) {
+        if (position == end())
+            return position;
         Iterator following = position.next();
         removeRange(position.node(), following.node());
         return following;

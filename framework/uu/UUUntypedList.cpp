@@ -65,7 +65,8 @@ void UUUntypedList::removeRange(UUUntypedListNode* first, UUUntypedListNode* end
 
 void UUUntypedList::splice(UUUntypedListNode* position, UUUntypedList& source,
                            UUUntypedListNode* first, UUUntypedListNode* end) {
-    if (first == end || position == end)
+    // An empty range, or a move next to the range itself, changes nothing.
+    if (first == end || position == end || position == first)
         return;
     int32_t moved = 0;
     if (&source != this) {

@@ -115,7 +115,10 @@ TEST(UUList, SpliceMovesNodesAndCounts) {
     EXPECT_EQ(a.front(), 10);
     auto first = a.begin();
     a.splice(first.next(), a, first, first.next());
+    a.splice(first, a, first, first.next().next());
     EXPECT_EQ(a.front(), 10);
+    EXPECT_EQ(a.count(), 8);
+    EXPECT_EQ(a.erase(a.end()), a.end());
     EXPECT_EQ(a.count(), 8);
 }
 
