@@ -1,16 +1,12 @@
 #include "framework/mm/UUCSDDecoder.h"
 
-#if __has_include("sounddecoder/CSDDecoder.h")
 #include "sounddecoder/CSDDecoder.h"
-#define UU_HAS_SOUND_DECODER 1
-#endif
 
 #include <atomic>
 #include <cstring>
 
 namespace {
 
-#ifdef UU_HAS_SOUND_DECODER
 // The sound decoder library, with every optional feature off and concealment
 // off, as the sound files are coded.
 class LibraryDecoder final : public UUCSDDecoder {
@@ -44,15 +40,10 @@ class LibraryDecoder final : public UUCSDDecoder {
     }
     void close(void* state) override { CSDDecoderClose(static_cast<CSDDecoderState*>(state)); }
 };
-#endif
 
 UUCSDDecoder* builtIn() {
-#ifdef UU_HAS_SOUND_DECODER
     static LibraryDecoder decoder;
     return &decoder;
-#else
-    return nullptr;
-#endif
 }
 
 std::atomic<UUCSDDecoder*> gInstalled{nullptr};

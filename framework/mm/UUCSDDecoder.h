@@ -1,7 +1,7 @@
 // The compressed-sound decoder as the decoding streams call it: open for a
 // channel count and rate, decode one frame of 1024 samples per channel,
-// close. The process uses the sound decoder library when it is built in;
-// tests install a decoder of their own. Install before streams are opened;
+// close. The process uses the sound decoder library; tests install a
+// decoder of their own. Install before streams are opened;
 // a decoder is then used by one stream's thread at a time.
 #pragma once
 
@@ -19,8 +19,7 @@ class UUCSDDecoder {
                         uint32_t capacity) = 0;
     virtual void close(void* state) = 0;
 
-    // The decoder the streams use: the one installed, else the built-in one;
-    // null when there is none.
+    // The decoder the streams use: the one installed, else the library's.
     static UUCSDDecoder* current();
     // Null returns to the built-in decoder.
     static void install(UUCSDDecoder* decoder);
