@@ -34,7 +34,15 @@ class UUFile : public UURandomAccessStream {
     bool isOpen() const { return open_; }
     bool isReadOnly() const { return readOnly_; }
 
+  protected:
+    // Opens the file last opened for reading again, with a new handle.
+    bool reopenForReading();
+
   private:
+    bool openPath(int32_t mode);
+
+    char path_[UU_PATH_SIZE] = "";
+    int32_t mode_ = UU_FILE_READ;
     void* handle_ = nullptr;
     bool open_ = false;
     bool readOnly_ = true;

@@ -40,7 +40,10 @@ bool UURecoverableCDFile::read(void* buffer, uint32_t n) {
     while (!readFromDisc(buffer, n)) {
         if (getError() == UU_ERROR_SHORT_READ || !askToRetry())
             return false;
+        // A disc taken out and put back needs a new handle; a failed open leaves its
+        // error, so the next try fails at once and asks again.
         setError(0);
+        reopenForReading();
         seek(start, UU_SEEK_START, nullptr);
     }
     return true;

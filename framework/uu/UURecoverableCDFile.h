@@ -1,8 +1,8 @@
 // A file on the compact disc: when a read fails, a system-modal box asks the user to
-// reinsert the disc, and OK reads again from where the failed read began, until a read
-// succeeds or the user cancels. A read that stops at the end of the file is not retried:
-// another try would read the same. Blocks the calling thread while the box is up.
-// One thread at a time; owns its file handle.
+// reinsert the disc, and OK opens the file again and reads from where the failed read
+// began, until a read succeeds or the user cancels. A read that stops at the end of the file is not
+// retried: another try would read the same. Blocks the calling thread while the box is up. One
+// thread at a time; owns its file handle.
 #pragma once
 
 #include "framework/uu/UUFile.h"

@@ -18,20 +18,34 @@ bool UUFile::open(const UUPath& folder, const char* name, int32_t mode) {
         close();
     setError(0);
     readOnly_ = mode == UU_FILE_READ;
-    char path[UU_PATH_SIZE];
     // A path that does not fit fails: a cut one would name another file.
-    if (!UUCopyString(folder.text(), path, UU_PATH_SIZE) ||
-        !UUAppendString(name, path, UU_PATH_SIZE)) {
+    if (!UUCopyString(folder.text(), path_, UU_PATH_SIZE) ||
+        !UUAppendString(name, path_, UU_PATH_SIZE)) {
+        path_[0] = 0;
         setError(static_cast<int32_t>(ERROR_FILENAME_EXCED_RANGE));
         return false;
     }
+    return openPath(mode);
+}
+
+bool UUFile::reopenForReading() {
+    if (mode_ != UU_FILE_READ || !path_[0])
+        return false;
+    if (open_)
+        close();
+    setError(0);
+    return openPath(UU_FILE_READ);
+}
+
+bool UUFile::openPath(int32_t mode) {
+    mode_ = mode;
     DWORD access = readOnly_ ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     DWORD sharing = readOnly_ ? FILE_SHARE_READ : 0;
     DWORD creation = mode == UU_FILE_READ     ? OPEN_EXISTING
                      : mode == UU_FILE_CREATE ? CREATE_ALWAYS
                                               : OPEN_ALWAYS;
     HANDLE handle =
-        CreateFileA(path, access, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileA(path_, access, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         setError(static_cast<int32_t>(GetLastError()));
         handle_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,36 @@ TEST(UURecoverableCDFile, RetryReturnsExactlyTheFilesBytes) {
         EXPECT_EQ(boxes.shown[0], "Missing CD: Reinsert the CD");
         EXPECT_EQ(boxes.lastType, MB_OKCANCEL | MB_ICONSTOP | MB_SYSTEMMODAL);
     }
+}
+
+// Puts a new disc's file in place when the box comes up, as a user reinserting the disc.
+class ReinsertingBoxes : public ScriptedBoxes {
+  public:
+    ReinsertingBoxes(const TempFolder& temp, std::string bytes)
+        : ScriptedBoxes({IDOK}), temp_(temp), bytes_(std::move(bytes)) {}
+    int show(HWND owner, const char* text, const char* caption, UINT type) override {
+        temp_.write("new", bytes_);
+        std::filesystem::rename(temp_.file("new"), temp_.file("ZentrSnd.MMA"));
+        return ScriptedBoxes::show(owner, text, caption, type);
+    }
+
+  private:
+    const TempFolder& temp_;
+    std::string bytes_;
+};
+
+TEST(UURecoverableCDFile, RetryReadsTheReinsertedDisc) {
+    TempFolder temp;
+    temp.write("ZentrSnd.MMA", std::string(200, 'o'));
+    ReinsertingBoxes boxes(temp, std::string(200, 'n'));
+    FlakyDiscFile file(2);
+    ASSERT_TRUE(file.initForReading(temp.path(), "ZentrSnd.MMA"));
+    std::string first(100, 0), second(100, 0);
+    ASSERT_TRUE(file.read(&first[0], 100));
+    ASSERT_TRUE(file.read(&second[0], 100));
+    EXPECT_EQ(first, std::string(100, 'o'));
+    EXPECT_EQ(second, std::string(100, 'n'));
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST(UURecoverableCDFile, CancelLeavesTheError) {
