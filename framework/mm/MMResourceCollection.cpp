@@ -9,6 +9,8 @@ UUList<MMResourceCollection*>& collections() {
     return list;
 }
 
+bool fillFailed = false;
+
 } // namespace
 
 MMResourceCollection::MMResourceCollection() { collections().pushBack(this); }
@@ -31,12 +33,15 @@ bool MMResourceCollection::loadAll() {
         }
     // End in reverse order every collection that began; the one that failed
     // has undone its own work.
+    fillFailed = false;
     while (stop != list.begin()) {
         --stop;
         (*stop)->endLoadAll(keep);
     }
-    return keep;
+    return keep && !fillFailed;
 }
+
+void MMResourceCollection::noteFillFailure() { fillFailed = true; }
 
 void MMResourceCollection::purgeAll() {
     for (MMResourceCollection* collection : collections())

@@ -2,6 +2,7 @@
 
 #include "framework/al/ALMemory.h"
 #include "framework/mm/MMResourceCache.h"
+#include "framework/mm/MMResourceCollection.h"
 
 #include <cstring>
 
@@ -52,6 +53,8 @@ void MMStandardResourceHelperBase::endLoadAll(bool keep) {
             cache_.unlock(i);
         } else if (status_[i] == kReserved) {
             bool filled = keep && fill(i);
+            if (keep && !filled)
+                MMResourceCollection::noteFillFailure();
             cache_.unlock(i);
             if (!filled)
                 cache_.free(i);
