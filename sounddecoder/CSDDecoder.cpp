@@ -288,6 +288,7 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
     for (uint32_t f = 0; f < frames; ++f) {
         r.buffer = r.keptBuffer;
         r.count = r.keptCount;
+        r.phantom = 0;
         if (input && !parseFrame(s)) {
             debugText("Bottomed Out");
             r.keptCount = 0;
@@ -295,8 +296,9 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
             *outputBytes += s.outputBytesPerFrame;
             return CSD_ERR_BAD_FRAME;
         }
-        r.keptBuffer = r.buffer;
-        r.keptCount = (f + 1 < frames) ? (r.count & 24) : 0;
+        keepWholeBytes(r);
+        if (f + 1 == frames)
+            r.keptCount = 0;
         if (conceal)
             concealStep(s, input != nullptr);
         if (conceal || input) {

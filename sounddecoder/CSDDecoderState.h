@@ -18,6 +18,7 @@ constexpr int kPredictionHistory = 7;
 struct BitReader {
     uint32_t buffer;
     int32_t count;
+    int32_t phantom;  // zero bits at the bottom of the buffer read past the input
     uint32_t keptBuffer;
     int32_t keptCount;
     const uint8_t* start;
@@ -108,6 +109,8 @@ void debugText(const char* format, ...);
 
 // Bit reader.
 void resetReader(BitReader& r);
+// Keeps the whole unread bytes of input for the next frame.
+void keepWholeBytes(BitReader& r);
 uint32_t readBits(BitReader& r, int n);  // n from 1 to 16
 int decodeSymbol(BitReader& r, const FastCodebook& book, uint32_t& symbol);
 

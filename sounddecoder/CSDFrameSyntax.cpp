@@ -9,8 +9,10 @@ namespace {
 
 inline uint32_t nextByte(BitReader& r)
 {
-    if (r.remaining == 0)
+    if (r.remaining == 0) {
+        r.phantom += 8;
         return 0;
+    }
     uint32_t b = *r.read++;
     if (r.ring && r.read == r.end)
         r.read = r.start;
@@ -181,11 +183,20 @@ void resetReader(BitReader& r)
     r = BitReader{};
 }
 
+void keepWholeBytes(BitReader& r)
+{
+    const int32_t real = r.count - r.phantom;
+    r.keptBuffer = r.phantom >= 32 ? 0 : r.buffer >> r.phantom;
+    r.keptCount = real & 24;
+}
+
 uint32_t readBits(BitReader& r, int n)
 {
     refill(r);
     uint32_t v = (r.buffer >> (r.count - n)) & ((1u << n) - 1);
     r.count -= n;
+    if (r.phantom > r.count)
+        r.phantom = r.count;
     return v;
 }
 
@@ -194,6 +205,8 @@ int decodeSymbol(BitReader& r, const FastCodebook& book, uint32_t& symbol)
     refill(r);
     uint32_t index = (r.buffer >> (r.count - book.bits)) & book.mask;
     r.count -= book.lengths[index];
+    if (r.phantom > r.count)
+        r.phantom = r.count;
     uint32_t value = book.values[index];
     if (value & 0x10000u) {
         int node = int(value & 0xFFFFu);

@@ -25,7 +25,7 @@ void append(CSDState& s, const uint8_t* input, uint32_t bytes)
 bool findSync(CSDState& s)
 {
     BitReader& r = s.reader;
-    while (r.remaining > 0 || r.count >= 8) {
+    while (r.remaining > 0 || r.count - r.phantom >= 8) {
         s.sync[0] = s.sync[1];
         s.sync[1] = s.sync[2];
         s.sync[2] = uint8_t(readBits(r, 8));
@@ -92,9 +92,9 @@ int32_t streamDecode(CSDState& s, uint32_t frames, uint8_t* input, uint32_t inpu
         for (uint32_t f = 0; f < frames; ++f) {
             r.buffer = r.keptBuffer;
             r.count = r.keptCount;
+            r.phantom = 0;
             const bool parsed = findSync(s) && parseFrame(s);
-            r.keptBuffer = r.buffer;
-            r.keptCount = r.count & 24;
+            keepWholeBytes(r);
             if (!parsed) {
                 debugText("Bottomed Out");
                 break;

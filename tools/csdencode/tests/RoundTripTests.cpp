@@ -1,22 +1,23 @@
+// Encoder and decoder together: signals of every kind through every block
+// type and codebook, with a floor on the signal-to-noise ratio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
+#include "sounddecoder/CSDDecoderState.h"
+#include "tools/csdencode/CSDForwardTransform.h"
+#include "tools/csdencode/CSDSoundFile.h"
 #include "tools/csdencode/tests/RoundTrip.h"
 
 using namespace csd;
 using namespace csd::test;
 
 namespace {
-
-struct Case {
-    const char* name;
-    int rate;
-    int channels;
-    std::vector<int> blockTypes;
-    double minimumSnr;
-};
 
 std::vector<int16_t> noise(size_t frames, int channels, int amplitude, unsigned seed)
 {
@@ -28,51 +29,160 @@ std::vector<int16_t> noise(size_t frames, int channels, int amplitude, unsigned 
     return out;
 }
 
+// Silence broken by short bursts: the attacks call for short blocks.
+std::vector<int16_t> clicks(size_t frames, int channels, double rate)
+{
+    std::vector<int16_t> out(frames * size_t(channels), 0);
+    for (size_t at = 3000; at + 400 < frames; at += 5000)
+        for (size_t i = 0; i < 400; ++i)
+            for (int ch = 0; ch < channels; ++ch)
+                out[(at + i) * size_t(channels) + size_t(ch)] =
+                    int16_t(20000 * std::exp(-double(i) / 80) * std::sin(2 * M_PI * 1500 * double(i) / rate));
+    return out;
+}
+
+std::vector<int16_t> speech(int& rate)
+{
+    const std::filesystem::path wav = std::filesystem::temp_directory_path() / "csd-round-trip-speech.wav";
+    const std::string command = "espeak-ng -w '" + wav.string() + "' 'Which planet is closest to the sun?' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    CSDPcm pcm;
+    std::string error;
+    const bool read = csdReadWav(wav.string(), pcm, error);
+    std::filesystem::remove(wav);
+    if (!read || pcm.channels != 1)
+        return {};
+    rate = pcm.sampleRate;
+    return pcm.samples;
+}
+
+double encodeAndMeasure(const std::vector<int16_t>& in, int rate, int channels, CSDEncoderSettings s,
+                        CSDEncodedSound* kept = nullptr)
+{
+    s.sampleRate = rate;
+    s.channels = channels;
+    CSDEncodedSound sound = csdEncode(in.data(), in.size() / size_t(channels), s);
+    std::vector<int16_t> out = decodeSound(sound, rate, channels);
+    EXPECT_EQ(out.size(), sound.decodedBytes() / 2);
+    if (kept)
+        *kept = sound;
+    return snr(in, out, channels);
+}
+
 }  // namespace
 
-TEST(CSDRoundTrip, SinesThroughEveryBlockType)
+TEST(CSDRoundTrip, SignalsAtEveryRate)
 {
     const std::vector<int> mixed = {0, 0, 1, 3, 3, 2, 1, 7, 3, 2, 0, 1, 7, 7, 2, 0, 0};
     const std::vector<int> wavelets = {1, 4, 4, 5, 6, 7, 3, 4, 2, 0};
+    struct Case {
+        const char* name;
+        std::vector<int16_t> signal;
+        int rate, channels;
+        std::vector<int> blockTypes;
+        double floor;
+    };
+    const size_t n = 12 * 1024 + 300;
     const Case cases[] = {
-        {"auto 22050 mono", 22050, 1, {}, 25},
-        {"auto 44100 stereo", 44100, 2, {}, 25},
-        {"mixed 11025 mono", 11025, 1, mixed, 25},
-        {"mixed 44100 stereo", 44100, 2, mixed, 25},
-        {"wavelets 22050 mono", 22050, 1, wavelets, 25},
-        {"wavelets 44100 stereo", 44100, 2, wavelets, 25},
-        {"wavelets 32000 mono", 32000, 1, wavelets, 25},
+        {"sine 11025 mono", sine(n, 1, 11025, 300, 12000), 11025, 1, {}, 28},
+        {"sine 22050 stereo", sine(n, 2, 22050, 440, 12000), 22050, 2, {}, 28},
+        {"sine 44100 stereo, mixed blocks", sine(n, 2, 44100, 440, 12000), 44100, 2, mixed, 28},
+        {"sine 22050 mono, wavelet blocks", sine(n, 1, 22050, 440, 12000), 22050, 1, wavelets, 28},
+        {"sine 44100 stereo, wavelet blocks", sine(n, 2, 44100, 700, 12000), 44100, 2, wavelets, 28},
+        {"noise 44100 mono", noise(n, 1, 8000, 1), 44100, 1, {}, 25},
+        {"noise 11025 stereo, mixed blocks", noise(n, 2, 8000, 2), 11025, 2, mixed, 25},
+        {"clicks 22050 mono", clicks(n, 1, 22050), 22050, 1, {}, 25},
+        {"clicks 44100 stereo", clicks(n, 2, 44100), 44100, 2, {}, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t frames = 16 * 1024 + 300;
-        auto in = sine(frames, c.channels, c.rate, 440, 12000);
         CSDEncoderSettings s;
-        s.sampleRate = c.rate;
-        s.channels = c.channels;
         s.blockTypes = c.blockTypes;
-        auto sound = csdEncode(in.data(), frames, s);
-        auto out = decodeSound(sound, c.rate, c.channels);
-        ASSERT_EQ(out.size(), sound.frames.size() * 1024 * size_t(c.channels));
-        const double measured = snr(in, out, c.channels);
-        std::printf("%s: %.1f dB\n", c.name, measured);
-        EXPECT_GT(measured, c.minimumSnr);
+        CSDEncodedSound sound;
+        EXPECT_GT(encodeAndMeasure(c.signal, c.rate, c.channels, s, &sound), c.floor);
+        if (std::string(c.name).rfind("clicks", 0) == 0) {
+            EXPECT_NE(std::count(sound.blockTypes.begin(), sound.blockTypes.end(), int(BLOCK_SHORT)), 0);
+        }
     }
 }
 
-TEST(CSDRoundTrip, NoiseAndEveryBook)
+TEST(CSDRoundTrip, Speech)
+{
+    int rate = 0;
+    std::vector<int16_t> in = speech(rate);
+    if (in.empty())
+        GTEST_SKIP() << "espeak-ng is not available";
+    ASSERT_TRUE(rate == 22050 || rate == 11025 || rate == 44100) << rate;
+    EXPECT_GT(encodeAndMeasure(in, rate, 1, {}), 20.0);
+}
+
+TEST(CSDRoundTrip, EveryBookCodesNoise)
 {
     for (int book = 1; book <= 15; ++book) {
         SCOPED_TRACE(book);
-        auto in = noise(4 * 1024, 2, 3000, unsigned(book));
         CSDEncoderSettings s;
-        s.sampleRate = 22050;
-        s.channels = 2;
         s.forcedBook = book;
-        auto sound = csdEncode(in.data(), 4 * 1024, s);
-        auto out = decodeSound(sound, 22050, 2);
-        const double measured = snr(in, out, 2);
-        std::printf("book %d: %.1f dB\n", book, measured);
-        EXPECT_GT(measured, 0.0);
+        // Clamped to a book's range the quantiser is coarse, but the shape survives.
+        EXPECT_GT(encodeAndMeasure(noise(3 * 1024, 2, 3000, unsigned(book)), 22050, 2, s), book < 3 ? 0.5 : 5.0);
     }
+}
+
+TEST(CSDRoundTrip, TransformsReconstructBlockSequencesExactly)
+{
+    // Forward transforms straight into the decoder's inverse ones: time-domain
+    // aliasing cancels and the wavelet banks invert across every transition.
+    const std::vector<int> sequences[] = {{0, 0, 1, 3, 3, 2, 1, 7, 3, 2, 0, 1, 7, 7, 2, 0, 0},
+                                          {1, 4, 5, 6, 4, 7, 5, 3, 6, 2, 0}};
+    for (int rate : {22050, 44100})
+        for (const auto& sequence : sequences) {
+            SCOPED_TRACE(rate);
+            CSDOpenInfo info{};
+            info.channels = 1;
+            info.sampleRate = uint32_t(rate);
+            CSDDecoderState* h = nullptr;
+            ASSERT_EQ(CSDDecoderOpen(&h, &info), CSD_OK);
+            std::mt19937 random(5);
+            std::uniform_real_distribution<float> u(-12000, 12000);
+            std::vector<float> x((sequence.size() + 2) * 1024, 0.0f);
+            for (size_t i = 1024; i < sequence.size() * 1024; ++i)
+                x[i] = u(random);
+            std::vector<float> lines(1024), out(1024);
+            double worst = 0;
+            for (size_t f = 0; f < sequence.size(); ++f) {
+                csdForwardTransform(x.data() + f * 1024, sequence[f], h->secondLongWindow, h->wide, lines.data());
+                inverseTransform(*h, sequence[f], lines.data(), h->channel[0].overlap, out.data());
+                for (int i = 0; i < 1024; ++i)
+                    worst = std::max(worst, double(std::fabs(out[size_t(i)] - x[f * 1024 + size_t(i)])));
+            }
+            CSDDecoderClose(h);
+            EXPECT_LT(worst, 0.1);
+        }
+}
+
+TEST(CSDRoundTrip, FineQuantisationIsNearlyLossless)
+{
+    std::vector<int16_t> in = noise(11 * 1024, 1, 12000, 9);
+    CSDEncoderSettings s;
+    s.quality = 1e6;
+    s.blockTypes = {1, 4, 5, 6, 4, 7, 5, 3, 6, 2, 0};
+    EXPECT_GT(encodeAndMeasure(in, 22050, 1, s), 55.0);
+}
+
+TEST(CSDRoundTrip, FramesFileKeepsTheFrames)
+{
+    std::vector<int16_t> in = sine(5000, 2, 22050, 440, 9000);
+    CSDEncoderSettings s;
+    s.sampleRate = 22050;
+    s.channels = 2;
+    CSDEncodedSound sound = csdEncode(in.data(), 5000, s);
+    const std::string path = (std::filesystem::temp_directory_path() / "csd-frames-test.csdf").string();
+    std::string error;
+    ASSERT_TRUE(csdWriteFramesFile(path, {22050, 2, sound.frames}, error)) << error;
+    CSDFramesFile file;
+    ASSERT_TRUE(csdReadFramesFile(path, file, error)) << error;
+    std::filesystem::remove(path);
+    EXPECT_EQ(file.sampleRate, 22050);
+    EXPECT_EQ(file.channels, 2);
+    EXPECT_EQ(file.frames, sound.frames);
 }
