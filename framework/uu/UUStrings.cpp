@@ -1,15 +1,11 @@
 #include "framework/uu/UUStrings.h"
 
 #include "framework/uu/UUPath.h"
+#include "platform/kernel/CodePages.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-bool UUIsLeadByte(unsigned char) {
-    // Windows-1252 is a single-byte code page.
-    return false;
-}
 
 bool UUCopyString(const char* text, char* buffer, int32_t size) {
     if (size <= 0)
@@ -24,7 +20,7 @@ bool UUCopyString(const char* text, char* buffer, int32_t size) {
     int32_t n = 0;
     while (text[n]) {
         // A lead byte counts two, unless the terminator follows it at once.
-        int32_t width = (UUIsLeadByte(static_cast<unsigned char>(text[n])) && text[n + 1]) ? 2 : 1;
+        int32_t width = (IsDBCSLeadByte(static_cast<BYTE>(text[n])) && text[n + 1]) ? 2 : 1;
         if (n + width > room)
             break;
         n += width;

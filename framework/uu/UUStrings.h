@@ -14,5 +14,3 @@ void UUCopyBytes(const void* source, void* destination, int32_t count);
 // Formats into the destination of UU_PATH_SIZE bytes; false when the result had to be cut.
 bool UUFormatText(char* destination, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Whether the byte starts a double-byte character in the ANSI code page.
-bool UUIsLeadByte(unsigned char byte);

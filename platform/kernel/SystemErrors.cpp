@@ -72,6 +72,8 @@ const char* messageOf(DWORD error) {
         return "The handle is not open.";
     case ERROR_NOT_ENOUGH_MEMORY:
         return "Out of memory.";
+    case ERROR_BAD_FORMAT:
+        return "The data is not in the expected format.";
     case ERROR_NO_MORE_FILES:
         return "No more files.";
     case ERROR_WRITE_FAULT:

@@ -109,8 +109,10 @@ TEST_F(AFErrorStateTest, SystemErrorTexts) {
     EXPECT_STRNE(AFSystemErrorText(2), "Unknown system error.");
     EXPECT_STREQ(AFSystemErrorText(0xDEADBEEF), "Unknown system error.");
     // The streams' own numbers are system error numbers, not errno values.
-    for (uint32_t number : {11u, 29u, 38u})
+    for (uint32_t number : {11u, 29u, 38u}) {
         EXPECT_STRNE(AFSystemErrorText(number), std::strerror(static_cast<int>(number)));
+        EXPECT_STRNE(AFSystemErrorText(number), "Unknown system error.");
+    }
 }
 
 } // namespace

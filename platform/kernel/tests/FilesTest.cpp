@@ -1,3 +1,4 @@
+#include "platform/kernel/CodePages.h"
 #include "platform/kernel/Files.h"
 
 #include "TempFolder.h"
@@ -209,3 +210,9 @@ TEST(SystemErrors, MessagesForKnownNumbersOnly) {
 }
 
 } // namespace
+
+TEST(CodePages, Windows1252HasNoLeadBytes) {
+    EXPECT_EQ(GetACP(), 1252u);
+    for (int byte = 0; byte < 256; ++byte)
+        EXPECT_FALSE(IsDBCSLeadByte(static_cast<BYTE>(byte))) << byte;
+}
