@@ -1,0 +1,215 @@
+#include "LauncherTestSupport.h"
+
+#include "launcher/InstallKey.h"
+#include "launcher/LauncherResources.h"
+#include "platform/kernel/Registry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+LauncherSandbox::LauncherSandbox()
+{
+    std::string pattern = (fs::temp_directory_path() / "zvlauncherXXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    fs::create_directories(path_ / "settings");
+    fs::create_directories(path_ / "locks");
+    fs::permissions(path_ / "locks", fs::perms::owner_all, fs::perm_options::replace);
+    for (const auto &[name, value] :
+         {std::pair{"ZENTRIVO_CONFIG", path_ / "settings"}, std::pair{"XDG_RUNTIME_DIR", path_ / "locks"}}) {
+        const char *old = std::getenv(name);
+        saved_.emplace_back(name, old ? old : "");
+        setenv(name, value.c_str(), 1);
+    }
+}
+
+LauncherSandbox::~LauncherSandbox()
+{
+    for (const auto &[name, value] : saved_) {
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void LauncherSandbox::writeInstallKey(const char *folder, const char *version, long folderSize) const
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, InstallKeyName().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (folder != nullptr) {
+        DWORD size = folderSize >= 0 ? DWORD(folderSize) : DWORD(std::strlen(folder) + 1);
+        ASSERT_EQ(RegSetValueExA(key, installFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(folder), size),
+                  ERROR_SUCCESS);
+    }
+    if (version != nullptr) {
+        ASSERT_EQ(RegSetValueExA(key, installVersionValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(version),
+                                 DWORD(std::strlen(version) + 1)),
+                  ERROR_SUCCESS);
+    }
+    RegCloseKey(key);
+}
+
+ResourceModule &launcherModule()
+{
+    static ResourceModule *module = [] {
+        auto *made = new ResourceModule;
+        AddLauncherResources(*made);
+        return made;
+    }();
+    return *module;
+}
+
+ScriptedBoxes::ScriptedBoxes(std::vector<int> answers)
+    : answers_(std::move(answers)), previous_(MessageBoxHook::install(this))
+{
+}
+
+ScriptedBoxes::~ScriptedBoxes()
+{
+    MessageBoxHook::install(previous_);
+}
+
+int ScriptedBoxes::show(HWND, const char *text, const char *caption, UINT type)
+{
+    shown.push_back({text ? text : "", caption ? caption : "", type});
+    if (answers_.empty())
+        return MessageBoxHook::defaultButton(type);
+    int answer = answers_.front();
+    answers_.erase(answers_.begin());
+    return answer;
+}
+
+void clickWhenShown(const std::string &buttonText, std::function<void(QWidget &dialog)> look)
+{
+    auto *poll = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || !dialog->isVisible()) {
+            if (clock->elapsed() < 5000)
+                return;
+            ADD_FAILURE() << "no dialog showed";
+        } else {
+            if (look)
+                look(*dialog);
+            QAbstractButton *chosen = nullptr;
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                if (button->text() == QString::fromStdString(buttonText))
+                    chosen = button;
+            if (chosen != nullptr) {
+                chosen->click();
+            } else {
+                ADD_FAILURE() << "the dialog has no button " << buttonText;
+                dialog->close();
+            }
+        }
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+    });
+    poll->start(5);
+}
+
+void writeRecorder(const fs::path &program, const fs::path &record)
+{
+    std::ofstream(program) << "#!/bin/sh\n{ pwd; echo \"$0\"; echo \"$#\"; } > '" << record.string() << ".part'\n"
+                           << "mv '" << record.string() << ".part' '" << record.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+std::vector<std::string> waitForRecord(const fs::path &record)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<std::string> lines;
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+int runProgram(const std::string &program, const std::vector<std::string> &environment, const fs::path &folder,
+               std::vector<std::string> arguments)
+{
+    std::vector<std::string> variables;
+    for (char **entry = environ; *entry != nullptr; ++entry)
+        variables.emplace_back(*entry);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char *> envp;
+    for (std::string &variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    std::vector<char *> argv{path.data()};
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void expectLooksLikeGolden(const QImage &shot, const std::string &name)
+{
+    std::string path = std::string(ZV_GOLDEN_DIR) + "/" + name + ".png";
+    if (std::getenv("ZV_UPDATE_GOLDEN") != nullptr) {
+        fs::create_directories(ZV_GOLDEN_DIR);
+        ASSERT_TRUE(shot.save(QString::fromStdString(path)));
+        return;
+    }
+    QImage golden(QString::fromStdString(path));
+    ASSERT_FALSE(golden.isNull()) << path << " is missing; ZV_UPDATE_GOLDEN=1 writes it";
+    QImage actual = shot.convertToFormat(QImage::Format_RGB32);
+    golden = golden.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(actual.size(), golden.size());
+    // The picture and layout must match; button texts may differ a little
+    // where another version of the font draws them.
+    long differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            QRgb a = actual.pixel(x, y), b = golden.pixel(x, y);
+            int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
+            differing += difference > 48;
+        }
+    EXPECT_LE(differing, long(actual.width()) * actual.height() / 200) << "pixels unlike " << path;
+}

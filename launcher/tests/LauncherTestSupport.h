@@ -1,0 +1,75 @@
+// What the launcher's tests share: a private settings and lock folder per
+// test, the launcher's resources, scripted message boxes, answering the
+// launcher's dialogs from their modal loop, stand-in programs that record
+// how they were started, and waiting for them.
+#pragma once
+
+#include "platform/kernel/MessageBoxHook.h"
+#include "platform/dialog/ResourceModule.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A temporary folder with settings/ as ZENTRIVO_CONFIG and locks/ as
+// XDG_RUNTIME_DIR, both put back afterwards.
+class LauncherSandbox {
+public:
+    LauncherSandbox();
+    ~LauncherSandbox();
+    const fs::path &path() const { return path_; }
+
+    // Writes the install key as the installer would; a value of nullptr is
+    // left out. size, when given, stores that many bytes of the text.
+    void writeInstallKey(const char *folder, const char *version, long folderSize = -1) const;
+
+private:
+    fs::path path_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// The resources of the launcher program.
+ResourceModule &launcherModule();
+
+// Answers message boxes from a list and remembers what they said.
+class ScriptedBoxes : public MessageBoxHook {
+public:
+    struct Box {
+        std::string text, caption;
+        UINT type;
+    };
+    explicit ScriptedBoxes(std::vector<int> answers = {});
+    ~ScriptedBoxes() override;
+    int show(HWND owner, const char *text, const char *caption, UINT type) override;
+
+    std::vector<Box> shown;
+
+private:
+    std::vector<int> answers_;
+    MessageBoxHook *previous_;
+};
+
+// Clicks the button with this text in the next modal dialog once it shows,
+// after running look on it; gives up (closing it) after five seconds.
+void clickWhenShown(const std::string &buttonText, std::function<void(QWidget &dialog)> look = {});
+
+// Writes a stand-in program that records its current folder, its own path
+// and its argument count, one a line, in record.
+void writeRecorder(const fs::path &program, const fs::path &record);
+// The record's lines once it is complete (within five seconds), else empty.
+std::vector<std::string> waitForRecord(const fs::path &record);
+
+// Runs a program with the environment of the test and these variables
+// besides, in folder; its exit status, or -1
+// when it has not ended within ten seconds (it is then killed).
+int runProgram(const std::string &program, const std::vector<std::string> &environment, const fs::path &folder,
+               std::vector<std::string> arguments = {});
+
+// Compares a screenshot with tests/golden/<name>.png; with ZV_UPDATE_GOLDEN
+// set, writes it there instead.
+void expectLooksLikeGolden(const QImage &shot, const std::string &name);
