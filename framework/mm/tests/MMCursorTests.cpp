@@ -8,7 +8,7 @@ namespace {
 HCURSOR handle(uintptr_t n) { return reinterpret_cast<HCURSOR>(n); }
 
 struct CursorStage : MMStage {
-    CursorStage() : MMStage(MMRect(0, 0, 640, 480)) {
+    CursorStage() : MMStage(nullptr, MMRect(0, 0, 64, 48), 32) {
         MMCursorController* c = getCursorController();
         getCursorSet().add(CURSOR_DEFAULT, new MMCursor(c, handle(1)));
         getCursorSet().add(CURSOR_WAIT, new MMCursor(c, handle(2)));

@@ -16,9 +16,9 @@ using Log = std::vector<std::string>;
 
 struct ManualStage : MMStage {
     uint32_t clock = 1000;
-    ManualStage() : MMStage(MMRect(0, 0, 640, 480)) {
+    ManualStage() : MMStage(nullptr, MMRect(0, 0, 64, 48), 32) {
         setClock([this] { return clock; });
-        startStageTime();
+        threadStart();
     }
     void advance(uint32_t ms) {
         clock += ms;
