@@ -71,7 +71,7 @@ void DialogWindow::addControl(const DialogControl &control, const DialogUnits &u
     switch (control.kind) {
     case DialogControlKind::PushButton: {
         auto *button = new QPushButton(Windows1252::toQString(control.text), this);
-        button->setDefault((control.style & 0x0F) == BS_DEFPUSHBUTTON);
+        button->setDefault((control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         int id = control.id;
         connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
         widget = button;

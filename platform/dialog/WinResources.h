@@ -15,4 +15,5 @@ HRSRC FindResourceA(HINSTANCE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HINSTANCE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL loaded);
 DWORD SizeofResource(HINSTANCE module, HRSRC resource);
+// FALSE, as Windows answers: there is nothing to free.
 BOOL FreeResource(HGLOBAL loaded);

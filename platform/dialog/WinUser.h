@@ -95,6 +95,7 @@ constexpr DWORD DS_CENTER = 0x0800;
 // Button styles.
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_TYPEMASK = 0x000F;
 
 // Show states.
 constexpr int SW_HIDE = 0;
