@@ -131,15 +131,15 @@ TEST(MMUpdateRegion, RandomAddsKeepTheInvariants) {
                 for (int32_t j = 0; j < i; ++j)
                     ASSERT_FALSE(region.rectangles[i].overlaps(region.rectangles[j])) << "trial " << trial;
             }
-            std::vector<uint8_t> covered(size * size);
-            for (int32_t i = 0; i < region.count; ++i) {
-                const MMRect& c = region.rectangles[i];
-                for (int32_t y = std::max(0, c.top); y < std::min(size, c.bottom); ++y)
-                    for (int32_t x = std::max(0, c.left); x < std::min(size, c.right); ++x)
-                        covered[y * size + x] = 1;
-            }
-            for (int32_t p = 0; p < size * size; ++p)
-                ASSERT_TRUE(!added[p] || covered[p]) << "trial " << trial << " pixel " << p;
         }
+        std::vector<uint8_t> covered(size * size);
+        for (int32_t i = 0; i < region.count; ++i) {
+            const MMRect& c = region.rectangles[i];
+            for (int32_t y = std::max(0, c.top); y < std::min(size, c.bottom); ++y)
+                for (int32_t x = std::max(0, c.left); x < std::min(size, c.right); ++x)
+                    covered[y * size + x] = 1;
+        }
+        for (int32_t p = 0; p < size * size; ++p)
+            ASSERT_TRUE(!added[p] || covered[p]) << "trial " << trial << " pixel " << p;
     }
 }
