@@ -1,8 +1,11 @@
 #include "MMStageHarness.h"
 #include "MMStageTestSupport.h"
+#include "MMTestPictures.h"
 
 #include "framework/mm/MMChildEnclosure.h"
 #include "framework/mm/MMEnclosureVisual.h"
+#include "framework/mm/MMPictureMolecule.h"
+#include "framework/mm/MMPictureVisual.h"
 #include "framework/mm/MMSingleEventInterpreter.h"
 #include "framework/mm/MMTaskQueue.h"
 #include "framework/mm/MMTopEnclosure.h"
@@ -153,6 +156,64 @@ TEST_F(MMEnclosureTest, ReplacingTheTopSurfaceInvalidatesTheWholeStage) {
     top.setSurfaceIfChanged(stage.getOffscreenSurface());
     other->release();
     delete other;
+}
+
+using MMPictureVisualTest = Fixture;
+
+TEST_F(MMPictureVisualTest, HitsOnlyOpaquePixelsOfTheMirroredPicture) {
+    MMTestPictures pictures(77);
+    // The transparency byte: 0 opaque, 255 fully transparent.
+    MMPictureReference sprite = pictures.add(4, 2, 0x00FF0000, MM_BLENDED);
+    pictures.setPixel(sprite, 0, 0, 0xFF00FF00);
+    pictures.setPixel(sprite, 1, 0, 0x0100FF00); // almost opaque: still no hit
+    MMPictureVisual visual({10, 20}, sprite, 1);
+    EXPECT_EQ(visual.getBoundsRect(), MMRect(10, 20, 14, 22));
+    EXPECT_FALSE(visual.isOpaque());
+    struct Case {
+        bool mirrorX, mirrorY;
+        int32_t x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {false, false, 10, 20, false}, {false, false, 11, 20, false}, {false, false, 12, 20, true},
+        {false, false, 10, 21, true},  {true, false, 13, 20, false},  {true, false, 12, 20, false},
+        {true, false, 10, 20, true},   {false, true, 10, 21, false},  {false, true, 10, 20, true},
+        {false, false, 14, 20, false}, {false, false, 9, 20, false},
+    };
+    for (const Case& c : cases) {
+        visual.setMirrored(c.mirrorX, c.mirrorY);
+        EXPECT_EQ(visual.containsPoint(c.x, c.y), c.hit) << c.mirrorX << c.mirrorY << c.x << c.y;
+    }
+    MMPictureVisual empty({0, 0}, 1);
+    EXPECT_EQ(empty.getBoundsRect(), MMRect());
+    EXPECT_FALSE(empty.containsPoint(0, 0));
+}
+
+TEST_F(MMPictureVisualTest, PictureMoleculeDrawsHidesAndSwapsItsPicture) {
+    MMTestPictures pictures(78);
+    MMPictureReference blue = pictures.add(8, 8, BLUE), red = pictures.add(8, 8, RED);
+    EXPECT_EQ(pictures.referencesTo(0), 1);
+    auto* molecule = new MMPictureMolecule(&scene, new MMPictureVisual({4, 4}, blue, 1));
+    auto* visual = static_cast<MMPictureVisual*>(molecule->getVisual());
+    EXPECT_EQ(pictures.referencesTo(0), 2);
+    EXPECT_TRUE(visual->isOpaque());
+    harness.cycles(1);
+    EXPECT_EQ(harness.pixel(4, 4), BLUE);
+    EXPECT_EQ(harness.pixel(11, 11), BLUE);
+    EXPECT_EQ(harness.pixel(12, 12), 0u);
+    visual->setPicture(blue); // the same picture: nothing to redraw
+    EXPECT_TRUE(dirty().empty());
+    visual->setMirrored(true, false);
+    visual->setPicture(red);
+    EXPECT_EQ(dirty(), (std::vector<MMRect>{{4, 4, 12, 12}}));
+    harness.cycles(1);
+    EXPECT_EQ(harness.pixel(4, 4), RED);
+    molecule->setState(0);
+    EXPECT_EQ(visual->getState(), 0);
+    EXPECT_EQ(dirty(), (std::vector<MMRect>{{4, 4, 12, 12}}));
+    delete molecule;
+    EXPECT_EQ(pictures.referencesTo(0), 1);
+    EXPECT_EQ(pictures.referencesTo(1), 1);
 }
 
 using MMSceneTest = Fixture;
