@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
         const double operation = reporter.seconds[pair[1]];
         const double baseline = reporter.seconds[pair[2]];
         if (operation > 0 && baseline > 0)
-            std::printf("  %-40s %.3f\n", pair[0], baseline / operation);
+            std::printf("  %-40s %.3g\n", pair[0], baseline / operation);
     }
     benchmark::Shutdown();
     return 0;
