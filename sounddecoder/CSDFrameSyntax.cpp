@@ -1,5 +1,6 @@
 // The bit reader and the frame syntax: block type, grouping, stereo mask,
 // sections, scale factors and the Huffman-coded spectrum of each channel.
+#include <cmath>
 #include <cstring>
 
 #include "sounddecoder/CSDDecoderState.h"
@@ -23,12 +24,56 @@ inline uint32_t nextByte(BitReader& r)
 
 inline void refill(BitReader& r)
 {
-    if (r.count <= 16) {
-        uint32_t first = nextByte(r);
-        uint32_t second = nextByte(r);
-        r.buffer = (r.buffer << 16) | (first << 8) | second;
-        r.count += 16;
+    if (r.count > 16)
+        return;
+    uint32_t first, second;
+    if (r.remaining >= 2 && r.end - r.read > 2) {
+        first = r.read[0];
+        second = r.read[1];
+        r.read += 2;
+        r.remaining -= 2;
+        r.taken += 2;
+    } else {
+        first = nextByte(r);
+        second = nextByte(r);
     }
+    r.buffer = (r.buffer << 16) | (first << 8) | second;
+    r.count += 16;
+}
+
+inline uint32_t takeBits(BitReader& r, int n)
+{
+    refill(r);
+    uint32_t v = (r.buffer >> (r.count - n)) & ((1u << n) - 1);
+    r.count -= n;
+    if (r.phantom > r.count)
+        r.phantom = r.count;
+    return v;
+}
+
+inline uint32_t takeSymbol(BitReader& r, const FastCodebook& book)
+{
+    refill(r);
+    const uint32_t index = (r.buffer >> (r.count - book.bits)) & book.mask;
+    r.count -= book.lengths[index];
+    if (r.phantom > r.count)
+        r.phantom = r.count;
+    uint32_t value = book.values[index];
+    if (value & 0x10000u) {
+        int node = int(value & 0xFFFFu);
+        while (book.tree[node] & 0x10000u)
+            node = takeBits(r, 1) ? node + 1 : node + int(book.tree[node] & 0xFFFFu);
+        value = book.tree[node];
+    }
+    return value;
+}
+
+// q x gain, with q^1.5 from the power table below its size.
+inline float coefficient(const CSDTables& t, int64_t q, double gain)
+{
+    const int64_t m = q < 0 ? -q : q;
+    const double p = m < kPowerTableSize ? double(t.powers[m]) : std::pow(double(m), 1.5);
+    return float((q < 0 ? -p : p) * gain);
 }
 
 inline int signed4(uint32_t v)
@@ -45,16 +90,16 @@ inline int signed7(uint32_t v)
 bool readEscape(BitReader& r, int64_t& magnitude)
 {
     int n = 4;
-    while (readBits(r, 1)) {
+    while (takeBits(r, 1)) {
         if (++n > 31)
             return false;  // 2^N would no longer fit 32 bits
     }
     uint32_t v;
     if (n > 16) {
-        uint32_t high = readBits(r, n - 16);
-        v = (high << 16) | readBits(r, 16);
+        uint32_t high = takeBits(r, n - 16);
+        v = (high << 16) | takeBits(r, 16);
     } else {
-        v = readBits(r, n);
+        v = takeBits(r, n);
     }
     magnitude = int64_t(v) + (int64_t(1) << n);
     return true;
@@ -67,11 +112,11 @@ bool readSections(CSDState& s, ChannelState& c)
     int end = 0;
     c.sectionCount = 0;
     while (end < layout.totalBands && c.sectionCount < layout.totalBands) {
-        int book = int(readBits(s.reader, 4));
-        int length = int(readBits(s.reader, layout.sectionBits));
+        int book = int(takeBits(s.reader, 4));
+        int length = int(takeBits(s.reader, layout.sectionBits));
         while (length == escape && end < layout.totalBands) {
             end += escape;
-            length = int(readBits(s.reader, layout.sectionBits));
+            length = int(takeBits(s.reader, layout.sectionBits));
         }
         end += length;
         c.sections[2 * c.sectionCount] = uint8_t(book);
@@ -109,12 +154,10 @@ bool readScaleFactors(CSDState& s, ChannelState& c)
             if (!lead[b])
                 continue;
             if (first) {
-                scale = int(readBits(s.reader, 7));
+                scale = int(takeBits(s.reader, 7));
                 first = false;
             } else {
-                uint32_t symbol;
-                decodeSymbol(s.reader, s.tables->books[16], symbol);
-                scale += int(symbol) - 60;
+                scale += int(takeSymbol(s.reader, s.tables->books[16])) - 60;
             }
             if (scale < 0 || scale >= s.tables->gainCount)
                 return false;
@@ -142,14 +185,13 @@ bool readSpectrum(CSDState& s, ChannelState& c)
         }
         const FastCodebook& fast = t.books[book];
         for (; band < end; ++band) {
-            const int scale = c.bandBytes[band];
+            const double gain = t.gains[c.bandBytes[band]];
             const int edge = layout.edges[band];
             while (line < edge) {
-                uint32_t symbol;
-                decodeSymbol(s.reader, fast, symbol);
+                const uint32_t symbol = takeSymbol(s.reader, fast);
                 if (book <= 8) {
                     for (int i = 0; i < 4; ++i)
-                        c.spectrum[line + i] = dequantise(t, signed4(symbol >> (12 - 4 * i)), scale);
+                        c.spectrum[line + i] = coefficient(t, signed4(symbol >> (12 - 4 * i)), gain);
                     line += 4;
                     continue;
                 }
@@ -161,7 +203,7 @@ bool readSpectrum(CSDState& s, ChannelState& c)
                             return false;
                         q = q < 0 ? -magnitude : magnitude;
                     }
-                    c.spectrum[line + i] = dequantise(t, q, scale);
+                    c.spectrum[line + i] = coefficient(t, q, gain);
                 }
                 line += 2;
             }
@@ -192,29 +234,12 @@ void keepWholeBytes(BitReader& r)
 
 uint32_t readBits(BitReader& r, int n)
 {
-    refill(r);
-    uint32_t v = (r.buffer >> (r.count - n)) & ((1u << n) - 1);
-    r.count -= n;
-    if (r.phantom > r.count)
-        r.phantom = r.count;
-    return v;
+    return takeBits(r, n);
 }
 
 int decodeSymbol(BitReader& r, const FastCodebook& book, uint32_t& symbol)
 {
-    refill(r);
-    uint32_t index = (r.buffer >> (r.count - book.bits)) & book.mask;
-    r.count -= book.lengths[index];
-    if (r.phantom > r.count)
-        r.phantom = r.count;
-    uint32_t value = book.values[index];
-    if (value & 0x10000u) {
-        int node = int(value & 0xFFFFu);
-        while (book.tree[node] & 0x10000u)
-            node = readBits(r, 1) ? node + 1 : node + int(book.tree[node] & 0xFFFFu);
-        value = book.tree[node];
-    }
-    symbol = value;
+    symbol = takeSymbol(r, book);
     return 0;
 }
 

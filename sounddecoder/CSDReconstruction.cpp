@@ -40,7 +40,10 @@ inline void clip(float* v, int n)
 
 inline void put16(uint8_t*& out, float v)
 {
-    const int sample = int(std::nearbyint(v));
+    // Adding and taking away 1.5 x 2^23 rounds a clipped sample to the
+    // nearest integer, ties to even.
+    const float shifted = v + 12582912.0f;
+    const int sample = int(shifted - 12582912.0f);
     out[0] = uint8_t(sample & 0xFF);
     out[1] = uint8_t((sample >> 8) & 0xFF);
     out += 2;

@@ -185,6 +185,11 @@ void buildTransforms(CSDTables& t)
         t.fftTwiddle[k][0] = float(std::cos(2 * M_PI * k / 512.0));
         t.fftTwiddle[k][1] = float(-std::sin(2 * M_PI * k / 512.0));
     }
+    for (int half = 1; half < 512; half *= 2)
+        for (int k = 0; k < half; ++k) {
+            t.fftStageTwiddle[half + k][0] = t.fftTwiddle[k * (256 / half)][0];
+            t.fftStageTwiddle[half + k][1] = t.fftTwiddle[k * (256 / half)][1];
+        }
 }
 
 // The wavelet trees; `half` halves every range and, inside the two lowest

@@ -82,19 +82,43 @@ void fft(const CSDTables& t, float* z, int n)
             std::swap(z[2 * i + 1], z[2 * j + 1]);
         }
     }
-    for (int half = 1; half < n; half *= 2) {
-        const int step = 256 / half;  // twiddle index step in the 512-point table
+    // Radix-2 decimation in time. The first two stages together are 4-point
+    // transforms, whose twiddles are 1 and -j.
+    if (n == 2) {
+        const float ar = z[0], ai = z[1], br = z[2], bi = z[3];
+        z[0] = ar + br;
+        z[1] = ai + bi;
+        z[2] = ar - br;
+        z[3] = ai - bi;
+        return;
+    }
+    for (int i = 0; i < 2 * n; i += 8) {
+        const float ar = z[i] + z[i + 2], ai = z[i + 1] + z[i + 3];
+        const float br = z[i] - z[i + 2], bi = z[i + 1] - z[i + 3];
+        const float cr = z[i + 4] + z[i + 6], ci = z[i + 5] + z[i + 7];
+        const float dr = z[i + 4] - z[i + 6], di = z[i + 5] - z[i + 7];
+        z[i] = ar + cr;
+        z[i + 1] = ai + ci;
+        z[i + 4] = ar - cr;
+        z[i + 5] = ai - ci;
+        z[i + 2] = br + di;  // b + (-j) d
+        z[i + 3] = bi - dr;
+        z[i + 6] = br - di;
+        z[i + 7] = bi + dr;
+    }
+    for (int half = 4; half < n; half *= 2) {
+        const float (*w)[2] = t.fftStageTwiddle + half;
         for (int base = 0; base < n; base += 2 * half) {
+            float* __restrict a = z + 2 * base;
+            float* __restrict b = z + 2 * (base + half);
             for (int k = 0; k < half; ++k) {
-                const float wr = t.fftTwiddle[k * step][0], wi = t.fftTwiddle[k * step][1];
-                float* a = z + 2 * (base + k);
-                float* b = z + 2 * (base + k + half);
-                const float br = b[0] * wr - b[1] * wi;
-                const float bi = b[0] * wi + b[1] * wr;
-                b[0] = a[0] - br;
-                b[1] = a[1] - bi;
-                a[0] += br;
-                a[1] += bi;
+                const float wr = w[k][0], wi = w[k][1];
+                const float br = b[2 * k] * wr - b[2 * k + 1] * wi;
+                const float bi = b[2 * k] * wi + b[2 * k + 1] * wr;
+                b[2 * k] = a[2 * k] - br;
+                b[2 * k + 1] = a[2 * k + 1] - bi;
+                a[2 * k] += br;
+                a[2 * k + 1] += bi;
             }
         }
     }

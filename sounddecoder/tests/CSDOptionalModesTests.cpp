@@ -131,7 +131,7 @@ TEST(CSDStreaming, DecodesFramesFoundByTheirSyncWord)
     o.lowWater = 1000;  // decode while more than 4000 bytes wait: whole frames only
     std::vector<uint8_t> got, out(16 * 2048);
     // Chunks of 1000 bytes split frames and sync words across calls.
-    for (size_t at = 0; at < stream.size() + 4000; at += 1000) {
+    for (size_t at = 0; at < stream.size() + 16000; at += 1000) {
         std::vector<uint8_t> chunk;
         if (at < stream.size())
             chunk.assign(stream.begin() + long(at), stream.begin() + long(std::min(stream.size(), at + 1000)));

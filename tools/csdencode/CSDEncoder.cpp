@@ -124,6 +124,10 @@ void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>&
     c.scaleFactors.assign(size_t(layout.totalBands), 0);
     std::vector<int> book(size_t(layout.totalBands), 0);
     std::vector<double> exact(kFrameLines, 0.0);
+    double loudest = 0;
+    for (int i = 0; i < kFrameLines; ++i)
+        loudest = std::max(loudest, double(std::fabs(lines[i])));
+    const int floorScale = settings_.forcedBook ? 0 : scaleFor(loudest) - settings_.dynamicRange;
     bool first = true;
     int previous = 0;
     int w0 = 0;
@@ -136,7 +140,7 @@ void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>&
                     peak = std::max(peak, double(std::fabs(lines[w * layout.linesPerWindow + i])));
             if (peak < 1e-3)
                 continue;
-            int s = scaleFor(peak);
+            int s = std::max(scaleFor(peak), floorScale);
             if (!first)
                 s = std::clamp(s, previous - 60, previous + 60);
             bool any = false;

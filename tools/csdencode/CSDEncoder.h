@@ -14,6 +14,8 @@ struct CSDEncoderSettings {
     int sampleRate = 22050;          // 44100, 32000, 22050, 11025, 16000 or 8000
     int channels = 1;                // 1 or 2
     double quality = 24.0;           // largest quantised magnitude aimed at per band
+    int dynamicRange = 8;            // bands this many gain steps (2 dB each) below a
+                                     // channel's loudest one are quantised no finer than it
     int forcedBook = 0;              // 1 to 15: every coded band uses this book (values clamped)
     std::vector<int> blockTypes;     // when set, frame f has blockTypes[f % size]
     uint32_t groupingBits = 0;       // short blocks' window grouping
