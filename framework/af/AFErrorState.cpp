@@ -4,6 +4,7 @@
 #include "framework/uu/UUStringTable.h"
 #include "framework/uu/UUStrings.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -99,23 +100,45 @@ void substitute(const char* format, const char* file, char* out) {
     out[n] = 0;
 }
 
+std::atomic<AFErrorListener> errorListener{nullptr};
+
+// Tells the listener, outside the lock, that an error has just been stored.
+void notifyListener(bool stored) {
+    AFErrorListener listener = errorListener.load();
+    if (stored && listener)
+        listener();
+}
+
 } // namespace
 
+void AFSetErrorListener(AFErrorListener listener) { errorListener = listener; }
+
 bool AFSetError(int32_t code, const UUPath& folder, const char* name, uint32_t systemError) {
-    std::lock_guard<std::mutex> guard(stateLock);
-    if (theState().code == AFE_NO_ERROR)
-        store(code, folder, name, systemError);
+    bool stored = false;
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        if (theState().code == AFE_NO_ERROR) {
+            store(code, folder, name, systemError);
+            stored = true;
+        }
+    }
+    notifyListener(stored);
     return false;
 }
 
 bool AFSetUserError(const char* message, const UUPath& folder, const char* name,
                     uint32_t systemError) {
-    std::lock_guard<std::mutex> guard(stateLock);
-    AFErrorState& state = theState();
-    if (state.code == AFE_NO_ERROR) {
-        UUCopyString(message, state.userMessage, AF_MESSAGE_SIZE);
-        store(AFE_USER_ERROR, folder, name, systemError);
+    bool stored = false;
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        AFErrorState& state = theState();
+        if (state.code == AFE_NO_ERROR) {
+            UUCopyString(message, state.userMessage, AF_MESSAGE_SIZE);
+            store(AFE_USER_ERROR, folder, name, systemError);
+            stored = true;
+        }
     }
+    notifyListener(stored);
     return false;
 }
 

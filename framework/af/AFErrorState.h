@@ -94,6 +94,11 @@ bool AFSetUserError(const char* message, const UUPath& folder, const char* name,
 bool AFSetFailureWithoutError();
 void AFClearError();
 
+// Called, when set, on the thread that stored a new error, just after storing it
+// (the application wakes its message loop this way).
+using AFErrorListener = void (*)();
+void AFSetErrorListener(AFErrorListener listener);
+
 // The stored code; AFE_NO_ERROR when none is set.
 int32_t AFGetErrorCode();
 // The whole state, taken at once.

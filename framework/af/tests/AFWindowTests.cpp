@@ -1,0 +1,335 @@
+#include "framework/af/AFApplication.h"
+#include "framework/af/AFControl.h"
+#include "framework/af/AFWindow.h"
+#include "framework/af/WinAFSystemControl.h"
+#include "platform/window/Display.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const bool headless = (setenv("SDL_VIDEODRIVER", "dummy", 0), true);
+
+AFWindowClassDescription testWindowClass{CS_DBLCLKS, 0,       0,       0,       nullptr,
+                                         nullptr,    0,       nullptr, nullptr, nullptr,
+                                         "AFTestWindowClass", AFWindowProc};
+
+std::atomic<int> windowsDeleted{0};
+
+class TestWindow : public AFWindow {
+  public:
+    explicit TestWindow(RECT rect = {0, 0, 200, 100})
+        : AFWindow(AFWindowCreation{&testWindowClass, rect, WS_POPUP | WS_VISIBLE, 0}) {}
+    ~TestWindow() override { ++windowsDeleted; }
+    bool canClose() override { return closable; }
+    void getSizeLimits(AFSizeLimits& out) override {
+        if (limits)
+            out = *limits;
+        else
+            AFWindow::getSizeLimits(out);
+    }
+    bool closable = true;
+    const AFSizeLimits* limits = nullptr;
+};
+
+// Records the control operations it gets and the window calls it causes.
+class TestControl : public WinAFSystemControl {
+  public:
+    // Controls on the stack are not the window's to delete.
+    TestControl(AFWindow* owner, RECT rect, bool focusable = false, bool owned = false)
+        : WinAFSystemControl(owner), focusable_(focusable) {
+        owned_ = owned ? 1 : 0;
+        registerClass();
+        CreateWindowExA(0, "AFTestControlClass", "", WS_CHILD | WS_VISIBLE, rect.left, rect.top,
+                        rect.right - rect.left, rect.bottom - rect.top, owner->getHandle(),
+                        nullptr, nullptr, this);
+    }
+    bool acceptsFocus() override { return focusable_; }
+    void applicationActivated() override { record(AFM_APPLICATION_ACTIVATED); }
+    void applicationDeactivated() override { record(AFM_APPLICATION_DEACTIVATED); }
+    void windowActivated() override { record(AFM_WINDOW_ACTIVATED); }
+    void windowDeactivated() override { record(AFM_WINDOW_DEACTIVATED); }
+    void windowMoved() override { record(AFM_WINDOW_MOVED); }
+    void invalidate() override { record(AFM_PALETTE_CHANGED); }
+    bool handleCommand(int32_t id) override {
+        record(AFM_COMMAND);
+        lastCommand = id;
+        return true;
+    }
+    bool handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                       LRESULT& result) override {
+        if (message == WM_MOVE || message == WM_SIZE)
+            record(message);
+        return WinAFSystemControl::handleMessage(window, message, wParam, lParam, result);
+    }
+    std::vector<UINT> take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(seen_, {});
+    }
+    std::atomic<DWORD> lastThread{0};
+    std::atomic<int32_t> lastCommand{0};
+
+  private:
+    static void registerClass() {
+        WNDCLASSA info;
+        if (GetClassInfoA(nullptr, "AFTestControlClass", &info))
+            return;
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = AFControlWindowProc;
+        windowClass.lpszClassName = "AFTestControlClass";
+        RegisterClassExA(&windowClass);
+    }
+    void record(UINT what) {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(what);
+        lastThread = GetCurrentThreadId();
+    }
+    bool focusable_;
+    std::mutex mutex_;
+    std::vector<UINT> seen_;
+};
+
+// Dispatches the calling thread's messages for a while.
+void pumpFor(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool quitWaiting() {
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+class AFWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        application_ = std::make_unique<AFApplication>(&allocator_);
+        pumpFor(5);
+        quitWaiting();
+        windowsDeleted = 0;
+    }
+    void TearDown() override {
+        application_->closeAllWindows();
+        pumpFor(5);
+        quitWaiting();
+        application_.reset();
+    }
+    ALAllocator allocator_;
+    std::unique_ptr<AFApplication> application_;
+};
+
+} // namespace
+
+TEST_F(AFWindowTest, ClosingTheLastFrameworkWindowPostsTheQuitRequest) {
+    auto* first = new TestWindow;
+    auto* second = new TestWindow;
+    HWND firstHandle = first->getHandle();
+    ASSERT_NE(firstHandle, nullptr);
+    EXPECT_EQ(AFWindow::fromWindow(firstHandle), first);
+    EXPECT_EQ(SendMessageA(firstHandle, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(windowsDeleted, 1);
+    EXPECT_FALSE(IsWindow(firstHandle));
+    EXPECT_FALSE(quitWaiting());
+    EXPECT_EQ(application_->findAnyWindow(), second);
+    SendMessageA(second->getHandle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(windowsDeleted, 2);
+    EXPECT_TRUE(quitWaiting());
+    EXPECT_EQ(application_->findAnyWindow(), nullptr);
+    // The property atom went with the last window.
+    EXPECT_EQ(GlobalFindAtomA("Corvelin APFW"), 0);
+}
+
+TEST_F(AFWindowTest, AWindowThatMayNotCloseStaysOpenAndTheCloseCountsAsHandled) {
+    auto* window = new TestWindow;
+    window->closable = false;
+    LRESULT result = 7;
+    EXPECT_TRUE(window->handleMessage(window->getHandle(), WM_CLOSE, 0, 0, result));
+    SendMessageA(window->getHandle(), WM_CLOSE, 0, 0); // not left to the default, which would destroy it
+    EXPECT_TRUE(IsWindow(window->getHandle()));
+    EXPECT_EQ(windowsDeleted, 0);
+    EXPECT_FALSE(quitWaiting());
+}
+
+TEST_F(AFWindowTest, BroadcastsReachControlsOnTheirOwnThreads) {
+    auto* window = new TestWindow;
+    TestControl local(window, {0, 0, 10, 10});
+    std::promise<TestControl*> made;
+    std::atomic<bool> done{false};
+    std::atomic<DWORD> stageThread{0};
+    std::thread stage([&] {
+        stageThread = GetCurrentThreadId();
+        auto* remote = new TestControl(window, {20, 0, 30, 10});
+        made.set_value(remote);
+        while (!done) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        delete remote;
+    });
+    TestControl* remote = made.get_future().get();
+    local.take();
+    remote->take();
+    SendMessageA(window->getHandle(), WM_ACTIVATEAPP, TRUE, 0);
+    SendMessageA(window->getHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    SendMessageA(window->getHandle(), WM_MOVE, 0, 0);
+    SendMessageA(window->getHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageA(window->getHandle(), WM_ACTIVATEAPP, FALSE, 0);
+    std::vector<UINT> expected{AFM_APPLICATION_ACTIVATED, AFM_WINDOW_ACTIVATED, AFM_WINDOW_MOVED,
+                               AFM_WINDOW_DEACTIVATED, AFM_APPLICATION_DEACTIVATED};
+    EXPECT_EQ(local.take(), expected); // same thread: at once
+    EXPECT_EQ(application_->getMainWindow(), window);
+    std::vector<UINT> seen;
+    for (int i = 0; i < 1000 && seen.size() < expected.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (UINT what : remote->take())
+            seen.push_back(what);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(remote->lastThread, stageThread);
+    done = true;
+    stage.join();
+    delete window;
+    EXPECT_EQ(application_->getMainWindow(), nullptr);
+}
+
+TEST_F(AFWindowTest, MinimizedSizeIsNotHandledAndBroadcastsNothing) {
+    auto* window = new TestWindow;
+    TestControl control(window, {0, 0, 10, 10});
+    control.take();
+    LRESULT result = 0;
+    EXPECT_FALSE(window->handleMessage(window->getHandle(), WM_SIZE, SIZE_MINIMIZED, 0, result));
+    EXPECT_TRUE(control.take().empty());
+    EXPECT_TRUE(window->handleMessage(window->getHandle(), WM_SIZE, SIZE_MAXIMIZED, 0, result));
+    EXPECT_EQ(control.take(), std::vector<UINT>{AFM_WINDOW_MOVED});
+}
+
+TEST_F(AFWindowTest, SetBoundsMovesAndSizesOnlyWhatChanged) {
+    auto* window = new TestWindow;
+    TestControl control(window, {10, 20, 60, 50});
+    RECT bounds;
+    control.getBounds(bounds);
+    EXPECT_EQ(bounds.left, 10);
+    EXPECT_EQ(bounds.bottom, 50);
+    control.take();
+    control.setBounds(RECT{10, 20, 60, 50});
+    EXPECT_TRUE(control.take().empty());
+    control.setBounds(RECT{15, 20, 65, 50});
+    EXPECT_EQ(control.take(), std::vector<UINT>{WM_MOVE});
+    control.setBounds(RECT{15, 20, 70, 55});
+    EXPECT_EQ(control.take(), std::vector<UINT>{WM_SIZE});
+    control.setBounds(RECT{0, 0, 5, 5});
+    EXPECT_EQ(control.take(), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+    control.getBounds(bounds);
+    EXPECT_EQ(bounds.right, 5);
+    EXPECT_TRUE(control.isVisible());
+    control.hide();
+    EXPECT_FALSE(control.isVisible());
+    control.setEnabled(false);
+    EXPECT_FALSE(control.isEnabled());
+}
+
+TEST_F(AFWindowTest, SizeLimitsClampTheSystemsValues) {
+    auto* window = new TestWindow;
+    MINMAXINFO info{};
+    info.ptMaxSize = {40000, 40000};
+    info.ptMaxTrackSize = {40000, 100};
+    info.ptMinTrackSize = {0, 0};
+    LRESULT result;
+    EXPECT_TRUE(window->handleMessage(window->getHandle(), WM_GETMINMAXINFO, 0,
+                                      reinterpret_cast<LPARAM>(&info), result));
+    EXPECT_EQ(info.ptMaxSize.x, 30000);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 30000);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 100);
+    EXPECT_EQ(info.ptMinTrackSize.x, 0);
+    AFSizeLimits limits{320, 240, 800, 600};
+    window->limits = &limits;
+    SendMessageA(window->getHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 320);
+    EXPECT_EQ(info.ptMinTrackSize.y, 240);
+    EXPECT_EQ(info.ptMaxSize.y, 600);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 100);
+}
+
+TEST_F(AFWindowTest, PaletteChangesByOthersAreRealizedAndTheWindowsOwnAreNot) {
+    auto* window = new TestWindow;
+    TestControl control(window, {0, 0, 10, 10});
+    control.take();
+    LRESULT result = 0;
+    EXPECT_FALSE(window->handleMessage(window->getHandle(), WM_PALETTECHANGED,
+                                       reinterpret_cast<WPARAM>(window->getHandle()), 0, result));
+    EXPECT_TRUE(control.take().empty());
+    EXPECT_TRUE(window->handleMessage(window->getHandle(), WM_PALETTECHANGED, 0, 0, result));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(control.take(), std::vector<UINT>{AFM_PALETTE_CHANGED});
+    EXPECT_EQ(SendMessageA(window->getHandle(), WM_QUERYNEWPALETTE, 0, 0), 1);
+    AFPaletteEntry entries[256] = {};
+    entries[7] = AFPaletteEntry{1, 2, 3, 0};
+    window->setPalette(entries);
+    EXPECT_EQ(window->getPalette().entries()[7].red, 3);
+}
+
+TEST_F(AFWindowTest, CommandsGoToTheControlThatSentThemOrToTheWindow) {
+    auto* window = new TestWindow;
+    TestControl control(window, {0, 0, 10, 10});
+    control.take();
+    // A control's own notification comes back to it without looping.
+    SendMessageA(window->getHandle(), WM_COMMAND, 5,
+                 reinterpret_cast<LPARAM>(control.getHandle()));
+    SendNotifyMessageA(control.getHandle(), AFM_COMMAND, 42, 0);
+    EXPECT_EQ(control.take(), std::vector<UINT>{AFM_COMMAND});
+    EXPECT_EQ(control.lastCommand, 42);
+    LRESULT result;
+    EXPECT_TRUE(window->handleMessage(window->getHandle(), WM_COMMAND, 9, 0, result));
+    EXPECT_FALSE(window->handleMessage(window->getHandle(), WM_COMMAND, MAKELPARAM(9, 2), 0, result));
+}
+
+TEST_F(AFWindowTest, FocusMovesToTheNextControlThatTakesItAndWraps) {
+    auto* window = new TestWindow;
+    TestControl a(window, {0, 0, 10, 10}, true);
+    TestControl b(window, {10, 0, 20, 10}, false);
+    TestControl c(window, {20, 0, 30, 10}, true);
+    EXPECT_EQ(window->nextFocusable(&a, 1), &c);
+    EXPECT_EQ(window->nextFocusable(&c, 1), &a);
+    EXPECT_EQ(window->nextFocusable(&a, -1), &c);
+    EXPECT_EQ(window->nextFocusable(nullptr, 1), &a);
+    EXPECT_EQ(window->nextFocusable(nullptr, -1), &c);
+    window->focusControl(&c);
+    EXPECT_TRUE(c.hasFocus());
+    EXPECT_FALSE(a.hasFocus());
+    auto* lonely = new TestWindow;
+    TestControl only(lonely, {0, 0, 5, 5}, true);
+    EXPECT_EQ(lonely->nextFocusable(&only, 1), nullptr);
+    TestControl none(lonely, {5, 0, 9, 5}, false);
+    EXPECT_EQ(lonely->nextFocusable(&only, 1), nullptr);
+    window->focusControl(nullptr);
+}
+
+TEST_F(AFWindowTest, DeletingAWindowDeletesTheControlsItOwns) {
+    auto* window = new TestWindow;
+    auto* owned = new TestControl(window, {0, 0, 10, 10}, false, true);
+    HWND ownedHandle = owned->getHandle();
+    EXPECT_EQ(AFControl::fromWindow(ownedHandle), owned);
+    delete window;
+    EXPECT_FALSE(IsWindow(ownedHandle));
+}
