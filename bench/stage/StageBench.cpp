@@ -1,0 +1,119 @@
+// The stage's cycle on the headless backend: a full redraw and present of a 640 x 480
+// scene of 20 overlapping picture visuals, and a cycle with nothing to do, each beside a
+// memcpy of one frame in the same run. Prints each cycle's time in frame copies.
+#include "framework/mm/MMPictureMolecule.h"
+#include "framework/mm/MMPictureVisual.h"
+#include "framework/mm/MMProcessorFeatures.h"
+#include "framework/mm/MMScene.h"
+#include "framework/mm/MMStage.h"
+#include "framework/mm/tests/MMStageHarness.h"
+#include "framework/mm/tests/MMTestPictures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 640;
+constexpr int32_t kHeight = 480;
+
+// 20 pictures of 200 x 150, alternately opaque and blended, spread over the stage so
+// that each overlaps its neighbours.
+class PictureScene : public MMScene {
+  public:
+    PictureScene(MMStage* stage, MMTestPictures& pictures) : MMScene(stage), pictures_(pictures) {}
+    void open() override {
+        new MMPictureMolecule(this, new MMPictureVisual({0, 0}, pictures_.add(kWidth, kHeight, 0x00203040), 0));
+        for (int32_t i = 0; i < 20; ++i) {
+            const int32_t mode = i % 2 == 0 ? MM_OPAQUE : MM_BLENDED;
+            const uint32_t colour = (i % 2 == 0 ? 0u : 0x80000000u) | (0x00101010u * uint32_t(i));
+            const UUPoint at{(i % 5) * 110, (i / 5) * 100};
+            new MMPictureMolecule(this, new MMPictureVisual(at, pictures_.add(200, 150, colour, mode), i + 1));
+        }
+    }
+
+  private:
+    MMTestPictures& pictures_;
+};
+
+struct Running {
+    MMTestPictures pictures{4321};
+    MMStage stage{nullptr, MMRect(0, 0, kWidth, kHeight), 32};
+    MMStageHarness harness{stage};
+    PictureScene scene{&stage, pictures};
+    Running() {
+        harness.start(&scene);
+        harness.cycles(3);
+    }
+    ~Running() { harness.finish(); }
+};
+
+void BM_FullRedrawAndPresent(benchmark::State& state) {
+    Running running;
+    for (auto _ : state) {
+        running.stage.invalidateRect(MMRect(0, 0, kWidth, kHeight));
+        running.stage.cycle();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_IdleCycle(benchmark::State& state) {
+    Running running;
+    for (auto _ : state) {
+        running.stage.cycle();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_FrameMemcpy(benchmark::State& state) {
+    const size_t bytes = size_t(kWidth) * kHeight * 4;
+    std::vector<uint8_t> from(bytes, 7), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+
+BENCHMARK(BM_FullRedrawAndPresent);
+BENCHMARK(BM_IdleCycle);
+BENCHMARK(BM_FrameMemcpy);
+
+// Keeps each run's time per iteration for the summary.
+class RecordingReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    MMSetUpRowBlitters();
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double frame = reporter.seconds["BM_FrameMemcpy"];
+    std::printf("time relative to memcpy of one 640 x 480 frame (operation time / memcpy time):\n");
+    const char* rows[][2] = {
+        {"full redraw and present, 20 pictures", "BM_FullRedrawAndPresent"},
+        {"idle cycle", "BM_IdleCycle"},
+    };
+    for (const auto& row : rows) {
+        const double operation = reporter.seconds[row[1]];
+        if (operation > 0 && frame > 0)
+            std::printf("  %-40s %.3g\n", row[0], operation / frame);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
