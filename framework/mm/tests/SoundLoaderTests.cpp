@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -263,6 +265,31 @@ TEST_F(SoundLoaderTest, WrittenSoundPlaysByteForByteOnTheNullDevice) {
         manager.suspendSound();
     }
     NullSoundDevice::uninstall();
+}
+
+// Under SDL's dummy driver (the test presets) or a real device.
+TEST_F(SoundLoaderTest, WrittenSoundPlaysOnTheSdlDevice) {
+    if (DirectSoundLoad() == nullptr)
+        GTEST_SKIP() << "no audio device";
+    SoundFileWriter writer(12);
+    SoundSource effect;
+    effect.data = pcm16(2205, 6); // 100 ms
+    writer.addSound(effect);
+    MMSoundLoader* loader = open(writer);
+    MMSoundManager manager(nullptr);
+    manager.resumeSound();
+    ASSERT_TRUE(manager.hasDirectSound());
+    MMArcadeSoundChannel channel(manager, MMSoundReference(MMMakeSoundId(loader, 0)));
+    ASSERT_NE(channel.physical(), nullptr);
+    channel.play(false);
+    manager.pollChannels();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (channel.isPlaying() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        manager.pollChannels();
+    }
+    EXPECT_FALSE(channel.isPlaying());
+    manager.suspendSound();
 }
 
 } // namespace
