@@ -40,7 +40,9 @@ BOOL closeWindow(HWND window, LPARAM) {
     return TRUE;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -86,7 +88,9 @@ AFApplication::~AFApplication() {
     currentApplication = nullptr;
 }
 
-AFApplication* AFApplication::current() { return currentApplication.load(); }
+AFApplication* AFApplication::current() {
+    return currentApplication.load();
+}
 
 bool AFApplication::run() {
     for (;;) {
@@ -118,15 +122,23 @@ bool AFApplication::reportFatalError() {
     return false;
 }
 
-bool AFApplication::initialize() { return true; }
+bool AFApplication::initialize() {
+    return true;
+}
 
 void AFApplication::terminate() {}
 
-bool AFApplication::startWithoutDocuments() { return true; }
+bool AFApplication::startWithoutDocuments() {
+    return true;
+}
 
-bool AFApplication::openDocument(const UUPath&, const char*) { return true; }
+bool AFApplication::openDocument(const UUPath&, const char*) {
+    return true;
+}
 
-void AFApplication::closeAllWindows() { EnumThreadWindows(mainThreadId_, closeWindow, 0); }
+void AFApplication::closeAllWindows() {
+    EnumThreadWindows(mainThreadId_, closeWindow, 0);
+}
 
 void AFApplication::messageLoop() {
     for (;;) {
@@ -166,7 +178,9 @@ bool AFApplication::openCommandLineDocuments() {
     return opened;
 }
 
-void AFApplication::quit() { PostThreadMessageA(mainThreadId_, WM_QUIT, 0, 0); }
+void AFApplication::quit() {
+    PostThreadMessageA(mainThreadId_, WM_QUIT, 0, 0);
+}
 
 AFWindow* AFApplication::findAnyWindow() {
     AFWindow* found = nullptr;

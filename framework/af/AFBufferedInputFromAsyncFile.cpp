@@ -19,13 +19,17 @@ AFBufferedInputFromAsyncFile::AFBufferedInputFromAsyncFile(
         manager->add(this);
 }
 
-AFBufferedInputFromAsyncFile::~AFBufferedInputFromAsyncFile() { cancel(); }
+AFBufferedInputFromAsyncFile::~AFBufferedInputFromAsyncFile() {
+    cancel();
+}
 
 bool AFBufferedInputFromAsyncFile::failed() {
     return refused_ || readFailed_ || source_->getError() != 0;
 }
 
-bool AFBufferedInputFromAsyncFile::atEnd() { return refused_ || consumed_ == length_; }
+bool AFBufferedInputFromAsyncFile::atEnd() {
+    return refused_ || consumed_ == length_;
+}
 
 int32_t AFBufferedInputFromAsyncFile::seek(int32_t position) {
     if (refused_)

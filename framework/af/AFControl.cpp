@@ -30,11 +30,17 @@ AFControl::~AFControl() {
     DestroyWindow(window_);
 }
 
-void AFControl::hide() { updateVisibility(false); }
+void AFControl::hide() {
+    updateVisibility(false);
+}
 
-bool AFControl::acceptsFocus() { return false; }
+bool AFControl::acceptsFocus() {
+    return false;
+}
 
-bool AFControl::handleCommand(int32_t) { return false; }
+bool AFControl::handleCommand(int32_t) {
+    return false;
+}
 
 void AFControl::applicationActivated() {}
 void AFControl::applicationDeactivated() {}
@@ -42,7 +48,9 @@ void AFControl::windowActivated() {}
 void AFControl::windowDeactivated() {}
 void AFControl::windowMoved() {}
 
-void AFControl::invalidate() { InvalidateRect(window_, nullptr, FALSE); }
+void AFControl::invalidate() {
+    InvalidateRect(window_, nullptr, FALSE);
+}
 
 void AFControl::focusGained() {}
 void AFControl::focusLost() {}
@@ -59,7 +67,9 @@ AFControl* AFControl::fromWindow(HWND window) {
     return reinterpret_cast<AFControl*>(GetWindowLongPtrA(window, GWL_USERDATA));
 }
 
-bool AFControl::hasFocus() { return window_ && GetFocus() == window_; }
+bool AFControl::hasFocus() {
+    return window_ && GetFocus() == window_;
+}
 
 void AFControl::updateVisibility(bool visible) {
     if (isVisible() != visible)

@@ -37,7 +37,9 @@ void AFPulseTaskManager::stop() {
     thread_ = nullptr;
 }
 
-void AFPulseTaskManager::wake() { SetEvent(event_); }
+void AFPulseTaskManager::wake() {
+    SetEvent(event_);
+}
 
 void AFPulseTaskManager::add(AFPulseTask* task) {
     task->dueTime_ = 0;
@@ -114,7 +116,8 @@ void AFPulseTaskManager::work() {
         int32_t next = earliestDue();
         DWORD wait = INFINITE;
         if (next != AF_NO_FURTHER_PULSE)
-            wait = static_cast<DWORD>(std::max<int32_t>(next - static_cast<int32_t>(ALGetMilliseconds()), 0));
+            wait = static_cast<DWORD>(
+                std::max<int32_t>(next - static_cast<int32_t>(ALGetMilliseconds()), 0));
         WaitForSingleObject(event_, wait);
     }
 }

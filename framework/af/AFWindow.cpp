@@ -76,10 +76,10 @@ AFWindow::AFWindow(const AFWindowCreation& creation) {
     registerClass(description);
     RECT rect = creation.clientRect;
     AdjustWindowRectEx(&rect, creation.style, description.menuName != nullptr, creation.exStyle);
-    HWND window = CreateWindowExA(creation.exStyle, description.className, nullptr, creation.style,
-                                  rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), this);
+    HWND window =
+        CreateWindowExA(creation.exStyle, description.className, nullptr, creation.style, rect.left,
+                        rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                        GetModuleHandleA(nullptr), this);
     window_ = window;
     if (window_) {
         menu_ = GetMenu(window_);
@@ -117,11 +117,15 @@ void AFWindow::hide() {
         show(false);
 }
 
-bool AFWindow::canClose() { return true; }
+bool AFWindow::canClose() {
+    return true;
+}
 
 void AFWindow::spareHook() {}
 
-bool AFWindow::handleWindowCommand(int32_t) { return false; }
+bool AFWindow::handleWindowCommand(int32_t) {
+    return false;
+}
 
 AFControl* AFWindow::nextFocusable(AFControl* control, int32_t direction) {
     HWND start = control ? control->getHandle() : nullptr;
@@ -153,18 +157,36 @@ void AFWindow::broadcast(UINT message) {
         SendNotifyMessageA(child, message, 0, 0);
 }
 
-void AFWindow::broadcastApplicationActivated() { broadcast(AFM_APPLICATION_ACTIVATED); }
-void AFWindow::broadcastApplicationDeactivated() { broadcast(AFM_APPLICATION_DEACTIVATED); }
-void AFWindow::broadcastWindowActivated() { broadcast(AFM_WINDOW_ACTIVATED); }
-void AFWindow::broadcastWindowDeactivated() { broadcast(AFM_WINDOW_DEACTIVATED); }
-void AFWindow::broadcastWindowMoved() { broadcast(AFM_WINDOW_MOVED); }
-void AFWindow::broadcastPaletteChanged() { broadcast(AFM_PALETTE_CHANGED); }
+void AFWindow::broadcastApplicationActivated() {
+    broadcast(AFM_APPLICATION_ACTIVATED);
+}
+void AFWindow::broadcastApplicationDeactivated() {
+    broadcast(AFM_APPLICATION_DEACTIVATED);
+}
+void AFWindow::broadcastWindowActivated() {
+    broadcast(AFM_WINDOW_ACTIVATED);
+}
+void AFWindow::broadcastWindowDeactivated() {
+    broadcast(AFM_WINDOW_DEACTIVATED);
+}
+void AFWindow::broadcastWindowMoved() {
+    broadcast(AFM_WINDOW_MOVED);
+}
+void AFWindow::broadcastPaletteChanged() {
+    broadcast(AFM_PALETTE_CHANGED);
+}
 
-void AFWindow::getSizeLimits(AFSizeLimits& limits) { limits = AFSizeLimits{0, 0, 30000, 30000}; }
+void AFWindow::getSizeLimits(AFSizeLimits& limits) {
+    limits = AFSizeLimits{0, 0, 30000, 30000};
+}
 
-void AFWindow::show(bool visible) { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
+void AFWindow::show(bool visible) {
+    ShowWindow(window_, visible ? SW_SHOW : SW_HIDE);
+}
 
-void AFWindow::setTitle(const char* text) { SetWindowTextA(window_, text); }
+void AFWindow::setTitle(const char* text) {
+    SetWindowTextA(window_, text);
+}
 
 void AFWindow::setVisible(bool visible) {
     if ((IsWindowVisible(window_) != FALSE) != visible)
@@ -189,7 +211,9 @@ AFPalette AFWindow::getPalette() {
     return copy;
 }
 
-void AFWindow::focusControl(AFControl* control) { SetFocus(control ? control->getHandle() : nullptr); }
+void AFWindow::focusControl(AFControl* control) {
+    SetFocus(control ? control->getHandle() : nullptr);
+}
 
 AFWindow* AFWindow::fromWindow(HWND window) {
     if (!propertyAtom)
@@ -211,7 +235,8 @@ void AFWindow::limitSize(MINMAXINFO& info) {
     getSizeLimits(limits);
     RECT frame{0, 0, 10, 10};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE)),
-                       menu_ != nullptr, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE)));
+                       menu_ != nullptr,
+                       static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE)));
     int32_t extraWidth = frame.right - frame.left - 10;
     int32_t extraHeight = frame.bottom - frame.top - 10;
     LONG maxWidth = limits.maxWidth + extraWidth;

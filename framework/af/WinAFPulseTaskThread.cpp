@@ -2,4 +2,6 @@
 
 #include "framework/af/AFPulseTaskManager.h"
 
-void WinAFPulseTaskThread::run() { manager_->work(); }
+void WinAFPulseTaskThread::run() {
+    manager_->work();
+}

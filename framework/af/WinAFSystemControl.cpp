@@ -16,7 +16,9 @@ bool WinAFSystemControl::isVisible() {
     return (GetWindowLongPtrA(window_, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-bool WinAFSystemControl::isEnabled() { return IsWindowEnabled(window_) != FALSE; }
+bool WinAFSystemControl::isEnabled() {
+    return IsWindowEnabled(window_) != FALSE;
+}
 
 void WinAFSystemControl::setBounds(const RECT& bounds) {
     RECT current;
@@ -32,6 +34,10 @@ void WinAFSystemControl::setBounds(const RECT& bounds) {
                  bounds.bottom - bounds.top, which);
 }
 
-void WinAFSystemControl::setVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
+void WinAFSystemControl::setVisible(bool visible) {
+    ShowWindow(window_, visible ? SW_SHOW : SW_HIDE);
+}
 
-void WinAFSystemControl::setEnabled(bool enabled) { EnableWindow(window_, enabled ? TRUE : FALSE); }
+void WinAFSystemControl::setEnabled(bool enabled) {
+    EnableWindow(window_, enabled ? TRUE : FALSE);
+}

@@ -14,22 +14,22 @@
 struct SDL_Cursor;
 
 class CursorTable {
-public:
-    static CursorTable &instance();
+  public:
+    static CursorTable& instance();
 
     HCURSOR system(LPCSTR id);
     // A new cursor from the program's image of that name; null when there is none.
-    HCURSOR image(const std::string &name);
-    void registerImage(const std::string &name, const std::vector<std::uint32_t> &pixels, int width, int height,
-                       int hotX, int hotY);
+    HCURSOR image(const std::string& name);
+    void registerImage(const std::string& name, const std::vector<std::uint32_t>& pixels, int width,
+                       int height, int hotX, int hotY);
     bool destroy(HCURSOR cursor);
     bool exists(HCURSOR cursor);
     // Main thread only: the SDL cursor, made on first use (null when SDL has none).
-    SDL_Cursor *sdlCursor(HCURSOR cursor);
+    SDL_Cursor* sdlCursor(HCURSOR cursor);
 
     HCURSOR current = nullptr;
 
-private:
+  private:
     struct Image {
         std::vector<std::uint32_t> pixels;
         int width = 0;
@@ -40,7 +40,7 @@ private:
     struct Cursor {
         int systemId = 0; // 0 for an image
         Image image;
-        SDL_Cursor *sdl = nullptr;
+        SDL_Cursor* sdl = nullptr;
         bool made = false;
         bool shared = false; // system cursors are never destroyed
     };

@@ -4,8 +4,7 @@
 #include "platform/window/WinUser.h"
 #include "platform/window/WindowSystem.h"
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
-{
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
     if (!instance && IS_INTRESOURCE(name))
         return CursorTable::instance().system(name);
     if (!name || IS_INTRESOURCE(name))
@@ -13,32 +12,32 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
     return CursorTable::instance().image(name);
 }
 
-HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT)
-{
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT) {
     return type == IMAGE_CURSOR ? LoadCursorA(instance, name) : nullptr;
 }
 
-HCURSOR SetCursor(HCURSOR cursor)
-{
-    auto &table = CursorTable::instance();
+HCURSOR SetCursor(HCURSOR cursor) {
+    auto& table = CursorTable::instance();
     if (cursor && !table.exists(cursor))
         return nullptr;
-    auto &system = WindowSystem::instance();
+    auto& system = WindowSystem::instance();
     std::lock_guard held(system.lock);
     HCURSOR old = table.current;
     if (old == cursor)
         return old;
     table.current = cursor;
     system.queueDisplayJob([cursor] {
-        SdlDisplay::instance().applyCursor(cursor, cursor ? CursorTable::instance().sdlCursor(cursor) : nullptr);
+        SdlDisplay::instance().applyCursor(
+            cursor, cursor ? CursorTable::instance().sdlCursor(cursor) : nullptr);
     });
     return old;
 }
 
-HCURSOR GetCursor()
-{
+HCURSOR GetCursor() {
     std::lock_guard held(WindowSystem::instance().lock);
     return CursorTable::instance().current;
 }
 
-BOOL DestroyCursor(HCURSOR cursor) { return CursorTable::instance().destroy(cursor); }
+BOOL DestroyCursor(HCURSOR cursor) {
+    return CursorTable::instance().destroy(cursor);
+}

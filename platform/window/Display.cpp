@@ -12,21 +12,21 @@
 
 namespace {
 
-WindowSystem &sys() { return WindowSystem::instance(); }
+WindowSystem& sys() {
+    return WindowSystem::instance();
+}
 
 // The SDL window id of a top-level window, 0 for anything else.
-std::uint32_t sdlWindowOf(HWND window)
-{
+std::uint32_t sdlWindowOf(HWND window) {
     std::lock_guard held(sys().lock);
-    Window *target = sys().find(window);
+    Window* target = sys().find(window);
     return target && !target->parent ? target->sdlWindowId : 0;
 }
 
-void push(SDL_Event &event)
-{
+void push(SDL_Event& event) {
     SDL_PushEvent(&event);
     std::lock_guard held(sys().lock);
-    if (MessageQueue *queue = sys().queueOf(sys().displayThread)) {
+    if (MessageQueue* queue = sys().queueOf(sys().displayThread)) {
         queue->displayWork = true;
         queue->changed.notify_all();
     }
@@ -34,24 +34,25 @@ void push(SDL_Event &event)
 
 } // namespace
 
-BOOL OpenDisplay() { return SdlDisplay::instance().open(); }
+BOOL OpenDisplay() {
+    return SdlDisplay::instance().open();
+}
 
-DWORD GetDisplayThreadId()
-{
+DWORD GetDisplayThreadId() {
     std::lock_guard held(sys().lock);
     return sys().displayThread;
 }
 
-bool IsDisplayHeadless() { return SdlDisplay::instance().headless(); }
+bool IsDisplayHeadless() {
+    return SdlDisplay::instance().headless();
+}
 
-void RegisterCursorImage(const std::string &name, const std::vector<std::uint32_t> &pixels, int width,
-                         int height, int hotX, int hotY)
-{
+void RegisterCursorImage(const std::string& name, const std::vector<std::uint32_t>& pixels,
+                         int width, int height, int hotX, int hotY) {
     CursorTable::instance().registerImage(name, pixels, width, height, hotX, hotY);
 }
 
-BOOL ReadPresentedFrame(HWND window, PresentedFrame *frame)
-{
+BOOL ReadPresentedFrame(HWND window, PresentedFrame* frame) {
     if (!frame || !sdlWindowOf(window))
         return FALSE;
     bool read = false;
@@ -59,8 +60,7 @@ BOOL ReadPresentedFrame(HWND window, PresentedFrame *frame)
     return read;
 }
 
-void InjectMouseMove(HWND window, int x, int y)
-{
+void InjectMouseMove(HWND window, int x, int y) {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = sdlWindowOf(window);
@@ -69,8 +69,7 @@ void InjectMouseMove(HWND window, int x, int y)
     push(event);
 }
 
-void InjectMouseButton(HWND window, InjectedButton button, bool down, int x, int y, int clicks)
-{
+void InjectMouseButton(HWND window, InjectedButton button, bool down, int x, int y, int clicks) {
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = sdlWindowOf(window);
@@ -84,8 +83,7 @@ void InjectMouseButton(HWND window, InjectedButton button, bool down, int x, int
     push(event);
 }
 
-void InjectKey(HWND window, int sdlKeycode, bool down, int sdlModifiers)
-{
+void InjectKey(HWND window, int sdlKeycode, bool down, int sdlModifiers) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.windowID = sdlWindowOf(window);
@@ -96,8 +94,7 @@ void InjectKey(HWND window, int sdlKeycode, bool down, int sdlModifiers)
     push(event);
 }
 
-void InjectText(HWND window, const char *utf8)
-{
+void InjectText(HWND window, const char* utf8) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     event.text.windowID = sdlWindowOf(window);
@@ -105,8 +102,7 @@ void InjectText(HWND window, const char *utf8)
     push(event);
 }
 
-void InjectFocus(HWND window, bool gained)
-{
+void InjectFocus(HWND window, bool gained) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = sdlWindowOf(window);
@@ -114,8 +110,7 @@ void InjectFocus(HWND window, bool gained)
     push(event);
 }
 
-void InjectCloseRequest(HWND window)
-{
+void InjectCloseRequest(HWND window) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = sdlWindowOf(window);
@@ -123,4 +118,6 @@ void InjectCloseRequest(HWND window)
     push(event);
 }
 
-HCURSOR GetShownCursor(bool *visible) { return SdlDisplay::instance().shownCursor(visible); }
+HCURSOR GetShownCursor(bool* visible) {
+    return SdlDisplay::instance().shownCursor(visible);
+}

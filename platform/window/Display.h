@@ -21,8 +21,8 @@ bool IsDisplayHeadless();
 
 // A program cursor by name, for LoadCursorA / LoadImageA: pixels are 32-bit
 // 0xAARRGGBB, rows from the top down.
-void RegisterCursorImage(const std::string &name, const std::vector<std::uint32_t> &pixels, int width,
-                         int height, int hotX, int hotY);
+void RegisterCursorImage(const std::string& name, const std::vector<std::uint32_t>& pixels,
+                         int width, int height, int hotX, int hotY);
 
 // What the main thread last presented in a top-level window.
 struct PresentedFrame {
@@ -34,7 +34,7 @@ struct PresentedFrame {
 // Waits (serving the calling thread's sent messages) until the main thread has
 // presented everything drawn so far into the window, then reads it back from
 // the renderer. FALSE for a window that is not a top-level window.
-BOOL ReadPresentedFrame(HWND window, PresentedFrame *frame);
+BOOL ReadPresentedFrame(HWND window, PresentedFrame* frame);
 
 // Injected input, as the display would report it, for the top-level window's
 // client coordinates. Delivered by the main thread in order, like real input.
@@ -43,10 +43,10 @@ void InjectMouseMove(HWND window, int x, int y);
 void InjectMouseButton(HWND window, InjectedButton button, bool down, int x, int y, int clicks = 1);
 // An SDL keycode (SDLK_...) with SDL modifier bits (KMOD_...).
 void InjectKey(HWND window, int sdlKeycode, bool down, int sdlModifiers = 0);
-void InjectText(HWND window, const char *utf8);
+void InjectText(HWND window, const char* utf8);
 void InjectFocus(HWND window, bool gained);
 void InjectCloseRequest(HWND window);
 
 // The cursor the main thread shows now: the handle last applied, and whether
 // the pointer is visible.
-HCURSOR GetShownCursor(bool *visible);
+HCURSOR GetShownCursor(bool* visible);

@@ -10,7 +10,9 @@
 
 namespace {
 
-WindowSystem &sys() { return WindowSystem::instance(); }
+WindowSystem& sys() {
+    return WindowSystem::instance();
+}
 
 // Windows does not run timers faster than this.
 constexpr UINT shortestTimer = 10;
@@ -18,10 +20,11 @@ constexpr UINT shortestTimer = 10;
 } // namespace
 
 // Every thread already shares one input state.
-BOOL AttachThreadInput(DWORD, DWORD, BOOL) { return TRUE; }
+BOOL AttachThreadInput(DWORD, DWORD, BOOL) {
+    return TRUE;
+}
 
-HWND SetFocus(HWND window)
-{
+HWND SetFocus(HWND window) {
     HWND old;
     {
         std::lock_guard held(sys().lock);
@@ -41,20 +44,17 @@ HWND SetFocus(HWND window)
     return old;
 }
 
-HWND GetFocus()
-{
+HWND GetFocus() {
     std::lock_guard held(sys().lock);
     return sys().focus;
 }
 
-HWND GetActiveWindow()
-{
+HWND GetActiveWindow() {
     std::lock_guard held(sys().lock);
     return sys().active;
 }
 
-HWND SetCapture(HWND window)
-{
+HWND SetCapture(HWND window) {
     std::lock_guard held(sys().lock);
     if (!sys().find(window))
         return nullptr;
@@ -65,8 +65,7 @@ HWND SetCapture(HWND window)
     return old;
 }
 
-BOOL ReleaseCapture()
-{
+BOOL ReleaseCapture() {
     std::lock_guard held(sys().lock);
     if (sys().capture) {
         sys().capture = nullptr;
@@ -75,23 +74,21 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
-HWND GetCapture()
-{
+HWND GetCapture() {
     std::lock_guard held(sys().lock);
     return sys().capture;
 }
 
-SHORT GetKeyState(int virtualKey)
-{
+SHORT GetKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255)
         return 0;
     std::lock_guard held(sys().lock);
     std::uint8_t state = sys().keyState[virtualKey];
-    return static_cast<SHORT>(static_cast<std::uint16_t>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01)));
+    return static_cast<SHORT>(
+        static_cast<std::uint16_t>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01)));
 }
 
-BOOL GetCursorPos(POINT *point)
-{
+BOOL GetCursorPos(POINT* point) {
     if (!point)
         return FALSE;
     std::lock_guard held(sys().lock);
@@ -99,12 +96,11 @@ BOOL GetCursorPos(POINT *point)
     return TRUE;
 }
 
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure)
-{
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure) {
     std::lock_guard held(sys().lock);
-    MessageQueue *queue = &sys().currentQueue();
+    MessageQueue* queue = &sys().currentQueue();
     if (window) {
-        Window *target = sys().find(window);
+        Window* target = sys().find(window);
         if (!target) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
@@ -114,15 +110,17 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedu
             return 0;
     } else {
         id = 1;
-        while (std::any_of(queue->timers.begin(), queue->timers.end(),
-                           [id](const TimerEntry &timer) { return !timer.window && timer.id == id; }))
+        while (
+            std::any_of(queue->timers.begin(), queue->timers.end(),
+                        [id](const TimerEntry& timer) { return !timer.window && timer.id == id; }))
             ++id;
     }
     UINT interval = std::max(milliseconds, shortestTimer);
     TimerEntry entry{window, id, interval, timeGetTime() + interval, procedure};
-    auto same = std::find_if(queue->timers.begin(), queue->timers.end(), [&](const TimerEntry &timer) {
-        return timer.window == window && timer.id == id;
-    });
+    auto same =
+        std::find_if(queue->timers.begin(), queue->timers.end(), [&](const TimerEntry& timer) {
+            return timer.window == window && timer.id == id;
+        });
     if (same != queue->timers.end())
         *same = entry;
     else
@@ -131,33 +129,35 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedu
     return id;
 }
 
-BOOL KillTimer(HWND window, UINT_PTR id)
-{
+BOOL KillTimer(HWND window, UINT_PTR id) {
     std::lock_guard held(sys().lock);
-    MessageQueue *queue = &sys().currentQueue();
+    MessageQueue* queue = &sys().currentQueue();
     if (window) {
-        Window *target = sys().find(window);
+        Window* target = sys().find(window);
         queue = target ? sys().queueOf(target->threadId) : nullptr;
     }
     if (!queue)
         return FALSE;
-    auto &timers = queue->timers;
-    auto found = std::find_if(timers.begin(), timers.end(),
-                              [&](const TimerEntry &timer) { return timer.window == window && timer.id == id; });
+    auto& timers = queue->timers;
+    auto found = std::find_if(timers.begin(), timers.end(), [&](const TimerEntry& timer) {
+        return timer.window == window && timer.id == id;
+    });
     if (found == timers.end())
         return FALSE;
     timers.erase(found);
     return TRUE;
 }
 
-int GetSystemMetrics(int index)
-{
+int GetSystemMetrics(int index) {
     if (!SdlDisplay::instance().open())
         return 0;
     POINT size = SdlDisplay::instance().screenSize();
     switch (index) {
-    case SM_CXSCREEN: return size.x;
-    case SM_CYSCREEN: return size.y;
-    default: return 0;
+    case SM_CXSCREEN:
+        return size.x;
+    case SM_CYSCREEN:
+        return size.y;
+    default:
+        return 0;
     }
 }

@@ -11,15 +11,15 @@
 
 namespace {
 
-WindowSystem &sys() { return WindowSystem::instance(); }
+WindowSystem& sys() {
+    return WindowSystem::instance();
+}
 
-bool inRange(UINT message, UINT filterMin, UINT filterMax)
-{
+bool inRange(UINT message, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
 }
 
-bool windowMatches(HWND target, HWND filter)
-{
+bool windowMatches(HWND target, HWND filter) {
     if (!filter)
         return true;
     if (filter == reinterpret_cast<HWND>(-1))
@@ -27,13 +27,14 @@ bool windowMatches(HWND target, HWND filter)
     return target && sys().isDescendant(target, filter);
 }
 
-bool isMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
+bool isMouseMessage(UINT message) {
+    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+}
 
-void applyInput(const InputSnapshot &input)
-{
+void applyInput(const InputSnapshot& input) {
     if (!input.present)
         return;
-    auto &state = sys().keyState;
+    auto& state = sys().keyState;
     auto set = [&state](int key, bool down) {
         state[key] = static_cast<std::uint8_t>(down ? (state[key] | 0x80) : (state[key] & ~0x80));
     };
@@ -51,8 +52,7 @@ void applyInput(const InputSnapshot &input)
     }
 }
 
-MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG msg{};
     msg.hwnd = window;
     msg.message = message;
@@ -64,10 +64,9 @@ MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // The next message for the filter, lock held. Sent messages are handled on the way.
-bool findMessage(std::unique_lock<std::mutex> &held, MessageQueue &queue, MSG *out, HWND filter, UINT filterMin,
-                 UINT filterMax, bool remove, bool *setCursor)
-{
-    auto &system = sys();
+bool findMessage(std::unique_lock<std::mutex>& held, MessageQueue& queue, MSG* out, HWND filter,
+                 UINT filterMin, UINT filterMax, bool remove, bool* setCursor) {
+    auto& system = sys();
     system.handleAllSent(held, queue);
     queue.wake = false;
     for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
@@ -88,7 +87,7 @@ bool findMessage(std::unique_lock<std::mutex> &held, MessageQueue &queue, MSG *o
         return true;
     }
     if (inRange(WM_PAINT, filterMin, filterMax)) {
-        for (auto &[handle, window] : system.windows) {
+        for (auto& [handle, window] : system.windows) {
             if (window->threadId == queue.threadId && window->needsPaint && !window->destroying &&
                 windowMatches(handle, filter) && system.isVisible(handle)) {
                 *out = makeMessage(handle, WM_PAINT, 0, 0);
@@ -98,10 +97,11 @@ bool findMessage(std::unique_lock<std::mutex> &held, MessageQueue &queue, MSG *o
     }
     if (inRange(WM_TIMER, filterMin, filterMax)) {
         DWORD now = timeGetTime();
-        for (TimerEntry &timer : queue.timers) {
+        for (TimerEntry& timer : queue.timers) {
             if (static_cast<LONG>(now - timer.due) < 0 || !windowMatches(timer.window, filter))
                 continue;
-            *out = makeMessage(timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure));
+            *out = makeMessage(timer.window, WM_TIMER, timer.id,
+                               reinterpret_cast<LPARAM>(timer.procedure));
             if (remove)
                 timer.due = now + timer.interval;
             return true;
@@ -112,30 +112,30 @@ bool findMessage(std::unique_lock<std::mutex> &held, MessageQueue &queue, MSG *o
 
 // How long the thread may sleep before a timer falls due or the display needs
 // looking at; lock held.
-std::chrono::milliseconds sleepLimit(MessageQueue &queue, bool display)
-{
+std::chrono::milliseconds sleepLimit(MessageQueue& queue, bool display) {
     DWORD limit = display ? SdlDisplay::instance().pollInterval() : INFINITE;
     DWORD now = timeGetTime();
-    for (const TimerEntry &timer : queue.timers) {
+    for (const TimerEntry& timer : queue.timers) {
         LONG left = static_cast<LONG>(timer.due - now);
         limit = std::min<DWORD>(limit, left < 0 ? 0 : static_cast<DWORD>(left));
     }
     return std::chrono::milliseconds(limit == INFINITE ? 3600000 : limit);
 }
 
-bool isDisplayThread() { return SdlDisplay::instance().isDisplayThread(); }
+bool isDisplayThread() {
+    return SdlDisplay::instance().isDisplayThread();
+}
 
-BOOL takeMessage(LPMSG out, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait)
-{
-    auto &system = sys();
+BOOL takeMessage(LPMSG out, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait) {
+    auto& system = sys();
     bool display = isDisplayThread();
     for (;;) {
         if (display)
             SdlDisplay::instance().pump();
         std::unique_lock held(system.lock);
-        MessageQueue &queue = system.currentQueue();
+        MessageQueue& queue = system.currentQueue();
         if (filter && filter != reinterpret_cast<HWND>(-1)) {
-            Window *window = system.find(filter);
+            Window* window = system.find(filter);
             if (!window || window->threadId != queue.threadId) {
                 SetLastError(ERROR_INVALID_WINDOW_HANDLE);
                 return -1;
@@ -163,12 +163,11 @@ BOOL takeMessage(LPMSG out, HWND filter, UINT filterMin, UINT filterMax, bool re
 
 } // namespace
 
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!window)
         return PostThreadMessageA(GetCurrentThreadId(), message, wParam, lParam);
     std::lock_guard held(sys().lock);
-    Window *target = sys().find(window);
+    Window* target = sys().find(window);
     if (!target) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -176,8 +175,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return sys().post(target->threadId, makeMessage(window, message, wParam, lParam), {});
 }
 
-BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard held(sys().lock);
     if (threadId == GetCurrentThreadId())
         sys().currentQueue();
@@ -188,19 +186,17 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode)
-{
+void PostQuitMessage(int exitCode) {
     std::lock_guard held(sys().lock);
-    MessageQueue &queue = sys().currentQueue();
+    MessageQueue& queue = sys().currentQueue();
     queue.quitPosted = true;
     queue.quitCode = exitCode;
     queue.notify();
 }
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::unique_lock held(sys().lock);
-    Window *target = sys().find(window);
+    Window* target = sys().find(window);
     if (!target) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -209,7 +205,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         held.unlock();
         return WindowSystem::call(window, message, wParam, lParam);
     }
-    MessageQueue *queue = sys().queueOf(target->threadId);
+    MessageQueue* queue = sys().queueOf(target->threadId);
     if (!queue)
         return 0;
     auto sent = std::make_shared<SentMessage>();
@@ -220,10 +216,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return sys().sendTo(held, *queue, sent, true);
 }
 
-BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::unique_lock held(sys().lock);
-    Window *target = sys().find(window);
+    Window* target = sys().find(window);
     if (!target) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -236,13 +231,12 @@ BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return sys().post(target->threadId, makeMessage(window, message, wParam, lParam), {});
 }
 
-BOOL ReplyMessage(LRESULT result)
-{
+BOOL ReplyMessage(LRESULT result) {
     std::lock_guard held(sys().lock);
-    MessageQueue &queue = sys().currentQueue();
+    MessageQueue& queue = sys().currentQueue();
     if (queue.handling.empty())
         return FALSE;
-    auto &sent = queue.handling.back();
+    auto& sent = queue.handling.back();
     if (sent->replied)
         return FALSE;
     sent->result = result;
@@ -252,38 +246,35 @@ BOOL ReplyMessage(LRESULT result)
     return TRUE;
 }
 
-BOOL InSendMessage()
-{
+BOOL InSendMessage() {
     std::lock_guard held(sys().lock);
     return !sys().currentQueue().handling.empty();
 }
 
-BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax)
-{
+BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
     BOOL result = takeMessage(message, window, filterMin, filterMax, true, true);
     if (result == -1)
         return -1;
     return message->message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
-{
-    BOOL result = takeMessage(message, window, filterMin, filterMax, removeFlags & PM_REMOVE, false);
+BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    BOOL result =
+        takeMessage(message, window, filterMin, filterMax, removeFlags & PM_REMOVE, false);
     return result == TRUE;
 }
 
-BOOL WaitMessage()
-{
-    auto &system = sys();
+BOOL WaitMessage() {
+    auto& system = sys();
     bool display = isDisplayThread();
     for (;;) {
         if (display)
             SdlDisplay::instance().pump();
         std::unique_lock held(system.lock);
-        MessageQueue &queue = system.currentQueue();
+        MessageQueue& queue = system.currentQueue();
         bool due = false;
         DWORD now = timeGetTime();
-        for (const TimerEntry &timer : queue.timers)
+        for (const TimerEntry& timer : queue.timers)
             due = due || static_cast<LONG>(now - timer.due) >= 0;
         if (queue.wake || !queue.sent.empty() || queue.quitPosted || due) {
             queue.wake = false;
@@ -295,11 +286,10 @@ BOOL WaitMessage()
     }
 }
 
-BOOL TranslateMessage(const MSG *message)
-{
+BOOL TranslateMessage(const MSG* message) {
     if (!message || message->message != WM_KEYDOWN)
         return FALSE;
-    auto &system = sys();
+    auto& system = sys();
     std::lock_guard held(system.lock);
     bool control = system.keyState[VK_CONTROL] & 0x80;
     int character = 0;
@@ -325,34 +315,34 @@ BOOL TranslateMessage(const MSG *message)
     MSG msg = *message;
     msg.message = WM_CHAR;
     msg.wParam = static_cast<WPARAM>(character);
-    MessageQueue &queue = system.currentQueue();
+    MessageQueue& queue = system.currentQueue();
     queue.posted.push_front({msg, {}});
     queue.notify();
     return TRUE;
 }
 
-LRESULT DispatchMessageA(const MSG *message)
-{
+LRESULT DispatchMessageA(const MSG* message) {
     if (!message || !message->hwnd)
         return 0;
     if (message->message == WM_TIMER && message->lParam) {
-        reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, timeGetTime());
+        reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam,
+                                                     timeGetTime());
         return 0;
     }
     return WindowSystem::call(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
-LONG GetMessageTime()
-{
+LONG GetMessageTime() {
     std::lock_guard held(sys().lock);
     return static_cast<LONG>(sys().currentQueue().lastTime);
 }
 
-DWORD GetMessagePos()
-{
+DWORD GetMessagePos() {
     std::lock_guard held(sys().lock);
     POINT point = sys().currentQueue().lastPoint;
     return static_cast<DWORD>(MAKELPARAM(point.x, point.y));
 }
 
-int TranslateAcceleratorA(HWND, HACCEL, LPMSG) { return 0; }
+int TranslateAcceleratorA(HWND, HACCEL, LPMSG) {
+    return 0;
+}

@@ -10,51 +10,56 @@
 
 namespace {
 
-WindowSystem &sys() { return WindowSystem::instance(); }
+WindowSystem& sys() {
+    return WindowSystem::instance();
+}
 
 // A window's device context is named by its handle plus one (window handles
 // are even); the screen's is 1.
-HDC screenDC() { return reinterpret_cast<HDC>(std::uintptr_t{1}); }
-HDC dcOf(HWND window) { return reinterpret_cast<HDC>(reinterpret_cast<std::uintptr_t>(window) + 1); }
-HWND windowOf(HDC dc)
-{
+HDC screenDC() {
+    return reinterpret_cast<HDC>(std::uintptr_t{1});
+}
+HDC dcOf(HWND window) {
+    return reinterpret_cast<HDC>(reinterpret_cast<std::uintptr_t>(window) + 1);
+}
+HWND windowOf(HDC dc) {
     auto value = reinterpret_cast<std::uintptr_t>(dc);
     return value <= 1 || (value & 1) == 0 ? nullptr : reinterpret_cast<HWND>(value - 1);
 }
 
-HBRUSH blackBrush() { return reinterpret_cast<HBRUSH>(std::uintptr_t{0x5B0004}); }
+HBRUSH blackBrush() {
+    return reinterpret_cast<HBRUSH>(std::uintptr_t{0x5B0004});
+}
 
 // Where the device context's window lies in its top-level frame, clipped to
 // the frame; lock held. Null when the window is not shown.
-std::shared_ptr<WindowFrame> frameArea(HDC dc, POINT *origin, RECT *clip)
-{
+std::shared_ptr<WindowFrame> frameArea(HDC dc, POINT* origin, RECT* clip) {
     HWND handle = windowOf(dc);
-    Window *window = sys().find(handle);
+    Window* window = sys().find(handle);
     if (!window || !sys().isVisible(handle))
         return nullptr;
-    Window *top = sys().find(sys().topLevelOf(handle));
+    Window* top = sys().find(sys().topLevelOf(handle));
     if (!top || !top->frame)
         return nullptr;
     POINT own = sys().screenOrigin(handle);
     POINT topOrigin = sys().screenOrigin(top->handle);
     *origin = POINT{own.x - topOrigin.x, own.y - topOrigin.y};
-    *clip = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+    *clip =
+        RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
     return top->frame;
 }
 
-void wakeDisplay()
-{
+void wakeDisplay() {
     std::lock_guard held(sys().lock);
-    if (MessageQueue *queue = sys().queueOf(sys().displayThread)) {
+    if (MessageQueue* queue = sys().queueOf(sys().displayThread)) {
         queue->displayWork = true;
         queue->changed.notify_all();
     }
 }
 
 // Marks the area of the frame as changed (frame lock held).
-void addDirty(WindowFrame &frame, const RECT &area)
-{
-    RECT &dirty = frame.dirty;
+void addDirty(WindowFrame& frame, const RECT& area) {
+    RECT& dirty = frame.dirty;
     if (dirty.left >= dirty.right || dirty.top >= dirty.bottom)
         dirty = area;
     else
@@ -65,14 +70,14 @@ void addDirty(WindowFrame &frame, const RECT &area)
 
 // The rectangle (in window coordinates) clipped to the window and the frame,
 // moved into frame coordinates; false when nothing is left.
-bool clipToFrame(const WindowFrame &frame, POINT origin, const RECT &clip, RECT area, RECT *out)
-{
+bool clipToFrame(const WindowFrame& frame, POINT origin, const RECT& clip, RECT area, RECT* out) {
     area.left = std::max(area.left, clip.left);
     area.top = std::max(area.top, clip.top);
     area.right = std::min(area.right, clip.right);
     area.bottom = std::min(area.bottom, clip.bottom);
     RECT moved{std::max<LONG>(area.left + origin.x, 0), std::max<LONG>(area.top + origin.y, 0),
-               std::min<LONG>(area.right + origin.x, frame.width), std::min<LONG>(area.bottom + origin.y, frame.height)};
+               std::min<LONG>(area.right + origin.x, frame.width),
+               std::min<LONG>(area.bottom + origin.y, frame.height)};
     if (moved.left >= moved.right || moved.top >= moved.bottom)
         return false;
     *out = moved;
@@ -81,40 +86,37 @@ bool clipToFrame(const WindowFrame &frame, POINT origin, const RECT &clip, RECT 
 
 } // namespace
 
-BOOL InvalidateRect(HWND handle, const RECT *rect, BOOL erase)
-{
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
     std::lock_guard held(sys().lock);
     if (!handle) {
-        for (auto &[h, window] : sys().windows)
+        for (auto& [h, window] : sys().windows)
             sys().invalidate(*window, nullptr, erase);
         return TRUE;
     }
-    Window *window = sys().find(handle);
+    Window* window = sys().find(handle);
     if (!window)
         return FALSE;
     sys().invalidate(*window, rect, erase);
     return TRUE;
 }
 
-BOOL ValidateRect(HWND handle, const RECT *rect)
-{
+BOOL ValidateRect(HWND handle, const RECT* rect) {
     std::lock_guard held(sys().lock);
-    Window *window = sys().find(handle);
+    Window* window = sys().find(handle);
     if (!window)
         return FALSE;
-    const RECT &update = window->update;
-    if (!rect || (rect->left <= update.left && rect->top <= update.top && rect->right >= update.right &&
-                  rect->bottom >= update.bottom)) {
+    const RECT& update = window->update;
+    if (!rect || (rect->left <= update.left && rect->top <= update.top &&
+                  rect->right >= update.right && rect->bottom >= update.bottom)) {
         window->needsPaint = false;
         window->eraseOnPaint = false;
     }
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL)
-{
+BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL) {
     std::lock_guard held(sys().lock);
-    Window *window = sys().find(handle);
+    Window* window = sys().find(handle);
     if (!window)
         return FALSE;
     if (rect)
@@ -122,15 +124,14 @@ BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL)
     return window->needsPaint;
 }
 
-HDC BeginPaint(HWND handle, PAINTSTRUCT *paint)
-{
+HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
     if (!paint)
         return nullptr;
     *paint = PAINTSTRUCT{};
     bool erase;
     {
         std::lock_guard held(sys().lock);
-        Window *window = sys().find(handle);
+        Window* window = sys().find(handle);
         if (!window)
             return nullptr;
         paint->rcPaint = window->needsPaint ? window->update : RECT{};
@@ -139,25 +140,30 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT *paint)
         window->eraseOnPaint = false;
     }
     paint->hdc = dcOf(handle);
-    paint->fErase = erase && !SendMessageA(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0);
+    paint->fErase =
+        erase && !SendMessageA(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0);
     return paint->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT *) { return TRUE; }
+BOOL EndPaint(HWND, const PAINTSTRUCT*) {
+    return TRUE;
+}
 
-HDC GetDC(HWND handle)
-{
+HDC GetDC(HWND handle) {
     if (!handle)
         return SdlDisplay::instance().open() ? screenDC() : nullptr;
     return IsWindow(handle) ? dcOf(handle) : nullptr;
 }
 
-int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc) {
+    return dc ? 1 : 0;
+}
 
-HWND WindowFromDC(HDC dc) { return windowOf(dc); }
+HWND WindowFromDC(HDC dc) {
+    return windowOf(dc);
+}
 
-int GetDeviceCaps(HDC dc, int index)
-{
+int GetDeviceCaps(HDC dc, int index) {
     RECT area{};
     if (dc == screenDC()) {
         POINT size = SdlDisplay::instance().screenSize();
@@ -166,18 +172,23 @@ int GetDeviceCaps(HDC dc, int index)
         return 0;
     }
     switch (index) {
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case HORZRES: return area.right;
-    case VERTRES: return area.bottom;
-    default: return 0;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case HORZRES:
+        return area.right;
+    case VERTRES:
+        return area.bottom;
+    default:
+        return 0;
     }
 }
 
-BOOL CopyBitmapToDC(HDC dc, int x, int y, int width, int height, const void *bits, int stride, int sourceX,
-                    int sourceY)
-{
-    if (!bits || width < 0 || height < 0 || sourceX < 0 || sourceY < 0 || stride < (sourceX + width) * 4)
+BOOL CopyBitmapToDC(HDC dc, int x, int y, int width, int height, const void* bits, int stride,
+                    int sourceX, int sourceY) {
+    if (!bits || width < 0 || height < 0 || sourceX < 0 || sourceY < 0 ||
+        stride < (sourceX + width) * 4)
         return FALSE;
     POINT origin{};
     RECT clip{};
@@ -195,12 +206,13 @@ BOOL CopyBitmapToDC(HDC dc, int x, int y, int width, int height, const void *bit
         RECT area;
         if (!clipToFrame(*frame, origin, clip, RECT{x, y, x + width, y + height}, &area))
             return TRUE;
-        auto *source = static_cast<const std::uint8_t *>(bits);
+        auto* source = static_cast<const std::uint8_t*>(bits);
         for (LONG row = area.top; row < area.bottom; ++row) {
             int fromX = sourceX + (area.left - origin.x - x);
             int fromY = sourceY + (row - origin.y - y);
             std::memcpy(&frame->pixels[static_cast<std::size_t>(row) * frame->width + area.left],
-                        source + static_cast<std::size_t>(fromY) * stride + static_cast<std::size_t>(fromX) * 4,
+                        source + static_cast<std::size_t>(fromY) * stride +
+                            static_cast<std::size_t>(fromX) * 4,
                         static_cast<std::size_t>(area.right - area.left) * 4);
         }
         addDirty(*frame, area);
@@ -209,10 +221,11 @@ BOOL CopyBitmapToDC(HDC dc, int x, int y, int width, int height, const void *bit
     return TRUE;
 }
 
-HBRUSH GetStockObject(int object) { return object == BLACK_BRUSH ? blackBrush() : nullptr; }
+HBRUSH GetStockObject(int object) {
+    return object == BLACK_BRUSH ? blackBrush() : nullptr;
+}
 
-int FillRect(HDC dc, const RECT *rect, HBRUSH brush)
-{
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!rect || brush != blackBrush())
         return 0;
     POINT origin{};

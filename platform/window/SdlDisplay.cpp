@@ -16,10 +16,11 @@
 
 namespace {
 
-WindowSystem &sys() { return WindowSystem::instance(); }
+WindowSystem& sys() {
+    return WindowSystem::instance();
+}
 
-int virtualKeyFromSdl(SDL_Keycode key)
-{
+int virtualKeyFromSdl(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z)
         return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9)
@@ -29,71 +30,117 @@ int virtualKeyFromSdl(SDL_Keycode key)
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
         return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
     switch (key) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_HELP: return VK_HELP;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_HELP:
+        return VK_HELP;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+        return VK_SCROLL;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_RCTRL:
+        return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    default: return 0;
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_KP_0:
+        return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDLK_KP_PERIOD:
+        return VK_DECIMAL;
+    case SDLK_KP_DIVIDE:
+        return VK_DIVIDE;
+    case SDLK_SEMICOLON:
+        return VK_OEM_1;
+    case SDLK_EQUALS:
+        return VK_OEM_PLUS;
+    case SDLK_COMMA:
+        return VK_OEM_COMMA;
+    case SDLK_MINUS:
+        return VK_OEM_MINUS;
+    case SDLK_PERIOD:
+        return VK_OEM_PERIOD;
+    case SDLK_SLASH:
+        return VK_OEM_2;
+    case SDLK_BACKQUOTE:
+        return VK_OEM_3;
+    case SDLK_LEFTBRACKET:
+        return VK_OEM_4;
+    case SDLK_BACKSLASH:
+        return VK_OEM_5;
+    case SDLK_RIGHTBRACKET:
+        return VK_OEM_6;
+    case SDLK_QUOTE:
+        return VK_OEM_7;
+    default:
+        return 0;
     }
 }
 
-std::uint16_t modifierBit(SDL_Keycode key)
-{
+std::uint16_t modifierBit(SDL_Keycode key) {
     switch (key) {
-    case SDLK_LSHIFT: return KMOD_LSHIFT;
-    case SDLK_RSHIFT: return KMOD_RSHIFT;
-    case SDLK_LCTRL: return KMOD_LCTRL;
-    case SDLK_RCTRL: return KMOD_RCTRL;
-    case SDLK_LALT: return KMOD_LALT;
-    case SDLK_RALT: return KMOD_RALT;
-    default: return 0;
+    case SDLK_LSHIFT:
+        return KMOD_LSHIFT;
+    case SDLK_RSHIFT:
+        return KMOD_RSHIFT;
+    case SDLK_LCTRL:
+        return KMOD_LCTRL;
+    case SDLK_RCTRL:
+        return KMOD_RCTRL;
+    case SDLK_LALT:
+        return KMOD_LALT;
+    case SDLK_RALT:
+        return KMOD_RALT;
+    default:
+        return 0;
     }
 }
 
 // Queues a message for the window's thread (lock held).
-void deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const InputSnapshot &input)
-{
-    Window *target = sys().find(window);
+void deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const InputSnapshot& input) {
+    Window* target = sys().find(window);
     if (!target)
         return;
     MSG msg{};
@@ -107,23 +154,22 @@ void deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const Inpu
 }
 
 // Sends to a window of this thread, or queues for another thread (lock not held).
-void notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+void notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SendNotifyMessageA(window, message, wParam, lParam);
 }
 
 } // namespace
 
-SdlDisplay &SdlDisplay::instance()
-{
-    static SdlDisplay *display = new SdlDisplay; // SDL keeps running to the end of the process
+SdlDisplay& SdlDisplay::instance() {
+    static SdlDisplay* display = new SdlDisplay; // SDL keeps running to the end of the process
     return *display;
 }
 
-bool SdlDisplay::isDisplayThread() const { return thread_ != 0 && thread_ == GetCurrentThreadId(); }
+bool SdlDisplay::isDisplayThread() const {
+    return thread_ != 0 && thread_ == GetCurrentThreadId();
+}
 
-bool SdlDisplay::open()
-{
+bool SdlDisplay::open() {
     {
         std::lock_guard held(sys().lock);
         if (sys().displayThread != 0)
@@ -135,8 +181,9 @@ bool SdlDisplay::open()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    const char *driver = SDL_GetCurrentVideoDriver();
-    headless_ = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    headless_ =
+        driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         screenWidth_ = mode.w;
@@ -154,42 +201,41 @@ bool SdlDisplay::open()
     return true;
 }
 
-HWND SdlDisplay::windowOf(std::uint32_t sdlWindowId) const
-{
-    for (auto &[handle, surface] : surfaces_)
+HWND SdlDisplay::windowOf(std::uint32_t sdlWindowId) const {
+    for (auto& [handle, surface] : surfaces_)
         if (surface.window && SDL_GetWindowID(surface.window) == sdlWindowId)
             return handle;
     return nullptr;
 }
 
-void SdlDisplay::pump()
-{
+void SdlDisplay::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
-    for (auto &[handle, surface] : surfaces_)
+    for (auto& [handle, surface] : surfaces_)
         present(handle, surface, false);
 }
 
-bool SdlDisplay::present(HWND handle, Surface &surface, bool force)
-{
+bool SdlDisplay::present(HWND handle, Surface& surface, bool force) {
     std::shared_ptr<WindowFrame> frame;
     {
         std::lock_guard held(sys().lock);
-        if (Window *window = sys().find(handle))
+        if (Window* window = sys().find(handle))
             frame = window->frame;
     }
     if (!frame || !surface.texture)
         return false;
     {
         std::lock_guard held(frame->lock);
-        RECT &dirty = frame->dirty;
+        RECT& dirty = frame->dirty;
         bool changed = dirty.left < dirty.right && dirty.top < dirty.bottom;
         if (!changed && !force)
             return false;
         if (changed && frame->width == surface.width && frame->height == surface.height) {
-            SDL_Rect area{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
-            const std::uint32_t *start = frame->pixels.data() + dirty.top * frame->width + dirty.left;
+            SDL_Rect area{dirty.left, dirty.top, dirty.right - dirty.left,
+                          dirty.bottom - dirty.top};
+            const std::uint32_t* start =
+                frame->pixels.data() + dirty.top * frame->width + dirty.left;
             SDL_UpdateTexture(surface.texture, &area, start, frame->width * 4);
         }
         dirty = RECT{};
@@ -201,9 +247,8 @@ bool SdlDisplay::present(HWND handle, Surface &surface, bool force)
     return true;
 }
 
-bool SdlDisplay::createWindow(HWND handle, RECT *rect, bool fullScreen, const std::string &title,
-                              std::uint32_t *sdlWindowId)
-{
+bool SdlDisplay::createWindow(HWND handle, RECT* rect, bool fullScreen, const std::string& title,
+                              std::uint32_t* sdlWindowId) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     int width = rect->right - rect->left;
     int height = rect->bottom - rect->top;
@@ -237,24 +282,24 @@ bool SdlDisplay::createWindow(HWND handle, RECT *rect, bool fullScreen, const st
     return true;
 }
 
-void SdlDisplay::windowResized(HWND handle, int width, int height)
-{
+void SdlDisplay::windowResized(HWND handle, int width, int height) {
     auto found = surfaces_.find(handle);
     if (found == surfaces_.end())
         return;
-    Surface &surface = found->second;
+    Surface& surface = found->second;
     if (surface.texture && surface.width == width && surface.height == height)
         return;
     if (surface.texture)
         SDL_DestroyTexture(surface.texture);
-    surface.texture = SDL_CreateTexture(surface.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                        std::max(width, 1), std::max(height, 1));
+    surface.texture =
+        SDL_CreateTexture(surface.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                          std::max(width, 1), std::max(height, 1));
     surface.width = width;
     surface.height = height;
     std::shared_ptr<WindowFrame> frame;
     {
         std::lock_guard held(sys().lock);
-        if (Window *window = sys().find(handle))
+        if (Window* window = sys().find(handle))
             frame = window->frame;
     }
     if (!frame)
@@ -270,12 +315,11 @@ void SdlDisplay::windowResized(HWND handle, int width, int height)
     frame->dirty = RECT{0, 0, width, height};
 }
 
-void SdlDisplay::destroyWindow(HWND handle)
-{
+void SdlDisplay::destroyWindow(HWND handle) {
     auto found = surfaces_.find(handle);
     if (found == surfaces_.end())
         return;
-    Surface &surface = found->second;
+    Surface& surface = found->second;
     if (surface.texture)
         SDL_DestroyTexture(surface.texture);
     SDL_DestroyRenderer(surface.renderer);
@@ -283,12 +327,11 @@ void SdlDisplay::destroyWindow(HWND handle)
     surfaces_.erase(found);
 }
 
-void SdlDisplay::showWindow(HWND handle, int command)
-{
+void SdlDisplay::showWindow(HWND handle, int command) {
     auto found = surfaces_.find(handle);
     if (found == surfaces_.end())
         return;
-    SDL_Window *window = found->second.window;
+    SDL_Window* window = found->second.window;
     switch (command) {
     case SW_HIDE:
         SDL_HideWindow(window);
@@ -307,8 +350,7 @@ void SdlDisplay::showWindow(HWND handle, int command)
     present(handle, found->second, true);
 }
 
-void SdlDisplay::moveWindow(HWND handle, const RECT &rect)
-{
+void SdlDisplay::moveWindow(HWND handle, const RECT& rect) {
     auto found = surfaces_.find(handle);
     if (found == surfaces_.end())
         return;
@@ -317,15 +359,13 @@ void SdlDisplay::moveWindow(HWND handle, const RECT &rect)
     windowResized(handle, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-void SdlDisplay::setTitle(HWND handle, const std::string &title)
-{
+void SdlDisplay::setTitle(HWND handle, const std::string& title) {
     auto found = surfaces_.find(handle);
     if (found != surfaces_.end())
         SDL_SetWindowTitle(found->second.window, utf8FromWindows1252(title).c_str());
 }
 
-void SdlDisplay::raiseWindow(HWND handle)
-{
+void SdlDisplay::raiseWindow(HWND handle) {
     auto found = surfaces_.find(handle);
     if (found == surfaces_.end())
         return;
@@ -340,8 +380,7 @@ void SdlDisplay::raiseWindow(HWND handle)
         setActivation(handle, true);
 }
 
-void SdlDisplay::applyCursor(HCURSOR cursor, SDL_Cursor *sdlCursor)
-{
+void SdlDisplay::applyCursor(HCURSOR cursor, SDL_Cursor* sdlCursor) {
     shownCursor_ = cursor;
     cursorVisible_ = cursor != nullptr;
     if (sdlCursor)
@@ -349,22 +388,22 @@ void SdlDisplay::applyCursor(HCURSOR cursor, SDL_Cursor *sdlCursor)
     SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
 }
 
-HCURSOR SdlDisplay::shownCursor(bool *visible) const
-{
+HCURSOR SdlDisplay::shownCursor(bool* visible) const {
     if (visible)
         *visible = cursorVisible_;
     return shownCursor_;
 }
 
-void SdlDisplay::setMouseCapture(bool captured) { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
+void SdlDisplay::setMouseCapture(bool captured) {
+    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+}
 
-bool SdlDisplay::readBack(HWND handle, PresentedFrame *frame)
-{
+bool SdlDisplay::readBack(HWND handle, PresentedFrame* frame) {
     pump();
     auto found = surfaces_.find(handle);
     if (found == surfaces_.end())
         return false;
-    Surface &surface = found->second;
+    Surface& surface = found->second;
     SDL_RenderClear(surface.renderer);
     SDL_RenderCopy(surface.renderer, surface.texture, nullptr, nullptr);
     int width = 0;
@@ -373,27 +412,37 @@ bool SdlDisplay::readBack(HWND handle, PresentedFrame *frame)
     frame->width = width;
     frame->height = height;
     frame->pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    bool read = SDL_RenderReadPixels(surface.renderer, nullptr, SDL_PIXELFORMAT_RGB888, frame->pixels.data(),
-                                     width * 4) == 0;
+    bool read = SDL_RenderReadPixels(surface.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
+                                     frame->pixels.data(), width * 4) == 0;
     SDL_RenderPresent(surface.renderer);
     frame->presentCount = surface.presents;
     return read;
 }
 
-int SdlDisplay::showMessageBox(const std::string &text, const std::string &caption, UINT type)
-{
+int SdlDisplay::showMessageBox(const std::string& text, const std::string& caption, UINT type) {
     struct Choice {
         int id;
-        const char *label;
+        const char* label;
     };
     std::vector<Choice> choices;
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: choices = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_ABORTRETRYIGNORE: choices = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}}; break;
-    case MB_YESNOCANCEL: choices = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_YESNO: choices = {{IDYES, "Yes"}, {IDNO, "No"}}; break;
-    case MB_RETRYCANCEL: choices = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}}; break;
-    default: choices = {{IDOK, "OK"}};
+    case MB_OKCANCEL:
+        choices = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        choices = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
+        break;
+    case MB_YESNOCANCEL:
+        choices = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+        break;
+    case MB_YESNO:
+        choices = {{IDYES, "Yes"}, {IDNO, "No"}};
+        break;
+    case MB_RETRYCANCEL:
+        choices = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
+        break;
+    default:
+        choices = {{IDOK, "OK"}};
     }
     std::size_t defaultIndex = std::min<std::size_t>((type & MB_DEFMASK) >> 8, choices.size() - 1);
     std::vector<SDL_MessageBoxButtonData> buttons;
@@ -424,8 +473,7 @@ int SdlDisplay::showMessageBox(const std::string &text, const std::string &capti
     return answer < 0 ? (choices.size() == 1 ? IDOK : IDCANCEL) : answer;
 }
 
-void SdlDisplay::handleEvent(const SDL_Event &event)
-{
+void SdlDisplay::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_WINDOWEVENT:
         handleWindowEvent(windowOf(event.window.windowID), event);
@@ -456,8 +504,7 @@ void SdlDisplay::handleEvent(const SDL_Event &event)
     }
 }
 
-void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event &event)
-{
+void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event& event) {
     if (!window)
         return;
     switch (event.window.event) {
@@ -475,7 +522,7 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event &event)
     case SDL_WINDOWEVENT_MOVED: {
         {
             std::lock_guard held(sys().lock);
-            Window *w = sys().find(window);
+            Window* w = sys().find(window);
             if (!w)
                 return;
             int width = w->rect.right - w->rect.left;
@@ -491,7 +538,7 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event &event)
         int height = event.window.data2;
         {
             std::lock_guard held(sys().lock);
-            Window *w = sys().find(window);
+            Window* w = sys().find(window);
             if (!w)
                 return;
             w->rect.right = w->rect.left + width;
@@ -510,11 +557,13 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event &event)
         LPARAM size = 0;
         {
             std::lock_guard held(sys().lock);
-            Window *w = sys().find(window);
+            Window* w = sys().find(window);
             if (!w)
                 return;
             w->minimized = kind == SIZE_MINIMIZED;
-            size = kind == SIZE_MINIMIZED ? 0 : MAKELPARAM(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+            size = kind == SIZE_MINIMIZED
+                       ? 0
+                       : MAKELPARAM(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         }
         notify(window, WM_SIZE, kind, size);
         break;
@@ -530,15 +579,14 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event &event)
     }
 }
 
-void SdlDisplay::setActivation(HWND window, bool active)
-{
+void SdlDisplay::setActivation(HWND window, bool active) {
     std::vector<HWND> topLevels;
     HWND gained = nullptr;
     HWND lost = nullptr;
     bool applicationChanged = false;
     {
         std::lock_guard held(sys().lock);
-        auto &s = sys();
+        auto& s = sys();
         topLevels = s.topLevels;
         if (active) {
             applicationChanged = !s.applicationActive;
@@ -575,8 +623,7 @@ void SdlDisplay::setActivation(HWND window, bool active)
     }
 }
 
-void SdlDisplay::handleMouse(HWND window, const SDL_Event &event)
-{
+void SdlDisplay::handleMouse(HWND window, const SDL_Event& event) {
     if (!window)
         return;
     POINT local{};
@@ -606,17 +653,18 @@ void SdlDisplay::handleMouse(HWND window, const SDL_Event &event)
         buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
     }
     std::lock_guard held(sys().lock);
-    auto &s = sys();
-    Window *top = s.find(window);
+    auto& s = sys();
+    Window* top = s.find(window);
     if (!top)
         return;
     s.cursor = POINT{top->rect.left + local.x, top->rect.top + local.y};
     HWND target = s.capture ? s.capture : s.windowAt(window, local);
-    Window *receiver = s.find(target);
+    Window* receiver = s.find(target);
     if (!receiver || (!s.capture && (receiver->style & WS_DISABLED)))
         return;
     bool doubleClick = event.type == SDL_MOUSEBUTTONDOWN && event.button.clicks >= 2 &&
-                       event.button.clicks % 2 == 0 && (receiver->windowClass->info.style & CS_DBLCLKS);
+                       event.button.clicks % 2 == 0 &&
+                       (receiver->windowClass->info.style & CS_DBLCLKS);
     if (doubleClick)
         message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     POINT origin = s.screenOrigin(target);
@@ -627,11 +675,11 @@ void SdlDisplay::handleMouse(HWND window, const SDL_Event &event)
     input.control = modifiers_ & KMOD_CTRL;
     input.alt = modifiers_ & KMOD_ALT;
     WPARAM flags = buttons_ | (input.shift ? MK_SHIFT : 0) | (input.control ? MK_CONTROL : 0);
-    deliver(target, message, flags, MAKELPARAM(s.cursor.x - origin.x, s.cursor.y - origin.y), input);
+    deliver(target, message, flags, MAKELPARAM(s.cursor.x - origin.x, s.cursor.y - origin.y),
+            input);
 }
 
-void SdlDisplay::handleKey(HWND window, const SDL_Event &event)
-{
+void SdlDisplay::handleKey(HWND window, const SDL_Event& event) {
     bool down = event.type == SDL_KEYDOWN;
     SDL_Keycode key = event.key.keysym.sym;
     modifiers_ = event.key.keysym.mod;
@@ -641,7 +689,7 @@ void SdlDisplay::handleKey(HWND window, const SDL_Event &event)
     if (!window || virtualKey == 0)
         return;
     std::lock_guard held(sys().lock);
-    auto &s = sys();
+    auto& s = sys();
     HWND target = s.focus ? s.focus : s.active;
     if (!target)
         target = window;
@@ -660,14 +708,14 @@ void SdlDisplay::handleKey(HWND window, const SDL_Event &event)
         lParam |= 1L << 30;
     if (!down)
         lParam |= (1L << 30) | (1L << 31);
-    deliver(target, message, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(static_cast<DWORD>(lParam)), input);
+    deliver(target, message, static_cast<WPARAM>(virtualKey),
+            static_cast<LPARAM>(static_cast<DWORD>(lParam)), input);
 }
 
-void SdlDisplay::handleText(HWND window, const char *utf8)
-{
+void SdlDisplay::handleText(HWND window, const char* utf8) {
     std::string text = windows1252FromUtf8(utf8);
     std::lock_guard held(sys().lock);
-    auto &s = sys();
+    auto& s = sys();
     HWND target = s.focus ? s.focus : s.active;
     if (!target)
         target = window;

@@ -24,8 +24,8 @@ struct SDL_Cursor;
 union SDL_Event;
 
 class SdlDisplay {
-public:
-    static SdlDisplay &instance();
+  public:
+    static SdlDisplay& instance();
 
     // Opens SDL video on the calling thread; true when it is open (now or before).
     bool open();
@@ -38,39 +38,39 @@ public:
     // Takes SDL's pending events and presents what was drawn (lock not held).
     void pump();
 
-    bool createWindow(HWND window, RECT *rect, bool fullScreen, const std::string &title,
-                      std::uint32_t *sdlWindowId);
+    bool createWindow(HWND window, RECT* rect, bool fullScreen, const std::string& title,
+                      std::uint32_t* sdlWindowId);
     void destroyWindow(HWND window);
     void showWindow(HWND window, int command);
-    void moveWindow(HWND window, const RECT &rect);
-    void setTitle(HWND window, const std::string &title);
+    void moveWindow(HWND window, const RECT& rect);
+    void setTitle(HWND window, const std::string& title);
     void raiseWindow(HWND window);
-    void applyCursor(HCURSOR cursor, SDL_Cursor *sdlCursor);
+    void applyCursor(HCURSOR cursor, SDL_Cursor* sdlCursor);
     void setMouseCapture(bool captured);
-    bool readBack(HWND window, PresentedFrame *frame);
-    int showMessageBox(const std::string &text, const std::string &caption, UINT type);
-    HCURSOR shownCursor(bool *visible) const;
+    bool readBack(HWND window, PresentedFrame* frame);
+    int showMessageBox(const std::string& text, const std::string& caption, UINT type);
+    HCURSOR shownCursor(bool* visible) const;
 
-private:
+  private:
     SdlDisplay() = default;
 
     struct Surface {
-        SDL_Window *window = nullptr;
-        SDL_Renderer *renderer = nullptr;
-        SDL_Texture *texture = nullptr;
+        SDL_Window* window = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         unsigned presents = 0;
     };
 
-    void handleEvent(const SDL_Event &event);
-    void handleWindowEvent(HWND window, const SDL_Event &event);
-    void handleMouse(HWND window, const SDL_Event &event);
-    void handleKey(HWND window, const SDL_Event &event);
-    void handleText(HWND window, const char *utf8);
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(HWND window, const SDL_Event& event);
+    void handleMouse(HWND window, const SDL_Event& event);
+    void handleKey(HWND window, const SDL_Event& event);
+    void handleText(HWND window, const char* utf8);
     void setActivation(HWND window, bool active);
     void windowResized(HWND window, int width, int height);
-    bool present(HWND window, Surface &surface, bool force);
+    bool present(HWND window, Surface& surface, bool force);
     HWND windowOf(std::uint32_t sdlWindowId) const;
 
     std::atomic<DWORD> thread_{0};

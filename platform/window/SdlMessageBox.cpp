@@ -4,8 +4,7 @@
 #include "platform/window/SdlDisplay.h"
 #include "platform/window/WindowSystem.h"
 
-int SdlMessageBox::show(HWND, const char *text, const char *caption, UINT type)
-{
+int SdlMessageBox::show(HWND, const char* text, const char* caption, UINT type) {
     std::string body = text ? text : "";
     std::string title = caption ? caption : "Error";
     int answer = 0;
@@ -14,12 +13,11 @@ int SdlMessageBox::show(HWND, const char *text, const char *caption, UINT type)
     return answer;
 }
 
-void SdlMessageBox::installUnlessReplaced()
-{
+void SdlMessageBox::installUnlessReplaced() {
     static SdlMessageBox box;
     // Only the standard-error box gives way: a hook that tests put in stays.
-    MessageBoxHook *previous = MessageBoxHook::install(nullptr);
-    MessageBoxHook *standard = MessageBoxHook::install(previous);
+    MessageBoxHook* previous = MessageBoxHook::install(nullptr);
+    MessageBoxHook* standard = MessageBoxHook::install(previous);
     if (previous == standard)
         MessageBoxHook::install(&box);
 }

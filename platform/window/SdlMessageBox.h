@@ -6,8 +6,8 @@
 #include "platform/kernel/MessageBoxHook.h"
 
 class SdlMessageBox : public MessageBoxHook {
-public:
-    int show(HWND owner, const char *text, const char *caption, UINT type) override;
+  public:
+    int show(HWND owner, const char* text, const char* caption, UINT type) override;
 
     // Installed when the display opens, unless a hook other than the
     // standard-error one is in place.

@@ -5,5 +5,5 @@
 #include <string>
 
 // Characters that Windows-1252 cannot hold are dropped.
-std::string windows1252FromUtf8(const std::string &utf8);
-std::string utf8FromWindows1252(const std::string &text);
+std::string windows1252FromUtf8(const std::string& utf8);
+std::string utf8FromWindows1252(const std::string& text);

@@ -21,10 +21,10 @@ int GetDeviceCaps(HDC dc, int index);
 // down (bytes blue, green, red, unused; rows `stride` bytes apart), starting
 // at (sourceX, sourceY), to (x, y) of the device context's window, clipped to
 // the window. FALSE for a bad device context or bitmap.
-BOOL CopyBitmapToDC(HDC dc, int x, int y, int width, int height, const void *bits, int stride, int sourceX,
-                    int sourceY);
+BOOL CopyBitmapToDC(HDC dc, int x, int y, int width, int height, const void* bits, int stride,
+                    int sourceX, int sourceY);
 
 constexpr int BLACK_BRUSH = 4;
 HBRUSH GetStockObject(int object);
 // Fills the rectangle of the device context's window with a stock brush.
-int FillRect(HDC dc, const RECT *rect, HBRUSH brush);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);

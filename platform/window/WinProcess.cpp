@@ -4,10 +4,11 @@
 #include <iterator>
 #include <string>
 
-HINSTANCE GetModuleHandleA(LPCSTR) { return reinterpret_cast<HINSTANCE>(std::uintptr_t{0x400000}); }
+HINSTANCE GetModuleHandleA(LPCSTR) {
+    return reinterpret_cast<HINSTANCE>(std::uintptr_t{0x400000});
+}
 
-LPSTR GetCommandLineA()
-{
+LPSTR GetCommandLineA() {
     static std::string line = [] {
         std::ifstream file("/proc/self/cmdline", std::ios::binary);
         std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

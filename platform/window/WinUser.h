@@ -19,12 +19,12 @@ using UINT_PTR = std::uintptr_t;
 using ATOM = WORD;
 using SHORT = std::int16_t;
 
-using HCURSOR = struct HCURSOR__ *;
+using HCURSOR = struct HCURSOR__*;
 using HICON = HCURSOR;
-using HBRUSH = struct HBRUSH__ *;
-using HMENU = struct HMENU__ *;
-using HACCEL = struct HACCEL__ *;
-using HDC = struct HDC__ *;
+using HBRUSH = struct HBRUSH__*;
+using HMENU = struct HMENU__*;
+using HACCEL = struct HACCEL__*;
+using HDC = struct HDC__*;
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using WNDENUMPROC = BOOL (*)(HWND window, LPARAM lParam);
@@ -41,7 +41,7 @@ struct RECT {
     LONG right;
     LONG bottom;
 };
-using LPRECT = RECT *;
+using LPRECT = RECT*;
 
 struct MSG {
     HWND hwnd;
@@ -51,7 +51,7 @@ struct MSG {
     DWORD time;
     POINT pt;
 };
-using LPMSG = MSG *;
+using LPMSG = MSG*;
 
 struct WNDCLASSA {
     UINT style;
@@ -120,15 +120,22 @@ struct NMHDR {
 };
 
 // Word helpers.
-constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
-constexpr LPARAM MAKELPARAM(int low, int high)
-{
+constexpr WORD LOWORD(std::uintptr_t value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+constexpr LPARAM MAKELPARAM(int low, int high) {
     return static_cast<LPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
 }
 // A small number passed where a name is expected (atoms, resource ids).
-inline LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom)); }
-inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
+inline LPCSTR MAKEINTATOM(ATOM atom) {
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom));
+}
+inline bool IS_INTRESOURCE(LPCSTR name) {
+    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
+}
 
 // Messages.
 constexpr UINT WM_NULL = 0x0000;
@@ -351,16 +358,17 @@ constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 constexpr DWORD ERROR_TIMEOUT = 1460;
 
 // Window classes. Names are compared without regard to case.
-ATOM RegisterClassExA(const WNDCLASSEXA *windowClass);
-BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA *windowClass);
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 
 // Windows. A top-level window is a window of the display (full screen when it
 // is a WS_POPUP | WS_MAXIMIZE window); a child window is a rectangle inside
 // its parent with its own window procedure and thread. Windows have no frame:
 // the window rectangle is the client area.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID parameter);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -372,8 +380,8 @@ BOOL IsWindowEnabled(HWND window);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
-BOOL ScreenToClient(HWND window, POINT *point);
-BOOL ClientToScreen(HWND window, POINT *point);
+BOOL ScreenToClient(HWND window, POINT* point);
+BOOL ClientToScreen(HWND window, POINT* point);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 HWND GetParent(HWND window);
 HWND GetWindow(HWND window, UINT relation);
@@ -400,11 +408,11 @@ ATOM GlobalDeleteAtom(ATOM atom);
 ATOM GlobalFindAtomA(LPCSTR name);
 
 // Painting: the update region is kept as one rectangle.
-BOOL InvalidateRect(HWND window, const RECT *rect, BOOL erase);
-BOOL ValidateRect(HWND window, const RECT *rect);
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
-HDC BeginPaint(HWND window, PAINTSTRUCT *paint);
-BOOL EndPaint(HWND window, const PAINTSTRUCT *paint);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
 // Messages. Each thread has one queue. Order of retrieval: messages sent from
 // other threads, then posted messages and input in arrival order, then
@@ -426,8 +434,8 @@ BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Returns when something new has arrived since the queue was last examined.
 BOOL WaitMessage();
-BOOL TranslateMessage(const MSG *message);
-LRESULT DispatchMessageA(const MSG *message);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageA(const MSG* message);
 LONG GetMessageTime();
 DWORD GetMessagePos();
 
@@ -441,7 +449,7 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 SHORT GetKeyState(int virtualKey);
-BOOL GetCursorPos(POINT *point);
+BOOL GetCursorPos(POINT* point);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 int GetSystemMetrics(int index);
@@ -454,4 +462,3 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 BOOL DestroyCursor(HCURSOR cursor);
-

@@ -11,18 +11,17 @@ namespace {
 // without messages and the senders waiting on it get 0.
 struct QueueOwner {
     DWORD threadId = 0;
-    ~QueueOwner()
-    {
+    ~QueueOwner() {
         if (threadId == 0)
             return;
-        auto &system = WindowSystem::instance();
+        auto& system = WindowSystem::instance();
         std::lock_guard held(system.lock);
         auto found = system.queues.find(threadId);
         if (found == system.queues.end())
             return;
-        MessageQueue &queue = *found->second;
+        MessageQueue& queue = *found->second;
         queue.alive = false;
-        for (auto &sent : queue.sent) {
+        for (auto& sent : queue.sent) {
             if (sent->sender) {
                 sent->replied = true;
                 sent->sender->changed.notify_all();
@@ -30,7 +29,7 @@ struct QueueOwner {
         }
         queue.sent.clear();
         std::vector<HWND> owned;
-        for (auto &[handle, window] : system.windows)
+        for (auto& [handle, window] : system.windows)
             if (window->threadId == threadId)
                 owned.push_back(handle);
         for (HWND handle : owned)
@@ -42,60 +41,52 @@ thread_local QueueOwner queueOwner;
 
 } // namespace
 
-std::string lowerCase(const std::string &text)
-{
+std::string lowerCase(const std::string& text) {
     std::string lower = text;
-    for (char &c : lower)
+    for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
 }
 
-std::string nameText(LPCSTR name)
-{
+std::string nameText(LPCSTR name) {
     if (!name)
         return {};
     if (!IS_INTRESOURCE(name))
         return name;
     auto atom = static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
-    auto &system = WindowSystem::instance();
+    auto& system = WindowSystem::instance();
     auto found = system.atoms.find(atom);
     return found == system.atoms.end() ? "#" + std::to_string(atom) : found->second.name;
 }
 
-WindowSystem &WindowSystem::instance()
-{
-    static WindowSystem *system = new WindowSystem; // lives to the very end of the process
+WindowSystem& WindowSystem::instance() {
+    static WindowSystem* system = new WindowSystem; // lives to the very end of the process
     return *system;
 }
 
-HWND WindowSystem::newHandle()
-{
+HWND WindowSystem::newHandle() {
     nextHandle_ += 2;
     return reinterpret_cast<HWND>(nextHandle_);
 }
 
-Window *WindowSystem::find(HWND handle)
-{
+Window* WindowSystem::find(HWND handle) {
     auto found = windows.find(handle);
     return found == windows.end() || found->second->destroying ? nullptr : found->second.get();
 }
 
-std::shared_ptr<WindowClass> WindowSystem::findClass(const std::string &name)
-{
+std::shared_ptr<WindowClass> WindowSystem::findClass(const std::string& name) {
     auto found = classes.find(lowerCase(name));
     return found == classes.end() ? nullptr : found->second;
 }
 
-MessageQueue *WindowSystem::queueOf(DWORD threadId)
-{
+MessageQueue* WindowSystem::queueOf(DWORD threadId) {
     auto found = queues.find(threadId);
     return found == queues.end() ? nullptr : found->second.get();
 }
 
-MessageQueue &WindowSystem::currentQueue()
-{
+MessageQueue& WindowSystem::currentQueue() {
     DWORD id = GetCurrentThreadId();
-    auto &slot = queues[id];
+    auto& slot = queues[id];
     if (!slot) {
         slot = std::make_shared<MessageQueue>(id);
         queueOwner.threadId = id;
@@ -103,25 +94,22 @@ MessageQueue &WindowSystem::currentQueue()
     return *slot;
 }
 
-HWND WindowSystem::topLevelOf(HWND handle)
-{
-    Window *window = find(handle);
+HWND WindowSystem::topLevelOf(HWND handle) {
+    Window* window = find(handle);
     while (window && window->parent)
         window = find(window->parent);
     return window ? window->handle : nullptr;
 }
 
-bool WindowSystem::isDescendant(HWND handle, HWND ancestor)
-{
-    for (Window *window = find(handle); window; window = find(window->parent))
+bool WindowSystem::isDescendant(HWND handle, HWND ancestor) {
+    for (Window* window = find(handle); window; window = find(window->parent))
         if (window->handle == ancestor)
             return true;
     return false;
 }
 
-bool WindowSystem::isVisible(HWND handle)
-{
-    Window *window = find(handle);
+bool WindowSystem::isVisible(HWND handle) {
+    Window* window = find(handle);
     if (!window)
         return false;
     for (; window; window = find(window->parent))
@@ -130,24 +118,22 @@ bool WindowSystem::isVisible(HWND handle)
     return true;
 }
 
-POINT WindowSystem::screenOrigin(HWND handle)
-{
+POINT WindowSystem::screenOrigin(HWND handle) {
     POINT origin{0, 0};
-    for (Window *window = find(handle); window; window = find(window->parent)) {
+    for (Window* window = find(handle); window; window = find(window->parent)) {
         origin.x += window->rect.left;
         origin.y += window->rect.top;
     }
     return origin;
 }
 
-HWND WindowSystem::windowAt(HWND topLevel, POINT point)
-{
-    Window *window = find(topLevel);
+HWND WindowSystem::windowAt(HWND topLevel, POINT point) {
+    Window* window = find(topLevel);
     bool descended = true;
     while (window && descended) {
         descended = false;
         for (HWND child : window->children) {
-            Window *c = find(child);
+            Window* c = find(child);
             if (!c || !(c->style & WS_VISIBLE))
                 continue;
             if (point.x >= c->rect.left && point.x < c->rect.right && point.y >= c->rect.top &&
@@ -163,8 +149,7 @@ HWND WindowSystem::windowAt(HWND topLevel, POINT point)
     return window ? window->handle : nullptr;
 }
 
-void WindowSystem::invalidate(Window &window, const RECT *rect, bool erase)
-{
+void WindowSystem::invalidate(Window& window, const RECT* rect, bool erase) {
     RECT client{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
     RECT area = client;
     if (rect) {
@@ -185,17 +170,16 @@ void WindowSystem::invalidate(Window &window, const RECT *rect, bool erase)
         window.needsPaint = true;
     }
     window.eraseOnPaint = window.eraseOnPaint || erase;
-    if (MessageQueue *queue = queueOf(window.threadId))
+    if (MessageQueue* queue = queueOf(window.threadId))
         queue->notify();
 }
 
-bool WindowSystem::post(DWORD threadId, const MSG &msg, const InputSnapshot &input)
-{
-    MessageQueue *queue = queueOf(threadId);
+bool WindowSystem::post(DWORD threadId, const MSG& msg, const InputSnapshot& input) {
+    MessageQueue* queue = queueOf(threadId);
     if (!queue)
         return false;
     if (msg.message == WM_MOUSEMOVE && !queue->posted.empty()) {
-        QueuedMessage &last = queue->posted.back();
+        QueuedMessage& last = queue->posted.back();
         if (last.msg.message == WM_MOUSEMOVE && last.msg.hwnd == msg.hwnd) {
             last.msg = msg;
             last.input = input;
@@ -208,22 +192,20 @@ bool WindowSystem::post(DWORD threadId, const MSG &msg, const InputSnapshot &inp
     return true;
 }
 
-LRESULT WindowSystem::call(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT WindowSystem::call(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC procedure = nullptr;
     {
-        auto &system = instance();
+        auto& system = instance();
         std::lock_guard held(system.lock);
-        if (Window *window = system.find(handle))
+        if (Window* window = system.find(handle))
             procedure = window->procedure;
     }
     return procedure ? procedure(handle, message, wParam, lParam) : 0;
 }
 
-void WindowSystem::handleSent(const std::shared_ptr<SentMessage> &sent)
-{
-    auto &system = instance();
-    MessageQueue *queue;
+void WindowSystem::handleSent(const std::shared_ptr<SentMessage>& sent) {
+    auto& system = instance();
+    MessageQueue* queue;
     {
         std::lock_guard held(system.lock);
         queue = &system.currentQueue();
@@ -244,8 +226,7 @@ void WindowSystem::handleSent(const std::shared_ptr<SentMessage> &sent)
     }
 }
 
-void WindowSystem::handleAllSent(std::unique_lock<std::mutex> &held, MessageQueue &queue)
-{
+void WindowSystem::handleAllSent(std::unique_lock<std::mutex>& held, MessageQueue& queue) {
     while (!queue.sent.empty()) {
         auto sent = queue.sent.front();
         queue.sent.pop_front();
@@ -255,10 +236,9 @@ void WindowSystem::handleAllSent(std::unique_lock<std::mutex> &held, MessageQueu
     }
 }
 
-LRESULT WindowSystem::sendTo(std::unique_lock<std::mutex> &held, MessageQueue &target,
-                             std::shared_ptr<SentMessage> sent, bool wait)
-{
-    MessageQueue &own = currentQueue();
+LRESULT WindowSystem::sendTo(std::unique_lock<std::mutex>& held, MessageQueue& target,
+                             std::shared_ptr<SentMessage> sent, bool wait) {
+    MessageQueue& own = currentQueue();
     sent->sender = wait ? &own : nullptr;
     target.sent.push_back(sent);
     target.notify();
@@ -273,15 +253,14 @@ LRESULT WindowSystem::sendTo(std::unique_lock<std::mutex> &held, MessageQueue &t
     return sent->result;
 }
 
-void WindowSystem::runOnDisplayThread(std::function<void()> job)
-{
+void WindowSystem::runOnDisplayThread(std::function<void()> job) {
     std::unique_lock held(lock);
     if (displayThread == GetCurrentThreadId() || displayThread == 0) {
         held.unlock();
         job();
         return;
     }
-    MessageQueue *target = queueOf(displayThread);
+    MessageQueue* target = queueOf(displayThread);
     if (!target)
         return;
     auto sent = std::make_shared<SentMessage>();
@@ -289,9 +268,8 @@ void WindowSystem::runOnDisplayThread(std::function<void()> job)
     sendTo(held, *target, sent, true);
 }
 
-void WindowSystem::queueDisplayJob(std::function<void()> job)
-{
-    MessageQueue *target = queueOf(displayThread);
+void WindowSystem::queueDisplayJob(std::function<void()> job) {
+    MessageQueue* target = queueOf(displayThread);
     if (!target)
         return;
     auto sent = std::make_shared<SentMessage>();
@@ -301,28 +279,30 @@ void WindowSystem::queueDisplayJob(std::function<void()> job)
     target->changed.notify_all();
 }
 
-void WindowSystem::forget(HWND handle)
-{
+void WindowSystem::forget(HWND handle) {
     auto found = windows.find(handle);
     if (found == windows.end())
         return;
     std::vector<HWND> children = found->second->children;
     for (HWND child : children)
         forget(child);
-    Window &window = *found->second;
-    if (Window *parent = find(window.parent)) {
-        auto &siblings = parent->children;
+    Window& window = *found->second;
+    if (Window* parent = find(window.parent)) {
+        auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
     }
     topLevels.erase(std::remove(topLevels.begin(), topLevels.end(), handle), topLevels.end());
-    if (MessageQueue *queue = queueOf(window.threadId)) {
-        auto &timers = queue->timers;
-        timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                    [handle](const TimerEntry &timer) { return timer.window == handle; }),
-                     timers.end());
-        auto &posted = queue->posted;
+    if (MessageQueue* queue = queueOf(window.threadId)) {
+        auto& timers = queue->timers;
+        timers.erase(
+            std::remove_if(timers.begin(), timers.end(),
+                           [handle](const TimerEntry& timer) { return timer.window == handle; }),
+            timers.end());
+        auto& posted = queue->posted;
         posted.erase(std::remove_if(posted.begin(), posted.end(),
-                                    [handle](const QueuedMessage &queued) { return queued.msg.hwnd == handle; }),
+                                    [handle](const QueuedMessage& queued) {
+                                        return queued.msg.hwnd == handle;
+                                    }),
                      posted.end());
     }
     if (focus == handle)

@@ -5,10 +5,10 @@
 // platform/window.
 #pragma once
 
+#include "platform/window/MessageQueue.h"
 #include "platform/window/WinUser.h"
+#include "platform/window/Window.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,123 +16,17 @@
 #include <string>
 #include <vector>
 
-class MessageQueue;
-
-struct WindowClass {
-    std::string name;
-    std::string menuName;
-    WNDCLASSEXA info{};
-};
-
-// The pixels of a top-level window's client area, drawn by any thread and
-// presented by the main thread. Guarded by its own lock.
-struct WindowFrame {
-    std::mutex lock;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    RECT dirty{};       // what changed since the last upload; empty when nothing did
-    unsigned drawn = 0; // count of copies into the frame
-};
-
-struct Window {
-    HWND handle = nullptr;
-    std::shared_ptr<WindowClass> windowClass;
-    WNDPROC procedure = nullptr;
-    HWND parent = nullptr;
-    std::vector<HWND> children; // top of the z-order first
-    DWORD threadId = 0;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    RECT rect{}; // in the parent's client coordinates; screen coordinates for top-level windows
-    LONG_PTR userData = 0;
-    std::map<std::string, HANDLE> properties; // names in lower case
-    std::string title;
-    bool needsPaint = false;
-    bool eraseOnPaint = false;
-    RECT update{};
-    bool destroyStarted = false; // DestroyWindow has begun sending its messages
-    bool destroying = false;     // gone for every function but the table's own clean-up
-    // Top-level windows only.
-    std::uint32_t sdlWindowId = 0;
-    bool minimized = false;
-    std::shared_ptr<WindowFrame> frame;
-};
-
-// A message sent to a window of another thread, or a job for the main thread.
-struct SentMessage {
-    HWND window = nullptr;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    std::function<void()> job; // run instead of a window procedure when set
-    LRESULT result = 0;
-    bool replied = false;
-    MessageQueue *sender = nullptr; // null when nobody waits
-};
-
-// Input state as it was when an input message was made; applied to the key
-// state when the message is taken from the queue.
-struct InputSnapshot {
-    bool present = false;
-    std::uint32_t buttons = 0; // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON
-    bool shift = false;
-    bool control = false;
-    bool alt = false;
-    int key = -1; // the virtual key of a key message
-    bool keyDown = false;
-};
-
-struct QueuedMessage {
-    MSG msg{};
-    InputSnapshot input;
-};
-
-struct TimerEntry {
-    HWND window = nullptr;
-    UINT_PTR id = 0;
-    UINT interval = 0;
-    DWORD due = 0;
-    TIMERPROC procedure = nullptr;
-};
-
-class MessageQueue {
-public:
-    explicit MessageQueue(DWORD threadId) : threadId(threadId) {}
-
-    DWORD threadId;
-    std::deque<std::shared_ptr<SentMessage>> sent;
-    std::deque<QueuedMessage> posted; // posted messages and input, in arrival order
-    std::vector<TimerEntry> timers;
-    bool quitPosted = false;
-    int quitCode = 0;
-    bool wake = false;        // something arrived since the queue was last examined
-    bool displayWork = false; // the main thread has display work to do
-    bool alive = true;
-    std::condition_variable changed;
-    std::vector<std::shared_ptr<SentMessage>> handling; // sent messages being handled, innermost last
-    DWORD lastTime = 0;
-    POINT lastPoint{};
-
-    // Lock held.
-    void notify()
-    {
-        wake = true;
-        changed.notify_all();
-    }
-};
-
 class WindowSystem {
-public:
-    static WindowSystem &instance();
+  public:
+    static WindowSystem& instance();
 
     std::mutex lock;
 
     // Lock held for all of these.
-    Window *find(HWND handle);
-    std::shared_ptr<WindowClass> findClass(const std::string &name);
-    MessageQueue *queueOf(DWORD threadId);
-    MessageQueue &currentQueue();
+    Window* find(HWND handle);
+    std::shared_ptr<WindowClass> findClass(const std::string& name);
+    MessageQueue* queueOf(DWORD threadId);
+    MessageQueue& currentQueue();
     HWND topLevelOf(HWND handle);
     bool isDescendant(HWND handle, HWND ancestor);
     bool isVisible(HWND handle);
@@ -141,21 +35,21 @@ public:
     // The deepest visible child of the top-level window under the point of
     // its client area; the window itself when no child is there.
     HWND windowAt(HWND topLevel, POINT clientPoint);
-    void invalidate(Window &window, const RECT *rect, bool erase);
+    void invalidate(Window& window, const RECT* rect, bool erase);
     // Queues a posted or input message for the window's thread; consecutive
     // mouse moves to one window merge.
-    bool post(DWORD threadId, const MSG &msg, const InputSnapshot &input);
+    bool post(DWORD threadId, const MSG& msg, const InputSnapshot& input);
 
     // Calls the window procedure on this thread (lock not held).
     static LRESULT call(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Runs one sent message on this thread and answers its sender (lock not held).
-    static void handleSent(const std::shared_ptr<SentMessage> &sent);
+    static void handleSent(const std::shared_ptr<SentMessage>& sent);
     // Handles every message sent to this thread (lock held on entry and exit).
-    void handleAllSent(std::unique_lock<std::mutex> &held, MessageQueue &queue);
+    void handleAllSent(std::unique_lock<std::mutex>& held, MessageQueue& queue);
     // Queues a sent message for the thread; when wait, serves this thread's
     // sent messages until it is answered. Lock held on entry and exit.
-    LRESULT sendTo(std::unique_lock<std::mutex> &held, MessageQueue &target, std::shared_ptr<SentMessage> sent,
-                   bool wait);
+    LRESULT sendTo(std::unique_lock<std::mutex>& held, MessageQueue& target,
+                   std::shared_ptr<SentMessage> sent, bool wait);
     // Runs the job on the main thread and waits for it (lock not held).
     void runOnDisplayThread(std::function<void()> job);
     // Queues the job for the main thread without waiting (lock held).
@@ -182,14 +76,14 @@ public:
     std::uint8_t keyState[256] = {};
     DWORD displayThread = 0;
 
-private:
+  private:
     WindowSystem() = default;
     std::uintptr_t nextHandle_ = 0x10010;
 
-public:
+  public:
     HWND newHandle();
 };
 
-std::string lowerCase(const std::string &text);
+std::string lowerCase(const std::string& text);
 // The text of a name that may be an atom.
 std::string nameText(LPCSTR name);

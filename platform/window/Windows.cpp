@@ -13,32 +13,35 @@
 
 namespace {
 
-WindowSystem &sys() { return WindowSystem::instance(); }
+WindowSystem& sys() {
+    return WindowSystem::instance();
+}
 
 ATOM nextClassAtom = 0xC000;
 
-Window *findOrFail(HWND handle)
-{
-    Window *window = sys().find(handle);
+Window* findOrFail(HWND handle) {
+    Window* window = sys().find(handle);
     if (!window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return window;
 }
 
-int width(const RECT &rect) { return rect.right - rect.left; }
-int height(const RECT &rect) { return rect.bottom - rect.top; }
+int width(const RECT& rect) {
+    return rect.right - rect.left;
+}
+int height(const RECT& rect) {
+    return rect.bottom - rect.top;
+}
 
-std::vector<HWND> *siblingsOf(Window &window)
-{
+std::vector<HWND>* siblingsOf(Window& window) {
     if (!window.parent)
         return &sys().topLevels;
-    Window *parent = sys().find(window.parent);
+    Window* parent = sys().find(window.parent);
     return parent ? &parent->children : nullptr;
 }
 
-void collectDescendants(HWND handle, std::vector<HWND> &out)
-{
-    Window *window = sys().find(handle);
+void collectDescendants(HWND handle, std::vector<HWND>& out) {
+    Window* window = sys().find(handle);
     if (!window)
         return;
     for (HWND child : window->children) {
@@ -47,30 +50,27 @@ void collectDescendants(HWND handle, std::vector<HWND> &out)
     }
 }
 
-void invalidateTree(HWND handle)
-{
-    Window *window = sys().find(handle);
+void invalidateTree(HWND handle) {
+    Window* window = sys().find(handle);
     if (!window)
         return;
     sys().invalidate(*window, nullptr, true);
     for (HWND child : window->children) {
-        Window *c = sys().find(child);
+        Window* c = sys().find(child);
         if (c && (c->style & WS_VISIBLE))
             invalidateTree(child);
     }
 }
 
 // Invalidates the part of the parent that the window covers.
-void invalidateUnder(Window &window)
-{
-    if (Window *parent = sys().find(window.parent))
+void invalidateUnder(Window& window) {
+    if (Window* parent = sys().find(window.parent))
         sys().invalidate(*parent, &window.rect, true);
 }
 
 } // namespace
 
-ATOM RegisterClassExA(const WNDCLASSEXA *windowClass)
-{
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -93,8 +93,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA *windowClass)
     return nextClassAtom++;
 }
 
-BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA *out)
-{
+BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
     std::lock_guard held(sys().lock);
     auto entry = sys().findClass(nameText(className));
     if (!entry) {
@@ -102,31 +101,30 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA *out)
         return FALSE;
     }
     if (out) {
-        const WNDCLASSEXA &info = entry->info;
-        *out = WNDCLASSA{info.style,  info.lpfnWndProc, info.cbClsExtra,    info.cbWndExtra,
-                         info.hInstance, info.hIcon, info.hCursor, info.hbrBackground, nullptr, className};
+        const WNDCLASSEXA& info = entry->info;
+        *out = WNDCLASSA{info.style,     info.lpfnWndProc, info.cbClsExtra, info.cbWndExtra,
+                         info.hInstance, info.hIcon,       info.hCursor,    info.hbrBackground,
+                         nullptr,        className};
     }
     return TRUE;
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
-{
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     std::lock_guard held(sys().lock);
     auto entry = sys().findClass(nameText(className));
     if (!entry) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    for (auto &[handle, window] : sys().windows)
+    for (auto& [handle, window] : sys().windows)
         if (window->windowClass == entry)
             return FALSE;
     sys().classes.erase(lowerCase(entry->name));
     return TRUE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int w, int h,
-                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
-{
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                     int w, int h, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
     bool child = style & WS_CHILD;
     if (!child && !SdlDisplay::instance().open())
         return nullptr;
@@ -147,7 +145,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
             SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
             return nullptr;
         }
-        Window *parentWindow = child ? sys().find(parent) : nullptr;
+        Window* parentWindow = child ? sys().find(parent) : nullptr;
         if (child && !parentWindow) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
@@ -177,10 +175,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         bool made = false;
         std::uint32_t sdlId = 0;
         std::string text = title ? title : "";
-        sys().runOnDisplayThread(
-            [&] { made = SdlDisplay::instance().createWindow(handle, &rect, fullScreen, text, &sdlId); });
+        sys().runOnDisplayThread([&] {
+            made = SdlDisplay::instance().createWindow(handle, &rect, fullScreen, text, &sdlId);
+        });
         std::lock_guard held(sys().lock);
-        Window *window = sys().find(handle);
+        Window* window = sys().find(handle);
         if (!made || !window) {
             sys().forget(handle);
             return nullptr;
@@ -188,8 +187,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         window->rect = rect;
         window->sdlWindowId = sdlId;
     }
-    CREATESTRUCTA create{parameter, instance, menu, child ? parent : nullptr, height(rect), width(rect), rect.top,
-                         rect.left, static_cast<LONG>(style), title, IS_INTRESOURCE(className) ? nullptr : className,
+    CREATESTRUCTA create{parameter,
+                         instance,
+                         menu,
+                         child ? parent : nullptr,
+                         height(rect),
+                         width(rect),
+                         rect.top,
+                         rect.left,
+                         static_cast<LONG>(style),
+                         title,
+                         IS_INTRESOURCE(className) ? nullptr : className,
                          exStyle};
     if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
         SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
@@ -206,13 +214,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     return handle;
 }
 
-BOOL DestroyWindow(HWND handle)
-{
+BOOL DestroyWindow(HWND handle) {
     std::vector<HWND> family{handle};
     bool topLevel;
     {
         std::lock_guard held(sys().lock);
-        Window *window = findOrFail(handle);
+        Window* window = findOrFail(handle);
         if (!window)
             return FALSE;
         if (window->destroyStarted)
@@ -220,7 +227,7 @@ BOOL DestroyWindow(HWND handle)
         topLevel = window->parent == nullptr;
         collectDescendants(handle, family);
         for (HWND member : family)
-            if (Window *w = sys().find(member))
+            if (Window* w = sys().find(member))
                 w->destroyStarted = true;
         invalidateUnder(*window);
     }
@@ -235,14 +242,12 @@ BOOL DestroyWindow(HWND handle)
     return TRUE;
 }
 
-BOOL IsWindow(HWND handle)
-{
+BOOL IsWindow(HWND handle) {
     std::lock_guard held(sys().lock);
     return sys().find(handle) != nullptr;
 }
 
-LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -274,7 +279,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         HCURSOR cursor = nullptr;
         {
             std::lock_guard held(sys().lock);
-            Window *window = sys().find(handle);
+            Window* window = sys().find(handle);
             if (!window)
                 return FALSE;
             parent = window->parent;
@@ -293,18 +298,17 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT CallWindowProcA(WNDPROC procedure, HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CallWindowProcA(WNDPROC procedure, HWND handle, UINT message, WPARAM wParam,
+                        LPARAM lParam) {
     return procedure ? procedure(handle, message, wParam, lParam) : 0;
 }
 
-BOOL ShowWindow(HWND handle, int command)
-{
+BOOL ShowWindow(HWND handle, int command) {
     bool wasVisible;
     bool topLevel;
     {
         std::lock_guard held(sys().lock);
-        Window *window = findOrFail(handle);
+        Window* window = findOrFail(handle);
         if (!window)
             return FALSE;
         wasVisible = window->style & WS_VISIBLE;
@@ -320,22 +324,21 @@ BOOL ShowWindow(HWND handle, int command)
         }
     }
     if (topLevel)
-        sys().runOnDisplayThread([handle, command] { SdlDisplay::instance().showWindow(handle, command); });
+        sys().runOnDisplayThread(
+            [handle, command] { SdlDisplay::instance().showWindow(handle, command); });
     return wasVisible;
 }
 
-BOOL IsWindowVisible(HWND handle)
-{
+BOOL IsWindowVisible(HWND handle) {
     std::lock_guard held(sys().lock);
     return sys().isVisible(handle);
 }
 
-BOOL EnableWindow(HWND handle, BOOL enable)
-{
+BOOL EnableWindow(HWND handle, BOOL enable) {
     bool wasDisabled;
     {
         std::lock_guard held(sys().lock);
-        Window *window = findOrFail(handle);
+        Window* window = findOrFail(handle);
         if (!window)
             return FALSE;
         wasDisabled = window->style & WS_DISABLED;
@@ -352,21 +355,19 @@ BOOL EnableWindow(HWND handle, BOOL enable)
     return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND handle)
-{
+BOOL IsWindowEnabled(HWND handle) {
     std::lock_guard held(sys().lock);
-    Window *window = sys().find(handle);
+    Window* window = sys().find(handle);
     return window && !(window->style & WS_DISABLED);
 }
 
-BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int w, int h, UINT flags)
-{
+BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int w, int h, UINT flags) {
     RECT old;
     RECT rect;
     bool topLevel;
     {
         std::lock_guard held(sys().lock);
-        Window *window = findOrFail(handle);
+        Window* window = findOrFail(handle);
         if (!window)
             return FALSE;
         old = window->rect;
@@ -377,8 +378,9 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int w, int h, UIN
             rect = RECT{rect.left, rect.top, rect.left + std::max(w, 0), rect.top + std::max(h, 0)};
         topLevel = window->parent == nullptr;
         if (!(flags & SWP_NOZORDER)) {
-            if (auto *siblings = siblingsOf(*window)) {
-                siblings->erase(std::remove(siblings->begin(), siblings->end(), handle), siblings->end());
+            if (auto* siblings = siblingsOf(*window)) {
+                siblings->erase(std::remove(siblings->begin(), siblings->end(), handle),
+                                siblings->end());
                 auto after = std::find(siblings->begin(), siblings->end(), insertAfter);
                 if (insertAfter == reinterpret_cast<HWND>(1) || after == siblings->end())
                     siblings->insert(insertAfter ? siblings->end() : siblings->begin(), handle);
@@ -399,10 +401,12 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int w, int h, UIN
     bool moved = old.left != rect.left || old.top != rect.top;
     bool sized = width(old) != width(rect) || height(old) != height(rect);
     if (topLevel && (moved || sized))
-        sys().runOnDisplayThread([handle, rect] { SdlDisplay::instance().moveWindow(handle, rect); });
+        sys().runOnDisplayThread(
+            [handle, rect] { SdlDisplay::instance().moveWindow(handle, rect); });
     if (topLevel && (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) {
         int command = (flags & SWP_SHOWWINDOW) ? SW_SHOW : SW_HIDE;
-        sys().runOnDisplayThread([handle, command] { SdlDisplay::instance().showWindow(handle, command); });
+        sys().runOnDisplayThread(
+            [handle, command] { SdlDisplay::instance().showWindow(handle, command); });
     }
     if (moved)
         SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
@@ -411,29 +415,27 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int w, int h, UIN
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND handle, LPRECT rect)
-{
+BOOL GetWindowRect(HWND handle, LPRECT rect) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (!window || !rect)
         return FALSE;
     POINT origin = sys().screenOrigin(handle);
-    *rect = RECT{origin.x, origin.y, origin.x + width(window->rect), origin.y + height(window->rect)};
+    *rect =
+        RECT{origin.x, origin.y, origin.x + width(window->rect), origin.y + height(window->rect)};
     return TRUE;
 }
 
-BOOL GetClientRect(HWND handle, LPRECT rect)
-{
+BOOL GetClientRect(HWND handle, LPRECT rect) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (!window || !rect)
         return FALSE;
     *rect = RECT{0, 0, width(window->rect), height(window->rect)};
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND handle, POINT *point)
-{
+BOOL ScreenToClient(HWND handle, POINT* point) {
     std::lock_guard held(sys().lock);
     if (!findOrFail(handle) || !point)
         return FALSE;
@@ -443,8 +445,7 @@ BOOL ScreenToClient(HWND handle, POINT *point)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND handle, POINT *point)
-{
+BOOL ClientToScreen(HWND handle, POINT* point) {
     std::lock_guard held(sys().lock);
     if (!findOrFail(handle) || !point)
         return FALSE;
@@ -456,24 +457,24 @@ BOOL ClientToScreen(HWND handle, POINT *point)
 
 // Frames belong to the desktop's window manager, outside the window's own
 // rectangle, so no style adds to it.
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) { return rect != nullptr; }
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
+    return rect != nullptr;
+}
 
-HWND GetParent(HWND handle)
-{
+HWND GetParent(HWND handle) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     return window ? window->parent : nullptr;
 }
 
-HWND GetWindow(HWND handle, UINT relation)
-{
+HWND GetWindow(HWND handle, UINT relation) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (!window)
         return nullptr;
     if (relation == GW_CHILD)
         return window->children.empty() ? nullptr : window->children.front();
-    auto *siblings = siblingsOf(*window);
+    auto* siblings = siblingsOf(*window);
     if (!siblings || siblings->empty())
         return nullptr;
     auto at = std::find(siblings->begin(), siblings->end(), handle);
@@ -491,8 +492,7 @@ HWND GetWindow(HWND handle, UINT relation)
     }
 }
 
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam)
-{
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam) {
     std::vector<HWND> family;
     {
         std::lock_guard held(sys().lock);
@@ -507,13 +507,12 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam)
     return TRUE;
 }
 
-BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam)
-{
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam) {
     std::vector<HWND> owned;
     {
         std::lock_guard held(sys().lock);
         for (HWND top : sys().topLevels)
-            if (Window *window = sys().find(top); window && window->threadId == threadId)
+            if (Window* window = sys().find(top); window && window->threadId == threadId)
                 owned.push_back(top);
     }
     for (HWND member : owned)
@@ -522,16 +521,16 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam)
     return TRUE;
 }
 
-HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
-{
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(parent);
+    Window* window = findOrFail(parent);
     if (!window)
         return nullptr;
-    if (point.x < 0 || point.y < 0 || point.x >= width(window->rect) || point.y >= height(window->rect))
+    if (point.x < 0 || point.y < 0 || point.x >= width(window->rect) ||
+        point.y >= height(window->rect))
         return nullptr;
     for (HWND child : window->children) {
-        Window *c = sys().find(child);
+        Window* c = sys().find(child);
         if (!c || ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) ||
             ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)))
             continue;
@@ -542,34 +541,37 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
     return parent;
 }
 
-DWORD GetWindowThreadProcessId(HWND handle, LPDWORD processId)
-{
+DWORD GetWindowThreadProcessId(HWND handle, LPDWORD processId) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (processId)
         *processId = static_cast<DWORD>(getpid());
     return window ? window->threadId : 0;
 }
 
-LONG_PTR GetWindowLongPtrA(HWND handle, int index)
-{
+LONG_PTR GetWindowLongPtrA(HWND handle, int index) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (!window)
         return 0;
     switch (index) {
-    case GWL_USERDATA: return window->userData;
-    case GWL_STYLE: return static_cast<LONG_PTR>(window->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->exStyle);
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(window->procedure);
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    case GWL_USERDATA:
+        return window->userData;
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(window->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(window->exStyle);
+    case GWL_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(window->procedure);
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
 }
 
-LONG_PTR SetWindowLongPtrA(HWND handle, int index, LONG_PTR value)
-{
+LONG_PTR SetWindowLongPtrA(HWND handle, int index, LONG_PTR value) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (!window)
         return 0;
     LONG_PTR old = 0;
@@ -596,10 +598,9 @@ LONG_PTR SetWindowLongPtrA(HWND handle, int index, LONG_PTR value)
     return old;
 }
 
-BOOL SetWindowTextA(HWND handle, LPCSTR text)
-{
+BOOL SetWindowTextA(HWND handle, LPCSTR text) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (!window)
         return FALSE;
     window->title = text ? text : "";
@@ -610,10 +611,9 @@ BOOL SetWindowTextA(HWND handle, LPCSTR text)
     return TRUE;
 }
 
-int GetWindowTextA(HWND handle, LPSTR buffer, int size)
-{
+int GetWindowTextA(HWND handle, LPSTR buffer, int size) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (!window || !buffer || size <= 0)
         return 0;
     int length = std::min<int>(static_cast<int>(window->title.size()), size - 1);
@@ -622,30 +622,27 @@ int GetWindowTextA(HWND handle, LPSTR buffer, int size)
     return length;
 }
 
-BOOL SetPropA(HWND handle, LPCSTR name, HANDLE value)
-{
+BOOL SetPropA(HWND handle, LPCSTR name, HANDLE value) {
     std::lock_guard held(sys().lock);
-    Window *window = findOrFail(handle);
+    Window* window = findOrFail(handle);
     if (!window || !name)
         return FALSE;
     window->properties[lowerCase(nameText(name))] = value;
     return TRUE;
 }
 
-HANDLE GetPropA(HWND handle, LPCSTR name)
-{
+HANDLE GetPropA(HWND handle, LPCSTR name) {
     std::lock_guard held(sys().lock);
-    Window *window = sys().find(handle);
+    Window* window = sys().find(handle);
     if (!window || !name)
         return nullptr;
     auto found = window->properties.find(lowerCase(nameText(name)));
     return found == window->properties.end() ? nullptr : found->second;
 }
 
-HANDLE RemovePropA(HWND handle, LPCSTR name)
-{
+HANDLE RemovePropA(HWND handle, LPCSTR name) {
     std::lock_guard held(sys().lock);
-    Window *window = sys().find(handle);
+    Window* window = sys().find(handle);
     if (!window || !name)
         return nullptr;
     auto found = window->properties.find(lowerCase(nameText(name)));
@@ -656,11 +653,10 @@ HANDLE RemovePropA(HWND handle, LPCSTR name)
     return value;
 }
 
-BOOL SetForegroundWindow(HWND handle)
-{
+BOOL SetForegroundWindow(HWND handle) {
     {
         std::lock_guard held(sys().lock);
-        Window *window = findOrFail(handle);
+        Window* window = findOrFail(handle);
         if (!window || window->parent)
             return FALSE;
     }
@@ -668,19 +664,22 @@ BOOL SetForegroundWindow(HWND handle)
     return TRUE;
 }
 
-HMENU GetMenu(HWND) { return nullptr; }
+HMENU GetMenu(HWND) {
+    return nullptr;
+}
 
-HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR) { return nullptr; }
+HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR) {
+    return nullptr;
+}
 
-ATOM GlobalAddAtomA(LPCSTR name)
-{
+ATOM GlobalAddAtomA(LPCSTR name) {
     if (!name)
         return 0;
     if (IS_INTRESOURCE(name))
         return static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
     std::lock_guard held(sys().lock);
     std::string lower = lowerCase(name);
-    for (auto &[atom, entry] : sys().atoms) {
+    for (auto& [atom, entry] : sys().atoms) {
         if (lowerCase(entry.name) == lower) {
             ++entry.references;
             return atom;
@@ -693,8 +692,7 @@ ATOM GlobalAddAtomA(LPCSTR name)
     return atom;
 }
 
-ATOM GlobalDeleteAtom(ATOM atom)
-{
+ATOM GlobalDeleteAtom(ATOM atom) {
     std::lock_guard held(sys().lock);
     auto found = sys().atoms.find(atom);
     if (found == sys().atoms.end())
@@ -704,15 +702,14 @@ ATOM GlobalDeleteAtom(ATOM atom)
     return 0;
 }
 
-ATOM GlobalFindAtomA(LPCSTR name)
-{
+ATOM GlobalFindAtomA(LPCSTR name) {
     if (!name)
         return 0;
     if (IS_INTRESOURCE(name))
         return static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name));
     std::lock_guard held(sys().lock);
     std::string lower = lowerCase(name);
-    for (auto &[atom, entry] : sys().atoms)
+    for (auto& [atom, entry] : sys().atoms)
         if (lowerCase(entry.name) == lower)
             return atom;
     return 0;

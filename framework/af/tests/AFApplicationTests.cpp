@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -92,8 +92,8 @@ TEST_F(AFApplicationTest, AnErrorSetOnAnotherThreadEndsTheRunWithOneBox) {
     EXPECT_FALSE(application.run());
     setter.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    EXPECT_EQ(application.steps, (std::vector<std::string>{"initialize", "start", "close",
-                                                            "terminate", "report"}));
+    EXPECT_EQ(application.steps,
+              (std::vector<std::string>{"initialize", "start", "close", "terminate", "report"}));
     EXPECT_TRUE(application.managerRan);
     EXPECT_FALSE(application.getPulseTaskManager()->isRunning());
     ASSERT_EQ(boxes_.texts.size(), 1u);
@@ -105,7 +105,8 @@ TEST_F(AFApplicationTest, AnErrorSetOnAnotherThreadEndsTheRunWithOneBox) {
 TEST_F(AFApplicationTest, TheBoxAddsTheSystemsTextAfterAnEmptyLine) {
     TestApplication application(&allocator_);
     AFSetError(MME_SCRIPT_FILE_NOT_FOUND, UUPath("/data/"), "ZentrScr.MMS", 2);
-    std::string message = AFFormatErrorMessage(MME_SCRIPT_FILE_NOT_FOUND, UUPath("/data/"), "ZentrScr.MMS");
+    std::string message =
+        AFFormatErrorMessage(MME_SCRIPT_FILE_NOT_FOUND, UUPath("/data/"), "ZentrScr.MMS");
     std::string system = AFSystemErrorText(2);
     EXPECT_FALSE(application.reportFatalError());
     ASSERT_EQ(boxes_.texts.size(), 1u);
@@ -116,8 +117,7 @@ TEST_F(AFApplicationTest, AFailedStartUpSkipsTheLoopButStillClosesAndTerminates)
     TestApplication application(&allocator_);
     application.initializeSucceeds = false;
     EXPECT_TRUE(application.run()); // no error was set
-    EXPECT_EQ(application.steps,
-              (std::vector<std::string>{"initialize", "close", "terminate"}));
+    EXPECT_EQ(application.steps, (std::vector<std::string>{"initialize", "close", "terminate"}));
     EXPECT_TRUE(boxes_.texts.empty());
 }
 

@@ -28,7 +28,10 @@ bool eventually(const std::function<bool()>& condition, int milliseconds = 2000)
 class CountingTask : public AFPulseTask {
   public:
     explicit CountingTask(int32_t answer) : answer(answer) {}
-    ~CountingTask() override { if (getManager()) getManager()->remove(this); }
+    ~CountingTask() override {
+        if (getManager())
+            getManager()->remove(this);
+    }
     int32_t pulse() override {
         ++pulses;
         if (during)
@@ -43,7 +46,10 @@ class CountingTask : public AFPulseTask {
 // A pulse that waits inside until released, so other threads can act meanwhile.
 class BlockingTask : public AFPulseTask {
   public:
-    ~BlockingTask() override { if (getManager()) getManager()->remove(this); }
+    ~BlockingTask() override {
+        if (getManager())
+            getManager()->remove(this);
+    }
     int32_t pulse() override {
         std::unique_lock lock(mutex);
         inside = true;

@@ -9,19 +9,19 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <utility>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const bool headless = (setenv("SDL_VIDEODRIVER", "dummy", 0), true);
 
-AFWindowClassDescription testWindowClass{CS_DBLCLKS, 0,       0,       0,       nullptr,
-                                         nullptr,    0,       nullptr, nullptr, nullptr,
-                                         "AFTestWindowClass", AFWindowProc};
+AFWindowClassDescription testWindowClass{
+    CS_DBLCLKS,          0,           0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+    "AFTestWindowClass", AFWindowProc};
 
 std::atomic<int> windowsDeleted{0};
 
@@ -50,8 +50,8 @@ class TestControl : public WinAFSystemControl {
         owned_ = owned ? 1 : 0;
         registerClass();
         CreateWindowExA(0, "AFTestControlClass", "", WS_CHILD | WS_VISIBLE, rect.left, rect.top,
-                        rect.right - rect.left, rect.bottom - rect.top, owner->getHandle(),
-                        nullptr, nullptr, this);
+                        rect.right - rect.left, rect.bottom - rect.top, owner->getHandle(), nullptr,
+                        nullptr, this);
     }
     bool acceptsFocus() override { return focusable_; }
     void applicationActivated() override { record(AFM_APPLICATION_ACTIVATED); }
@@ -163,7 +163,8 @@ TEST_F(AFWindowTest, AWindowThatMayNotCloseStaysOpenAndTheCloseCountsAsHandled) 
     window->closable = false;
     LRESULT result = 7;
     EXPECT_TRUE(window->handleMessage(window->getHandle(), WM_CLOSE, 0, 0, result));
-    SendMessageA(window->getHandle(), WM_CLOSE, 0, 0); // not left to the default, which would destroy it
+    SendMessageA(window->getHandle(), WM_CLOSE, 0,
+                 0); // not left to the default, which would destroy it
     EXPECT_TRUE(IsWindow(window->getHandle()));
     EXPECT_EQ(windowsDeleted, 0);
     EXPECT_FALSE(quitWaiting());
@@ -294,14 +295,14 @@ TEST_F(AFWindowTest, CommandsGoToTheControlThatSentThemOrToTheWindow) {
     TestControl control(window, {0, 0, 10, 10});
     control.take();
     // A control's own notification comes back to it without looping.
-    SendMessageA(window->getHandle(), WM_COMMAND, 5,
-                 reinterpret_cast<LPARAM>(control.getHandle()));
+    SendMessageA(window->getHandle(), WM_COMMAND, 5, reinterpret_cast<LPARAM>(control.getHandle()));
     SendNotifyMessageA(control.getHandle(), AFM_COMMAND, 42, 0);
     EXPECT_EQ(control.take(), std::vector<UINT>{AFM_COMMAND});
     EXPECT_EQ(control.lastCommand, 42);
     LRESULT result;
     EXPECT_TRUE(window->handleMessage(window->getHandle(), WM_COMMAND, 9, 0, result));
-    EXPECT_FALSE(window->handleMessage(window->getHandle(), WM_COMMAND, MAKELPARAM(9, 2), 0, result));
+    EXPECT_FALSE(
+        window->handleMessage(window->getHandle(), WM_COMMAND, MAKELPARAM(9, 2), 0, result));
 }
 
 TEST_F(AFWindowTest, FocusMovesToTheNextControlThatTakesItAndWraps) {

@@ -9,8 +9,7 @@ using namespace testwindows;
 namespace {
 
 // A 16 x 16 picture, bytes blue, green, red, unused, with a distinct value per pixel.
-std::vector<std::uint32_t> pattern(int width, int height)
-{
+std::vector<std::uint32_t> pattern(int width, int height) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -18,12 +17,13 @@ std::vector<std::uint32_t> pattern(int width, int height)
     return pixels;
 }
 
-std::uint32_t at(const PresentedFrame &frame, int x, int y) { return frame.pixels[y * frame.width + x]; }
+std::uint32_t at(const PresentedFrame& frame, int x, int y) {
+    return frame.pixels[y * frame.width + x];
+}
 
 } // namespace
 
-TEST(Display, PresentsWhatAChildOnAnotherThreadDrawsAndReadsItBack)
-{
+TEST(Display, PresentsWhatAChildOnAnotherThreadDrawsAndReadsItBack) {
     HWND top = makeTopLevel(64, 48);
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(IsDisplayHeadless());
@@ -65,14 +65,14 @@ TEST(Display, PresentsWhatAChildOnAnotherThreadDrawsAndReadsItBack)
     EXPECT_GT(frame.presentCount, before);
     EXPECT_EQ(at(frame, 8, 4), 0u);
     EXPECT_EQ(at(frame, 8 + 24, 4 + 24), 0u);
-    EXPECT_FALSE(CopyBitmapToDC(GetDC(control), 0, 0, 16, 16, picture.data(), 8, 0, 0)); // stride too short
+    EXPECT_FALSE(
+        CopyBitmapToDC(GetDC(control), 0, 0, 16, 16, picture.data(), 8, 0, 0)); // stride too short
     stage.run([&] { DestroyWindow(control); });
     DestroyWindow(top);
     EXPECT_FALSE(ReadPresentedFrame(top, &frame));
 }
 
-TEST(Display, ScreenAndFullScreenWindowsShareTheDesktopSize)
-{
+TEST(Display, ScreenAndFullScreenWindowsShareTheDesktopSize) {
     int width = GetSystemMetrics(SM_CXSCREEN);
     int height = GetSystemMetrics(SM_CYSCREEN);
     EXPECT_GT(width, 0);
@@ -81,8 +81,8 @@ TEST(Display, ScreenAndFullScreenWindowsShareTheDesktopSize)
     EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
     EXPECT_EQ(GetDeviceCaps(screen, HORZRES), width);
     registerClasses();
-    HWND full = CreateWindowExA(0, "TestPlain", "", WS_POPUP | WS_MAXIMIZE | WS_CLIPCHILDREN, 0, 0, 10, 10,
-                                nullptr, nullptr, nullptr, nullptr);
+    HWND full = CreateWindowExA(0, "TestPlain", "", WS_POPUP | WS_MAXIMIZE | WS_CLIPCHILDREN, 0, 0,
+                                10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(full, nullptr);
     RECT rect;
     GetWindowRect(full, &rect);

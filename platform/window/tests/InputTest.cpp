@@ -12,17 +12,15 @@ using namespace testwindows;
 namespace {
 
 class Input : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         Recorder::instance().setHandler(nullptr);
         top_ = makeTopLevel(200, 150);
         ASSERT_NE(top_, nullptr);
         pumpFor(10);
         Recorder::instance().take();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Recorder::instance().setHandler(nullptr);
         ReleaseCapture();
         SetFocus(nullptr);
@@ -32,16 +30,14 @@ protected:
     }
     // Lets the main thread turn the injected events into queued messages
     // without taking any of them out.
-    static void deliverInjected()
-    {
+    static void deliverInjected() {
         MSG msg;
         PeekMessageA(&msg, nullptr, WM_USER + 99, WM_USER + 99, PM_NOREMOVE);
     }
     HWND top_ = nullptr;
 };
 
-std::vector<MSG> takeQueued(UINT filterMin = 0, UINT filterMax = 0)
-{
+std::vector<MSG> takeQueued(UINT filterMin = 0, UINT filterMax = 0) {
     std::vector<MSG> taken;
     MSG msg;
     while (taken.size() < 50 && PeekMessageA(&msg, nullptr, filterMin, filterMax, PM_REMOVE)) {
@@ -52,16 +48,14 @@ std::vector<MSG> takeQueued(UINT filterMin = 0, UINT filterMax = 0)
     return taken;
 }
 
-POINT pointOf(LPARAM lParam)
-{
+POINT pointOf(LPARAM lParam) {
     return {static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
             static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
 }
 
 } // namespace
 
-TEST_F(Input, ConsecutiveMouseMovesMergeButAButtonPressSeparatesThem)
-{
+TEST_F(Input, ConsecutiveMouseMovesMergeButAButtonPressSeparatesThem) {
     HWND child = makeChild(top_, {10, 10, 110, 110});
     InjectMouseMove(top_, 20, 20);
     InjectMouseMove(top_, 21, 22);
@@ -84,8 +78,7 @@ TEST_F(Input, ConsecutiveMouseMovesMergeButAButtonPressSeparatesThem)
     DestroyWindow(child);
 }
 
-TEST_F(Input, CaptureKeepsTheMouseBeyondTheWindowEdge)
-{
+TEST_F(Input, CaptureKeepsTheMouseBeyondTheWindowEdge) {
     HWND child = makeChild(top_, {10, 10, 60, 60});
     EXPECT_EQ(SetCapture(child), nullptr);
     InjectMouseMove(top_, -5, 140);
@@ -107,15 +100,15 @@ TEST_F(Input, CaptureKeepsTheMouseBeyondTheWindowEdge)
     RECT rect;
     GetWindowRect(top_, &rect);
     EXPECT_EQ(cursor.x, rect.left + 100);
-    EXPECT_EQ(ChildWindowFromPointEx(top_, POINT{20, 20}, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED), child);
+    EXPECT_EQ(ChildWindowFromPointEx(top_, POINT{20, 20}, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED),
+              child);
     EXPECT_EQ(ChildWindowFromPointEx(top_, POINT{100, 100}, CWP_SKIPINVISIBLE), top_);
     ShowWindow(child, SW_HIDE);
     EXPECT_EQ(ChildWindowFromPointEx(top_, POINT{20, 20}, CWP_SKIPINVISIBLE), top_);
     DestroyWindow(child);
 }
 
-TEST_F(Input, SecondClicksAreDoubleClicksOnlyForClassesThatAskForThem)
-{
+TEST_F(Input, SecondClicksAreDoubleClicksOnlyForClassesThatAskForThem) {
     HWND plain = makeChild(top_, {0, 0, 50, 50});
     HWND asking = makeChild(top_, {100, 0, 150, 50}, "TestDoubleClicks");
     InjectMouseButton(top_, InjectedButton::Left, true, 10, 10, 2);
@@ -126,16 +119,15 @@ TEST_F(Input, SecondClicksAreDoubleClicksOnlyForClassesThatAskForThem)
     InjectMouseButton(top_, InjectedButton::Left, false, 110, 10, 3);
     deliverInjected();
     std::vector<UINT> kinds;
-    for (const MSG &msg : takeQueued(WM_LBUTTONDOWN, WM_MOUSELAST))
+    for (const MSG& msg : takeQueued(WM_LBUTTONDOWN, WM_MOUSELAST))
         kinds.push_back(msg.message);
-    EXPECT_EQ(kinds, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP,
-                                        WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(kinds, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDBLCLK,
+                                        WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
     DestroyWindow(plain);
     DestroyWindow(asking);
 }
 
-TEST_F(Input, KeysTranslateIntoTheCharactersWindowsMakes)
-{
+TEST_F(Input, KeysTranslateIntoTheCharactersWindowsMakes) {
     HWND child = makeChild(top_, {0, 0, 50, 50});
     SetFocus(child);
     struct Case {
@@ -143,12 +135,20 @@ TEST_F(Input, KeysTranslateIntoTheCharactersWindowsMakes)
         int modifiers;
         int character; // -1: none
     } cases[] = {
-        {SDLK_BACKSPACE, 0, 8},        {SDLK_TAB, 0, 9},          {SDLK_TAB, KMOD_LSHIFT, 9},
-        {SDLK_RETURN, 0, 13},          {SDLK_RETURN, KMOD_LCTRL, 10}, {SDLK_ESCAPE, 0, 27},
-        {SDLK_a, KMOD_LCTRL, 1},       {SDLK_z, KMOD_RCTRL, 26},  {SDLK_a, 0, -1},
-        {SDLK_LEFT, 0, -1},            {SDLK_DELETE, 0, -1},      {SDLK_TAB, KMOD_LCTRL, -1},
+        {SDLK_BACKSPACE, 0, 8},
+        {SDLK_TAB, 0, 9},
+        {SDLK_TAB, KMOD_LSHIFT, 9},
+        {SDLK_RETURN, 0, 13},
+        {SDLK_RETURN, KMOD_LCTRL, 10},
+        {SDLK_ESCAPE, 0, 27},
+        {SDLK_a, KMOD_LCTRL, 1},
+        {SDLK_z, KMOD_RCTRL, 26},
+        {SDLK_a, 0, -1},
+        {SDLK_LEFT, 0, -1},
+        {SDLK_DELETE, 0, -1},
+        {SDLK_TAB, KMOD_LCTRL, -1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         InjectKey(top_, c.key, true, c.modifiers);
         InjectKey(top_, c.key, false, c.modifiers);
         deliverInjected();
@@ -168,11 +168,10 @@ TEST_F(Input, KeysTranslateIntoTheCharactersWindowsMakes)
     DestroyWindow(child);
 }
 
-TEST_F(Input, KeyStateFollowsTheMessageBeingHandled)
-{
+TEST_F(Input, KeyStateFollowsTheMessageBeingHandled) {
     SetFocus(top_);
     SHORT shiftSeen = 0;
-    Recorder::instance().setHandler([&](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT *) {
+    Recorder::instance().setHandler([&](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
         if (message == WM_KEYDOWN && wParam == VK_TAB)
             shiftSeen = GetKeyState(VK_SHIFT);
         return false;
@@ -189,19 +188,18 @@ TEST_F(Input, KeyStateFollowsTheMessageBeingHandled)
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
-TEST_F(Input, TypedTextArrivesAsWindows1252Characters)
-{
+TEST_F(Input, TypedTextArrivesAsWindows1252Characters) {
     SetFocus(top_);
-    InjectText(top_, "a\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5z"); // a, e-acute, euro sign, a CJK character, z
+    InjectText(top_,
+               "a\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5z"); // a, e-acute, euro sign, a CJK character, z
     deliverInjected();
     std::vector<WPARAM> chars;
-    for (const MSG &msg : takeQueued(WM_CHAR, WM_CHAR))
+    for (const MSG& msg : takeQueued(WM_CHAR, WM_CHAR))
         chars.push_back(msg.wParam);
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xE9, 0x80, 'z'}));
 }
 
-TEST_F(Input, InputAndFocusChangesReachTheWindowsThreadInOrder)
-{
+TEST_F(Input, InputAndFocusChangesReachTheWindowsThreadInOrder) {
     LoopThread stage;
     HWND control = nullptr;
     stage.run([&] {
@@ -217,20 +215,20 @@ TEST_F(Input, InputAndFocusChangesReachTheWindowsThreadInOrder)
     InjectKey(top_, SDLK_SPACE, false);
     pumpUntil([] { return Recorder::instance().of({WM_KEYUP}).size() == 1; });
     std::vector<UINT> onStage;
-    for (const Record &record : Recorder::instance().take()) {
-        if (record.window == control && record.message != WM_SETCURSOR && record.message != WM_PAINT &&
-            record.message != WM_ERASEBKGND && record.message != WM_SIZE && record.message != WM_MOVE) {
+    for (const Record& record : Recorder::instance().take()) {
+        if (record.window == control && record.message != WM_SETCURSOR &&
+            record.message != WM_PAINT && record.message != WM_ERASEBKGND &&
+            record.message != WM_SIZE && record.message != WM_MOVE) {
             EXPECT_EQ(record.thread, stage.id());
             onStage.push_back(record.message);
         }
     }
-    EXPECT_EQ(onStage, (std::vector<UINT>{WM_SETFOCUS, WM_MOUSEMOVE, WM_KEYDOWN, WM_KILLFOCUS, WM_SETFOCUS,
-                                          WM_KEYUP}));
+    EXPECT_EQ(onStage, (std::vector<UINT>{WM_SETFOCUS, WM_MOUSEMOVE, WM_KEYDOWN, WM_KILLFOCUS,
+                                          WM_SETFOCUS, WM_KEYUP}));
     stage.run([&] { DestroyWindow(control); });
 }
 
-TEST_F(Input, ActivationComesFromWindowFocus)
-{
+TEST_F(Input, ActivationComesFromWindowFocus) {
     InjectFocus(top_, true);
     InjectFocus(top_, false);
     pumpUntil([] { return Recorder::instance().of({WM_ACTIVATEAPP}).size() == 2; });
@@ -245,8 +243,7 @@ TEST_F(Input, ActivationComesFromWindowFocus)
     EXPECT_EQ(events[3].wParam, static_cast<WPARAM>(FALSE));
 }
 
-TEST_F(Input, CloseRequestFromTheWindowManagerIsWmClose)
-{
+TEST_F(Input, CloseRequestFromTheWindowManagerIsWmClose) {
     HWND other = makeTopLevel();
     InjectCloseRequest(other);
     pumpUntil([other] { return !IsWindow(other); });
@@ -254,17 +251,17 @@ TEST_F(Input, CloseRequestFromTheWindowManagerIsWmClose)
     ASSERT_EQ(Recorder::instance().of({WM_CLOSE}).size(), 1u);
 }
 
-TEST_F(Input, CursorsSetOnAnyThreadAreShownByTheMainThread)
-{
+TEST_F(Input, CursorsSetOnAnyThreadAreShownByTheMainThread) {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
     ASSERT_NE(arrow, nullptr);
     EXPECT_NE(arrow, wait);
     EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), arrow);
     EXPECT_EQ(LoadCursorA(reinterpret_cast<HINSTANCE>(1), "MissingCursor"), nullptr);
-    RegisterCursorImage("TestCursor", std::vector<std::uint32_t>(16 * 16, 0xFF00FF00), 16, 16, 1, 2);
-    HCURSOR own = static_cast<HCURSOR>(
-        LoadImageA(reinterpret_cast<HINSTANCE>(1), "testcursor", IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+    RegisterCursorImage("TestCursor", std::vector<std::uint32_t>(16 * 16, 0xFF00FF00), 16, 16, 1,
+                        2);
+    HCURSOR own = static_cast<HCURSOR>(LoadImageA(reinterpret_cast<HINSTANCE>(1), "testcursor",
+                                                  IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
     ASSERT_NE(own, nullptr);
     std::thread([own] { SetCursor(own); }).join();
     bool visible = false;
@@ -280,11 +277,12 @@ TEST_F(Input, CursorsSetOnAnyThreadAreShownByTheMainThread)
     SetCursor(arrow);
 }
 
-TEST_F(Input, MessageBoxFromAnotherThreadIsAnsweredThroughTheMainThread)
-{
+TEST_F(Input, MessageBoxFromAnotherThreadIsAnsweredThroughTheMainThread) {
     SdlMessageBox box;
     std::atomic<int> answer{0};
-    std::thread asking([&] { answer = box.show(nullptr, "Insert the disc", "Zentrivo", MB_OKCANCEL | MB_DEFBUTTON2); });
+    std::thread asking([&] {
+        answer = box.show(nullptr, "Insert the disc", "Zentrivo", MB_OKCANCEL | MB_DEFBUTTON2);
+    });
     pumpUntil([&] { return answer != 0; });
     asking.join();
     EXPECT_EQ(answer, IDCANCEL); // headless: the default button

@@ -9,17 +9,15 @@ using namespace testwindows;
 namespace {
 
 class Messages : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         Recorder::instance().setHandler(nullptr);
         window_ = makeTopLevel();
         ASSERT_NE(window_, nullptr);
         pumpFor(20);
         Recorder::instance().take();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Recorder::instance().setHandler(nullptr);
         DestroyWindow(window_);
         pumpFor(5);
@@ -27,8 +25,7 @@ protected:
     HWND window_ = nullptr;
 };
 
-std::vector<UINT> takeAll(HWND filter = nullptr)
-{
+std::vector<UINT> takeAll(HWND filter = nullptr) {
     std::vector<UINT> order;
     MSG msg;
     while (PeekMessageA(&msg, filter, 0, 0, PM_REMOVE)) {
@@ -42,8 +39,7 @@ std::vector<UINT> takeAll(HWND filter = nullptr)
 
 } // namespace
 
-TEST_F(Messages, SentBeforePostedThenPaintThenTimer)
-{
+TEST_F(Messages, SentBeforePostedThenPaintThenTimer) {
     ValidateRect(window_, nullptr);
     SetTimer(window_, 7, 10, nullptr);
     Sleep(20);
@@ -69,8 +65,7 @@ TEST_F(Messages, SentBeforePostedThenPaintThenTimer)
     EXPECT_EQ(calls[0].message, WM_USER + 3);
 }
 
-TEST_F(Messages, FiltersPickByRangeAndWindowAndLeaveTheRest)
-{
+TEST_F(Messages, FiltersPickByRangeAndWindowAndLeaveTheRest) {
     HWND child = makeChild(window_, {0, 0, 10, 10});
     ValidateRect(window_, nullptr);
     ValidateRect(child, nullptr);
@@ -88,24 +83,24 @@ TEST_F(Messages, FiltersPickByRangeAndWindowAndLeaveTheRest)
     DestroyWindow(child);
 }
 
-TEST_F(Messages, CrossThreadSendServesTheSendersOwnSentMessages)
-{
+TEST_F(Messages, CrossThreadSendServesTheSendersOwnSentMessages) {
     LoopThread other;
     HWND remote = nullptr;
     other.run([&] { remote = makeTopLevel(); });
     ASSERT_NE(remote, nullptr);
     // The other thread's window answers by sending back to ours while we wait.
-    Recorder::instance().setHandler([this, remote](HWND window, UINT message, WPARAM, LPARAM, LRESULT *result) {
-        if (window == remote && message == WM_USER + 10) {
-            *result = SendMessageA(window_, WM_USER + 11, 0, 0) + 1;
-            return true;
-        }
-        if (window == window_ && message == WM_USER + 11) {
-            *result = 41;
-            return true;
-        }
-        return false;
-    });
+    Recorder::instance().setHandler(
+        [this, remote](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (window == remote && message == WM_USER + 10) {
+                *result = SendMessageA(window_, WM_USER + 11, 0, 0) + 1;
+                return true;
+            }
+            if (window == window_ && message == WM_USER + 11) {
+                *result = 41;
+                return true;
+            }
+            return false;
+        });
     EXPECT_EQ(SendMessageA(remote, WM_USER + 10, 0, 0), 42);
     auto inner = Recorder::instance().of({WM_USER + 11});
     ASSERT_EQ(inner.size(), 1u);
@@ -117,30 +112,29 @@ TEST_F(Messages, CrossThreadSendServesTheSendersOwnSentMessages)
     other.run([&] { DestroyWindow(remote); });
 }
 
-TEST_F(Messages, ReplyMessageReleasesTheSenderEarly)
-{
+TEST_F(Messages, ReplyMessageReleasesTheSenderEarly) {
     LoopThread other;
     HWND remote = nullptr;
     other.run([&] { remote = makeTopLevel(); });
     std::atomic<bool> release{false};
-    Recorder::instance().setHandler([&](HWND window, UINT message, WPARAM, LPARAM, LRESULT *result) {
-        if (window != remote || message != WM_USER + 20)
-            return false;
-        ReplyMessage(5);
-        DWORD start = timeGetTime();
-        while (!release && timeGetTime() - start < 2000)
-            Sleep(1);
-        *result = 6;
-        return true;
-    });
+    Recorder::instance().setHandler(
+        [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (window != remote || message != WM_USER + 20)
+                return false;
+            ReplyMessage(5);
+            DWORD start = timeGetTime();
+            while (!release && timeGetTime() - start < 2000)
+                Sleep(1);
+            *result = 6;
+            return true;
+        });
     EXPECT_EQ(SendMessageA(remote, WM_USER + 20, 0, 0), 5);
     release = true;
     Recorder::instance().setHandler(nullptr);
     other.run([&] { DestroyWindow(remote); });
 }
 
-TEST_F(Messages, NotifyIsSynchronousOnTheOwnThreadAndQueuedForOthers)
-{
+TEST_F(Messages, NotifyIsSynchronousOnTheOwnThreadAndQueuedForOthers) {
     EXPECT_TRUE(SendNotifyMessageA(window_, WM_USER + 30, 1, 0));
     EXPECT_EQ(Recorder::instance().of({WM_USER + 30}).size(), 1u);
 
@@ -148,7 +142,7 @@ TEST_F(Messages, NotifyIsSynchronousOnTheOwnThreadAndQueuedForOthers)
     HWND remote = nullptr;
     other.run([&] { remote = makeTopLevel(); });
     std::atomic<bool> release{false};
-    Recorder::instance().setHandler([&](HWND window, UINT message, WPARAM, LPARAM, LRESULT *) {
+    Recorder::instance().setHandler([&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
         if (window == remote && message == WM_USER + 31) {
             DWORD start = timeGetTime();
             while (!release && timeGetTime() - start < 2000)
@@ -169,8 +163,7 @@ TEST_F(Messages, NotifyIsSynchronousOnTheOwnThreadAndQueuedForOthers)
     other.run([&] { DestroyWindow(remote); });
 }
 
-TEST_F(Messages, SendToAThreadThatEndsReturnsZero)
-{
+TEST_F(Messages, SendToAThreadThatEndsReturnsZero) {
     std::atomic<HWND> remote{nullptr};
     std::atomic<bool> go{false};
     std::thread doomed([&] {
@@ -187,8 +180,7 @@ TEST_F(Messages, SendToAThreadThatEndsReturnsZero)
     EXPECT_FALSE(IsWindow(remote));
 }
 
-TEST_F(Messages, PostQuitMessageComesAfterPostedMessages)
-{
+TEST_F(Messages, PostQuitMessageComesAfterPostedMessages) {
     PostMessageA(window_, WM_USER + 1, 0, 0);
     PostQuitMessage(3);
     MSG msg;
@@ -199,8 +191,7 @@ TEST_F(Messages, PostQuitMessageComesAfterPostedMessages)
     EXPECT_EQ(msg.wParam, 3u);
 }
 
-TEST_F(Messages, WaitMessageWakesForAPostFromAnotherThread)
-{
+TEST_F(Messages, WaitMessageWakesForAPostFromAnotherThread) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);
@@ -218,8 +209,7 @@ TEST_F(Messages, WaitMessageWakesForAPostFromAnotherThread)
     EXPECT_EQ(PostThreadMessageA(0x7FFFFFF0, WM_USER, 0, 0), FALSE);
 }
 
-TEST_F(Messages, TimersRepeatUntilKilled)
-{
+TEST_F(Messages, TimersRepeatUntilKilled) {
     UINT_PTR id = SetTimer(window_, 3, 10, nullptr);
     EXPECT_EQ(id, 3u);
     pumpUntil([] { return Recorder::instance().of({WM_TIMER}).size() >= 2; });

@@ -34,28 +34,24 @@ struct Record {
 
 // Every message the recording windows get, in order.
 class Recorder {
-public:
-    static Recorder &instance()
-    {
+  public:
+    static Recorder& instance() {
         static Recorder recorder;
         return recorder;
     }
-    void add(const Record &record)
-    {
+    void add(const Record& record) {
         std::lock_guard held(lock_);
         records_.push_back(record);
     }
-    std::vector<Record> take()
-    {
+    std::vector<Record> take() {
         std::lock_guard held(lock_);
         return std::exchange(records_, {});
     }
     // The messages of the given kinds, in order.
-    std::vector<Record> of(std::initializer_list<UINT> kinds)
-    {
+    std::vector<Record> of(std::initializer_list<UINT> kinds) {
         std::lock_guard held(lock_);
         std::vector<Record> found;
-        for (const Record &record : records_)
+        for (const Record& record : records_)
             for (UINT kind : kinds)
                 if (record.message == kind)
                     found.push_back(record);
@@ -64,26 +60,23 @@ public:
 
     // Called for every message; when it answers true its result replaces
     // the default handling.
-    using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT *)>;
-    void setHandler(Handler handler)
-    {
+    using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)>;
+    void setHandler(Handler handler) {
         std::lock_guard held(lock_);
         handler_ = std::make_shared<Handler>(std::move(handler));
     }
-    std::shared_ptr<Handler> handler()
-    {
+    std::shared_ptr<Handler> handler() {
         std::lock_guard held(lock_);
         return handler_;
     }
 
-private:
+  private:
     std::mutex lock_;
     std::vector<Record> records_;
     std::shared_ptr<Handler> handler_;
 };
 
-inline bool isRecorded(UINT message)
-{
+inline bool isRecorded(UINT message) {
     switch (message) {
     case WM_NCCREATE:
     case WM_CREATE:
@@ -95,9 +88,8 @@ inline bool isRecorded(UINT message)
     }
 }
 
-inline LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto &recorder = Recorder::instance();
+inline LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& recorder = Recorder::instance();
     if (isRecorded(message))
         recorder.add({window, message, wParam, lParam, GetCurrentThreadId()});
     LRESULT result = 0;
@@ -107,8 +99,7 @@ inline LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-inline void registerClasses()
-{
+inline void registerClasses() {
     static bool done = false;
     if (done)
         return;
@@ -124,23 +115,21 @@ inline void registerClasses()
     RegisterClassExA(&clicks);
 }
 
-inline HWND makeTopLevel(int width = 320, int height = 240)
-{
+inline HWND makeTopLevel(int width = 320, int height = 240) {
     registerClasses();
-    return CreateWindowExA(0, "TestPlain", "test", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
-                           nullptr, nullptr);
+    return CreateWindowExA(0, "TestPlain", "test", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                           nullptr, nullptr, nullptr, nullptr);
 }
 
-inline HWND makeChild(HWND parent, RECT rect, const char *className = "TestPlain")
-{
+inline HWND makeChild(HWND parent, RECT rect, const char* className = "TestPlain") {
     registerClasses();
-    return CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
-                           rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE, rect.left, rect.top,
+                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr,
+                           nullptr);
 }
 
 // Dispatches this thread's messages until the condition holds or a second passes.
-inline bool pumpUntil(const std::function<bool()> &done, int milliseconds = 1000)
-{
+inline bool pumpUntil(const std::function<bool()>& done, int milliseconds = 1000) {
     DWORD start = timeGetTime();
     while (!done()) {
         if (timeGetTime() - start > static_cast<DWORD>(milliseconds))
@@ -156,18 +145,16 @@ inline bool pumpUntil(const std::function<bool()> &done, int milliseconds = 1000
 }
 
 // Dispatches what is waiting now, for a short while.
-inline void pumpFor(int milliseconds)
-{
+inline void pumpFor(int milliseconds) {
     pumpUntil([] { return false; }, milliseconds);
 }
 
 // A thread with a message loop; run() executes a function on it and waits.
 class LoopThread {
-public:
+  public:
     static constexpr UINT runMessage = WM_APP + 1;
 
-    LoopThread()
-    {
+    LoopThread() {
         std::promise<DWORD> started;
         auto id = started.get_future();
         thread_ = std::thread([this, &started] {
@@ -176,7 +163,7 @@ public:
             started.set_value(GetCurrentThreadId());
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
                 if (!msg.hwnd && msg.message == runMessage) {
-                    (*reinterpret_cast<std::function<void()> *>(msg.lParam))();
+                    (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
                     continue;
                 }
                 TranslateMessage(&msg);
@@ -185,14 +172,12 @@ public:
         });
         id_ = id.get();
     }
-    ~LoopThread()
-    {
+    ~LoopThread() {
         PostThreadMessageA(id_, WM_QUIT, 0, 0);
         thread_.join();
     }
     DWORD id() const { return id_; }
-    void run(std::function<void()> job)
-    {
+    void run(std::function<void()> job) {
         std::promise<void> finished;
         std::function<void()> wrapped = [&] {
             job();
@@ -211,7 +196,7 @@ public:
         }
     }
 
-private:
+  private:
     std::thread thread_;
     DWORD id_ = 0;
 };

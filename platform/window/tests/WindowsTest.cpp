@@ -6,16 +6,14 @@ using namespace testwindows;
 
 namespace {
 
-BOOL collect(HWND window, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
+BOOL collect(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
     return TRUE;
 }
 
 } // namespace
 
-TEST(Windows, RelationsGeometryAndEnumeration)
-{
+TEST(Windows, RelationsGeometryAndEnumeration) {
     HWND top = makeTopLevel(300, 200);
     HWND first = makeChild(top, {10, 20, 110, 70});
     HWND second = makeChild(top, {50, 60, 60, 70});
@@ -46,7 +44,8 @@ TEST(Windows, RelationsGeometryAndEnumeration)
     EXPECT_EQ(corner.y, 5);
 
     Recorder::instance().take();
-    EXPECT_TRUE(SetWindowPos(first, nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    EXPECT_TRUE(
+        SetWindowPos(first, nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
     GetClientRect(first, &rect);
     EXPECT_EQ(rect.right, 100);
     auto moves = Recorder::instance().of({WM_MOVE, WM_SIZE});
@@ -76,8 +75,7 @@ TEST(Windows, RelationsGeometryAndEnumeration)
     EXPECT_EQ(GetWindowLongPtrA(second, GWL_USERDATA), 0);
 }
 
-TEST(Windows, DestroyingSendsDestroyToTheWindowAndItsChildren)
-{
+TEST(Windows, DestroyingSendsDestroyToTheWindowAndItsChildren) {
     HWND top = makeTopLevel();
     HWND child = makeChild(top, {0, 0, 10, 10});
     Recorder::instance().take();
@@ -89,8 +87,7 @@ TEST(Windows, DestroyingSendsDestroyToTheWindowAndItsChildren)
     EXPECT_FALSE(DestroyWindow(top));
 }
 
-TEST(Windows, PropertiesAndAtomsIgnoreCase)
-{
+TEST(Windows, PropertiesAndAtomsIgnoreCase) {
     HWND top = makeTopLevel();
     ATOM atom = GlobalAddAtomA("Test Property");
     ASSERT_NE(atom, 0);
@@ -108,8 +105,7 @@ TEST(Windows, PropertiesAndAtomsIgnoreCase)
     DestroyWindow(top);
 }
 
-TEST(Windows, ClassesRegisterOnceAndUnknownClassesMakeNoWindow)
-{
+TEST(Windows, ClassesRegisterOnceAndUnknownClassesMakeNoWindow) {
     registerClasses();
     WNDCLASSA info{};
     EXPECT_TRUE(GetClassInfoA(nullptr, "testplain", &info));
@@ -120,12 +116,12 @@ TEST(Windows, ClassesRegisterOnceAndUnknownClassesMakeNoWindow)
     again.lpszClassName = "TESTPLAIN";
     EXPECT_EQ(RegisterClassExA(&again), 0);
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                              nullptr),
               nullptr);
 }
 
-TEST(Windows, PaintComesOnceForAnInvalidatedVisibleWindow)
-{
+TEST(Windows, PaintComesOnceForAnInvalidatedVisibleWindow) {
     HWND top = makeTopLevel();
     pumpFor(10);
     Recorder::instance().take();
