@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kChecksumOffset = 20;
 constexpr uint32_t kChecksummedFrom = 24;
-constexpr uint32_t kHeaderSize = 36;
 
 } // namespace
 

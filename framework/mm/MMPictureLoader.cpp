@@ -8,11 +8,12 @@
 
 #include <lzo/lzo1x.h>
 
-#include <cstring>
 
 namespace {
 
 constexpr uint32_t kPaletteBytes = sizeof(AFPalette);
+// Offsets in an encoded block are 16 bits.
+constexpr uint32_t kMaxEncodedBlock = 65535;
 
 // Compressed pictures of a load-all pass are read here before unpacking.
 struct ScratchBuffer {
@@ -92,7 +93,7 @@ bool MMPictureLoader::isDescribable(int16_t index) const {
     uint64_t paletteBytes = ownPaletteBytes(index);
     uint64_t stored = storedSize(index);
     if (file_->isEncoded(index))
-        return stored > paletteBytes;
+        return stored > paletteBytes && stored <= paletteBytes + kMaxEncodedBlock;
     return stored >= paletteBytes + plainBytes(size, file_->is8Bit(index) ? 1 : 4);
 }
 
@@ -164,10 +165,10 @@ bool MMPictureLoader::fill(int32_t index) {
         else
             source = temporary = allocateEvicting(stored > 0 ? stored : 1);
     }
+    // A block whose fill failed is freed by every caller, so it is not cleared
+    // (clearing a large block stated by a damaged file would only cost memory).
     bool ok = source && readInto(i, source, stored) && unpackAndCheck(i, source, stored, destination);
     ALOperatorDelete(temporary);
-    if (!ok)
-        std::memset(destination, 0, storedSize(i));
     return ok;
 }
 
