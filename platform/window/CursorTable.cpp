@@ -61,7 +61,7 @@ bool CursorTable::destroy(HCURSOR handle) {
         cursors_.erase(found);
     }
     if (sdl)
-        WindowSystem::instance().runOnDisplayThread([sdl] { SDL_FreeCursor(sdl); });
+        WindowSystem::instance().runSoonOnDisplayThread([sdl] { SDL_FreeCursor(sdl); });
     return true;
 }
 

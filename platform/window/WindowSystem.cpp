@@ -268,6 +268,16 @@ void WindowSystem::runOnDisplayThread(std::function<void()> job) {
     sendTo(held, *target, sent, true);
 }
 
+void WindowSystem::runSoonOnDisplayThread(std::function<void()> job) {
+    std::unique_lock held(lock);
+    if (displayThread == GetCurrentThreadId() || displayThread == 0) {
+        held.unlock();
+        job();
+        return;
+    }
+    queueDisplayJob(std::move(job));
+}
+
 void WindowSystem::queueDisplayJob(std::function<void()> job) {
     MessageQueue* target = queueOf(displayThread);
     if (!target)

@@ -52,6 +52,10 @@ class WindowSystem {
                    std::shared_ptr<SentMessage> sent, bool wait);
     // Runs the job on the main thread and waits for it (lock not held).
     void runOnDisplayThread(std::function<void()> job);
+    // Runs the job now on the main thread, else queues it for the main
+    // thread without waiting, so no thread waits on a busy main thread (lock
+    // not held).
+    void runSoonOnDisplayThread(std::function<void()> job);
     // Queues the job for the main thread without waiting (lock held).
     void queueDisplayJob(std::function<void()> job);
     // Removes a window and its children from the table (lock held).

@@ -236,7 +236,7 @@ BOOL DestroyWindow(HWND handle) {
     for (auto it = family.rbegin(); it != family.rend(); ++it)
         SendMessageA(*it, WM_NCDESTROY, 0, 0);
     if (topLevel)
-        sys().runOnDisplayThread([handle] { SdlDisplay::instance().destroyWindow(handle); });
+        sys().runSoonOnDisplayThread([handle] { SdlDisplay::instance().destroyWindow(handle); });
     std::lock_guard held(sys().lock);
     sys().forget(handle);
     return TRUE;
@@ -324,7 +324,7 @@ BOOL ShowWindow(HWND handle, int command) {
         }
     }
     if (topLevel)
-        sys().runOnDisplayThread(
+        sys().runSoonOnDisplayThread(
             [handle, command] { SdlDisplay::instance().showWindow(handle, command); });
     return wasVisible;
 }
@@ -401,11 +401,11 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int w, int h, UIN
     bool moved = old.left != rect.left || old.top != rect.top;
     bool sized = width(old) != width(rect) || height(old) != height(rect);
     if (topLevel && (moved || sized))
-        sys().runOnDisplayThread(
+        sys().runSoonOnDisplayThread(
             [handle, rect] { SdlDisplay::instance().moveWindow(handle, rect); });
     if (topLevel && (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) {
         int command = (flags & SWP_SHOWWINDOW) ? SW_SHOW : SW_HIDE;
-        sys().runOnDisplayThread(
+        sys().runSoonOnDisplayThread(
             [handle, command] { SdlDisplay::instance().showWindow(handle, command); });
     }
     if (moved)
@@ -660,7 +660,7 @@ BOOL SetForegroundWindow(HWND handle) {
         if (!window || window->parent)
             return FALSE;
     }
-    sys().runOnDisplayThread([handle] { SdlDisplay::instance().raiseWindow(handle); });
+    sys().runSoonOnDisplayThread([handle] { SdlDisplay::instance().raiseWindow(handle); });
     return TRUE;
 }
 
