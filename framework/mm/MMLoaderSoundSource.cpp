@@ -1,12 +1,12 @@
 #include "framework/mm/MMLoaderSoundSource.h"
 
-#include "framework/mm/MMSoundLoader.h"
+#include "framework/af/AFCallback.h"
 
 MMLoaderSoundSource::MMLoaderSoundSource(uint32_t format, std::unique_ptr<UUInputStream> stream,
-                                         MMSoundLoader& loader, short index)
-    : MMSoundSource(format), stream_(std::move(stream)), loader_(loader), index_(index) {}
+                                         std::unique_ptr<AFCallback> release)
+    : MMSoundSource(format), stream_(std::move(stream)), release_(std::move(release)) {}
 
 MMLoaderSoundSource::~MMLoaderSoundSource() {
     stream_.reset(); // the byte source and any read-ahead go first
-    loader_.releaseSound(index_);
+    release_->invoke();
 }

@@ -1,19 +1,19 @@
 // The sound source the sound loader hands out: the decoding stream of one
-// opening of a sound; once the stream (and its byte source) is gone, the
-// sound's cache entry is given back to the loader. Read by one channel; owns
-// the stream.
+// opening of a sound and the callback that gives the sound's cache entry back
+// once the stream (and its byte source) is gone. Read by one channel; owns
+// the stream and the callback.
 #pragma once
 
 #include "framework/mm/MMSoundSource.h"
 
 #include <memory>
 
-class MMSoundLoader;
+class AFCallback;
 
 class MMLoaderSoundSource : public MMSoundSource {
   public:
     MMLoaderSoundSource(uint32_t format, std::unique_ptr<UUInputStream> stream,
-                        MMSoundLoader& loader, short index);
+                        std::unique_ptr<AFCallback> release);
     ~MMLoaderSoundSource() override;
 
     bool atEnd() override { return stream_->atEnd(); }
@@ -25,6 +25,5 @@ class MMLoaderSoundSource : public MMSoundSource {
 
   private:
     std::unique_ptr<UUInputStream> stream_;
-    MMSoundLoader& loader_;
-    short index_;
+    std::unique_ptr<AFCallback> release_;
 };

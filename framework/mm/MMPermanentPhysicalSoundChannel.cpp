@@ -39,6 +39,15 @@ void MMPermanentPhysicalSoundChannel::stopBuffer() {
     fillState_ = 0;
 }
 
+uint32_t MMPermanentPhysicalSoundChannel::queuedBytes() {
+    Hold hold(*this);
+    DWORD play = 0;
+    if (buffer_ == nullptr || fillState_ == 0 ||
+        buffer_->GetCurrentPosition(&play, nullptr) != DS_OK)
+        return 0;
+    return writePosition_ > play ? writePosition_ - play : ringBytes_ - play + writePosition_;
+}
+
 void MMPermanentPhysicalSoundChannel::advanceWrite(uint32_t bytes) {
     writePosition_ += bytes;
     if (writePosition_ >= ringBytes_)

@@ -24,10 +24,16 @@ class MMPermanentPhysicalSoundChannel : public MMPhysicalSoundChannel {
     bool fillFromSource(uint32_t end, bool wait);
     void fillWithSilence(uint32_t end);
 
+    // Bytes written ahead of the play cursor; the whole ring when the write
+    // position has come round to the cursor.
+    uint32_t queuedBytes();
+
     static uint32_t ringBytesFor(uint32_t format, uint32_t ms);
     uint32_t ringBytes() const { return ringBytes_; }
-    uint32_t fillState() const { return fillState_; }
-    uint32_t writePosition() const { return writePosition_; }
+    uint32_t fillState() {
+        Hold hold(*this);
+        return fillState_;
+    }
 
   protected:
     void advanceWrite(uint32_t bytes);

@@ -1,7 +1,10 @@
 #include "framework/mm/MMSoundLoader.h"
 
+#include "framework/af/AFBufferedInputFromAsyncFile.h"
+#include "framework/af/AFCallback.h"
 #include "framework/mm/MMLipSyncData.h"
 #include "framework/mm/MMLoaderSoundSource.h"
+#include "framework/mm/MMSoundReadAhead.h"
 #include "framework/mm/MMSoundResourceFile.h"
 #include "framework/mm/UUCSDDecompressFromBufferedInput.h"
 #include "framework/mm/UUSoundBytesUncompressFromBufferedInput.h"
@@ -9,13 +12,10 @@
 #include "framework/uu/UUBufferedInputFromMemory.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-std::atomic<AFPulseTaskManager*> gReadAhead{nullptr};
 
 // Holds the file lock for one seek-and-read; a failure of an earlier read
 // does not stop this one.
@@ -40,13 +40,6 @@ constexpr int32_t kIdle = 0;
 constexpr int32_t kStreaming = -1;
 
 } // namespace
-
-AFPulseTaskManager* MMSoundReadAheadManager() {
-    return gReadAhead.load();
-}
-void MMSetSoundReadAheadManager(AFPulseTaskManager* manager) {
-    gReadAhead.store(manager);
-}
 
 uint32_t MMSoundHeadBytes(uint32_t format) {
     uint32_t bytes = MMSoundFrameBytes(format) * (1500 / 40) * MMSoundRate(format) / 25;
@@ -223,7 +216,10 @@ std::unique_ptr<MMSoundSource> MMSoundLoader::openSoundStream(int16_t index) {
         stream = std::move(compressed);
     }
     }
-    return std::make_unique<MMLoaderSoundSource>(format, std::move(stream), *this, index);
+    using Release = AFClassCallback1Parameter<MMSoundLoader, void (MMSoundLoader::*)(short), short>;
+    auto release =
+        std::make_unique<Release>(this, &MMSoundLoader::releaseSound, static_cast<short>(index));
+    return std::make_unique<MMLoaderSoundSource>(format, std::move(stream), std::move(release));
 }
 
 void MMSoundLoader::releaseSound(short index) {
@@ -262,6 +258,14 @@ void MMSoundLoader::loadLipSync(MMLipSyncData& out, int16_t index) {
     out = MMLipSyncData(std::move(levels));
 }
 
-UUBufferedInput* MMSoundLoader::openReadAhead(int16_t, const Layout&, uint8_t*) {
-    return nullptr;
+UUBufferedInput* MMSoundLoader::openReadAhead(int16_t index, const Layout& l, uint8_t* head) {
+    AFPulseTaskManager* manager = MMSoundReadAheadManager();
+    if (manager == nullptr || *counter(index) == kStreaming)
+        return nullptr;
+    *counter(index) = kStreaming;
+    uint32_t start = file_->subfileOffset(index) + l.lipSyncBytes + l.tableBytes;
+    return new AFBufferedInputFromAsyncFile(manager, head, static_cast<int32_t>(l.headBytes),
+                                            static_cast<int32_t>(l.readStep), &file_->file(),
+                                            static_cast<int32_t>(start),
+                                            static_cast<int32_t>(l.dataBytes), &fileLock_, true);
 }

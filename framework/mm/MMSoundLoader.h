@@ -84,9 +84,3 @@ class MMSoundLoader : public MMSoundCollection {
 // collection number; null with the error state set by the file when it
 // cannot be opened or read.
 MMSoundLoader* MMOpenSoundFile(const UUPath& folder, const char* name, bool keepNames);
-
-// The read-ahead pulse-task manager of streamed sounds (set by the framework
-// start-up); without one, streamed sounds cannot be opened.
-class AFPulseTaskManager;
-AFPulseTaskManager* MMSoundReadAheadManager();
-void MMSetSoundReadAheadManager(AFPulseTaskManager* manager);

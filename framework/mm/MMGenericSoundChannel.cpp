@@ -1,0 +1,32 @@
+#include "framework/mm/MMGenericSoundChannel.h"
+
+#include "framework/mm/MMSoundSource.h"
+#include "framework/mm/MMStreamedPhysicalSoundChannel.h"
+
+MMGenericSoundChannel::~MMGenericSoundChannel() {
+    attachPhysical(nullptr); // it reads the source
+}
+
+void MMGenericSoundChannel::play(const MMSoundReference& sound, bool loop) {
+    soundId_ = sound.getId();
+    if (soundId_ == -1) {
+        duration_ = 0;
+        return;
+    }
+    duration_ = sound.getDuration();
+    requestPlay(0, loop);
+}
+
+MMPhysicalSoundChannel* MMGenericSoundChannel::createPhysicalChannel() {
+    attachPhysical(nullptr);
+    source_ = MMSoundReference(soundId_).openStream();
+    if (!source_)
+        return nullptr;
+    return new MMStreamedPhysicalSoundChannel(*this, *source_, kRingMs);
+}
+
+void MMGenericSoundChannel::resetPlayState() {
+    MMLogicalSoundChannel::resetPlayState();
+    attachPhysical(nullptr);
+    source_.reset();
+}
