@@ -4,12 +4,18 @@
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "sounddecoder/CSDDecoderState.h"
 #include "sounddecoder/CSDStreamInput.h"
+
+// The parameter records keep the layout their callers fill in.
+static_assert(offsetof(CSDOpenInfo, channels) == 2 && offsetof(CSDOpenInfo, sampleRate) == 4);
+static_assert(offsetof(CSDOpenInfo, flags) == 28 && offsetof(CSDOpenInfo, frameLength) == 36);
+static_assert(offsetof(CSDDecodeOptions, scrambleKey) == 20);
 
 namespace csd {
 namespace {

@@ -106,7 +106,44 @@ void fft(const CSDTables& t, float* z, int n)
         z[i + 6] = br - di;
         z[i + 7] = bi + dr;
     }
-    for (int half = 4; half < n; half *= 2) {
+    // Then two radix-2 stages at a time (half lengths h and 2h), and a last
+    // single stage when the count of stages left is odd.
+    int half = 4;
+    for (; 4 * half <= n; half *= 4) {
+        const float (*w1)[2] = t.fftStageTwiddle + half;
+        const float (*w2)[2] = t.fftStageTwiddle + 2 * half;
+        for (int base = 0; base < n; base += 4 * half) {
+            float* __restrict p0 = z + 2 * base;
+            float* __restrict p1 = p0 + 2 * half;
+            float* __restrict p2 = p1 + 2 * half;
+            float* __restrict p3 = p2 + 2 * half;
+            for (int k = 0; k < half; ++k) {
+                const int re = 2 * k, im = 2 * k + 1;
+                const float ar = w1[k][0], ai = w1[k][1];
+                // Stage h: (p0, p1) and (p2, p3), both with twiddle w1[k].
+                const float t1r = p1[re] * ar - p1[im] * ai, t1i = p1[re] * ai + p1[im] * ar;
+                const float t3r = p3[re] * ar - p3[im] * ai, t3i = p3[re] * ai + p3[im] * ar;
+                const float a0r = p0[re] + t1r, a0i = p0[im] + t1i;
+                const float a1r = p0[re] - t1r, a1i = p0[im] - t1i;
+                const float a2r = p2[re] + t3r, a2i = p2[im] + t3i;
+                const float a3r = p2[re] - t3r, a3i = p2[im] - t3i;
+                // Stage 2h: (a0, a2) with w2[k], (a1, a3) with w2[k + h].
+                const float br = w2[k][0], bi = w2[k][1];
+                const float cr = w2[k + half][0], ci = w2[k + half][1];
+                const float u2r = a2r * br - a2i * bi, u2i = a2r * bi + a2i * br;
+                const float u3r = a3r * cr - a3i * ci, u3i = a3r * ci + a3i * cr;
+                p0[re] = a0r + u2r;
+                p0[im] = a0i + u2i;
+                p2[re] = a0r - u2r;
+                p2[im] = a0i - u2i;
+                p1[re] = a1r + u3r;
+                p1[im] = a1i + u3i;
+                p3[re] = a1r - u3r;
+                p3[im] = a1i - u3i;
+            }
+        }
+    }
+    if (half < n) {
         const float (*w)[2] = t.fftStageTwiddle + half;
         for (int base = 0; base < n; base += 2 * half) {
             float* __restrict a = z + 2 * base;

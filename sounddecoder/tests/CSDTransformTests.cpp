@@ -135,3 +135,35 @@ TEST(CSDTransform, LineOfTheLastQuarterPassesThroughTheRootFilterOnly)
     for (int i = 84; i < 1024; ++i)
         EXPECT_EQ(v[size_t(i)], 0.0f);
 }
+
+TEST(CSDTransform, WaveletTreesFollowTheRate)
+{
+    // The third quarter: one 4-band stage of 64-line bands up to 40000 Hz,
+    // one 2-band stage (a40/b40) of 128-line bands above; the 512-line trees
+    // halve the ranges and shorten the pairs inside the two lowest quarters.
+    auto find = [](const WaveletTree& tree, int start, int lines) -> const WaveletNode* {
+        for (int n = 0; n < tree.nodeCount; ++n)
+            if (tree.nodes[n].start == start && tree.nodes[n].childLines == lines)
+                return &tree.nodes[n];
+        return nullptr;
+    };
+    const CSDTables& t = csdTables();
+    const WaveletNode* narrow = find(t.wavelet[0][0], 512, 64);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(narrow->fanout, 4);
+    const WaveletNode* wide = find(t.wavelet[1][0], 512, 128);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->fanout, 2);
+    EXPECT_EQ(wide->filters[0], kA40);
+    const WaveletNode* wideHalf = find(t.wavelet[1][1], 256, 64);
+    ASSERT_NE(wideHalf, nullptr);
+    EXPECT_EQ(wideHalf->filters[0], kA40);
+    const WaveletNode* lowest = find(t.wavelet[0][1], 0, 8);
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_EQ(lowest->filters[0], kA10);
+    EXPECT_EQ(lowest->filters[1], kB10);
+    const WaveletNode* root = &t.wavelet[0][0].nodes[t.wavelet[0][0].nodeCount - 1];
+    EXPECT_EQ(root->start, 0);
+    EXPECT_EQ(root->childLines, 256);
+    EXPECT_EQ(root->fanout, 4);
+}

@@ -32,6 +32,12 @@ int encode(const std::string& in, const std::string& out, double quality)
     settings.quality = quality;
     if (pcm.channels < 1 || pcm.channels > 2)
         return fail(in + ": only one or two channels");
+    switch (pcm.sampleRate) {
+    case 44100: case 32000: case 22050: case 11025: case 16000: case 8000:
+        break;
+    default:
+        return fail(in + ": the rate must be 44100, 32000, 22050, 11025, 16000 or 8000 Hz");
+    }
     csd::CSDEncodedSound sound = csd::csdEncode(pcm.samples.data(), pcm.samples.size() / size_t(pcm.channels), settings);
     csd::CSDFramesFile file{pcm.sampleRate, pcm.channels, sound.frames};
     if (!csd::csdWriteFramesFile(out, file, error))
