@@ -110,6 +110,14 @@ void InjectFocus(HWND window, bool gained) {
     push(event);
 }
 
+void InjectMouseLeave(HWND window) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = sdlWindowOf(window);
+    event.window.event = SDL_WINDOWEVENT_LEAVE;
+    push(event);
+}
+
 void InjectCloseRequest(HWND window) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;

@@ -46,6 +46,7 @@ void InjectKey(HWND window, int sdlKeycode, bool down, int sdlModifiers = 0);
 void InjectText(HWND window, const char* utf8);
 void InjectFocus(HWND window, bool gained);
 void InjectCloseRequest(HWND window);
+void InjectMouseLeave(HWND window);
 
 // The cursor the main thread shows now: the handle last applied, and whether
 // the pointer is visible.

@@ -568,6 +568,17 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event& event) {
         notify(window, WM_SIZE, kind, size);
         break;
     }
+    case SDL_WINDOWEVENT_LEAVE: {
+        // The pointer left every window: motion events stop, so the position
+        // is taken from the desktop, or (without one) put far outside.
+        POINT outside{-32768, -32768};
+        if (!headless_)
+            SDL_GetGlobalMouseState(&outside.x, &outside.y);
+        std::lock_guard held(sys().lock);
+        if (!sys().capture)
+            sys().cursor = outside;
+        break;
+    }
     case SDL_WINDOWEVENT_EXPOSED: {
         auto found = surfaces_.find(window);
         if (found != surfaces_.end())

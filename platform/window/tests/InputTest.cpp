@@ -108,6 +108,28 @@ TEST_F(Input, CaptureKeepsTheMouseBeyondTheWindowEdge) {
     DestroyWindow(child);
 }
 
+TEST_F(Input, LeavingTheWindowMovesThePointerOutsideUnlessCaptured) {
+    HWND child = makeChild(top_, {10, 10, 60, 60});
+    InjectMouseMove(top_, 20, 20);
+    InjectMouseLeave(top_);
+    deliverInjected();
+    takeQueued();
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ScreenToClient(top_, &cursor);
+    EXPECT_EQ(ChildWindowFromPointEx(top_, cursor, CWP_SKIPINVISIBLE), nullptr);
+    SetCapture(child);
+    InjectMouseMove(top_, 20, 20);
+    InjectMouseLeave(top_);
+    deliverInjected();
+    takeQueued();
+    GetCursorPos(&cursor);
+    ScreenToClient(top_, &cursor);
+    EXPECT_EQ(ChildWindowFromPointEx(top_, cursor, CWP_SKIPINVISIBLE), child);
+    ReleaseCapture();
+    DestroyWindow(child);
+}
+
 TEST_F(Input, SecondClicksAreDoubleClicksOnlyForClassesThatAskForThem) {
     HWND plain = makeChild(top_, {0, 0, 50, 50});
     HWND asking = makeChild(top_, {100, 0, 150, 50}, "TestDoubleClicks");
