@@ -1,0 +1,207 @@
+#include "tools/rescomp/BundleCompiler.h"
+
+#include "tools/rescomp/ContentChecker.h"
+#include "tools/rescomp/ImageFiles.h"
+#include "tools/rescomp/PictureEncoder.h"
+#include "tools/rescomp/PictureFontGenerator.h"
+#include "tools/rescomp/SoundEncoder.h"
+
+#include "framework/mm/writer/PictureFileWriter.h"
+#include "framework/mm/writer/ScriptFileWriter.h"
+#include "framework/mm/writer/SoundFileWriter.h"
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+int32_t valueWidth(FieldType type) {
+    switch (type) {
+    case FieldType::U16:
+    case FieldType::I16:
+    case FieldType::ScriptRef:
+        return 2;
+    case FieldType::Rect:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+int32_t rowWidthOf(const ScriptEntry& script) {
+    int32_t widest = 2;
+    for (const auto& row : script.rows) {
+        int32_t width = 0;
+        for (const auto& v : row.values)
+            width += valueWidth(v.type);
+        widest = std::max(widest, width);
+    }
+    if (script.rowWidth == 0)
+        return (widest + 1) & ~1;
+    for (const auto& row : script.rows) {
+        int32_t width = 0;
+        for (const auto& v : row.values)
+            width += valueWidth(v.type);
+        if (width > script.rowWidth)
+            throw ContentError(row.place, "the row needs " + std::to_string(width) + " bytes; the script's rows are " +
+                                              std::to_string(script.rowWidth) + " wide");
+    }
+    return script.rowWidth;
+}
+
+ScriptRowsWriter rowsOf(const ScriptEntry& script, const ContentBundle& bundle, const CompiledBundle& names) {
+    ScriptRowsWriter rows(static_cast<uint16_t>(rowWidthOf(script)));
+    int32_t collectionBase = static_cast<int32_t>(bundle.collection) << 16;
+    for (const auto& source : script.rows) {
+        int32_t row = rows.addRow();
+        int32_t offset = 0;
+        for (const auto& v : source.values) {
+            switch (v.type) {
+            case FieldType::U16:
+            case FieldType::I16:
+                rows.setU16(row, offset, static_cast<uint16_t>(v.numbers[0]));
+                break;
+            case FieldType::I32:
+                rows.setI32(row, offset, v.numbers[0]);
+                break;
+            case FieldType::Text:
+                rows.setText(row, offset, v.text);
+                break;
+            case FieldType::Point:
+                rows.setPoint(row, offset, static_cast<int16_t>(v.numbers[0]), static_cast<int16_t>(v.numbers[1]));
+                break;
+            case FieldType::Rect:
+                rows.setRect(row, offset, static_cast<int16_t>(v.numbers[0]), static_cast<int16_t>(v.numbers[1]),
+                             static_cast<int16_t>(v.numbers[2]), static_cast<int16_t>(v.numbers[3]));
+                break;
+            case FieldType::ScriptRef:
+                rows.setReference(row, offset, static_cast<int16_t>(names.scriptIndex.at(v.text) + 1));
+                break;
+            case FieldType::PictureId:
+                rows.setI32(row, offset, collectionBase | names.pictureIndex.at(v.text));
+                break;
+            case FieldType::SoundId:
+                rows.setI32(row, offset, collectionBase | names.soundIndex.at(v.text));
+                break;
+            }
+            offset += valueWidth(v.type);
+        }
+    }
+    return rows;
+}
+
+// Own palettes that several pictures use alike become one shared palette.
+void shareEqualPalettes(std::vector<PictureSource>& pictures, PictureFileWriter& writer) {
+    std::map<std::vector<uint8_t>, int> uses;
+    for (const auto& p : pictures)
+        if (p.palette == PicturePalette::Own)
+            ++uses[p.ownPalette];
+    std::map<std::vector<uint8_t>, uint16_t> shared;
+    for (auto& p : pictures) {
+        if (p.palette != PicturePalette::Own || uses[p.ownPalette] < 2)
+            continue;
+        auto at = shared.find(p.ownPalette);
+        if (at == shared.end())
+            at = shared.emplace(p.ownPalette, writer.addSharedPalette(p.ownPalette)).first;
+        p.palette = PicturePalette::Shared;
+        p.sharedPalette = at->second;
+        p.ownPalette.clear();
+    }
+}
+
+} // namespace
+
+std::map<std::string, int32_t> BundleCompiler::assignScriptIndexes(const ContentBundle& bundle, int32_t& count) {
+    std::map<std::string, int32_t> indexes;
+    std::set<int32_t> taken;
+    for (const auto& s : bundle.scripts)
+        if (s.index >= 0) {
+            indexes[s.name] = s.index;
+            taken.insert(s.index);
+        }
+    int32_t next = 0;
+    for (const auto& s : bundle.scripts) {
+        if (s.index >= 0)
+            continue;
+        while (taken.count(next))
+            ++next;
+        indexes[s.name] = next;
+        taken.insert(next);
+    }
+    count = taken.empty() ? 0 : *taken.rbegin() + 1;
+    return indexes;
+}
+
+void BundleCompiler::expandFonts(ContentBundle& bundle) {
+    std::vector<FontEntry> fonts = bundle.fonts;
+    for (const auto& font : fonts)
+        PictureFontGenerator::addTo(bundle, font);
+}
+
+void BundleCompiler::check(ContentBundle bundle) {
+    ContentChecker::checkNames(bundle);
+    expandFonts(bundle);
+    ContentChecker::checkNames(bundle);
+    ContentChecker::checkRecords(bundle);
+    for (const auto& s : bundle.scripts)
+        rowWidthOf(s);
+}
+
+CompiledBundle BundleCompiler::compile(ContentBundle bundle) {
+    check(bundle);
+    expandFonts(bundle);
+    CompiledBundle out;
+    int32_t scriptCount = 0;
+    out.scriptIndex = assignScriptIndexes(bundle, scriptCount);
+    for (size_t i = 0; i < bundle.pictures.size(); ++i)
+        out.pictureIndex[bundle.pictures[i].name] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < bundle.sounds.size(); ++i)
+        out.soundIndex[bundle.sounds[i].name] = static_cast<int32_t>(i);
+
+    std::vector<const ScriptEntry*> byIndex(scriptCount, nullptr);
+    for (const auto& s : bundle.scripts)
+        byIndex[out.scriptIndex.at(s.name)] = &s;
+    ScriptFileWriter scripts(bundle.collection);
+    for (const ScriptEntry* s : byIndex)
+        scripts.addScript(s ? rowsOf(*s, bundle, out) : ScriptRowsWriter(2));
+    out.scripts = scripts.write();
+
+    PictureFileWriter pictures(bundle.collection);
+    std::vector<PictureSource> encoded;
+    for (const auto& p : bundle.pictures) {
+        RgbaImage image = p.path.empty() ? p.generated : readImageFile(p.path, p.width, p.height, p.place);
+        encoded.push_back(PictureEncoder::encode(image, p.name));
+    }
+    shareEqualPalettes(encoded, pictures);
+    for (const auto& p : encoded)
+        pictures.addPicture(p);
+    out.pictures = pictures.write();
+
+    if (!bundle.soundFile.empty()) {
+        SoundFileWriter sounds(bundle.collection);
+        for (const auto& s : bundle.sounds) {
+            SampledSound sampled = s.path.empty() ? SoundEncoder::speak(s.speech, s.voice, s.place)
+                                                  : SoundEncoder::readWav(s.path, s.place);
+            sounds.addSound(SoundEncoder::encode(sampled, s.coding, s.lipSync, s.name, s.place));
+        }
+        out.sounds = sounds.write();
+    }
+    return out;
+}
+
+std::vector<std::string> BundleCompiler::writeFiles(const ContentBundle& bundle, const CompiledBundle& compiled,
+                                                    const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> written;
+    auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string path = (std::filesystem::path(folder) / name).string();
+        if (!writeResourceFile(path, bytes))
+            throw ContentError(bundle.place, "cannot write " + path);
+        written.push_back(path);
+    };
+    put(bundle.scriptFile, compiled.scripts);
+    put(bundle.pictureFile, compiled.pictures);
+    if (!bundle.soundFile.empty())
+        put(bundle.soundFile, compiled.sounds);
+    return written;
+}

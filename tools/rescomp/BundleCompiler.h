@@ -1,0 +1,44 @@
+// Compiles a ContentBundle into the bytes of its script, picture and sound
+// resource files: draws its picture fonts, checks it, gives every script,
+// picture and sound its index, resolves the rows' symbols (script references
+// as index + 1, picture and sound ids as collection << 16 | index), chooses
+// how each picture and sound is stored and writes the files through the
+// framework's writers. Nothing depends on the time or the machine, so the
+// same sources give the same bytes. One thread.
+#pragma once
+
+#include "tools/rescomp/ContentBundle.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct CompiledBundle {
+    std::vector<uint8_t> scripts;
+    std::vector<uint8_t> pictures;
+    std::vector<uint8_t> sounds; // empty when the bundle makes no sound file
+    std::map<std::string, int32_t> scriptIndex;
+    std::map<std::string, int32_t> pictureIndex;
+    std::map<std::string, int32_t> soundIndex;
+};
+
+class BundleCompiler {
+  public:
+    // Checks and compiles; a broken source is a ContentError.
+    static CompiledBundle compile(ContentBundle bundle);
+    // Only the checks (fonts are drawn, pictures and sounds are not read).
+    static void check(ContentBundle bundle);
+
+    // Writes the files into the folder, which is made when missing; returns
+    // the paths written.
+    static std::vector<std::string> writeFiles(const ContentBundle& bundle, const CompiledBundle& compiled,
+                                               const std::string& folder);
+
+    // The script index each script takes: fixed indexes first, then the
+    // others in source order at the lowest free index.
+    static std::map<std::string, int32_t> assignScriptIndexes(const ContentBundle& bundle, int32_t& count);
+
+  private:
+    static void expandFonts(ContentBundle& bundle);
+};

@@ -1,0 +1,197 @@
+#include "tools/rescomp/BundleReader.h"
+
+#include <limits>
+
+namespace {
+
+template <typename Entry, typename ReadOne>
+void readList(const YamlSource& source, const YAML::Node& list, std::vector<Entry>& out, ReadOne readOne) {
+    if (!list)
+        return;
+    if (!list.IsSequence())
+        source.fail(list, "expected a list");
+    for (const auto& item : list)
+        out.push_back(readOne(source, item));
+}
+
+struct TypeName {
+    const char* name;
+    FieldType type;
+};
+constexpr TypeName kTypes[] = {
+    {"u16", FieldType::U16},     {"i16", FieldType::I16},          {"i32", FieldType::I32},
+    {"text", FieldType::Text},   {"point", FieldType::Point},      {"rect", FieldType::Rect},
+    {"script", FieldType::ScriptRef}, {"picture", FieldType::PictureId}, {"sound", FieldType::SoundId},
+};
+
+} // namespace
+
+FieldValue BundleReader::readValue(const YamlSource& source, const YAML::Node& node) {
+    FieldValue value;
+    value.place = source.placeOf(node);
+    if (node.IsScalar()) {
+        int64_t number = 0;
+        if (node.Tag() != "!" && YAML::convert<int64_t>::decode(node, number)) {
+            value.type = FieldType::U16;
+            value.numbers[0] = static_cast<int32_t>(source.integer(node, 0, 0xFFFF));
+        } else {
+            value.type = FieldType::Text;
+            value.text = source.gameText(node);
+        }
+        return value;
+    }
+    if (!node.IsMap() || node.size() != 1)
+        source.fail(node, "a value is a number, a text or a one-key map such as {i32: 5}");
+    const std::string key = node.begin()->first.Scalar();
+    const YAML::Node content = node.begin()->second;
+    const TypeName* found = nullptr;
+    for (const auto& t : kTypes)
+        if (key == t.name)
+            found = &t;
+    if (!found)
+        source.fail(node, "unknown value type \"" + key + "\"");
+    value.type = found->type;
+    switch (value.type) {
+    case FieldType::U16:
+        value.numbers[0] = static_cast<int32_t>(source.integer(content, 0, 0xFFFF));
+        break;
+    case FieldType::I16:
+        value.numbers[0] = static_cast<int32_t>(source.integer(content, -32768, 32767));
+        break;
+    case FieldType::I32:
+        value.numbers[0] = static_cast<int32_t>(
+            source.integer(content, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()));
+        break;
+    case FieldType::Text:
+        value.text = source.gameText(content);
+        break;
+    case FieldType::Point:
+    case FieldType::Rect: {
+        size_t count = value.type == FieldType::Point ? 2 : 4;
+        if (!content.IsSequence() || content.size() != count)
+            source.fail(node, key + " takes " + std::to_string(count) + " numbers");
+        for (size_t i = 0; i < count; ++i)
+            value.numbers[i] = static_cast<int32_t>(source.integer(content[i], -32768, 32767));
+        break;
+    }
+    case FieldType::ScriptRef:
+    case FieldType::PictureId:
+    case FieldType::SoundId:
+        value.text = source.string(content);
+        break;
+    }
+    return value;
+}
+
+ScriptRow BundleReader::readRow(const YamlSource& source, const YAML::Node& node) {
+    ScriptRow row;
+    row.place = source.placeOf(node);
+    if (!node.IsSequence() || node.size() == 0)
+        source.fail(node, "a row is a list of values, the field number first");
+    for (const auto& value : node)
+        row.values.push_back(readValue(source, value));
+    return row;
+}
+
+ScriptEntry BundleReader::readScript(const YamlSource& source, const YAML::Node& node) {
+    source.onlyKeys(node, {"name", "index", "width", "kind", "rows"});
+    ScriptEntry script;
+    script.place = source.placeOf(node);
+    script.name = source.string(source.required(node, "name"));
+    script.index = static_cast<int32_t>(source.integerOr(node, "index", -1, 0, 32766));
+    script.rowWidth = static_cast<uint16_t>(source.integerOr(node, "width", 0, 2, 0xFFFE));
+    if (script.rowWidth % 2)
+        source.fail(node["width"], "row widths are even");
+    script.kind = source.stringOr(node, "kind", "");
+    YAML::Node rows = node["rows"];
+    if (rows && !rows.IsSequence())
+        source.fail(rows, "rows are a list");
+    if (rows)
+        for (const auto& row : rows)
+            script.rows.push_back(readRow(source, row));
+    return script;
+}
+
+PictureEntry BundleReader::readPicture(const YamlSource& source, const YAML::Node& node) {
+    source.onlyKeys(node, {"name", "file", "width", "height"});
+    PictureEntry picture;
+    picture.place = source.placeOf(node);
+    picture.name = source.stringOr(node, "name", "");
+    picture.path = source.pathOf(source.required(node, "file"));
+    picture.width = static_cast<int32_t>(source.integerOr(node, "width", 0, 1, 4096));
+    picture.height = static_cast<int32_t>(source.integerOr(node, "height", 0, 1, 4096));
+    return picture;
+}
+
+SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& node) {
+    source.onlyKeys(node, {"name", "file", "speak", "voice", "coding", "lipsync"});
+    SoundEntry sound;
+    sound.place = source.placeOf(node);
+    sound.name = source.string(source.required(node, "name"));
+    if (node["file"])
+        sound.path = source.pathOf(node["file"]);
+    sound.speech = source.stringOr(node, "speak", "");
+    if (sound.path.empty() == sound.speech.empty())
+        source.fail(node, "a sound has either \"file\" or \"speak\"");
+    sound.voice = source.stringOr(node, "voice", sound.voice);
+    std::string coding = source.stringOr(node, "coding", "pcm");
+    if (coding != "pcm" && coding != "delta")
+        source.fail(node["coding"], "coding is pcm or delta");
+    sound.coding = coding == "delta" ? 1 : 0;
+    sound.lipSync = source.boolean(node, "lipsync", !sound.speech.empty());
+    return sound;
+}
+
+FontEntry BundleReader::readFont(const YamlSource& source, const YAML::Node& node) {
+    source.onlyKeys(node, {"name", "file", "size", "colour", "outline", "outline_colour", "blink", "overlap",
+                           "highlight_toggle", "highlight"});
+    FontEntry font;
+    font.place = source.placeOf(node);
+    font.name = source.gameText(source.required(node, "name"));
+    if (font.name.empty() || font.name.size() > 79)
+        source.fail(node["name"], "a font name has 1 to 79 characters");
+    font.path = source.pathOf(source.required(node, "file"));
+    font.pixelSize = static_cast<int32_t>(source.integer(source.required(node, "size"), 4, 200));
+    if (node["colour"])
+        font.colour = source.colour(node["colour"]);
+    font.outline = static_cast<int32_t>(source.integerOr(node, "outline", 0, 0, 8));
+    if (node["outline_colour"])
+        font.outlineColour = source.colour(node["outline_colour"]);
+    font.caretBlink = static_cast<uint16_t>(source.integerOr(node, "blink", 500, 1, 0xFFFF));
+    font.overlapCharacter = static_cast<int32_t>(source.integerOr(node, "overlap", -1, 32, 255));
+    font.highlightToggle = static_cast<int32_t>(source.integerOr(node, "highlight_toggle", -1, 1, 255));
+    if (node["highlight"]) {
+        font.highlight = true;
+        font.highlightColour = source.colour(node["highlight"]);
+    }
+    return font;
+}
+
+ContentBundle BundleReader::read(const std::string& path) {
+    YamlSource source(path);
+    const YAML::Node& root = source.root();
+    source.onlyKeys(root, {"collection", "files", "scripts", "pictures", "sounds", "fonts"});
+    ContentBundle bundle;
+    bundle.place = {path, 0};
+    bundle.inputs.push_back(path);
+    bundle.collection = static_cast<uint16_t>(source.integer(source.required(root, "collection"), 0, 0xFFFF));
+    YAML::Node files = source.required(root, "files");
+    source.onlyKeys(files, {"scripts", "pictures", "sounds"});
+    bundle.scriptFile = source.string(source.required(files, "scripts"));
+    bundle.pictureFile = source.string(source.required(files, "pictures"));
+    bundle.soundFile = source.stringOr(files, "sounds", "");
+    readList(source, root["scripts"], bundle.scripts, readScript);
+    readList(source, root["pictures"], bundle.pictures, readPicture);
+    readList(source, root["sounds"], bundle.sounds, readSound);
+    readList(source, root["fonts"], bundle.fonts, readFont);
+    for (const auto& p : bundle.pictures)
+        bundle.inputs.push_back(p.path);
+    for (const auto& s : bundle.sounds)
+        if (!s.path.empty())
+            bundle.inputs.push_back(s.path);
+    for (const auto& f : bundle.fonts)
+        bundle.inputs.push_back(f.path);
+    if (!bundle.sounds.empty() && bundle.soundFile.empty())
+        source.fail(files, "sounds need a file name under files: sounds");
+    return bundle;
+}

@@ -1,0 +1,210 @@
+#include "tools/rescomp/ContentChecker.h"
+
+#include <vector>
+
+namespace {
+
+struct FieldRule {
+    uint16_t field;
+    int minRows;               // 0: optional
+    int maxRows;               // 1: a field; more: a list
+    std::vector<FieldType> types;
+    const char* targetKind;    // for script references: the kind they must name, or nullptr
+};
+
+struct KindRules {
+    const char* kind;
+    std::vector<FieldRule> fields;
+};
+
+
+// The records the game reads, by kind.
+const std::vector<KindRules>& rules() {
+    static const std::vector<KindRules> table = {
+        {"edition", {{0, 1, 1, {FieldType::U16}, nullptr}}},
+        {"font",
+         {{0, 1, 1, {FieldType::Text}, nullptr},
+          {1, 1, 1, {FieldType::PictureId, FieldType::I32}, nullptr},
+          {2, 1, 1, {FieldType::PictureId, FieldType::I32}, nullptr},
+          {3, 1, 1, {FieldType::U16}, nullptr},
+          {4, 0, 1, {FieldType::U16}, nullptr},
+          {5, 0, 1, {FieldType::U16}, nullptr},
+          {6, 0, 1, {FieldType::PictureId, FieldType::I32}, nullptr},
+          {7, 0, 1, {FieldType::U16}, nullptr}}},
+        {"font-list", {{0, 1, 1000, {FieldType::ScriptRef}, "font"}}},
+        {"pack-header",
+         {{0, 1, 1, {FieldType::U16}, nullptr},
+          {1, 1, 1, {FieldType::PictureId}, nullptr},
+          {2, 1, 1, {FieldType::PictureId}, nullptr},
+          {3, 1, 1, {FieldType::PictureId}, nullptr},
+          {4, 1, 1, {FieldType::Point}, nullptr},
+          {5, 0, 1, {FieldType::ScriptRef}, nullptr},
+          {6, 0, 1, {FieldType::U16}, nullptr},
+          {7, 1, 1, {FieldType::ScriptRef}, "category"},
+          {8, 1, 20, {FieldType::ScriptRef}, "category"}}},
+        {"category",
+         {{0, 1, 1, {FieldType::PictureId, FieldType::I32}, nullptr},
+          {1, 6, 6, {FieldType::ScriptRef}, "ai-profile"},
+          {2, 0, 256, {FieldType::ScriptRef}, "question"},
+          {3, 0, 256, {FieldType::U16}, nullptr}}},
+        {"ai-profile",
+         {{0, 1, 1, {FieldType::I32}, nullptr},
+          {1, 1, 1, {FieldType::U16}, nullptr},
+          {2, 1, 1, {FieldType::Point}, nullptr}}},
+        {"question",
+         {{0, 1, 1, {FieldType::ScriptRef}, "text"},
+          {1, 0, 1, {FieldType::ScriptRef}, "text"},
+          {2, 1, 4, {FieldType::ScriptRef}, "text"}}},
+        {"text", {{0, 1, 1, {FieldType::Text}, nullptr}, {1, 0, 1, {FieldType::SoundId, FieldType::I32}, nullptr}}},
+    };
+    return table;
+}
+
+const KindRules* rulesOf(const std::string& kind) {
+    for (const auto& r : rules())
+        if (kind == r.kind)
+            return &r;
+    return nullptr;
+}
+
+const char* typeName(FieldType type) {
+    switch (type) {
+    case FieldType::U16: return "u16";
+    case FieldType::I16: return "i16";
+    case FieldType::I32: return "i32";
+    case FieldType::Text: return "text";
+    case FieldType::Point: return "point";
+    case FieldType::Rect: return "rect";
+    case FieldType::ScriptRef: return "script";
+    case FieldType::PictureId: return "picture";
+    case FieldType::SoundId: return "sound";
+    }
+    return "?";
+}
+
+template <typename Entry>
+void uniqueNames(const std::vector<Entry>& entries, const char* what) {
+    std::map<std::string, SourcePlace> seen;
+    for (const auto& e : entries) {
+        if (e.name.empty())
+            throw ContentError(e.place, std::string("a ") + what + " needs a name");
+        auto [at, fresh] = seen.emplace(e.name, e.place);
+        if (!fresh)
+            throw ContentError(e.place, std::string("the ") + what + " name \"" + e.name + "\" is used twice (first at line " +
+                                            std::to_string(at->second.line) + ")");
+    }
+}
+
+template <typename Entry>
+bool hasName(const std::vector<Entry>& entries, const std::string& name) {
+    for (const auto& e : entries)
+        if (e.name == name)
+            return true;
+    return false;
+}
+
+void checkSymbols(const ContentBundle& bundle, const ScriptRow& row) {
+    for (const auto& v : row.values) {
+        bool found = true;
+        const char* what = "";
+        if (v.type == FieldType::ScriptRef) {
+            found = hasName(bundle.scripts, v.text);
+            what = "script";
+        } else if (v.type == FieldType::PictureId) {
+            found = hasName(bundle.pictures, v.text);
+            what = "picture";
+        } else if (v.type == FieldType::SoundId) {
+            found = hasName(bundle.sounds, v.text);
+            what = "sound";
+        }
+        if (!found)
+            throw ContentError(v.place, std::string("no ") + what + " is named \"" + v.text + "\"");
+    }
+}
+
+const ScriptEntry* scriptNamed(const ContentBundle& bundle, const std::string& name) {
+    for (const auto& s : bundle.scripts)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const KindRules& kind) {
+    std::map<uint16_t, int> counts;
+    for (const auto& row : script.rows) {
+        if (row.values.size() != 2 || row.values[0].type != FieldType::U16)
+            throw ContentError(row.place, "a row of a " + script.kind + " record is [field number, value]");
+        uint16_t field = static_cast<uint16_t>(row.values[0].numbers[0]);
+        const FieldRule* rule = nullptr;
+        for (const auto& r : kind.fields)
+            if (r.field == field)
+                rule = &r;
+        if (!rule)
+            throw ContentError(row.place, "a " + script.kind + " record has no field " + std::to_string(field));
+        const FieldValue& value = row.values[1];
+        bool typed = false;
+        std::string allowed;
+        for (FieldType t : rule->types) {
+            typed = typed || t == value.type;
+            allowed += (allowed.empty() ? "" : " or ") + std::string(typeName(t));
+        }
+        if (!typed)
+            throw ContentError(value.place, "field " + std::to_string(field) + " of a " + script.kind + " record is " +
+                                                allowed + ", not " + typeName(value.type));
+        if (rule->targetKind) {
+            const ScriptEntry* target = scriptNamed(bundle, value.text);
+            if (target && target->kind != rule->targetKind)
+                throw ContentError(value.place, "field " + std::to_string(field) + " of a " + script.kind +
+                                                    " record names a " + rule->targetKind + " record; \"" + value.text +
+                                                    "\" is " + (target->kind.empty() ? "of no kind" : "a " + target->kind + " record"));
+        }
+        if (++counts[field] > rule->maxRows)
+            throw ContentError(row.place, std::string(rule->maxRows == 1 ? "field " : "list ") + std::to_string(field) +
+                                              " of a " + script.kind + " record has more than " +
+                                              std::to_string(rule->maxRows) + (rule->maxRows == 1 ? " row" : " rows"));
+    }
+    for (const auto& rule : kind.fields)
+        if (counts[rule.field] < rule.minRows)
+            throw ContentError(script.place, "the " + script.kind + " record \"" + script.name + "\" needs " +
+                                                 (rule.maxRows == 1 ? "field " + std::to_string(rule.field)
+                                                                    : std::to_string(rule.minRows) + " rows of list " +
+                                                                          std::to_string(rule.field)));
+}
+
+} // namespace
+
+bool ContentChecker::knowsKind(const std::string& kind) { return rulesOf(kind) != nullptr; }
+
+void ContentChecker::checkNames(const ContentBundle& bundle) {
+    if (bundle.collection == kCacheCollection)
+        throw ContentError(bundle.place, "collection 99 belongs to the picture cache");
+    uniqueNames(bundle.scripts, "script");
+    uniqueNames(bundle.pictures, "picture");
+    uniqueNames(bundle.sounds, "sound");
+    uniqueNames(bundle.fonts, "font");
+    std::map<int32_t, const ScriptEntry*> indexes;
+    for (const auto& s : bundle.scripts) {
+        if (s.index < 0)
+            continue;
+        auto [at, fresh] = indexes.emplace(s.index, &s);
+        if (!fresh)
+            throw ContentError(s.place, "scripts \"" + at->second->name + "\" and \"" + s.name +
+                                            "\" both take index " + std::to_string(s.index));
+    }
+    for (const auto& s : bundle.scripts)
+        if (!s.kind.empty() && !knowsKind(s.kind))
+            throw ContentError(s.place, "no record kind is called \"" + s.kind + "\"");
+    if (bundle.scripts.size() > 32767)
+        throw ContentError(bundle.place, "a script file holds at most 32767 scripts");
+    if (bundle.pictures.size() > 65535 || bundle.sounds.size() > 65535)
+        throw ContentError(bundle.place, "a resource file holds at most 65535 pictures or sounds");
+}
+
+void ContentChecker::checkRecords(const ContentBundle& bundle) {
+    for (const auto& script : bundle.scripts) {
+        for (const auto& row : script.rows)
+            checkSymbols(bundle, row);
+        if (const KindRules* kind = rulesOf(script.kind))
+            checkRecord(bundle, script, *kind);
+    }
+}

@@ -1,0 +1,28 @@
+// The rules content must keep before it is written: names that are unique in
+// their kind, scripts at indexes that do not collide, references that
+// resolve, collection numbers the game can use, and per record kind the
+// fields and lists the game reads (their presence, count, type and what kind
+// of record a reference names). Each record kind the game reads adds its
+// rules to the table in ContentChecker.cpp. One thread; a broken rule is a
+// ContentError at the source line that breaks it.
+#pragma once
+
+#include "tools/rescomp/ContentBundle.h"
+
+#include <map>
+#include <string>
+
+class ContentChecker {
+  public:
+    // The picture-cache collection; no content file may use it.
+    static constexpr uint16_t kCacheCollection = 99;
+
+    // Names, indexes and the collection number.
+    static void checkNames(const ContentBundle& bundle);
+    // The rules of every script whose kind the table knows, and that every
+    // symbol a row names exists. Expects checkNames to have passed.
+    static void checkRecords(const ContentBundle& bundle);
+
+    // Whether the record kind has rules.
+    static bool knowsKind(const std::string& kind);
+};

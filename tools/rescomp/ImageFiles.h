@@ -1,0 +1,13 @@
+// Reading pictures drawn for the game: PNG through libpng and SVG through
+// librsvg (rendered at the size asked for, or at the drawing's own). Any
+// thread; failures are ContentErrors at the given place.
+#pragma once
+
+#include "tools/rescomp/ContentBundle.h"
+
+// width and height 0 keep the SVG's own size; PNG files are read at theirs.
+RgbaImage readImageFile(const std::string& path, int32_t width, int32_t height, const SourcePlace& place);
+RgbaImage readPng(const std::string& path, const SourcePlace& place);
+RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, const SourcePlace& place);
+// Writes a PNG (tests and previews).
+bool writePng(const std::string& path, const RgbaImage& image);

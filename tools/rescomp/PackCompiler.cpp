@@ -1,0 +1,291 @@
+#include "tools/rescomp/PackCompiler.h"
+
+#include "tools/rescomp/ContentChecker.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+namespace {
+
+std::string folded(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Whether the answer reads as a true/false answer, however it is spelt.
+bool looksTrueFalse(const std::string& answer) {
+    std::string word;
+    for (char c : folded(answer))
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            word += c;
+    return word == "true" || word == "false";
+}
+
+enum class Speech { None, Questions, All };
+
+class PackBuilder {
+  public:
+    PackBuilder(const YamlSource& source, ContentBundle& bundle) : source_(source), bundle_(bundle) {}
+
+    void build();
+
+  private:
+    FieldValue number(uint16_t value, const SourcePlace& place) { return {FieldType::U16, {value}, "", place}; }
+    FieldValue symbol(FieldType type, const std::string& name, const SourcePlace& place) {
+        return {type, {}, name, place};
+    }
+    void row(ScriptEntry& script, uint16_t field, FieldValue value) {
+        script.rows.push_back({{number(field, value.place), value}, value.place});
+    }
+    ScriptEntry& script(const std::string& name, const char* kind, const SourcePlace& place) {
+        ScriptEntry entry;
+        entry.name = name;
+        entry.kind = kind;
+        entry.place = place;
+        bundle_.scripts.push_back(std::move(entry));
+        return bundle_.scripts.back();
+    }
+    std::string picture(const YAML::Node& node, const std::string& name);
+    std::string text(const YAML::Node& node, bool spoken);
+    std::string question(const YAML::Node& node, const std::string& name);
+    void category(const YAML::Node& node, int index);
+    std::vector<std::string> profiles(const YAML::Node& node, const std::string& name);
+
+    const YamlSource& source_;
+    ContentBundle& bundle_;
+    Speech speech_ = Speech::None;
+    std::string voice_ = "en-us";
+    std::map<std::string, std::string> textRecords_; // text bytes -> record name (unspoken texts)
+    std::map<std::string, std::string> spoken_;      // text bytes -> sound name
+    int questionCount_ = 0;
+    int challengeCount_ = 0;
+};
+
+std::string PackBuilder::picture(const YAML::Node& node, const std::string& name) {
+    PictureEntry entry = BundleReader::readPicture(source_, node);
+    entry.name = name;
+    bundle_.pictures.push_back(entry);
+    bundle_.inputs.push_back(entry.path);
+    return name;
+}
+
+std::string PackBuilder::text(const YAML::Node& node, bool spoken) {
+    std::string bytes = source_.gameText(node);
+    if (bytes.find_first_not_of(' ') == std::string::npos)
+        source_.fail(node, "the text is empty");
+    SourcePlace place = source_.placeOf(node);
+    if (!spoken) {
+        auto at = textRecords_.find(bytes);
+        if (at != textRecords_.end())
+            return at->second;
+    }
+    std::string name = "text" + std::to_string(bundle_.scripts.size());
+    ScriptEntry& record = script(name, "text", place);
+    row(record, 0, {FieldType::Text, {}, bytes, place});
+    if (spoken) {
+        auto at = spoken_.find(bytes);
+        if (at == spoken_.end()) {
+            SoundEntry sound;
+            sound.name = "speech" + std::to_string(bundle_.sounds.size());
+            sound.speech = source_.string(node);
+            sound.voice = voice_;
+            sound.coding = 1;
+            sound.lipSync = true;
+            sound.place = place;
+            bundle_.sounds.push_back(sound);
+            at = spoken_.emplace(bytes, sound.name).first;
+        }
+        row(record, 1, symbol(FieldType::SoundId, at->second, place));
+    } else {
+        textRecords_[bytes] = name;
+    }
+    return name;
+}
+
+std::string PackBuilder::question(const YAML::Node& node, const std::string& name) {
+    source_.onlyKeys(node, {"q", "a", "why", "challenge"});
+    SourcePlace place = source_.placeOf(node);
+    YAML::Node answers = source_.required(node, "a");
+    if (!answers.IsSequence() || answers.size() < 1 || answers.size() > PackCompiler::kMaxAnswers)
+        source_.fail(answers, "a question has 1 to 4 answers, the right one first");
+    std::vector<std::string> seen;
+    for (const auto& a : answers) {
+        std::string bytes = folded(source_.gameText(a));
+        if (std::find(seen.begin(), seen.end(), bytes) != seen.end())
+            source_.fail(a, "the answer \"" + source_.string(a) + "\" is given twice");
+        seen.push_back(bytes);
+    }
+    bool trueFalse = std::any_of(seen.begin(), seen.end(), looksTrueFalse);
+    if (trueFalse) {
+        bool spelt = seen.size() == 2 && ((seen[0] == "true" && seen[1] == "false") ||
+                                          (seen[0] == "false" && seen[1] == "true"));
+        if (!spelt)
+            source_.fail(answers, "a true/false question has exactly the two answers \"True\" and \"False\"");
+    }
+    bool spoken = speech_ != Speech::None;
+    std::string questionText = text(source_.required(node, "q"), spoken);
+    std::vector<std::string> answerTexts;
+    for (const auto& a : answers)
+        answerTexts.push_back(text(a, speech_ == Speech::All));
+    std::string explanation = node["why"] ? text(node["why"], spoken) : std::string();
+
+    ScriptEntry& record = script(name, "question", place);
+    row(record, 0, symbol(FieldType::ScriptRef, questionText, place));
+    if (!explanation.empty())
+        row(record, 1, symbol(FieldType::ScriptRef, explanation, place));
+    for (const auto& a : answerTexts)
+        row(record, 2, symbol(FieldType::ScriptRef, a, place));
+    return name;
+}
+
+std::vector<std::string> PackBuilder::profiles(const YAML::Node& node, const std::string& name) {
+    if (!node.IsSequence() || node.size() != PackCompiler::kOpponents)
+        source_.fail(node, "\"opponents\" gives the six computer opponents' chances in percent");
+    std::vector<std::string> names;
+    for (size_t k = 0; k < node.size(); ++k) {
+        SourcePlace place = source_.placeOf(node[k]);
+        std::string profileName = name + ".opponent" + std::to_string(k);
+        ScriptEntry& profile = script(profileName, "ai-profile", place);
+        row(profile, 0, {FieldType::I32, {0}, "", place});
+        row(profile, 1, number(static_cast<uint16_t>(source_.integer(node[k], 0, 100)), place));
+        row(profile, 2, {FieldType::Point, {0, 0}, "", place});
+        names.push_back(profileName);
+    }
+    return names;
+}
+
+void PackBuilder::category(const YAML::Node& node, int index) {
+    source_.onlyKeys(node, {"name", "picture", "opponents", "questions"});
+    SourcePlace place = source_.placeOf(node);
+    std::string name = "category" + std::to_string(index);
+    std::string pictureName = picture(source_.required(node, "picture"), name + ".picture");
+    std::vector<std::string> opponents = profiles(source_.required(node, "opponents"), name);
+    YAML::Node questions = source_.required(node, "questions");
+    if (!questions.IsSequence() || questions.size() == 0)
+        source_.fail(questions, "a category has a list of questions");
+    std::vector<std::string> questionNames;
+    std::vector<uint16_t> leftOut;
+    for (size_t n = 0; n < questions.size(); ++n) {
+        if (++questionCount_ > PackCompiler::kMaxQuestions)
+            source_.fail(questions[n], "a pack holds at most 256 questions");
+        questionNames.push_back(question(questions[n], name + ".question" + std::to_string(n)));
+        if (source_.boolean(questions[n], "challenge", true))
+            ++challengeCount_;
+        else
+            leftOut.push_back(static_cast<uint16_t>(n));
+    }
+    ScriptEntry& record = script(name, "category", place);
+    row(record, 0, symbol(FieldType::PictureId, pictureName, place));
+    for (const auto& o : opponents)
+        row(record, 1, symbol(FieldType::ScriptRef, o, place));
+    for (const auto& q : questionNames)
+        row(record, 2, symbol(FieldType::ScriptRef, q, place));
+    for (uint16_t v : leftOut)
+        row(record, 3, number(v, place));
+}
+
+void PackBuilder::build() {
+    const YAML::Node& root = source_.root();
+    source_.onlyKeys(root, {"pack", "categories", "extra"});
+    YAML::Node pack = source_.required(root, "pack");
+    source_.onlyKeys(pack, {"collection", "edition", "edition_bound", "files", "pictures", "picture_at", "speech",
+                            "voice"});
+    SourcePlace place = source_.placeOf(pack);
+    YAML::Node collection = source_.required(pack, "collection");
+    bundle_.collection = static_cast<uint16_t>(source_.integer(collection, 0, 0xFFFF));
+    if (bundle_.collection == 0)
+        source_.fail(collection, "collection 0 is the game's own; a pack needs a number of its own");
+    if (bundle_.collection == ContentChecker::kCacheCollection)
+        source_.fail(collection, "collection 99 belongs to the picture cache");
+    YAML::Node files = source_.required(pack, "files");
+    source_.onlyKeys(files, {"scripts", "pictures", "sounds"});
+    bundle_.scriptFile = source_.string(source_.required(files, "scripts"));
+    bundle_.pictureFile = source_.string(source_.required(files, "pictures"));
+    bundle_.soundFile = source_.stringOr(files, "sounds", "");
+    std::string speech = source_.stringOr(pack, "speech", "none");
+    if (speech != "none" && speech != "questions" && speech != "all")
+        source_.fail(pack["speech"], "speech is none, questions or all");
+    speech_ = speech == "all" ? Speech::All : speech == "questions" ? Speech::Questions : Speech::None;
+    if (speech_ != Speech::None && bundle_.soundFile.empty())
+        source_.fail(files, "a pack with speech names its sound file under files: sounds");
+    voice_ = source_.stringOr(pack, "voice", voice_);
+
+    // The header comes first: its script id is the pack id.
+    ScriptEntry header;
+    header.name = "header";
+    header.index = 0;
+    header.kind = "pack-header";
+    header.place = place;
+    bundle_.scripts.push_back(header);
+
+    YAML::Node pictures = source_.required(pack, "pictures");
+    if (!pictures.IsSequence() || pictures.size() != 3)
+        source_.fail(pictures, "a pack has three pictures: the list row, the list row chosen, and the card");
+    std::vector<std::string> packPictures;
+    for (size_t i = 0; i < 3; ++i)
+        packPictures.push_back(picture(pictures[i], "pack.picture" + std::to_string(i + 1)));
+
+    YAML::Node categories = source_.required(root, "categories");
+    if (!categories.IsSequence() || categories.size() < 1 || categories.size() > PackCompiler::kMaxCategories)
+        source_.fail(categories, "a pack has 1 to 20 categories");
+    for (size_t c = 0; c < categories.size(); ++c)
+        category(categories[c], static_cast<int>(c));
+    if (challengeCount_ == 0)
+        source_.fail(categories, "every question is left out of Challenge; Challenge needs at least one");
+
+    std::vector<std::string> extraQuestions;
+    if (YAML::Node extras = root["extra"]) {
+        if (!extras.IsSequence())
+            source_.fail(extras, "\"extra\" is a list of questions");
+        for (size_t n = 0; n < extras.size(); ++n)
+            extraQuestions.push_back(question(extras[n], "extra.question" + std::to_string(n)));
+    }
+    // The extra questions borrow the first category's picture and opponents.
+    ScriptEntry& extra = script("extra", "category", place);
+    row(extra, 0, symbol(FieldType::PictureId, "category0.picture", place));
+    for (int k = 0; k < PackCompiler::kOpponents; ++k)
+        row(extra, 1, symbol(FieldType::ScriptRef, "category0.opponent" + std::to_string(k), place));
+    for (const auto& q : extraQuestions)
+        row(extra, 2, symbol(FieldType::ScriptRef, q, place));
+
+    ScriptEntry& head = bundle_.scripts.front();
+    YAML::Node edition = source_.required(pack, "edition");
+    row(head, 0, number(static_cast<uint16_t>(source_.integer(edition, 1, 0xFFFF)), place));
+    for (int i = 0; i < 3; ++i)
+        row(head, static_cast<uint16_t>(i + 1), symbol(FieldType::PictureId, packPictures[i], place));
+    FieldValue at{FieldType::Point, {0, 0}, "", place};
+    if (YAML::Node corner = pack["picture_at"]) {
+        if (!corner.IsSequence() || corner.size() != 2)
+            source_.fail(corner, "picture_at is [x, y]");
+        at.numbers[0] = static_cast<int32_t>(source_.integer(corner[0], -32768, 32767));
+        at.numbers[1] = static_cast<int32_t>(source_.integer(corner[1], -32768, 32767));
+    }
+    row(head, 4, at);
+    row(head, 6, number(source_.boolean(pack, "edition_bound", false) ? 1 : 0, place));
+    row(head, 7, symbol(FieldType::ScriptRef, "extra", place));
+    for (size_t c = 0; c < categories.size(); ++c)
+        row(head, 8, symbol(FieldType::ScriptRef, "category" + std::to_string(c), place));
+}
+
+} // namespace
+
+bool PackCompiler::isPackSource(const std::string& path) {
+    try {
+        YamlSource source(path);
+        return static_cast<bool>(source.root()["pack"]);
+    } catch (const ContentError&) {
+        return false;
+    }
+}
+
+ContentBundle PackCompiler::read(const std::string& path) {
+    YamlSource source(path);
+    ContentBundle bundle;
+    bundle.place = {path, 0};
+    bundle.inputs.push_back(path);
+    PackBuilder(source, bundle).build();
+    return bundle;
+}

@@ -1,0 +1,193 @@
+#include "tools/rescomp/SoundEncoder.h"
+
+#include "framework/mm/UUSoundBytesUncompressFromBufferedInput.h"
+
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+extern char** environ;
+
+namespace {
+
+// Relative loudness at which each mouth shape starts, and the level it maps to.
+struct LevelPoint {
+    double loudness;
+    double level;
+};
+constexpr LevelPoint kLevelCurve[] = {{0.0, 0}, {0.08, 4}, {0.22, 9}, {0.45, 23}, {0.8, 128}, {1.0, 200}};
+
+uint8_t levelOf(double loudness) {
+    for (size_t i = 1; i < std::size(kLevelCurve); ++i) {
+        const LevelPoint& a = kLevelCurve[i - 1];
+        const LevelPoint& b = kLevelCurve[i];
+        if (loudness <= b.loudness) {
+            double level = a.level + (loudness - a.loudness) * (b.level - a.level) / (b.loudness - a.loudness);
+            return static_cast<uint8_t>(std::floor(level));
+        }
+    }
+    return 200;
+}
+
+int32_t rateCodeOf(int32_t rate) {
+    switch (rate) {
+    case 11025: return 0;
+    case 22050: return 1;
+    case 44100: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+SampledSound SoundEncoder::readWav(const std::string& path, const SourcePlace& place) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        throw ContentError(place, "cannot read the sound file " + path + ": " + sf_strerror(nullptr));
+    SampledSound sound;
+    sound.rate = info.samplerate;
+    sound.channels = info.channels;
+    sound.samples.resize(static_cast<size_t>(info.frames) * info.channels);
+    sf_count_t read = sf_readf_short(file, sound.samples.data(), info.frames);
+    sf_close(file);
+    if (read != info.frames)
+        throw ContentError(place, "the sound file " + path + " ends early");
+    if (rateCodeOf(sound.rate) < 0)
+        throw ContentError(place, "the sound file " + path + " is at " + std::to_string(sound.rate) +
+                                      " Hz; sounds are at 11025, 22050 or 44100 Hz");
+    if (sound.channels != 1 && sound.channels != 2)
+        throw ContentError(place, "the sound file " + path + " has " + std::to_string(sound.channels) +
+                                      " channels; sounds are mono or stereo");
+    return sound;
+}
+
+SampledSound SoundEncoder::speak(const std::string& text, const std::string& voice, const SourcePlace& place) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rescomp-speech-XXXXXX").string();
+    int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        throw ContentError(place, "cannot make a temporary file for speech");
+    close(fd);
+    std::vector<std::string> args = {"espeak-ng", "-v", voice, "-w", pattern, "--", text};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::filesystem::remove(pattern);
+        throw ContentError(place, "espeak-ng could not speak \"" + text + "\"");
+    }
+    try {
+        SampledSound sound = readWav(pattern, place);
+        std::filesystem::remove(pattern);
+        return sound;
+    } catch (...) {
+        std::filesystem::remove(pattern);
+        throw;
+    }
+}
+
+std::vector<uint8_t> SoundEncoder::lipSyncLevels(const SampledSound& sound) {
+    size_t frames = sound.samples.size() / sound.channels;
+    size_t step = static_cast<size_t>(sound.rate) * kLipSyncStepMs / 1000;
+    size_t steps = (frames + step - 1) / step;
+    std::vector<double> rms(steps, 0.0);
+    double loudest = 0;
+    for (size_t s = 0; s < steps; ++s) {
+        double sum = 0;
+        size_t begin = s * step * sound.channels;
+        size_t end = std::min(sound.samples.size(), begin + step * sound.channels);
+        for (size_t i = begin; i < end; ++i)
+            sum += static_cast<double>(sound.samples[i]) * sound.samples[i];
+        rms[s] = std::sqrt(sum / static_cast<double>(end - begin));
+        loudest = std::max(loudest, rms[s]);
+    }
+    std::vector<uint8_t> levels(steps, 0);
+    // Below about -60 dB of full scale the sound counts as silence.
+    if (loudest < 32.0)
+        return levels;
+    for (size_t s = 0; s < steps; ++s)
+        levels[s] = levelOf(rms[s] / loudest);
+    return levels;
+}
+
+std::vector<uint8_t> SoundEncoder::byteDelta(const SampledSound& sound) {
+    // Codes sorted by the level (absolute codes) or the step (delta codes)
+    // they stand for, so the closest of each kind is found by bisection.
+    struct Code {
+        int32_t amount;
+        uint8_t code;
+        bool operator<(const Code& other) const { return amount < other.amount; }
+    };
+    std::vector<Code> levels, steps;
+    for (int code = 0; code < 256; ++code) {
+        auto c = static_cast<uint8_t>(code);
+        int16_t fromZero = UUSoundBytesUncompressFromBufferedInput::decode(c, 0);
+        bool step = UUSoundBytesUncompressFromBufferedInput::decode(c, 1) != fromZero;
+        (step ? steps : levels).push_back({fromZero, c});
+    }
+    std::sort(levels.begin(), levels.end());
+    std::sort(steps.begin(), steps.end());
+
+    std::vector<uint8_t> codes;
+    codes.reserve(sound.samples.size());
+    int16_t previous[2] = {0, 0};
+    for (size_t i = 0; i < sound.samples.size(); ++i) {
+        int channel = static_cast<int>(i % sound.channels);
+        int32_t wanted = sound.samples[i];
+        int32_t bestError = INT32_MAX;
+        uint8_t best = 0;
+        int16_t bestValue = 0;
+        auto consider = [&](const std::vector<Code>& table, int32_t target) {
+            auto at = std::lower_bound(table.begin(), table.end(), Code{target, 0});
+            for (auto it = at == table.begin() ? at : at - 1; it != table.end() && it <= at; ++it) {
+                int16_t value = UUSoundBytesUncompressFromBufferedInput::decode(it->code, previous[channel]);
+                int32_t error = std::abs(static_cast<int32_t>(value) - wanted);
+                if (error < bestError) {
+                    bestError = error;
+                    best = it->code;
+                    bestValue = value;
+                }
+            }
+        };
+        consider(levels, wanted);
+        consider(steps, wanted - previous[channel]);
+        codes.push_back(best);
+        previous[channel] = bestValue;
+    }
+    return codes;
+}
+
+SoundSource SoundEncoder::encode(const SampledSound& sound, uint8_t coding, bool lipSync, const std::string& name,
+                                 const SourcePlace& place) {
+    SoundSource out;
+    out.name = name;
+    int32_t code = rateCodeOf(sound.rate);
+    if (code < 0)
+        throw ContentError(place, "sounds are at 11025, 22050 or 44100 Hz");
+    out.rateCode = static_cast<uint8_t>(code);
+    out.sixteenBit = true;
+    out.stereo = sound.channels == 2;
+    out.coding = coding;
+    if (lipSync)
+        out.lipSync = lipSyncLevels(sound);
+    if (coding == 1) {
+        out.data = byteDelta(sound);
+        out.decodedSize = static_cast<uint32_t>(sound.samples.size() * 2);
+    } else {
+        for (int16_t s : sound.samples) {
+            out.data.push_back(static_cast<uint8_t>(s & 0xFF));
+            out.data.push_back(static_cast<uint8_t>((static_cast<uint16_t>(s) >> 8) & 0xFF));
+        }
+    }
+    return out;
+}

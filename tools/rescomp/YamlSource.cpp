@@ -1,0 +1,104 @@
+#include "tools/rescomp/YamlSource.h"
+
+#include "tools/rescomp/Windows1252.h"
+
+#include <filesystem>
+
+YamlSource::YamlSource(const std::string& path) : path_(path) {
+    folder_ = std::filesystem::path(path).parent_path().string();
+    try {
+        root_ = YAML::LoadFile(path);
+    } catch (const YAML::BadFile&) {
+        throw ContentError({path, 0}, "cannot read the file");
+    } catch (const YAML::ParserException& e) {
+        throw ContentError({path, e.mark.line + 1}, e.msg);
+    }
+    if (!root_.IsMap())
+        throw ContentError({path, 1}, "the source must be a map of settings");
+}
+
+SourcePlace YamlSource::placeOf(const YAML::Node& node) const {
+    int line = node.Mark().line;
+    return {path_, line >= 0 ? line + 1 : 0};
+}
+
+void YamlSource::fail(const YAML::Node& node, const std::string& message) const {
+    throw ContentError(placeOf(node), message);
+}
+
+YAML::Node YamlSource::required(const YAML::Node& map, const char* key) const {
+    YAML::Node value = map[key];
+    if (!value)
+        fail(map, std::string("missing \"") + key + "\"");
+    return value;
+}
+
+int64_t YamlSource::integer(const YAML::Node& node, int64_t low, int64_t high) const {
+    int64_t value = 0;
+    if (!node.IsScalar() || !YAML::convert<int64_t>::decode(node, value))
+        fail(node, "expected a number, found \"" + (node.IsScalar() ? node.Scalar() : std::string("a list or map")) + "\"");
+    if (value < low || value > high)
+        fail(node, std::to_string(value) + " is outside " + std::to_string(low) + " to " + std::to_string(high));
+    return value;
+}
+
+int64_t YamlSource::integerOr(const YAML::Node& map, const char* key, int64_t fallback, int64_t low,
+                              int64_t high) const {
+    YAML::Node value = map[key];
+    return value ? integer(value, low, high) : fallback;
+}
+
+std::string YamlSource::string(const YAML::Node& node) const {
+    if (!node.IsScalar())
+        fail(node, "expected a text");
+    return node.Scalar();
+}
+
+std::string YamlSource::stringOr(const YAML::Node& map, const char* key, const std::string& fallback) const {
+    YAML::Node value = map[key];
+    return value ? string(value) : fallback;
+}
+
+bool YamlSource::boolean(const YAML::Node& map, const char* key, bool fallback) const {
+    YAML::Node value = map[key];
+    if (!value)
+        return fallback;
+    bool result = false;
+    if (!value.IsScalar() || !YAML::convert<bool>::decode(value, result))
+        fail(value, std::string("\"") + key + "\" must be true or false");
+    return result;
+}
+
+std::string YamlSource::gameText(const YAML::Node& node) const {
+    auto text = utf8ToWindows1252(string(node));
+    if (!text)
+        fail(node, "the text holds a character that Windows-1252 lacks");
+    return *text;
+}
+
+std::array<uint8_t, 3> YamlSource::colour(const YAML::Node& node) const {
+    if (!node.IsSequence() || node.size() != 3)
+        fail(node, "a colour is [red, green, blue]");
+    std::array<uint8_t, 3> rgb{};
+    for (size_t i = 0; i < 3; ++i)
+        rgb[i] = static_cast<uint8_t>(integer(node[i], 0, 255));
+    return rgb;
+}
+
+std::string YamlSource::pathOf(const YAML::Node& node) const {
+    std::filesystem::path named(string(node));
+    if (named.is_absolute())
+        return named.string();
+    return (std::filesystem::path(folder_) / named).lexically_normal().string();
+}
+
+void YamlSource::onlyKeys(const YAML::Node& map, std::initializer_list<const char*> keys) const {
+    for (const auto& member : map) {
+        const std::string& key = member.first.Scalar();
+        bool known = false;
+        for (const char* k : keys)
+            known = known || key == k;
+        if (!known)
+            fail(member.first, "unknown setting \"" + key + "\"");
+    }
+}

@@ -1,0 +1,44 @@
+// Helpers for reading content sources written in YAML: typed scalars that fail
+// with the source file and line, texts converted to Windows-1252, and paths
+// taken relative to the source's folder. One thread.
+#pragma once
+
+#include "tools/rescomp/ContentError.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class YamlSource {
+  public:
+    // Parses the file; a missing file or a syntax error is a ContentError.
+    explicit YamlSource(const std::string& path);
+
+    const YAML::Node& root() const { return root_; }
+    const std::string& path() const { return path_; }
+
+    SourcePlace placeOf(const YAML::Node& node) const;
+    [[noreturn]] void fail(const YAML::Node& node, const std::string& message) const;
+
+    // The member, failing when it is missing.
+    YAML::Node required(const YAML::Node& map, const char* key) const;
+    int64_t integer(const YAML::Node& node, int64_t low, int64_t high) const;
+    int64_t integerOr(const YAML::Node& map, const char* key, int64_t fallback, int64_t low, int64_t high) const;
+    std::string string(const YAML::Node& node) const;
+    std::string stringOr(const YAML::Node& map, const char* key, const std::string& fallback) const;
+    bool boolean(const YAML::Node& map, const char* key, bool fallback) const;
+    // The text as the game stores it (Windows-1252).
+    std::string gameText(const YAML::Node& node) const;
+    std::array<uint8_t, 3> colour(const YAML::Node& node) const;
+    // A path named in the source, relative to the source's folder unless absolute.
+    std::string pathOf(const YAML::Node& node) const;
+    // Fails for any member of the map whose key is not in the list.
+    void onlyKeys(const YAML::Node& map, std::initializer_list<const char*> keys) const;
+
+  private:
+    std::string path_;
+    std::string folder_;
+    YAML::Node root_;
+};

@@ -1,0 +1,77 @@
+// rescomp: compiles one content source into resource files.
+//   rescomp [--check] [--depfile FILE --target NAME] --out FOLDER SOURCE.yaml
+// A source with a "pack" section is a game pack; any other is a collection.
+// --check only checks. Errors name the source file and line; the exit code is
+// 1 for broken content and 2 for a wrong command line.
+#include "tools/rescomp/BundleCompiler.h"
+#include "tools/rescomp/PackCompiler.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: rescomp [--check] [--depfile FILE --target NAME] --out FOLDER SOURCE.yaml\n");
+    return 2;
+}
+
+// A make-style dependency file: the target depends on every input read.
+bool writeDepfile(const std::string& path, const std::string& target, const std::vector<std::string>& inputs) {
+    std::ofstream out(path);
+    out << target << ":";
+    for (const auto& input : inputs) {
+        std::string escaped;
+        for (char c : input)
+            escaped += c == ' ' ? std::string("\\ ") : std::string(1, c);
+        out << " \\\n  " << escaped;
+    }
+    out << "\n";
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool checkOnly = false;
+    std::string out, depfile, target, source;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&](std::string& into) {
+            if (i + 1 >= argc)
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--check")
+            checkOnly = true;
+        else if (arg == "--out" ? !next(out) : arg == "--depfile" ? !next(depfile) : arg == "--target" ? !next(target) : false)
+            return usage();
+        else if (arg != "--out" && arg != "--depfile" && arg != "--target") {
+            if (!source.empty() || arg.rfind("--", 0) == 0)
+                return usage();
+            source = arg;
+        }
+    }
+    if (source.empty() || (!checkOnly && out.empty()) || (!depfile.empty() && target.empty()))
+        return usage();
+    try {
+        ContentBundle bundle = PackCompiler::isPackSource(source) ? PackCompiler::read(source) : BundleReader::read(source);
+        if (checkOnly) {
+            BundleCompiler::check(bundle);
+        } else {
+            CompiledBundle compiled = BundleCompiler::compile(bundle);
+            BundleCompiler::writeFiles(bundle, compiled, out);
+        }
+        if (!depfile.empty() && !writeDepfile(depfile, target, bundle.inputs)) {
+            std::fprintf(stderr, "rescomp: cannot write %s\n", depfile.c_str());
+            return 1;
+        }
+    } catch (const ContentError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,178 @@
+#include "ContentFixture.h"
+
+#include "framework/mm/MMPictureLoader.h"
+#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/MMSoundResourceFile.h"
+
+#include <memory>
+
+namespace {
+
+const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><circle cx="4" cy="4" r="3" fill="#3a6"/></svg>)";
+
+const char* kPack = R"(pack:
+  collection: 12
+  edition: 3
+  files: {scripts: T.MMS, pictures: T.MMP, sounds: T.MMA}
+  speech: questions
+  pictures:
+    - {file: p.svg, width: 8, height: 8}
+    - {file: p.svg, width: 10, height: 8}
+    - {file: p.svg, width: 16, height: 12}
+  picture_at: [4, 6]
+categories:
+  - name: Sums
+    picture: {file: p.svg, width: 20, height: 20}
+    opponents: [10, 20, 30, 40, 50, 60]
+    questions:
+      - {q: "What is 2 + 2?", a: ["4", "3", "5"], why: "Two and two make four."}
+      - {q: "Ten is more than nine.", a: ["True", "False"], challenge: false}
+  - name: Words
+    picture: {file: p.svg, width: 20, height: 20}
+    opponents: [90, 80, 70, 60, 50, 40]
+    questions:
+      - {q: "Which word is a colour?", a: ["Blue", "Run", "Soft", "Under"]}
+extra:
+  - {q: "How many legs has a spider?", a: ["8", "6"]}
+)";
+
+std::string textOf(int32_t recordId) {
+    MMScriptHandle text(static_cast<uint32_t>(recordId));
+    return text.getText(text.findField(0, 0, 0), 2);
+}
+
+} // namespace
+
+TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
+    source("p.svg", kPicture);
+    compileInto(source("pack.yaml", kPack));
+    std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(folder.folder("out"), "T.MMS"));
+    std::unique_ptr<MMPictureLoader> pictures(MMPictureLoader::open(folder.folder("out"), "T.MMP", false));
+    MMSoundResourceFile sounds;
+    ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
+    ASSERT_TRUE(sounds.open(folder.folder("out"), "T.MMA", false, true));
+
+    const uint32_t pack = 12 << 16;
+    MMScriptHandle header(pack); // script 0: the pack id is its script id
+    EXPECT_EQ(header.getFieldU16(0, 0, 0), 3);
+    for (uint16_t field = 1; field <= 3; ++field)
+        EXPECT_EQ(header.getFieldInt(field, 0, 0) >> 16, 12);
+    EXPECT_EQ(pictures->getSize(static_cast<int16_t>(header.getFieldInt(3, 0, 0) & 0xFFFF)).width, 16);
+    UUPoint corner;
+    header.getFieldPoint(corner, 4, 0, 0);
+    EXPECT_EQ(corner.x, 4);
+    EXPECT_EQ(corner.y, 6);
+    EXPECT_EQ(header.getFieldU16(6, 0, 0), 0);
+    ASSERT_EQ(header.countRows(0, 0, 8), 2);
+
+    MMScriptHandle sums(static_cast<uint32_t>(header.getFieldResource(8, 0, 0)));
+    EXPECT_EQ(pictures->getSize(static_cast<int16_t>(sums.getFieldInt(0, 0, 0) & 0xFFFF)).width, 20);
+    ASSERT_EQ(sums.countRows(0, 0, 1), 6);
+    MMScriptHandle third(static_cast<uint32_t>(sums.getFieldResource(1, 0, 2)));
+    EXPECT_EQ(third.getFieldU16(1, 0, 0), 30);
+    ASSERT_EQ(sums.countRows(0, 0, 2), 2);
+    ASSERT_EQ(sums.countRows(0, 0, 3), 1);
+    EXPECT_EQ(sums.getFieldU16(3, 0, 0), 1); // the true/false question is left out of Challenge
+
+    MMScriptHandle q(static_cast<uint32_t>(sums.getFieldResource(2, 0, 0)));
+    EXPECT_EQ(textOf(q.getFieldResource(0, 0, 0)), "What is 2 + 2?");
+    EXPECT_EQ(textOf(q.getFieldResource(1, 0, 0)), "Two and two make four.");
+    ASSERT_EQ(q.countRows(0, 0, 2), 3);
+    EXPECT_EQ(textOf(q.getFieldResource(2, 0, 0)), "4"); // the right answer first
+    EXPECT_EQ(textOf(q.getFieldResource(2, 0, 2)), "5");
+
+    // Spoken texts carry the sound id of their speech, with lip-sync bytes.
+    MMScriptHandle questionText(static_cast<uint32_t>(q.getFieldResource(0, 0, 0)));
+    int32_t sound = questionText.getFieldInt(1, 0, 0);
+    EXPECT_EQ(sound >> 16, 12);
+    EXPECT_TRUE(sounds.hasLipSync(static_cast<int16_t>(sound & 0xFFFF)));
+    EXPECT_GT(sounds.getDuration(static_cast<int16_t>(sound & 0xFFFF)), 500);
+    MMScriptHandle answerText(static_cast<uint32_t>(q.getFieldResource(2, 0, 0)));
+    EXPECT_EQ(answerText.findField(1, 0, 0), -1); // only questions and explanations are spoken
+
+    MMScriptHandle extra(static_cast<uint32_t>(header.getFieldResource(7, 0, 0)));
+    ASSERT_EQ(extra.countRows(0, 0, 2), 1);
+    MMScriptHandle spider(static_cast<uint32_t>(extra.getFieldResource(2, 0, 0)));
+    EXPECT_EQ(textOf(spider.getFieldResource(2, 0, 0)), "8");
+}
+
+TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReason) {
+    source("p.svg", kPicture);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message; // after "<file>:"
+    };
+    const std::string collection = "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP}\n";
+    auto pack = [](const std::string& from, const std::string& to, std::string text = kPack) {
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    std::string manyCategories = kPack;
+    manyCategories.resize(manyCategories.find("extra:"));
+    std::string category = manyCategories.substr(manyCategories.find("  - name: Words"));
+    for (int i = 0; i < 19; ++i)
+        manyCategories += category;
+    std::string manyQuestions = kPack;
+    manyQuestions.resize(manyQuestions.find("extra:"));
+    for (int i = 0; i < 255; ++i)
+        manyQuestions += "      - {q: \"Q" + std::to_string(i) + "\", a: [\"A\"]}\n";
+    const std::vector<Case> cases = {
+        {"unresolved script", collection + "scripts:\n  - name: a\n    rows:\n      - [0, {script: nowhere}]\n",
+         "6: no script is named \"nowhere\""},
+        {"unresolved picture", collection + "scripts:\n  - {name: a, rows: [[0, {picture: gone}]]}\n",
+         "4: no picture is named \"gone\""},
+        {"twice the same name", collection + "pictures:\n  - {name: a, file: p.svg}\n  - {name: a, file: p.svg}\n",
+         "5: the picture name \"a\" is used twice (first at line 4)"},
+        {"colliding indexes", collection + "scripts:\n  - {name: a, index: 1}\n  - {name: b, index: 1}\n",
+         "5: scripts \"a\" and \"b\" both take index 1"},
+        {"cache collection", "collection: 99\nfiles: {scripts: A.MMS, pictures: A.MMP}\n",
+         " collection 99 belongs to the picture cache"},
+        {"number too large", collection + "scripts:\n  - {name: a, rows: [[0, 70000]]}\n",
+         "4: 70000 is outside 0 to 65535"},
+        {"unknown type", collection + "scripts:\n  - {name: a, rows: [[0, {colour: 3}]]}\n",
+         "4: unknown value type \"colour\""},
+        {"text outside the code page", collection + "scripts:\n  - {name: a, rows: [[0, \"\u2192\"]]}\n",
+         "4: the text holds a character that Windows-1252 lacks"},
+        {"row wider than the script", collection + "scripts:\n  - name: a\n    width: 4\n    rows:\n      - [0, {i32: 1}]\n",
+         "7: the row needs 6 bytes; the script's rows are 4 wide"},
+        {"font record without its blink", collection + "scripts:\n  - name: f\n    kind: font\n    rows:\n"
+                                                       "      - [0, \"Big\"]\n      - [1, {i32: 0}]\n      - [2, {i32: 0}]\n",
+         "4: the font record \"f\" needs field 3"},
+        {"font list naming a plain script", collection + "scripts:\n  - {name: plain}\n  - name: list\n    kind: font-list\n"
+                                                         "    rows:\n      - [0, {script: plain}]\n",
+         "8: field 0 of a font-list record names a font record; \"plain\" is of no kind"},
+        {"pack in the game's collection", pack("collection: 12", "collection: 0"),
+         "2: collection 0 is the game's own; a pack needs a number of its own"},
+        {"pack in the cache collection", pack("collection: 12", "collection: 99"),
+         "2: collection 99 belongs to the picture cache"},
+        {"five answers", pack("a: [\"4\", \"3\", \"5\"]", "a: [\"4\", \"3\", \"5\", \"6\", \"7\"]"),
+         "16: a question has 1 to 4 answers, the right one first"},
+        {"no answer", pack("a: [\"4\", \"3\", \"5\"]", "a: []"), "16: a question has 1 to 4 answers"},
+        {"the same answer twice", pack("a: [\"4\", \"3\", \"5\"]", "a: [\"4\", \"3\", \"4\"]"),
+         "16: the answer \"4\" is given twice"},
+        {"true/false misspelt", pack("a: [\"True\", \"False\"]", "a: [\"True.\", \"False\"]"),
+         "17: a true/false question has exactly the two answers \"True\" and \"False\""},
+        {"true/false with a third answer", pack("a: [\"True\", \"False\"]", "a: [\"True\", \"False\", \"Maybe\"]"),
+         "17: a true/false question has exactly"},
+        {"nothing for Challenge",
+         pack("{q: \"Which", "{challenge: false, q: \"Which", pack("{q: \"What", "{challenge: false, q: \"What")),
+         "every question is left out of Challenge"},
+        {"five opponents", pack("[10, 20, 30, 40, 50, 60]", "[10, 20, 30, 40, 50]"),
+         "14: \"opponents\" gives the six computer opponents' chances in percent"},
+        {"a chance above 100", pack("[10, 20, 30, 40, 50, 60]", "[10, 20, 30, 40, 50, 160]"),
+         "14: 160 is outside 0 to 100"},
+        {"21 categories", manyCategories, "12: a pack has 1 to 20 categories"},
+        {"257 questions", manyQuestions, "a pack holds at most 256 questions"},
+        {"missing question text", pack("{q: \"What is 2 + 2?\", ", "{"), "16: missing \"q\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = source("broken.yaml", c.text);
+        std::string message = errorOf(path);
+        EXPECT_EQ(message.rfind(path + ":", 0), 0u) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}

@@ -1,0 +1,120 @@
+#include "ContentFixture.h"
+
+#include "tools/rescomp/PictureFontGenerator.h"
+
+#include "framework/mm/MMPictureLoader.h"
+#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/MMScriptLoader.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+
+namespace {
+
+const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// FreeType's own metrics of a font at a pixel size.
+class FreeTypeFace {
+  public:
+    FreeTypeFace(const char* path, int size) {
+        FT_Init_FreeType(&library_);
+        FT_New_Face(library_, path, 0, &face_);
+        FT_Set_Pixel_Sizes(face_, 0, size);
+    }
+    ~FreeTypeFace() {
+        FT_Done_Face(face_);
+        FT_Done_FreeType(library_);
+    }
+    int advance(uint32_t codePoint) {
+        FT_Load_Char(face_, codePoint, FT_LOAD_DEFAULT);
+        return static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+    }
+    int line() {
+        return static_cast<int>(((face_->size->metrics.ascender + 63) >> 6) - (face_->size->metrics.descender >> 6));
+    }
+
+  private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+FontEntry sans(int size, int outline) {
+    FontEntry font;
+    font.name = "Sans";
+    font.path = kSans;
+    font.pixelSize = size;
+    font.outline = outline;
+    font.colour = {10, 20, 200};
+    return font;
+}
+
+} // namespace
+
+TEST_F(ContentTest, GlyphPicturesTakeFreeTypesAdvanceAndLine) {
+    FreeTypeFace face(kSans, 18);
+    for (int outline : {0, 2}) {
+        SCOPED_TRACE(outline);
+        PictureFontGenerator generator(sans(18, outline));
+        EXPECT_EQ(generator.lineHeight(), face.line() + 2 * outline);
+        struct Case {
+            int character;
+            uint32_t codePoint;
+        };
+        for (Case c : {Case{'W', 'W'}, Case{'i', 'i'}, Case{' ', ' '}, Case{0xE9, 0xE9}, Case{0x80, 0x20AC}}) {
+            RgbaImage glyph = generator.glyph(c.character);
+            EXPECT_EQ(glyph.width, face.advance(c.codePoint) + 2 * outline) << c.character;
+            EXPECT_EQ(glyph.height, generator.lineHeight()) << c.character;
+        }
+        // An unassigned byte is an empty glyph as wide as the space.
+        RgbaImage none = generator.glyph(0x81);
+        EXPECT_EQ(none.width, face.advance(' ') + 2 * outline);
+        for (size_t i = 3; i < none.pixels.size(); i += 4)
+            ASSERT_EQ(none.pixels[i], 0);
+    }
+    // The inside of a stroke has the font's colour, fully opaque.
+    RgbaImage bar = PictureFontGenerator(sans(40, 0)).glyph('l');
+    bool solid = false;
+    for (size_t i = 0; i < bar.pixels.size(); i += 4)
+        solid = solid || (bar.pixels[i + 3] == 255 && bar.pixels[i] == 10 && bar.pixels[i + 1] == 20 && bar.pixels[i + 2] == 200);
+    EXPECT_TRUE(solid);
+}
+
+TEST_F(ContentTest, FontRecordNamesConsecutiveGlyphPictures) {
+    compileInto(source("fonts.yaml", std::string(R"(collection: 8
+files: {scripts: F.MMS, pictures: F.MMP}
+fonts:
+  - {name: Title, file: )") + kSans + R"(, size: 20, outline: 1, blink: 400, overlap: 39, highlight_toggle: 94, highlight: [255, 255, 0]}
+scripts:
+  - name: fonts
+    index: 1
+    kind: font-list
+    rows:
+      - [0, {script: Title.font}]
+)"));
+    std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(folder.folder("out"), "F.MMS"));
+    std::unique_ptr<MMPictureLoader> pictures(MMPictureLoader::open(folder.folder("out"), "F.MMP", false));
+    ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
+    EXPECT_EQ(pictures->pictureCount(), 224 + 2);
+
+    MMScriptHandle list(8 << 16 | 1);
+    MMScriptHandle font(static_cast<uint32_t>(list.getFieldResource(0, 0, 0)));
+    EXPECT_STREQ(font.getText(font.findField(0, 0, 0), 2), "Title");
+    int32_t first = font.getFieldInt(1, 0, 0);
+    EXPECT_EQ(first, 8 << 16 | 0);
+    EXPECT_EQ(font.getFieldU16(3, 0, 0), 400);
+    EXPECT_EQ(font.getFieldU16(4, 0, 0), 224); // last character 255
+    EXPECT_EQ(font.getFieldU16(5, 0, 0), 39);
+    EXPECT_EQ(font.getFieldU16(7, 0, 0), 94);
+    EXPECT_EQ(font.getFieldInt(6, 0, 0) >> 16, 8);
+
+    FreeTypeFace face(kSans, 20);
+    for (int ch : {int{'A'}, int{'m'}, 0xFF}) {
+        auto index = static_cast<int16_t>((first & 0xFFFF) + ch - 32);
+        EXPECT_EQ(pictures->getSize(index).width, face.advance(static_cast<uint32_t>(ch)) + 2) << ch;
+        EXPECT_EQ(pictures->getSize(index).height, face.line() + 2) << ch;
+    }
+    auto caret = static_cast<int16_t>(font.getFieldInt(2, 0, 0) & 0xFFFF);
+    EXPECT_EQ(pictures->getSize(caret).height, face.line() + 2);
+}

@@ -1,0 +1,135 @@
+#include "ContentFixture.h"
+
+#include "tools/rescomp/SoundEncoder.h"
+
+#include "framework/mm/MMSoundResourceFile.h"
+#include "framework/mm/UUSoundBytesUncompressFromBufferedInput.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+// Mouth shape of a level, as the lip-sync thread chooses it.
+int shapeOf(uint8_t level) {
+    const uint8_t thresholds[] = {4, 9, 23, 128};
+    for (int i = 0; i < 4; ++i)
+        if (level < thresholds[i])
+            return i;
+    return 4;
+}
+
+// A 440 Hz tone whose amplitude (of full scale) changes every 40 ms.
+SampledSound steps(const std::vector<double>& amplitudes, int32_t rate = 22050) {
+    SampledSound sound;
+    sound.rate = rate;
+    int32_t step = rate * 40 / 1000;
+    for (size_t s = 0; s < amplitudes.size(); ++s)
+        for (int32_t i = 0; i < step; ++i) {
+            double t = static_cast<double>(s * step + i) / rate;
+            sound.samples.push_back(static_cast<int16_t>(std::lround(amplitudes[s] * 30000 * std::sin(2 * M_PI * 440 * t))));
+        }
+    return sound;
+}
+
+void writeWav(const std::string& path, const SampledSound& sound) {
+    SF_INFO info{};
+    info.samplerate = sound.rate;
+    info.channels = sound.channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_write_short(file, sound.samples.data(), static_cast<sf_count_t>(sound.samples.size()));
+    sf_close(file);
+}
+
+std::vector<uint8_t> subfileBytes(MMSoundResourceFile& file, int16_t sound) {
+    std::vector<uint8_t> bytes(file.subfileSize(sound));
+    file.file().seek(static_cast<int32_t>(file.subfileOffset(sound)), UU_SEEK_START, nullptr);
+    file.file().read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ContentTest, LipSyncLevelsFollowTheLoudnessOfEach40Milliseconds) {
+    SampledSound sound = steps({0, 1.0, 0.6, 0.3, 0.12, 0.02, 0.0, 0.5});
+    std::vector<uint8_t> levels = SoundEncoder::lipSyncLevels(sound);
+    ASSERT_EQ(levels.size(), 8u);
+    std::vector<int> shapes;
+    for (uint8_t level : levels)
+        shapes.push_back(shapeOf(level));
+    EXPECT_EQ(shapes, (std::vector<int>{0, 4, 3, 2, 1, 0, 0, 3}));
+    // A silent sound rests the mouth throughout.
+    for (uint8_t level : SoundEncoder::lipSyncLevels(steps({0, 0, 0})))
+        EXPECT_EQ(level, 0);
+}
+
+TEST_F(ContentTest, SoundsReadBackAsPcmOrByteDelta) {
+    SampledSound tone = steps({0.2, 0.8, 0.5, 1.0});
+    writeWav(folder.file("tone.wav"), tone);
+    SampledSound stereo = steps({0.5, 0.5}, 11025);
+    stereo.channels = 2;
+    writeWav(folder.file("stereo.wav"), stereo);
+    compileInto(source("sounds.yaml", R"(collection: 6
+files: {scripts: S.MMS, pictures: S.MMP, sounds: S.MMA}
+sounds:
+  - {name: plain, file: tone.wav, lipsync: true}
+  - {name: delta, file: tone.wav, coding: delta}
+  - {name: stereo, file: stereo.wav, coding: delta}
+)"));
+    MMSoundResourceFile file;
+    ASSERT_TRUE(file.open(folder.folder("out"), "S.MMA", false, true)) << AFGetErrorCode();
+    ASSERT_EQ(file.soundCount(), 3);
+
+    EXPECT_EQ(file.getRateCode(0), 1);
+    EXPECT_TRUE(file.is16Bit(0));
+    EXPECT_FALSE(file.isStereo(0));
+    EXPECT_EQ(file.getCoding(0), 0);
+    ASSERT_EQ(file.getLipSyncSize(0), 4u);
+    EXPECT_EQ(file.getDuration(0), 160);
+    std::vector<uint8_t> plain = subfileBytes(file, 0);
+    EXPECT_EQ(std::vector<uint8_t>(plain.begin(), plain.begin() + 4), SoundEncoder::lipSyncLevels(tone));
+    for (size_t i = 0; i < tone.samples.size(); ++i)
+        ASSERT_EQ(static_cast<int16_t>(plain[4 + 2 * i] | plain[5 + 2 * i] << 8), tone.samples[i]) << i;
+
+    for (int16_t index : {1, 2}) {
+        const SampledSound& original = index == 1 ? tone : stereo;
+        SCOPED_TRACE(index);
+        EXPECT_EQ(file.getCoding(index), 1);
+        EXPECT_FALSE(file.hasLipSync(index));
+        EXPECT_EQ(file.isStereo(index), index == 2);
+        EXPECT_EQ(file.getDecodedSize(index), original.samples.size() * 2);
+        std::vector<uint8_t> codes = subfileBytes(file, index);
+        ASSERT_EQ(codes.size(), original.samples.size());
+        int16_t previous[2] = {0, 0};
+        double error = 0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            int channel = static_cast<int>(i % original.channels);
+            previous[channel] = UUSoundBytesUncompressFromBufferedInput::decode(codes[i], previous[channel]);
+            error += std::abs(previous[channel] - original.samples[i]);
+        }
+        EXPECT_LT(error / codes.size(), 300.0); // within about 1% of full scale on average
+    }
+}
+
+TEST_F(ContentTest, SpeechIsSpokenAtTheGamesRateAndMovesEveryMouthShape) {
+    SampledSound speech = SoundEncoder::speak("What is seven plus five? It is twelve.", "en-us", {});
+    EXPECT_EQ(speech.rate, 22050);
+    EXPECT_EQ(speech.channels, 1);
+    EXPECT_GT(speech.samples.size(), 22050u);
+    std::set<int> shapes;
+    for (uint8_t level : SoundEncoder::lipSyncLevels(speech))
+        shapes.insert(shapeOf(level));
+    EXPECT_EQ(shapes, (std::set<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(ContentTest, SoundsAtOtherRatesAreRefused) {
+    writeWav(folder.file("odd.wav"), steps({0.5}, 16000));
+    std::string message = errorOf(source("odd.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, sounds: "
+                                                     "S.MMA}\nsounds:\n  - {name: odd, file: odd.wav}\n"));
+    EXPECT_NE(message.find("odd.yaml:4: the sound file"), std::string::npos) << message;
+    EXPECT_NE(message.find("16000 Hz"), std::string::npos) << message;
+}
