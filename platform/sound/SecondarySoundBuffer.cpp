@@ -251,20 +251,22 @@ void SecondarySoundBuffer::mixInto(std::int32_t* acc, DWORD frames, DWORD device
 template <bool Wide, bool Stereo>
 std::uint64_t SecondarySoundBuffer::mixFrames(std::uint64_t state, std::int32_t* acc, DWORD frames,
                                               DWORD step) const {
+    // Locals, so that stores to acc need not reload them.
     const std::uint8_t* data = data_.get();
+    const DWORD total = frames_;
     const bool looping = state & kLooping;
     const std::int32_t gainLeft = gainLeft_.load(std::memory_order_relaxed);
     const std::int32_t gainRight = gainRight_.load(std::memory_order_relaxed);
     DWORD frame = static_cast<DWORD>(state & kPositionBits);
     DWORD fraction = static_cast<DWORD>(state >> 32) & 0xFFFF;
-    if (frame >= frames_)
-        frame = looping ? frame % frames_ : frames_;
+    if (frame >= total)
+        frame = looping ? frame % total : total;
 
-    for (DWORD i = 0; i < frames && frame < frames_; ++i) {
+    for (DWORD i = 0; i < frames && frame < total; ++i) {
         std::int32_t left, right;
         readFrame<Wide, Stereo>(data, frame, left, right);
         if (fraction != 0) {
-            DWORD after = frame + 1 < frames_ ? frame + 1 : (looping ? 0 : frame);
+            DWORD after = frame + 1 < total ? frame + 1 : (looping ? 0 : frame);
             std::int32_t left2, right2;
             readFrame<Wide, Stereo>(data, after, left2, right2);
             left += static_cast<std::int32_t>(
@@ -277,10 +279,10 @@ std::uint64_t SecondarySoundBuffer::mixFrames(std::uint64_t state, std::int32_t*
         fraction += step;
         frame += fraction >> 16;
         fraction &= 0xFFFF;
-        if (frame >= frames_ && looping)
-            frame %= frames_;
+        if (frame >= total && looping)
+            frame %= total;
     }
-    if (frame >= frames_) // played to the end once: stopped, cursor back at the start
+    if (frame >= total) // played to the end once: stopped, cursor back at the start
         return withPosition(state & ~(kPlaying | kLooping), 0, 0);
     return withPosition(state, frame, fraction);
 }
