@@ -2,8 +2,7 @@
 // may show it. Stage thread only; the handle belongs to the window system.
 #pragma once
 
-struct HCURSOR__;
-using HCURSOR = HCURSOR__*;
+#include "platform/window/WinUser.h"
 
 class MMCursorController;
 

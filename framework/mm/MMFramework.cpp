@@ -1,6 +1,7 @@
 #include "framework/mm/MMFramework.h"
 
 #include "framework/af/AFErrorState.h"
+#include "framework/af/AFPulseTaskManager.h"
 #include "framework/mm/MMPictureCollection.h"
 #include "framework/mm/MMPictureLoader.h"
 #include "framework/mm/MMProcessorFeatures.h"
@@ -18,6 +19,8 @@ struct FrameworkState {
     UUPath programFolder;
     UUPath discRoot;
     UUList<UUPath*> searchFolders;
+    // The second serves the sound read-ahead and the streamed sound channels.
+    AFPulseTaskManager* pulseManagers[2] = {nullptr, nullptr};
 };
 
 FrameworkState& state() {
@@ -72,14 +75,28 @@ bool MMStartFramework() {
         MMStopFramework();
         return AFSetFailureWithoutError();
     }
+    for (AFPulseTaskManager*& manager : s.pulseManagers) {
+        manager = new AFPulseTaskManager;
+        manager->start();
+    }
+    MMSetSoundReadAheadManager(s.pulseManagers[1]);
     return true;
 }
 
 void MMStopFramework() {
+    FrameworkState& s = state();
+    MMSetSoundReadAheadManager(nullptr);
+    for (int i = 1; i >= 0; --i) {
+        AFPulseTaskManager*& manager = s.pulseManagers[i];
+        if (manager != nullptr && manager->isRunning())
+            manager->stop();
+        delete manager;
+        manager = nullptr;
+    }
     MMDeleteAllSoundCollections();
     MMDeleteAllPictureCollections();
     MMDeleteAllScriptCollections();
-    state().searchFolders.clear();
+    s.searchFolders.clear();
 }
 
 bool MMFindContentDisc() {
@@ -90,3 +107,7 @@ bool MMFindContentDisc() {
 }
 
 const UUList<UUPath*>& MMGetSearchFolders() { return state().searchFolders; }
+
+AFPulseTaskManager* MMGetPulseTaskManager(int32_t which) {
+    return which == 0 || which == 1 ? state().pulseManagers[which] : nullptr;
+}

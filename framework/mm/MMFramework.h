@@ -24,3 +24,6 @@ void MMStopFramework();
 bool MMFindContentDisc();
 // The folders resource files are looked for in, in order.
 const UUList<UUPath*>& MMGetSearchFolders();
+// The running pulse-task managers (0 or 1); null while the framework is stopped.
+class AFPulseTaskManager;
+AFPulseTaskManager* MMGetPulseTaskManager(int32_t which);

@@ -6,10 +6,22 @@
 #include "framework/mm/MMNullControlSurface.h"
 #include "framework/mm/MMResourceCollection.h"
 #include "framework/mm/MMScene.h"
+#include "framework/mm/MMStageControl.h"
+#include "framework/mm/MMStageWindow.h"
 #include "framework/mm/MMTaskQueue.h"
 #include "framework/mm/MMTopEnclosure.h"
 #include "framework/mm/MMTransitionCut.h"
+#include "framework/mm/WinMMControlSurface.h"
 #include "framework/mm/WinMMOffscreenSurface.h"
+#include "framework/mm/WinMMStageThread.h"
+#include "platform/kernel/Threads.h"
+
+namespace {
+
+// How long the stage thread rests after a cycle that had nothing to do.
+constexpr DWORD IDLE_SLEEP_MS = 2;
+
+} // namespace
 
 MMStage::MMStage(MMStageWindow* window, const MMRect& stageRect, int32_t bitsPerPixel,
                  MMTopEnclosure* topEnclosure, MMTaskQueue* taskQueue)
@@ -25,10 +37,16 @@ MMStage::MMStage(MMStageWindow* window, const MMRect& stageRect, int32_t bitsPer
     }
     topEnclosure_ = topEnclosure != nullptr ? topEnclosure : new MMTopEnclosure(this);
     topEnclosure_->setSurfaceIfChanged(offscreen_);
+    thread_ = new WinMMStageThread(this);
+    if (window_ != nullptr)
+        window_->setStage(this);
     cursorController_ = new MMCursorController(this);
 }
 
 MMStage::~MMStage() {
+    if (thread_ != nullptr && !threadEnded_)
+        stop();
+    delete thread_;
     while (!scenes_.isEmpty())
         delete scenes_.front();
     while (!ring_.isEmpty())
@@ -89,15 +107,70 @@ bool MMStage::hasCommand(int32_t id) {
     return found;
 }
 
+void MMStage::threadMain() {
+    if (!quitRequested_) {
+        threadStart();
+        threadRun();
+        deleteControl();
+        threadFinish();
+    }
+    threadEnded_ = true;
+}
+
+MMStageControl* MMStage::createControl(MMStageWindow* window, const MMRect& rectangle) {
+    return new MMStageControl(window, rectangle, this);
+}
+
 void MMStage::threadStart() {
-    controlSurface_ = new MMNullControlSurface(surfaceRect());
+    if (window_ != nullptr) {
+        // Focus and capture then work across the stage thread and the window's thread.
+        AttachThreadInput(GetCurrentThreadId(),
+                          GetWindowThreadProcessId(window_->getHandle(), nullptr), TRUE);
+        control_ = createControl(window_, stageRect_);
+        controlSurface_ = new WinMMControlSurface(control_->getHandle());
+    } else {
+        controlSurface_ = new MMNullControlSurface(surfaceRect());
+    }
     startTime_ = now();
     refreshStageTime();
     // A headless stage shows no pointer: its cursors carry no handle.
-    const int32_t kinds[] = {CURSOR_DEFAULT, CURSOR_TEXT, CURSOR_WAIT, CURSOR_NONE};
-    for (int32_t kind : kinds)
-        cursorSet_.add(kind, new MMCursor(cursorController_, nullptr));
+    const bool windowed = window_ != nullptr;
+    cursorSet_.add(CURSOR_DEFAULT, new MMCursor(cursorController_,
+                                                windowed ? LoadCursorA(nullptr, IDC_ARROW) : nullptr));
+    cursorSet_.add(CURSOR_TEXT, new MMCursor(cursorController_,
+                                             windowed ? LoadCursorA(nullptr, IDC_IBEAM) : nullptr));
+    cursorSet_.add(CURSOR_WAIT, new MMCursor(cursorController_,
+                                             windowed ? LoadCursorA(nullptr, IDC_WAIT) : nullptr));
+    cursorSet_.add(CURSOR_NONE, new MMCursor(cursorController_, nullptr));
     cursorController_->setCursor(getCursor(CURSOR_DEFAULT));
+    if (control_ != nullptr)
+        control_->updateVisibility(true);
+}
+
+void MMStage::threadRun() {
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            HACCEL accelerators = window_ != nullptr ? window_->getAcceleratorTable() : nullptr;
+            if (accelerators == nullptr ||
+                !TranslateAcceleratorA(window_->getHandle(), accelerators, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+            if (quit_)
+                return;
+            if (!ring_.isEmpty())
+                break;
+        }
+        // Without a control nobody can send the stop message: the request is enough.
+        if (quitRequested_ && control_ == nullptr)
+            quit();
+        if (quit_)
+            return;
+        cycle();
+        if (idle_)
+            Sleep(IDLE_SLEEP_MS);
+    }
 }
 
 void MMStage::threadFinish() {
@@ -107,6 +180,8 @@ void MMStage::threadFinish() {
 
 void MMStage::cycle() {
     inCycle_ = true;
+    const bool busy = !ring_.isEmpty() || pendingScene_ != nullptr || cycleMode_ != RUNNING;
+    presented_ = false;
     switch (cycleMode_) {
     case RUNNING:
         step();
@@ -133,6 +208,7 @@ void MMStage::cycle() {
         cycleMode_ = RUNNING;
         break;
     }
+    idle_ = !busy && !presented_;
     inCycle_ = false;
 }
 
@@ -277,7 +353,33 @@ void MMStage::handleKeyEvent(const MMStageKey& key) {
         currentScene_->handleKey(key);
 }
 
-void MMStage::start(MMScene* scene) { setScene(scene); }
+void MMStage::start(MMScene* scene) {
+    setScene(scene);
+    if (thread_ != nullptr) {
+        threadStarted_ = true;
+        thread_->resume();
+    }
+}
+
+void MMStage::stop() {
+    if (thread_ == nullptr || !thread_->created())
+        return;
+    quitRequested_ = true;
+    if (!threadStarted_) {
+        // The thread ends at once without starting up.
+        threadStarted_ = true;
+        thread_->resume();
+    }
+    while (!threadEnded_) {
+        MMStageControl* control = window_ != nullptr ? window_->getStageControl() : nullptr;
+        if (control != nullptr &&
+            SendMessageA(control->getHandle(), MMM_STOP_STAGE, 0, 0) != 0)
+            break;
+        // Refused during a cycle, or no control to ask: the thread sees the request.
+        Sleep(1);
+    }
+    thread_->waitForEnd();
+}
 
 void MMStage::setScene(MMScene* scene, MMTransitionEffect* transition, const AFPalette* palette) {
     pendingScene_ = scene;
@@ -351,6 +453,7 @@ void MMStage::present() {
             cut.run(controlSurface_, offscreen_, presentRegion_.rectangles[i], palette);
     }
     presentRegion_.clear();
+    presented_ = true;
 }
 
 bool MMStage::quit() {
@@ -362,6 +465,9 @@ bool MMStage::quit() {
         currentScene_->close();
         currentScene_ = nullptr;
     }
+    // Hidden now, deleted once the loop has left the control's window procedure.
+    if (control_ != nullptr)
+        control_->hide();
     return true;
 }
 
@@ -375,9 +481,32 @@ void MMStage::removeScene(MMScene* scene) {
         currentScene_ = nullptr;
 }
 
+bool MMStage::controlHasFocus() const {
+    return control_ != nullptr ? control_->hasFocus() : hasFocus_;
+}
+
 void MMStage::takeFocus() {
-    if (!hasFocus_)
+    if (control_ != nullptr)
+        SetFocus(control_->getHandle());
+    else if (!hasFocus_)
         focusGained();
+}
+
+void MMStage::setControlCursor(HCURSOR handle) {
+    controlCursor_ = handle;
+    if (control_ != nullptr)
+        control_->setCursor(handle);
+}
+
+void MMStage::deleteControl() {
+    if (control_ == nullptr)
+        return;
+    if (controlSurface_ != nullptr)
+        controlSurface_->release();
+    delete controlSurface_;
+    controlSurface_ = nullptr;
+    delete control_;
+    control_ = nullptr;
 }
 
 uint32_t MMStage::defaultClock() { return ALGetMilliseconds(); }
@@ -388,7 +517,12 @@ void MMStage::setMouseState(const MMStageEvent& event) {
     mouseStateHolder_.unlockAndNotify();
 }
 
-void MMStage::showWindow() { paint(surfaceRect()); }
+void MMStage::showWindow() {
+    if (window_ != nullptr)
+        window_->setVisible(true);
+    else
+        paint(surfaceRect());
+}
 
 MMRect MMStage::surfaceRect() const {
     return MMRect(0, 0, stageRect_.width(), stageRect_.height());

@@ -3,8 +3,10 @@
 // to, the task queue, the cursors and the command set, and keeps stage time, the clock of
 // everything that runs on the stage, which stands still while the stage is paused. One
 // cycle installs a pending scene or dispatches one input event, runs every due task once,
-// redraws what is dirty and presents it. A stage without a window runs headless: its
-// frames go to a null control surface and its first paint comes at once.
+// redraws what is dirty and presents it. Input arrives through the stage control, a child
+// window of the stage window made by the stage thread. A stage without a window runs
+// headless: its frames go to a null control surface and its first paint comes at once;
+// tests drive it on their own thread (threadStart, cycle, threadFinish).
 // Built, started, stopped and deleted on the main thread; everything else on the stage
 // thread. The stage lock guards the command set only.
 #pragma once
@@ -22,6 +24,7 @@
 #include "framework/uu/UUList.h"
 #include "framework/uu/UURingBuffer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -29,11 +32,13 @@ class MMControlSurface;
 class MMCursorController;
 class MMMouseInterpreter;
 class MMScene;
+class MMStageControl;
 class MMStageWindow;
 class MMTaskQueue;
 class MMTopEnclosure;
 class MMTransitionEffect;
 class WinMMOffscreenSurface;
+class WinMMStageThread;
 
 class MMStage {
   public:
@@ -43,7 +48,8 @@ class MMStage {
 
     // Without a top enclosure or task queue the stage makes its own; it owns both. A
     // stage whose offscreen surface cannot be made has no top enclosure and must not be
-    // started (isUsable). No window: a headless stage.
+    // started (isUsable). No window: a headless stage. The stage registers with the
+    // window, which owns it.
     MMStage(MMStageWindow* window, const MMRect& stageRect, int32_t bitsPerPixel,
             MMTopEnclosure* topEnclosure = nullptr, MMTaskQueue* taskQueue = nullptr);
     // Deletes the scenes that are left and everything the stage owns.
@@ -57,10 +63,17 @@ class MMStage {
     virtual void windowDeactivated();
     virtual void focusGained();
     virtual void focusLost();
+    // threadStart, threadRun and threadFinish, on the stage thread.
+    virtual void threadMain();
     // Under the stage lock, whether the command set holds that id.
     virtual bool hasCommand(int32_t id);
-    // Start-up on the stage thread: the control surface, stage time 0, the cursors.
+    virtual MMStageControl* createControl(MMStageWindow* window, const MMRect& rectangle);
+    // Start-up on the stage thread: the stage control and control surface, stage time 0,
+    // the cursors.
     virtual void threadStart();
+    // Takes the queued messages and runs cycles until the stage quits; a cycle with
+    // nothing to do is followed by a short sleep instead of the next one at once.
+    virtual void threadRun();
     // Tear-down on the stage thread: the cursors go.
     virtual void threadFinish();
     // One stage cycle, by cycle mode.
@@ -81,8 +94,10 @@ class MMStage {
     virtual void handleKeyEvent(const MMStageKey& key);
 
     bool isUsable() const { return offscreen_ != nullptr; }
-    // Requests the first scene.
+    // Requests the first scene and lets the stage thread run (main thread).
     void start(MMScene* scene);
+    // Ends the stage thread and waits for it (main thread); also when it never started.
+    void stop();
     // The scene shown from the next step on; a later request replaces an earlier one.
     void setScene(MMScene* scene, MMTransitionEffect* transition = nullptr,
                   const AFPalette* palette = nullptr);
@@ -105,8 +120,11 @@ class MMStage {
     void removeScene(MMScene* scene);
 
     // Whether the stage control has the keyboard focus; asking for it.
-    bool controlHasFocus() const { return hasFocus_; }
+    bool controlHasFocus() const;
     void takeFocus();
+    MMStageControl* getControl() const { return control_; }
+    // Whether the last cycle had nothing to do: no input, no scene change, nothing drawn.
+    bool wasIdle() const { return idle_; }
 
     MMTopEnclosure* getTopEnclosure() const { return topEnclosure_; }
     WinMMOffscreenSurface* getOffscreenSurface() const { return offscreen_; }
@@ -139,7 +157,7 @@ class MMStage {
     void refreshStageTime() { stageTime_ = static_cast<int32_t>(now() - startTime_); }
 
     // The cursor handle shown over the stage from the next mouse movement on.
-    void setControlCursor(HCURSOR handle) { controlCursor_ = handle; }
+    void setControlCursor(HCURSOR handle);
     HCURSOR getControlCursor() const { return controlCursor_; }
 
     MMStage(const MMStage&) = delete;
@@ -152,8 +170,17 @@ class MMStage {
     // Shows the window after the first frame; a headless stage is painted at once.
     void showWindow();
     MMRect surfaceRect() const;
+    // The stage thread lets go of its window before it ends.
+    void deleteControl();
 
     MMStageWindow* window_;
+    MMStageControl* control_ = nullptr;
+    WinMMStageThread* thread_ = nullptr;
+    bool threadStarted_ = false;
+    std::atomic<bool> quitRequested_{false};
+    std::atomic<bool> threadEnded_{false};
+    bool idle_ = false;
+    bool presented_ = false;
     UUList<MMScene*> scenes_;
     MMRect stageRect_;
     bool quit_ = false;

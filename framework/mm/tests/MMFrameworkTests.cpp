@@ -1,4 +1,6 @@
 #include "framework/af/AFErrorState.h"
+#include "framework/af/AFPulseTaskManager.h"
+#include "framework/mm/MMSoundLoader.h"
 #include "framework/mm/MMFramework.h"
 #include "framework/mm/MMPictureCollection.h"
 #include "framework/mm/writer/PictureFileWriter.h"
@@ -108,8 +110,13 @@ TEST_F(MMFrameworkTest, OpensFilesInTheProgramFolderAndStopsAgain) {
     ASSERT_TRUE(MMStartFramework()) << AFGetErrorCode();
     EXPECT_EQ(searchFolders(), (std::vector<std::string>{programFolder}));
     EXPECT_NE(MMPictureCollectionForId(902 << 16), nullptr);
+    for (int32_t i : {0, 1})
+        EXPECT_TRUE(MMGetPulseTaskManager(i) != nullptr && MMGetPulseTaskManager(i)->isRunning());
+    EXPECT_EQ(MMSoundReadAheadManager(), MMGetPulseTaskManager(1));
     MMStopFramework();
     EXPECT_EQ(MMPictureCollectionForId(902 << 16), nullptr);
+    EXPECT_EQ(MMGetPulseTaskManager(1), nullptr);
+    EXPECT_EQ(MMSoundReadAheadManager(), nullptr);
     ASSERT_TRUE(MMStartFramework()); // the collections were given back
 }
 
@@ -139,6 +146,7 @@ TEST_F(MMFrameworkTest, MissingSoundFileFailsWithItsNameAndUndoesTheRest) {
     EXPECT_EQ(std::string(error.name), names[2]);
     EXPECT_EQ(MMPictureCollectionForId(902 << 16), nullptr);
     EXPECT_TRUE(MMGetSearchFolders().isEmpty());
+    EXPECT_EQ(MMGetPulseTaskManager(0), nullptr);
 }
 
 TEST_F(MMFrameworkTest, AGroupWithoutNamesOpensNothingAndAFileThatDoesNotReadFails) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF;
-
 struct Fixture : ::testing::Test {
     MMStage stage{nullptr, MMRect(0, 0, 64, 48), 32};
     MMStageHarness harness{stage};

@@ -14,25 +14,7 @@
 
 namespace {
 
-constexpr uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF, GREY = 0xFF202020;
 constexpr uint32_t HELD = MMStageEvent::BUTTON_HELD, PRESSED = MMStageEvent::BUTTON_PRESSED;
-
-// Three buttons on a grey background: red (0,0)-(20,20) layer 1, green (10,10)-(30,30)
-// layer 2, blue (40,0)-(60,20) layer 1.
-struct ButtonScene : TestScene {
-    MMTestLog& log;
-    ButtonMolecule* red = nullptr;
-    ButtonMolecule* green = nullptr;
-    ButtonMolecule* blue = nullptr;
-    ButtonScene(MMStage* stage, MMTestLog& l) : TestScene(stage), log(l) {
-        onOpen = [this](TestScene&) {
-            new MMVisualMolecule(this, new SolidVisual({0, 0, 64, 48}, 0, GREY));
-            red = new ButtonMolecule(this, {0, 0, 20, 20}, 1, RED, log, "red");
-            green = new ButtonMolecule(this, {10, 10, 30, 30}, 2, GREEN, log, "green");
-            blue = new ButtonMolecule(this, {40, 0, 60, 20}, 1, BLUE, log, "blue");
-        };
-    }
-};
 
 struct StageFixture : ::testing::Test {
     MMStage stage{nullptr, MMRect(0, 0, 64, 48), 32};
@@ -299,6 +281,28 @@ TEST_F(MMStageCycle, PauseFreezesStageTimeAndThreadsAndRedrawsAfterwards) {
     EXPECT_EQ(ticker.ticks, (std::vector<int32_t>{50, 150, 250}));
     EXPECT_EQ(stage.getStageTime(), frozen + 80);
     ticker.stop();
+}
+
+struct Quitter : MMLightweightThread {
+    std::vector<bool> answers;
+    explicit Quitter(MMStage* stage) : MMLightweightThread("quitter", stage) {}
+    bool runBody() override {
+        answers.push_back(getOwner()->quit());
+        return false;
+    }
+};
+
+TEST_F(MMStageCycle, QuitIsRefusedDuringACycleAndAcceptedBetweenCycles) {
+    startAndShow();
+    Quitter quitter(&stage);
+    quitter.start();
+    harness.cycles(1);
+    EXPECT_EQ(quitter.answers, (std::vector<bool>{false}));
+    EXPECT_FALSE(stage.hasQuit());
+    EXPECT_TRUE(stage.quit());
+    EXPECT_TRUE(stage.hasQuit());
+    EXPECT_EQ(stage.getCurrentScene(), nullptr);
+    EXPECT_EQ(scene.closed, 1);
 }
 
 struct CommandScene : TestScene {

@@ -22,9 +22,10 @@ class MMStageHarness {
         stage_.setClock([this] { return clock_; });
     }
 
-    // Requests the first scene and runs the stage thread's start-up here.
+    // Requests the first scene and runs the stage thread's start-up here; the stage's own
+    // thread is never started (deleting the stage ends it at once).
     void start(MMScene* scene) {
-        stage_.start(scene);
+        stage_.setScene(scene);
         stage_.threadStart();
     }
     // Closes the current scene and runs the stage thread's tear-down.

@@ -16,6 +16,8 @@
 
 using MMTestLog = std::vector<std::string>;
 
+constexpr uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF, GREY = 0xFF202020;
+
 // Fills its rectangle with one 32-bit colour (0xTTRRGGBB) and is hit everywhere inside.
 class SolidVisual : public MMBoxBasedVisual {
   public:
@@ -110,4 +112,21 @@ class ButtonMolecule : public MMVisualMolecule {
     SolidVisual* solid() const { return static_cast<SolidVisual*>(getVisual()); }
 
     ButtonInterpreter interpreter;
+};
+
+// Three buttons on a grey background: red (0,0)-(20,20) layer 1, green (10,10)-(30,30)
+// layer 2, blue (40,0)-(60,20) layer 1.
+struct ButtonScene : TestScene {
+    MMTestLog& log;
+    ButtonMolecule* red = nullptr;
+    ButtonMolecule* green = nullptr;
+    ButtonMolecule* blue = nullptr;
+    ButtonScene(MMStage* stage, MMTestLog& l) : TestScene(stage), log(l) {
+        onOpen = [this](TestScene&) {
+            new MMVisualMolecule(this, new SolidVisual({0, 0, 64, 48}, 0, GREY));
+            red = new ButtonMolecule(this, {0, 0, 20, 20}, 1, RED, log, "red");
+            green = new ButtonMolecule(this, {10, 10, 30, 30}, 2, GREEN, log, "green");
+            blue = new ButtonMolecule(this, {40, 0, 60, 20}, 1, BLUE, log, "blue");
+        };
+    }
 };
