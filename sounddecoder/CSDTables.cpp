@@ -88,7 +88,7 @@ void buildFastCodebook(FastCodebook& book, const CodeTree& tree)
         self(self, node + int(w & 0xFFFFu), d + 1);
     };
     measure(measure, 0, 0);
-    book.bits = depth <= 8 ? depth : 8;
+    book.bits = depth <= kFastBits ? depth : kFastBits;
     assert(depth <= book.bits + 16);
     book.mask = (1u << book.bits) - 1;
     const int size = 1 << book.bits;

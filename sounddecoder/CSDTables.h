@@ -34,13 +34,16 @@ struct BandLayout {
     uint16_t edges[200];  // exclusive upper line of each band, from the frame's start
 };
 
+constexpr int kFastBits = 10;
+
 // Fast lookup of one codebook: peek `bits` bits; lengths[i] bits are consumed,
 // values[i] is the leaf or 0x10000 | the tree node where the walk goes on.
+// Ten bits hold the whole code of nearly every symbol of the spectral books.
 struct FastCodebook {
     int bits;
     uint32_t mask;
-    int8_t lengths[256];
-    uint32_t values[256];
+    int8_t lengths[1 << kFastBits];
+    uint32_t values[1 << kFastBits];
     const uint32_t* tree;
 };
 

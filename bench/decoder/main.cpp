@@ -1,6 +1,7 @@
 // Decoding speed: 60 s of 44100 Hz stereo made by our encoder, against a
 // memcpy of the decoded PCM in the same run. Prints the real-time factor on
-// one core and the decode / memcpy time ratio.
+// one core (from CPU time, so other load on the machine counts less) and the
+// decode / memcpy time ratio.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -97,7 +98,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e3;  // reported in ms
+                seconds[r.benchmark_name()] = r.GetAdjustedCPUTime() / 1e3;  // CPU time, reported in ms
     }
     std::map<std::string, double> seconds;
 };
