@@ -7,51 +7,16 @@
 
 #include "platform/kernel/MessageBoxHook.h" // MessageBoxA, IDOK, IDCANCEL, ...
 #include "platform/kernel/WinTypes.h"
+#include "platform/kernel/WinUserTypes.h"
 
 #include <cstdint>
 
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using INT_PTR = std::intptr_t;
-using UINT_PTR = std::uintptr_t;
 
-using HDC = struct HDC__ *;
 
 // A dialog procedure answers TRUE for a message it handled, FALSE otherwise;
 // WM_INITDIALOG answers TRUE to have the focus set to the control in wParam.
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-using LPRECT = RECT *;
-
-struct POINT {
-    LONG x;
-    LONG y;
-};
-
-struct PAINTSTRUCT {
-    HDC hdc;
-    BOOL fErase;
-    RECT rcPaint;
-    BOOL fRestore;
-    BOOL fIncUpdate;
-    BYTE rgbReserved[32];
-};
-
-constexpr WORD LOWORD(std::uintptr_t value)
-{
-    return static_cast<WORD>(value & 0xFFFF);
-}
-constexpr WORD HIWORD(std::uintptr_t value)
-{
-    return static_cast<WORD>((value >> 16) & 0xFFFF);
-}
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
 {
     return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16);
@@ -68,23 +33,12 @@ inline bool IS_INTRESOURCE(LPCSTR name)
 }
 
 // Messages.
-constexpr UINT WM_PAINT = 0x000F;
-constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_INITDIALOG = 0x0110;
-constexpr UINT WM_COMMAND = 0x0111;
-constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
-constexpr UINT WM_PALETTECHANGED = 0x0311;
 
 // Notification codes of WM_COMMAND's high word.
 constexpr WORD BN_CLICKED = 0;
 
 // Window styles.
-constexpr DWORD WS_POPUP = 0x80000000;
-constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_DISABLED = 0x08000000;
-constexpr DWORD WS_CAPTION = 0x00C00000;
-constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 
 // Dialog styles.
@@ -98,21 +52,12 @@ constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 constexpr DWORD BS_TYPEMASK = 0x000F;
 
 // Show states.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
 
 // GetSystemMetrics.
-constexpr int SM_CXSCREEN = 0;
-constexpr int SM_CYSCREEN = 1;
 
 // SetWindowPos.
 inline const HWND HWND_TOP = nullptr;
-constexpr UINT SWP_NOSIZE = 0x0001;
-constexpr UINT SWP_NOMOVE = 0x0002;
-constexpr UINT SWP_NOZORDER = 0x0004;
-constexpr UINT SWP_NOACTIVATE = 0x0010;
 
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
