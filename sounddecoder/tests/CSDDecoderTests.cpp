@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "sounddecoder/tests/DecoderFixture.h"
 #include "sounddecoder/tests/FrameBuilder.h"
@@ -213,4 +214,28 @@ TEST(CSDDecoder, SecondChannelOptionWritesTheSecondChannelTwice)
         ASSERT_EQ(b[2 * i], a[2 * i + 1]);
         ASSERT_EQ(b[2 * i + 1], a[2 * i + 1]);
     }
+}
+
+TEST(CSDDecoder, DecodersOnSeveralThreadsShareOnlyReadOnlyTables)
+{
+    std::vector<std::vector<uint8_t>> frames;
+    for (int k = 0; k < 6; ++k)
+        frames.push_back(frameBytes(simpleLongFrame(30 + k, k - 3), 2));
+    auto run = [&](std::vector<uint8_t>& pcm) {
+        Decoder d(44100);
+        for (const auto& f : frames) {
+            d.decode(f);
+            pcm.insert(pcm.end(), d.pcm.begin(), d.pcm.end());
+        }
+    };
+    std::vector<uint8_t> alone;
+    run(alone);
+    std::vector<std::vector<uint8_t>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& r : results)
+        threads.emplace_back(run, std::ref(r));
+    for (auto& t : threads)
+        t.join();
+    for (const auto& r : results)
+        EXPECT_EQ(r, alone);
 }
