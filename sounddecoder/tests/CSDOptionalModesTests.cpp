@@ -146,6 +146,44 @@ TEST(CSDStreaming, DecodesFramesFoundByTheirSyncWord)
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + long(expected.size() - 2048), expected.begin()));
 }
 
+TEST(CSDStreaming, FindsItsWayBackAfterABrokenFrame)
+{
+    CSDEncoderSettings s;
+    s.streamSync = true;
+    CSDEncodedSound sound = encodeTone(10 * 1024, 1, s);
+    std::vector<uint8_t> stream;
+    for (size_t f = 0; f < sound.frames.size(); ++f) {
+        std::vector<uint8_t> frame = sound.frames[f];
+        if (f == 3)
+            frame.resize(frame.size() / 2);  // cut short, then noise without a sync word
+        stream.insert(stream.end(), frame.begin(), frame.end());
+        if (f == 3)
+            stream.insert(stream.end(), 40, 0x5A);
+    }
+    Decoder d(22050, 1, CSD_FLAG_STREAM);
+    CSDDecodeOptions o{};
+    o.options = CSD_OPT_NO_CONCEALMENT;
+    o.ringUnit = 8192;
+    o.lowWater = 1000;
+    std::vector<uint8_t> got, out(16 * 2048);
+    for (size_t at = 0; at < stream.size() + 30000; at += 1500) {
+        const uint32_t size = at < stream.size() ? uint32_t(std::min<size_t>(1500, stream.size() - at)) : 0;
+        uint32_t n = uint32_t(out.size());
+        CSDDecodeStatus status{};
+        ASSERT_EQ(CSDDecoderDecode(d.handle, 1, size ? stream.data() + at : nullptr, size, out.data(), &n, &o, &status),
+                  CSD_OK);
+        if (n != 2)
+            got.insert(got.end(), out.begin(), out.begin() + n);
+    }
+    // The last frames decode as they would have without the damage.
+    Decoder reference(22050, 1);
+    CSDEncodedSound plain = encodeTone(10 * 1024, 1);
+    for (const auto& f : plain.frames)
+        reference.decode(f);
+    ASSERT_GE(got.size(), 4 * 2048u);
+    EXPECT_TRUE(std::equal(got.end() - 2048, got.end(), reference.pcm.begin()));
+}
+
 TEST(CSDStreaming, WaitsForTheLowWaterMarkAndRefusesAnEmptyRing)
 {
     CSDEncoderSettings s;
