@@ -90,6 +90,11 @@ bool MMPictureLoader::isDescribable(int16_t index) const {
         return false;
     if (kind == 2 && file_->sharedPalette(index) >= file_->paletteCount())
         return false;
+    // An LZO1X stream unpacks to at most about 255 bytes per byte it holds: a
+    // larger stated size cannot be right, and is not worth the memory.
+    uint32_t unpacked = file_->unpackedSize(index);
+    if (unpacked != 0 && unpacked / 256 > uint64_t{file_->subfileSize(index)} + 1)
+        return false;
     uint64_t paletteBytes = ownPaletteBytes(index);
     uint64_t stored = storedSize(index);
     if (file_->isEncoded(index))

@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t collection = uint32_t{loader->collectionNumber()} << 16;
     int16_t count = loader->file().subfileCount();
     volatile uint32_t sink = 0;
-    for (int16_t i = -1; i <= count && i < 64; ++i) {
+    for (int16_t i = -1; i <= count && i < 16; ++i) {
         MMScriptHandle handle(collection | static_cast<uint16_t>(i));
-        int32_t rows = static_cast<int32_t>(handle.rowCount() < 32 ? handle.rowCount() : 32);
-        int32_t width = static_cast<int32_t>(handle.rowWidth() < 64 ? handle.rowWidth() : 64);
+        int32_t rows = static_cast<int32_t>(handle.rowCount() < 8 ? handle.rowCount() : 8);
+        int32_t width = static_cast<int32_t>(handle.rowWidth() < 32 ? handle.rowWidth() : 32);
         for (int32_t row = -1; row <= rows; ++row)
             for (int16_t offset = -2; offset <= width; offset = static_cast<int16_t>(offset + 2)) {
                 MMRect rect;

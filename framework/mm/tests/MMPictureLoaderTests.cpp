@@ -301,6 +301,22 @@ TEST_F(MMPictureLoaderTest, PicturesThatDoNotDescribeThemselvesAreNeverLentOut) 
     expectPixels(6, good);
 }
 
+TEST_F(MMPictureLoaderTest, ImpossibleUnpackedSizeCostsNoMemory) {
+    PictureFileWriter writer(9);
+    PictureSource small = picture(4, 4, false, 0);
+    small.compressed = true;
+    writer.addPicture(small);
+    writer.addPicture(small);
+    Bytes bytes = writer.write();
+    putU32(bytes, 42 + 40 * 2 + 2 + 2 + 2 + 4 * 2 + 4, 0x7FFFFFFF); // picture 1's unpacked size
+    ASSERT_NE(open(bytes), nullptr);
+    MMBitmap bitmap;
+    ASSERT_TRUE(loader->lockBitmap(0, bitmap, nullptr));
+    loader->unlock(0);
+    EXPECT_FALSE(loader->lockBitmap(1, bitmap, nullptr));
+    EXPECT_TRUE(loader->cache().isLoaded(0)); // nothing was evicted to make room
+}
+
 TEST_F(MMPictureLoaderTest, ShortPlainPictureIsRefused) {
     PictureFileWriter writer(6);
     writer.addPicture(picture(8, 4, false, 0));

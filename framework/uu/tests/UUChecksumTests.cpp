@@ -1,6 +1,9 @@
 #include "framework/uu/UUChecksum.h"
+#include "framework/uu/UUMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(UUChecksum, TableHasTheFilesCheckValues) {
     UUChecksum checksum;
@@ -24,4 +27,21 @@ TEST(UUChecksum, ValueOverBytes) {
     split.update("a", 1);
     split.update("bc", 2);
     EXPECT_EQ(split.value(), 0x56A6F1B6u);
+}
+
+TEST(UUChecksum, AddFromReaderMatchesUpdate) {
+    std::vector<uint8_t> bytes(30000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (uint32_t length : {0u, 100u, 512u, 513u, 30000u}) {
+        UUMemory stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        UUChecksum fromReader, direct;
+        direct.update(bytes.data(), length);
+        EXPECT_EQ(fromReader.addFromReader(stream, length), direct.value()) << length;
+        EXPECT_EQ(stream.position(), length);
+    }
+    UUMemory shortStream(bytes.data(), 10);
+    UUChecksum checksum;
+    checksum.addFromReader(shortStream, 20);
+    EXPECT_NE(shortStream.getError(), 0); // the caller sees the failed read
 }
