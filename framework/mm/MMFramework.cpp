@@ -9,6 +9,7 @@
 #include "framework/mm/MMScriptLoader.h"
 #include "framework/mm/MMSoundCollection.h"
 #include "framework/mm/MMSoundLoader.h"
+#include "framework/mm/MMSoundReadAhead.h"
 #include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UUStringTable.h"
 #include "framework/uu/UUVolumes.h"

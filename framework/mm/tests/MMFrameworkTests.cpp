@@ -1,6 +1,7 @@
 #include "framework/af/AFErrorState.h"
 #include "framework/af/AFPulseTaskManager.h"
 #include "framework/mm/MMSoundLoader.h"
+#include "framework/mm/MMSoundReadAhead.h"
 #include "framework/mm/MMFramework.h"
 #include "framework/mm/MMPictureCollection.h"
 #include "framework/mm/writer/PictureFileWriter.h"
