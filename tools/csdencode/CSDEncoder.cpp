@@ -92,10 +92,10 @@ class FrameEncoder {
 public:
     FrameEncoder(const CSDEncoderSettings& settings, bool wide) : settings_(settings), wide_(wide) {}
 
-    // Quantises and codes one channel's lines into c; `previous` carries the
-    // scale factor from band to band.
+    // Quantises and codes one channel's lines into c, `coarser` gain steps
+    // above what the quality asks for.
     void codeChannel(const BandLayout& layout, const std::vector<int>& groups, const float* lines,
-                     CSDChannelFrame& c) const;
+                     CSDChannelFrame& c, int coarser) const;
 
 private:
     int scaleFor(double peak) const;
@@ -116,7 +116,7 @@ int FrameEncoder::scaleFor(double peak) const
 }
 
 void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>& groups, const float* lines,
-                               CSDChannelFrame& c) const
+                               CSDChannelFrame& c, int coarser) const
 {
     const CSDTables& t = csdTables();
     const int bands = layout.bandsPerWindow;
@@ -140,7 +140,7 @@ void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>&
                     peak = std::max(peak, double(std::fabs(lines[w * layout.linesPerWindow + i])));
             if (peak < 1e-3)
                 continue;
-            int s = std::max(scaleFor(peak), floorScale);
+            int s = std::min(std::max(scaleFor(peak), floorScale) + coarser, csdTables().gainCount - 1);
             if (!first)
                 s = std::clamp(s, previous - 60, previous + 60);
             bool any = false;
@@ -315,11 +315,17 @@ CSDEncodedSound csdEncode(const int16_t* samples, size_t sampleFrames, const CSD
                 w0 = groups[g];
             }
         }
-        for (int ch = 0; ch < channels; ++ch)
-            coder.codeChannel(layout, groups, lines[size_t(ch)].data(), frame.channel[ch]);
-        CSDBitWriter bits;
-        writer.write(frame, bits);
-        std::vector<uint8_t> bytes = bits.bytes();
+        // Coarser steps until the frame fits the size a sound file allows.
+        std::vector<uint8_t> bytes;
+        for (int coarser = 0;; coarser += 2) {
+            for (int ch = 0; ch < channels; ++ch)
+                coder.codeChannel(layout, groups, lines[size_t(ch)].data(), frame.channel[ch], coarser);
+            CSDBitWriter bits;
+            writer.write(frame, bits);
+            bytes = bits.bytes();
+            if (bytes.size() <= settings.maxFrameBytes || coarser >= 96)
+                break;
+        }
         if (settings.streamSync) {
             const size_t n = bytes.size();
             std::vector<uint8_t> framed = {0x44, 0xAD, 0x33, uint8_t(n >> 8), uint8_t(n & 0xFF)};

@@ -22,6 +22,7 @@ struct CSDEncoderSettings {
     bool midSide = true;             // code correlated stereo bands as mid/side
     bool prediction = false;         // syntax with prediction side information (never predicting)
     bool streamSync = false;         // each frame starts with the sync word and its length
+    size_t maxFrameBytes = 4096;     // frames are quantised more coarsely until they fit
 };
 
 struct CSDEncodedSound {

@@ -186,3 +186,18 @@ TEST(CSDRoundTrip, FramesFileKeepsTheFrames)
     EXPECT_EQ(file.channels, 2);
     EXPECT_EQ(file.frames, sound.frames);
 }
+
+TEST(CSDRoundTrip, FramesStayWithinTheSoundFileLimit)
+{
+    std::vector<int16_t> in = noise(4 * 1024, 2, 30000, 4);
+    CSDEncoderSettings s;
+    s.quality = 1e6;
+    s.midSide = false;
+    for (size_t limit : {size_t(4096), size_t(1500)}) {
+        s.maxFrameBytes = limit;
+        CSDEncodedSound sound;
+        EXPECT_GT(encodeAndMeasure(in, 44100, 2, s, &sound), limit == 4096 ? 20.0 : 5.0);
+        for (const auto& frame : sound.frames)
+            EXPECT_LE(frame.size(), limit);
+    }
+}
