@@ -289,6 +289,9 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
     if (s.outputMode != 2)
         s.outputMode = int32_t(options->options & CSD_OPT_SECOND_CHANNEL);
     const bool conceal = !(options->options & CSD_OPT_NO_CONCEALMENT);
+    // Without input only a concealing history has a frame to give; delay 3
+    // keeps no history, so such a call is silent too.
+    const bool repairs = conceal && ((options->options >> CSD_OPT_DELAY_SHIFT) & 3) != 3;
 
     uint8_t* out = output;
     for (uint32_t f = 0; f < frames; ++f) {
@@ -307,7 +310,7 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
             r.keptCount = 0;
         if (conceal)
             concealStep(s, input != nullptr);
-        if (conceal || input) {
+        if (input || repairs) {
             if (!decodeParsedFrame(s, out)) {
                 *outputBytes += s.outputBytesPerFrame;
                 return CSD_ERR_BAD_FRAME;

@@ -236,6 +236,18 @@ TEST(CSDConcealment, DelayZeroOutputsTheFirstFrameFourthAndRepairsLosses)
     EXPECT_EQ(concealed.pcm.size(), 4096u);
 }
 
+TEST(CSDConcealment, DelayThreeKeepsNoHistoryAndACallWithoutInputIsSilent)
+{
+    CSDEncodedSound sound = encodeTone(3 * 1024, 2);
+    const uint32_t delayThree = 3 << CSD_OPT_DELAY_SHIFT;
+    Decoder plain(22050, 2), d(22050, 2);
+    ASSERT_EQ(plain.decode(sound.frames[0]), CSD_OK);
+    ASSERT_EQ(d.decode(sound.frames[0], delayThree), CSD_OK);
+    EXPECT_EQ(d.pcm, plain.pcm);  // no lag
+    ASSERT_EQ(d.decode({}, delayThree), CSD_OK);
+    EXPECT_EQ(d.pcm, std::vector<uint8_t>(4096, 0));
+}
+
 TEST(CSDConcealment, RepairsALostFrameFromItsNeighbours)
 {
     Decoder d(22050, 2);
