@@ -10,8 +10,11 @@
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/SoundFileWriter.h"
 
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -109,6 +112,39 @@ void shareEqualPalettes(std::vector<PictureSource>& pictures, PictureFileWriter&
     }
 }
 
+SoundSource encodeSound(const SoundEntry& s) {
+    SampledSound sampled =
+        s.path.empty() ? SoundEncoder::speak(s.speech, s.voice, s.place) : SoundEncoder::readWav(s.path, s.place);
+    return SoundEncoder::encode(sampled, s.coding, s.lipSync, s.name, s.place);
+}
+
+// Speech takes a program run per text, so a few sounds are made at once; each
+// lands at its own index, so the order of the file does not depend on timing.
+std::vector<SoundSource> encodeSounds(const std::vector<SoundEntry>& entries) {
+    constexpr size_t kWorkers = 4;
+    std::vector<SoundSource> out(entries.size());
+    std::vector<std::exception_ptr> failures(entries.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < entries.size(); i = next++) {
+            try {
+                out[i] = encodeSound(entries[i]);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < std::min(kWorkers, entries.size()); ++w)
+        workers.emplace_back(work);
+    for (auto& w : workers)
+        w.join();
+    for (const auto& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return out;
+}
+
 } // namespace
 
 std::map<std::string, int32_t> BundleCompiler::assignScriptIndexes(const ContentBundle& bundle, int32_t& count) {
@@ -179,11 +215,8 @@ CompiledBundle BundleCompiler::compile(ContentBundle bundle) {
 
     if (!bundle.soundFile.empty()) {
         SoundFileWriter sounds(bundle.collection);
-        for (const auto& s : bundle.sounds) {
-            SampledSound sampled = s.path.empty() ? SoundEncoder::speak(s.speech, s.voice, s.place)
-                                                  : SoundEncoder::readWav(s.path, s.place);
-            sounds.addSound(SoundEncoder::encode(sampled, s.coding, s.lipSync, s.name, s.place));
-        }
+        for (const auto& encoded : encodeSounds(bundle.sounds))
+            sounds.addSound(encoded);
         out.sounds = sounds.write();
     }
     return out;

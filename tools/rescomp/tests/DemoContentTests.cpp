@@ -1,0 +1,144 @@
+// The demo content as the build made it in the program folder: every file
+// opens with the framework's readers and holds the records the game reads.
+#include "ContentFixture.h"
+
+#include "framework/mm/MMPictureLoader.h"
+#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/MMSoundResourceFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+namespace {
+
+std::string textOf(int32_t recordId) {
+    MMScriptHandle text(static_cast<uint32_t>(recordId));
+    return text.getText(text.findField(0, 0, 0), 2);
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class DemoContentTest : public ContentTest {
+  protected:
+    const UUPath program{ZV_PROGRAM_DIR "/"};
+    const UUPath grade3{ZV_PROGRAM_DIR "/GamePks/Grade3/"};
+};
+
+} // namespace
+
+TEST_F(DemoContentTest, TheEditionsBaseScriptsHoldWhatTheGameReadsAtStart) {
+    std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(program, "ZentrScr.MMS"));
+    std::unique_ptr<MMPictureLoader> pictures(MMPictureLoader::open(program, "ZentrPic.MMP", false));
+    MMSoundResourceFile sounds;
+    ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
+    ASSERT_TRUE(sounds.open(program, "ZentrSnd.MMA", false, true));
+    EXPECT_EQ(scripts->file().collectionNumber(), 0);
+
+    MMScriptHandle edition(0);
+    EXPECT_EQ(edition.getU16(edition.findRow(0, 0, 0, 0), 2), 3);
+
+    MMScriptHandle fonts(1);
+    std::set<std::string> names;
+    for (int32_t i = 0; i < fonts.countRows(0, 0, 0); ++i) {
+        MMScriptHandle font(static_cast<uint32_t>(fonts.getFieldResource(0, 0, i)));
+        names.insert(font.getText(font.findField(0, 0, 0), 2));
+        int32_t first = font.getFieldInt(1, 0, 0);
+        EXPECT_EQ(first >> 16, 0);
+        EXPECT_LT((first & 0xFFFF) + 223, pictures->pictureCount()); // glyphs up to character 255
+        EXPECT_EQ(font.getFieldU16(4, 0, 0), 224);
+        EXPECT_GT(pictures->getSize(static_cast<int16_t>(first & 0xFFFF) + 'M' - 32).height, 0);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"QuestionText", "AnswerText", "ButtonText", "TitleText", "SmallPrint"}));
+
+    MMScriptHandle users(2);
+    EXPECT_STRNE(users.getText(users.findField(0, 0, 0), 2), "");
+    int32_t editionIndex = 2;
+    for (uint16_t list = 1; list <= 4; ++list)
+        EXPECT_GT(users.countRows(0, 0, list), editionIndex) << list;
+    EXPECT_GT(MMScriptHandle(4).countRows(0, 0, 0), 0);
+    MMScriptHandle packFolder(13);
+    EXPECT_STREQ(packFolder.getText(packFolder.findField(0, 0, 0), 2), "GamePks");
+    EXPECT_GT(sounds.soundCount(), 0);
+}
+
+TEST_F(DemoContentTest, TheGrade3PackHoldsAtLeast60ExplainedQuestions) {
+    std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(grade3, "Grade3.MMS"));
+    std::unique_ptr<MMPictureLoader> pictures(MMPictureLoader::open(grade3, "Grade3.MMP", false));
+    MMSoundResourceFile sounds;
+    ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
+    ASSERT_TRUE(sounds.open(grade3, "Grade3.MMA", false, true));
+    uint16_t collection = scripts->file().collectionNumber();
+    EXPECT_NE(collection, 0);
+    EXPECT_NE(collection, 99);
+    EXPECT_EQ(pictures->file().collectionNumber(), collection);
+    EXPECT_EQ(sounds.collectionNumber(), collection);
+
+    auto pictureExists = [&](int32_t id) {
+        return id >> 16 == collection && (id & 0xFFFF) < pictures->pictureCount();
+    };
+    auto spoken = [&](int32_t textRecord) {
+        MMScriptHandle text(static_cast<uint32_t>(textRecord));
+        int32_t id = text.getFieldInt(1, 0, 0);
+        return text.findField(1, 0, 0) >= 0 && id >> 16 == collection && sounds.hasLipSync(static_cast<int16_t>(id & 0xFFFF));
+    };
+
+    MMScriptHandle header(static_cast<uint32_t>(collection) << 16);
+    EXPECT_EQ(header.getFieldU16(0, 0, 0), 3);
+    for (uint16_t field = 1; field <= 3; ++field)
+        EXPECT_TRUE(pictureExists(header.getFieldInt(field, 0, 0)));
+    int32_t categories = header.countRows(0, 0, 8);
+    EXPECT_GE(categories, 4);
+    EXPECT_LE(categories, 20);
+    int32_t questions = 0, trueFalse = 0;
+    for (int32_t c = 0; c < categories; ++c) {
+        MMScriptHandle category(static_cast<uint32_t>(header.getFieldResource(8, 0, c)));
+        EXPECT_TRUE(pictureExists(category.getFieldInt(0, 0, 0)));
+        EXPECT_EQ(category.countRows(0, 0, 1), 6);
+        for (int32_t n = 0; n < category.countRows(0, 0, 2); ++n, ++questions) {
+            MMScriptHandle q(static_cast<uint32_t>(category.getFieldResource(2, 0, n)));
+            int32_t answers = q.countRows(0, 0, 2);
+            EXPECT_GE(answers, 1);
+            EXPECT_LE(answers, 4);
+            EXPECT_GE(q.findField(1, 0, 0), 0) << textOf(q.getFieldResource(0, 0, 0)) << " has no explanation";
+            EXPECT_TRUE(spoken(q.getFieldResource(0, 0, 0)));
+            EXPECT_TRUE(spoken(q.getFieldResource(1, 0, 0)));
+            std::set<std::string> texts;
+            for (int32_t a = 0; a < answers; ++a) {
+                texts.insert(lower(textOf(q.getFieldResource(2, 0, a))));
+                EXPECT_TRUE(spoken(q.getFieldResource(2, 0, a)));
+            }
+            trueFalse += texts == std::set<std::string>{"true", "false"};
+        }
+    }
+    EXPECT_GE(questions, 60);
+    EXPECT_LE(questions, 256);
+    EXPECT_GE(trueFalse, 4);
+}
+
+TEST_F(DemoContentTest, TheBuildsContentIsWhatTheSourcesCompileTo) {
+    ContentBundle bundle = BundleReader::read(ZV_CONTENT_DIR "/base/edition.yaml");
+    CompiledBundle compiled = BundleCompiler::compile(bundle);
+    EXPECT_EQ(compiled.scripts, fileBytes(ZV_PROGRAM_DIR "/ZentrScr.MMS"));
+    EXPECT_EQ(compiled.pictures, fileBytes(ZV_PROGRAM_DIR "/ZentrPic.MMP"));
+    EXPECT_EQ(compiled.sounds, fileBytes(ZV_PROGRAM_DIR "/ZentrSnd.MMA"));
+    // Every pack passes the checker and has a collection number of its own.
+    std::set<uint16_t> collections{bundle.collection};
+    for (const auto& entry : std::filesystem::directory_iterator(ZV_CONTENT_DIR "/packs")) {
+        ContentBundle pack = PackCompiler::read((entry.path() / "pack.yaml").string());
+        EXPECT_NO_THROW(BundleCompiler::check(pack));
+        EXPECT_TRUE(collections.insert(pack.collection).second) << entry.path();
+    }
+}
