@@ -73,7 +73,14 @@ std::string PackBuilder::picture(const YAML::Node& node, const std::string& name
 }
 
 std::string PackBuilder::text(const YAML::Node& node, bool spoken) {
-    std::string bytes = source_.gameText(node);
+    // A text is shown as written and spoken as written, unless it is a map
+    // {show: ..., say: ...} that gives the speech its own words ("9 x 3" is
+    // better said "9 times 3").
+    if (node.IsMap())
+        source_.onlyKeys(node, {"show", "say"});
+    const YAML::Node shown = node.IsMap() ? source_.required(node, "show") : node;
+    std::string said = source_.string(node.IsMap() ? source_.required(node, "say") : node);
+    std::string bytes = source_.gameText(shown);
     if (bytes.find_first_not_of(' ') == std::string::npos)
         source_.fail(node, "the text is empty");
     SourcePlace place = source_.placeOf(node);
@@ -86,17 +93,17 @@ std::string PackBuilder::text(const YAML::Node& node, bool spoken) {
     ScriptEntry& record = script(name, "text", place);
     row(record, 0, {FieldType::Text, {}, bytes, place});
     if (spoken) {
-        auto at = spoken_.find(bytes);
+        auto at = spoken_.find(said);
         if (at == spoken_.end()) {
             SoundEntry sound;
             sound.name = "speech" + std::to_string(bundle_.sounds.size());
-            sound.speech = source_.string(node);
+            sound.speech = said;
             sound.voice = voice_;
             sound.coding = 1;
             sound.lipSync = true;
             sound.place = place;
             bundle_.sounds.push_back(sound);
-            at = spoken_.emplace(bytes, sound.name).first;
+            at = spoken_.emplace(said, sound.name).first;
         }
         row(record, 1, symbol(FieldType::SoundId, at->second, place));
     } else {
@@ -113,9 +120,9 @@ std::string PackBuilder::question(const YAML::Node& node, const std::string& nam
         source_.fail(answers, "a question has 1 to 4 answers, the right one first");
     std::vector<std::string> seen;
     for (const auto& a : answers) {
-        std::string bytes = folded(source_.gameText(a));
+        std::string bytes = folded(source_.gameText(a.IsMap() ? source_.required(a, "show") : YAML::Node(a)));
         if (std::find(seen.begin(), seen.end(), bytes) != seen.end())
-            source_.fail(a, "the answer \"" + source_.string(a) + "\" is given twice");
+            source_.fail(a, "the answer \"" + bytes + "\" is given twice");
         seen.push_back(bytes);
     }
     bool trueFalse = std::any_of(seen.begin(), seen.end(), looksTrueFalse);

@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     } catch (const ContentError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
+    } catch (const YAML::Exception& e) {
+        std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.mark.line + 1, e.msg.c_str());
+        return 1;
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ContentFixture.h"
 
+#include "tools/rescomp/SoundEncoder.h"
+
 #include "framework/mm/MMPictureLoader.h"
 #include "framework/mm/MMScriptHandle.h"
 #include "framework/mm/MMScriptLoader.h"
@@ -32,7 +34,7 @@ categories:
     picture: {file: p.svg, width: 20, height: 20}
     opponents: [90, 80, 70, 60, 50, 40]
     questions:
-      - {q: "Which word is a colour?", a: ["Blue", "Run", "Soft", "Under"]}
+      - {q: {show: "Which word is a colour?", say: "Which word is a color?"}, a: ["Blue", "Run", "Soft", "Under"]}
 extra:
   - {q: "How many legs has a spider?", a: ["8", "6"]}
 )";
@@ -90,6 +92,15 @@ TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
     EXPECT_GT(sounds.getDuration(static_cast<int16_t>(sound & 0xFFFF)), 500);
     MMScriptHandle answerText(static_cast<uint32_t>(q.getFieldResource(2, 0, 0)));
     EXPECT_EQ(answerText.findField(1, 0, 0), -1); // only questions and explanations are spoken
+
+    // A text may be spoken in words of its own.
+    MMScriptHandle words(static_cast<uint32_t>(header.getFieldResource(8, 0, 1)));
+    MMScriptHandle colour(static_cast<uint32_t>(words.getFieldResource(2, 0, 0)));
+    MMScriptHandle colourText(static_cast<uint32_t>(colour.getFieldResource(0, 0, 0)));
+    EXPECT_STREQ(colourText.getText(colourText.findField(0, 0, 0), 2), "Which word is a colour?");
+    auto colourSound = static_cast<int16_t>(colourText.getFieldInt(1, 0, 0) & 0xFFFF);
+    EXPECT_EQ(sounds.getDecodedSize(colourSound),
+              2 * SoundEncoder::speak("Which word is a color?", "en-us", {}).samples.size());
 
     MMScriptHandle extra(static_cast<uint32_t>(header.getFieldResource(7, 0, 0)));
     ASSERT_EQ(extra.countRows(0, 0, 2), 1);
@@ -158,7 +169,7 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReason) {
         {"true/false with a third answer", pack("a: [\"True\", \"False\"]", "a: [\"True\", \"False\", \"Maybe\"]"),
          "17: a true/false question has exactly"},
         {"nothing for Challenge",
-         pack("{q: \"Which", "{challenge: false, q: \"Which", pack("{q: \"What", "{challenge: false, q: \"What")),
+         pack("{q: {show", "{challenge: false, q: {show", pack("{q: \"What", "{challenge: false, q: \"What")),
          "every question is left out of Challenge"},
         {"five opponents", pack("[10, 20, 30, 40, 50, 60]", "[10, 20, 30, 40, 50]"),
          "14: \"opponents\" gives the six computer opponents' chances in percent"},
@@ -167,6 +178,7 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReason) {
         {"21 categories", manyCategories, "12: a pack has 1 to 20 categories"},
         {"257 questions", manyQuestions, "a pack holds at most 256 questions"},
         {"missing question text", pack("{q: \"What is 2 + 2?\", ", "{"), "16: missing \"q\""},
+        {"shown text without its spoken words", pack(", say: \"Which word is a color?\"", ""), "22: missing \"say\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
