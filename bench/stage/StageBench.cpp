@@ -1,6 +1,7 @@
 // The stage's cycle on the headless backend: a full redraw and present of a 640 x 480
 // scene of 20 overlapping picture visuals, and a cycle with nothing to do, each beside a
-// memcpy of one frame in the same run. Prints each cycle's time in frame copies.
+// memcpy of one frame in the same run. Prints each cycle's time in frame copies, then the
+// processor time an idle stage thread takes over 5 seconds (goal: under 3 % of a core).
 #include "framework/mm/MMPictureMolecule.h"
 #include "framework/mm/MMPictureVisual.h"
 #include "framework/mm/MMProcessorFeatures.h"
@@ -10,6 +11,10 @@
 #include "framework/mm/tests/MMTestPictures.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstring>
@@ -96,6 +101,29 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> seconds;
 };
 
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The share of one core that a headless stage thread showing the picture scene takes
+// while nothing happens, measured over the given time while this thread sleeps.
+double idleShare(std::chrono::milliseconds period) {
+    MMTestPictures pictures(4322);
+    auto* stage = new MMStage(nullptr, MMRect(0, 0, kWidth, kHeight), 32);
+    stage->start(new PictureScene(stage, pictures));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the first frames
+    const double before = processorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(period);
+    const double used = processorSeconds() - before;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    delete stage; // stops the thread
+    return used / elapsed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +142,8 @@ int main(int argc, char** argv) {
         if (operation > 0 && frame > 0)
             std::printf("  %-40s %.3g\n", row[0], operation / frame);
     }
+    std::printf("idle stage thread over 5 s: %.2f %% of one core (goal < 3 %%)\n",
+                100 * idleShare(std::chrono::seconds(5)));
     benchmark::Shutdown();
     return 0;
 }

@@ -19,7 +19,7 @@
 namespace {
 
 // How long the stage thread rests after a cycle that had nothing to do.
-constexpr DWORD IDLE_SLEEP_MS = 2;
+constexpr DWORD IDLE_SLEEP_MS = 3;
 
 } // namespace
 
