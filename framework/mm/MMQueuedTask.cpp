@@ -1,6 +1,7 @@
 #include "framework/mm/MMQueuedTask.h"
 
 #include "framework/mm/MMStage.h"
+#include "framework/uu/UUStrings.h"
 
 #include <cstring>
 
@@ -12,3 +13,8 @@ MMQueuedTask::MMQueuedTask(const char* name, MMStage* owner, const char* default
 }
 
 MMTaskQueue* MMQueuedTask::getTaskQueue() const { return owner_->getTaskQueue(); }
+
+void MMQueuedTask::setName(const char* name) {
+    if (name != nullptr && name[0] != '\0')
+        UUCopyString(name, name_, sizeof name_);
+}

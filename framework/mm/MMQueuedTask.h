@@ -21,6 +21,8 @@ class MMQueuedTask {
     MMTaskQueue* getTaskQueue() const;
     MMStage* getOwner() const { return owner_; }
     const char* getName() const { return name_; }
+    // Takes as much of the name as fits; an empty or missing name keeps the current one.
+    void setName(const char* name);
 
     MMQueuedTask(const MMQueuedTask&) = delete;
     MMQueuedTask& operator=(const MMQueuedTask&) = delete;

@@ -1,0 +1,461 @@
+#include "MMStageHarness.h"
+#include "MMStageTestSupport.h"
+#include "MMTestPictures.h"
+
+#include "framework/mm/MMAnimationMolecule.h"
+#include "framework/mm/MMAnimationThread.h"
+#include "framework/mm/MMChildEnclosure.h"
+#include "framework/mm/MMEnclosureVisual.h"
+#include "framework/mm/MMPictureVisual.h"
+#include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/MMTopEnclosure.h"
+#include "framework/mm/writer/AnimationScriptWriter.h"
+#include "framework/mm/writer/ScriptFileWriter.h"
+#include "framework/uu/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kScripts = 6;
+constexpr uint16_t kPictures = 5;
+constexpr int32_t kNever = MMAbstractThread::NEVER;
+constexpr uint32_t kColours[] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF, 0xFF808080};
+
+int32_t pictureId(int32_t index) { return kPictures << 16 | index; }
+
+// A one-channel script of count frames labelled 1 to count; frame n shows picture n at
+// (n, 0).
+AnimationScriptWriter numberedFrames(int16_t count, int16_t duration, bool catchUp) {
+    AnimationScriptWriter script;
+    script.header("numbered", 1, 0, catchUp);
+    for (int16_t label = 1; label <= count; ++label) {
+        script.frame(label, duration);
+        script.place(0, 0, label, 0);
+        script.picture(pictureId(label));
+    }
+    return script;
+}
+
+class Animation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (uint32_t colour : kColours)
+            pictures.add(8, 8, colour);
+        harness.start(&scene);
+        harness.cycles(2);
+    }
+    void TearDown() override {
+        harness.finish();
+        loader.reset();
+    }
+
+    // Writes the scripts into one script file and opens it; script i has id kScripts:i.
+    void openScripts(const std::vector<AnimationScriptWriter>& scripts) {
+        ScriptFileWriter file(kScripts);
+        for (const AnimationScriptWriter& script : scripts)
+            file.addScript(script.rows());
+        ASSERT_TRUE(writeResourceFile(folder.file("anim.mms"), file.write()));
+        loader.reset(MMOpenScriptFile(folder.path(), "anim.mms"));
+        ASSERT_NE(loader, nullptr);
+    }
+    MMAnimationMolecule* make(int32_t script, int32_t mode = 0) {
+        auto* animation = new MMAnimationMolecule(&scene, kScripts << 16 | script, mode);
+        animation->setEndCommand(new LogCommand(&stage, log, "end"));
+        return animation;
+    }
+    MMAnimationMolecule* makeAndPlay(const AnimationScriptWriter& script, int32_t mode = 0) {
+        openScripts({script});
+        MMAnimationMolecule* animation = make(0, mode);
+        animation->play(1);
+        return animation;
+    }
+    static MMPictureVisual* channel(MMAnimationMolecule* animation, int32_t i) {
+        return static_cast<MMPictureVisual*>(animation->getChannelVisual(i));
+    }
+    // The index of the picture a channel shows, or -1 while it is hidden.
+    static int32_t shown(MMAnimationMolecule* animation, int32_t i = 0) {
+        MMPictureVisual* visual = channel(animation, i);
+        return visual->isShown() ? visual->getPicture().index() : -1;
+    }
+    // One cycle after ms; returns what channel 0 shows.
+    int32_t cycle(uint32_t ms, MMAnimationMolecule* animation) {
+        harness.cycles(1, ms);
+        return shown(animation);
+    }
+    std::vector<int32_t> run(MMAnimationMolecule* animation, int count, uint32_t ms) {
+        std::vector<int32_t> seen;
+        for (int i = 0; i < count; ++i)
+            seen.push_back(cycle(ms, animation));
+        return seen;
+    }
+    int32_t time() const { return stage.getStageTime(); }
+
+    MMTestPictures pictures{kPictures};
+    TempFolder folder;
+    std::unique_ptr<MMScriptLoader> loader;
+    MMStage stage{nullptr, MMRect(0, 0, 64, 48), 32};
+    MMStageHarness harness{stage};
+    TestScene scene{&stage};
+    MMTestLog log;
+};
+
+TEST_F(Animation, CatchUpRunsLateFramesUnseenAndKeepsTheIdealTimeline) {
+    MMAnimationMolecule* animation = makeAndPlay(numberedFrames(6, 100, true));
+    EXPECT_EQ(cycle(0, animation), 1);
+    const int32_t start = time();
+    MMAnimationThread* thread = animation->getThread();
+    EXPECT_EQ(thread->getWakeTime(), start + 100);
+    // 180 ms after the ideal time T of frame 2: frames 2 and 3 run unseen, 4 is shown.
+    EXPECT_EQ(cycle(280, animation), 4);
+    EXPECT_EQ(thread->getFramesRun(), 4);
+    EXPECT_EQ(thread->getWakeTime(), start + 100 + 300);
+    EXPECT_EQ(channel(animation, 0)->getPosition(), (UUPoint{4, 0}));
+    EXPECT_EQ(cycle(120, animation), 5); // at T + 300, on time
+    EXPECT_EQ(thread->getWakeTime(), start + 500);
+}
+
+TEST_F(Animation, WithoutCatchUpLatenessOnlyShiftsTheAnimation) {
+    MMAnimationMolecule* animation = makeAndPlay(numberedFrames(6, 100, false));
+    EXPECT_EQ(cycle(0, animation), 1);
+    const int32_t start = time();
+    EXPECT_EQ(cycle(280, animation), 2);
+    EXPECT_EQ(animation->getThread()->getWakeTime(), start + 380);
+    EXPECT_EQ(cycle(99, animation), 2);
+    EXPECT_EQ(cycle(1, animation), 3);
+}
+
+TEST_F(Animation, CountedLoopRepeatsItsFramesThenGoesOn) {
+    AnimationScriptWriter script;
+    script.header("loop", 1, 0, false);
+    for (int16_t label = 1; label <= 4; ++label) {
+        script.frame(label, 100, label == 1 ? 3 : 0, label == 1 ? 2 : 0);
+        script.place(0, 0, 0, 0);
+        script.picture(pictureId(label));
+    }
+    MMAnimationMolecule* animation = makeAndPlay(script);
+    EXPECT_EQ(run(animation, 9, 100), (std::vector<int32_t>{1, 2, 3, 1, 2, 3, 4, -1, -1}));
+    EXPECT_EQ(log, (MMTestLog{"end"}));
+    EXPECT_FALSE(animation->isPlaying());
+}
+
+TEST_F(Animation, GotosJumpToLabelsAndAnUnknownLabelEndsTheAnimation) {
+    AnimationScriptWriter script;
+    script.header("gotos", 1, 0, false);
+    script.frame(1, 100);
+    script.place(0, 0, 0, 0);
+    script.picture(pictureId(1));
+    script.gotoLabel(3);
+    script.frame(2, 100);
+    script.picture(pictureId(2));
+    script.frame(3, 100);
+    script.place(0, 0, 0, 0);
+    script.picture(pictureId(3));
+    script.gotoLabel(9);
+    MMAnimationMolecule* animation = makeAndPlay(script);
+    EXPECT_EQ(run(animation, 3, 100), (std::vector<int32_t>{1, 3, -1}));
+    EXPECT_EQ(log, (MMTestLog{"end"}));
+
+    animation->play(2); // frame 2 sets a picture without placing a channel first: skipped
+    EXPECT_EQ(run(animation, 3, 100), (std::vector<int32_t>{-1, 3, -1}));
+    EXPECT_EQ(log, (MMTestLog{"end", "end"}));
+}
+
+TEST_F(Animation, CommandsFireAtTheirFramesAndOnlyReachingTheEndPostsTheEndCommand) {
+    AnimationScriptWriter script = numberedFrames(2, 100, false);
+    script.frame(3, 100);
+    script.command(7);
+    script.command(8); // no such command: nothing
+    openScripts({script});
+    MMAnimationMolecule* animation = make(0);
+    animation->setCommand(7, new LogCommand(&stage, log, "seven"));
+    animation->setCommand(8, nullptr);
+    animation->play(1);
+    run(animation, 2, 100);
+    EXPECT_TRUE(log.empty());
+    run(animation, 1, 100);
+    EXPECT_EQ(log, (MMTestLog{"seven"}));
+    run(animation, 2, 100);
+    EXPECT_EQ(log, (MMTestLog{"seven", "end"}));
+
+    animation->play(1);
+    EXPECT_EQ(cycle(100, animation), 1);
+    animation->stop();
+    EXPECT_EQ(shown(animation), -1);
+    run(animation, 3, 100);
+    EXPECT_EQ(log, (MMTestLog{"seven", "end"}));
+    EXPECT_FALSE(animation->isPlaying());
+    EXPECT_FALSE(animation->isFinished());
+}
+
+TEST_F(Animation, AFrameWithoutDurationRestsUntilPlayedAgain) {
+    AnimationScriptWriter script = numberedFrames(2, 100, true);
+    script.frame(3, 0);
+    script.place(0, 0, 3, 0);
+    script.picture(pictureId(3));
+    script.frame(4, 100);
+    script.place(0, 0, 4, 0);
+    script.picture(pictureId(4));
+    MMAnimationMolecule* animation = makeAndPlay(script);
+    EXPECT_EQ(run(animation, 3, 100), (std::vector<int32_t>{1, 2, 3}));
+    MMAnimationThread* thread = animation->getThread();
+    EXPECT_TRUE(animation->isFinished());
+    EXPECT_EQ(thread->getClockState(), MMAnimationThread::CLOCK_STOPPED);
+    EXPECT_EQ(run(animation, 3, 1000), (std::vector<int32_t>{3, 3, 3}));
+
+    animation->play(4);
+    EXPECT_EQ(cycle(0, animation), 4);
+    EXPECT_FALSE(animation->isFinished());
+    EXPECT_EQ(thread->getDueTime(), time() + 100); // the clock starts anew
+    EXPECT_EQ(run(animation, 1, 100), (std::vector<int32_t>{-1}));
+    EXPECT_EQ(log, (MMTestLog{"end"}));
+}
+
+TEST_F(Animation, PlacingMovesHidesAndLayersRelativeToTheOrigin) {
+    AnimationScriptWriter script;
+    script.header("place", 2, 0, false);
+    script.frame(1, 100);
+    script.place(0, 2, 5, 6);
+    script.picture(pictureId(1));
+    script.place(1, 0, 0, 0);
+    script.picture(pictureId(2));
+    script.frame(2, 100);
+    script.place(0, -2, 7, 8); // moves only
+    script.frame(3, 100);
+    script.place(0, -1, 9, 9); // hides and moves
+    script.frame(4, 0);
+    openScripts({script});
+    MMAnimationMolecule* animation = make(0);
+    animation->moveBy(10, 20);
+    animation->changeLayer(5);
+    animation->play(1);
+
+    EXPECT_EQ(cycle(0, animation), 1);
+    EXPECT_EQ(channel(animation, 0)->getPosition(), (UUPoint{15, 26}));
+    EXPECT_EQ(channel(animation, 0)->getLayer(), 7);
+    EXPECT_EQ(channel(animation, 1)->getLayer(), 5);
+    EXPECT_EQ(cycle(100, animation), 1);
+    EXPECT_EQ(channel(animation, 0)->getPosition(), (UUPoint{17, 28}));
+    EXPECT_EQ(cycle(100, animation), -1);
+    EXPECT_EQ(channel(animation, 0)->getPosition(), (UUPoint{19, 29}));
+
+    animation->moveBy(10, 20); // the same origin: nothing moves
+    EXPECT_EQ(channel(animation, 0)->getPosition(), (UUPoint{19, 29}));
+    animation->moveBy(0, 0);
+    EXPECT_EQ(channel(animation, 0)->getPosition(), (UUPoint{9, 9}));
+    EXPECT_EQ(channel(animation, 1)->getPosition(), (UUPoint{0, 0}));
+    animation->changeLayer(3);
+    EXPECT_EQ(channel(animation, 0)->getLayer(), 5);
+    EXPECT_EQ(animation->getBaseLayer(), 3);
+}
+
+TEST_F(Animation, ChannelsStartHiddenAtTheirLayersAndGoToTheTopEnclosure) {
+    openScripts({numberedFrames(1, 100, false)});
+    MMAnimationMolecule* animation = make(0);
+    EXPECT_EQ(animation->getPictureChannelCount(), 1);
+    EXPECT_EQ(animation->getEnclosureVisual(), nullptr);
+    EXPECT_EQ(channel(animation, 0)->getEnclosure(), stage.getTopEnclosure());
+    EXPECT_EQ(channel(animation, 0)->getLayer(), 1);
+    EXPECT_FALSE(channel(animation, 0)->isShown());
+    EXPECT_FALSE(animation->isPlaying());
+    EXPECT_STREQ(animation->getThread()->getName(), "numbered");
+    EXPECT_EQ(animation->getThread()->getPriority(), 100);
+    delete animation;
+    EXPECT_EQ(stage.getTopEnclosure()->getVisuals().count(), 0);
+}
+
+TEST_F(Animation, AnEnclosureBoxPutsTheChannelsInAnEnclosureOfTheirOwn) {
+    AnimationScriptWriter script;
+    script.header("boxed", 1, 0, false);
+    script.enclosureLayer(40);
+    script.frame(1, 100);
+    script.enclosureBox(0, 0, 20, 10);
+    script.place(0, 0, 2, 2);
+    script.picture(pictureId(1));
+    openScripts({script});
+    MMAnimationMolecule* animation = make(0);
+    animation->moveBy(4, 8);
+    MMEnclosureVisual* box = animation->getEnclosureVisual();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getLayer(), 40);
+    EXPECT_EQ(box->getEnclosure(), stage.getTopEnclosure());
+    EXPECT_EQ(channel(animation, 0)->getEnclosure(), box->getChild());
+    animation->play(1);
+    EXPECT_EQ(cycle(0, animation), 1);
+    EXPECT_EQ(box->getRectangle(), MMRect(4, 8, 24, 18));
+    animation->moveBy(0, 0);
+    EXPECT_EQ(box->getRectangle(), MMRect(0, 0, 20, 10));
+    animation->changeLayer(2);
+    EXPECT_EQ(box->getLayer(), 42);
+    delete animation;
+    EXPECT_EQ(stage.getTopEnclosure()->getVisuals().count(), 0);
+}
+
+TEST_F(Animation, StatesStartAndStopWithoutRestarting) {
+    MMAnimationMolecule* animation = makeAndPlay(numberedFrames(4, 100, false));
+    run(animation, 2, 100);
+    animation->setState(1); // already playing: no restart
+    EXPECT_EQ(cycle(100, animation), 3);
+    animation->setState(0);
+    EXPECT_FALSE(animation->isPlaying());
+    EXPECT_EQ(cycle(100, animation), -1);
+    animation->setState(0);
+    EXPECT_EQ(animation->getState(), 0);
+    animation->setState(1);
+    EXPECT_EQ(cycle(100, animation), 1);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Animation, ClickOnAChannelPostsTheClickCommand) {
+    MMAnimationMolecule* animation = makeAndPlay(numberedFrames(1, 0, false));
+    animation->setClickCommand(new LogCommand(&stage, log, "click"));
+    EXPECT_EQ(cycle(0, animation), 1);
+    harness.click(3, 3); // picture 1 at (1, 0), 8 x 8
+    harness.cycles(1);
+    EXPECT_EQ(log, (MMTestLog{"click"}));
+    animation->setClickCommand(nullptr);
+    EXPECT_EQ(channel(animation, 0)->getMouseInterpreter(), nullptr);
+}
+
+TEST_F(Animation, ScriptsWithoutTheirHeaderRowsEndCleanly) {
+    AnimationScriptWriter noCounts; // no picture channel count
+    noCounts.row(0);
+    noCounts.row(2, 0);
+    noCounts.row(3, 0);
+    noCounts.frame(1, 100);
+    noCounts.place(0, 0, 0, 0);
+    AnimationScriptWriter boxWithoutLayer = numberedFrames(1, 100, false);
+    boxWithoutLayer.enclosureBox(0, 0, 5, 5);
+    AnimationScriptWriter noFrames;
+    noFrames.header("empty", 1, 0, false);
+    openScripts({noCounts, boxWithoutLayer, noFrames});
+    for (int32_t script : {0, 1, 2, 7 /* not in the file */}) {
+        SCOPED_TRACE(script);
+        log.clear();
+        MMAnimationMolecule* animation = make(script);
+        EXPECT_EQ(animation->getEnclosureVisual(), nullptr);
+        animation->play(1);
+        harness.cycles(2, 100);
+        EXPECT_EQ(log, (MMTestLog{"end"}));
+        EXPECT_FALSE(animation->isPlaying());
+        delete animation;
+    }
+}
+
+// Frames 1 and 3 rest; frames 2 and 4 last 100 ms; frame n shows picture n.
+AnimationScriptWriter restingFrames() {
+    AnimationScriptWriter script;
+    script.header("resting", 1, 0, false);
+    for (int16_t label = 1; label <= 4; ++label) {
+        script.frame(label, label % 2 ? 0 : 100);
+        script.place(0, 0, 0, 0);
+        script.picture(pictureId(label));
+    }
+    return script;
+}
+
+TEST_F(Animation, ResourcesHeldWhileTheAnimationExists) {
+    openScripts({restingFrames()});
+    for (int32_t mode : {MMAnimationResourceUsage::RESOURCES_WHILE_EXISTING, MMAnimationResourceUsage::RESOURCES_LOADED}) {
+        SCOPED_TRACE(mode);
+        MMAnimationMolecule* animation = make(0, mode);
+        for (int16_t i = 1; i <= 4; ++i)
+            EXPECT_EQ(pictures.referencesTo(i), 1);
+        animation->play(1);
+        harness.cycles(1);
+        EXPECT_EQ(pictures.referencesTo(1), 2); // the script's and the channel's
+        animation->stop();
+        delete animation;
+        for (int16_t i = 1; i <= 4; ++i)
+            EXPECT_EQ(pictures.referencesTo(i), 0);
+    }
+}
+
+// The script's own count on picture i is the count less the channel's.
+TEST_F(Animation, ResourcesHeldWhilePlayingAreTakenAndDroppedOnceEach) {
+    openScripts({restingFrames()});
+    MMAnimationMolecule* animation = make(0, MMAnimationResourceUsage::RESOURCES_WHILE_PLAYING);
+    MMAnimationThread* thread = animation->getThread();
+    auto scriptCount = [&](int16_t i) {
+        return pictures.referencesTo(i) - (channel(animation, 0)->getPicture().index() == i ? 1 : 0);
+    };
+    EXPECT_EQ(scriptCount(2), 0);
+    animation->play(1);
+    harness.cycles(1); // rests on its first frame
+    EXPECT_TRUE(animation->isFinished());
+    EXPECT_FALSE(thread->holdsResources());
+    EXPECT_EQ(scriptCount(1), 0);
+    animation->play(2);
+    EXPECT_EQ(scriptCount(2), 1);
+    EXPECT_EQ(cycle(0, animation), 2);
+    EXPECT_EQ(scriptCount(2), 1);
+    EXPECT_EQ(cycle(100, animation), 3); // rests again
+    EXPECT_EQ(scriptCount(3), 0);
+    animation->stop(); // the last slice of a resting thread drops nothing more
+    for (int16_t i = 1; i <= 4; ++i)
+        EXPECT_EQ(scriptCount(i), 0);
+    animation->play(4);
+    EXPECT_EQ(cycle(0, animation), 4);
+    EXPECT_EQ(scriptCount(1), 1);
+    harness.cycles(1, 100); // runs to the end
+    EXPECT_EQ(log, (MMTestLog{"end"}));
+    for (int16_t i = 1; i <= 4; ++i)
+        EXPECT_EQ(scriptCount(i), 0);
+    delete animation;
+    for (int16_t i = 1; i <= 4; ++i)
+        EXPECT_EQ(pictures.referencesTo(i), 0);
+}
+
+TEST_F(Animation, RequestedCatchUpSkipsToTheNextRestingFrame) {
+    AnimationScriptWriter script = numberedFrames(4, 100, false);
+    script.frame(5, 0);
+    script.place(0, 0, 5, 0);
+    script.picture(pictureId(5));
+    script.frame(6, 100);
+    MMAnimationMolecule* animation = makeAndPlay(script);
+    EXPECT_EQ(cycle(0, animation), 1);
+    animation->getThread()->requestCatchUp();
+    EXPECT_EQ(cycle(100, animation), 5);
+    EXPECT_TRUE(animation->isFinished());
+    EXPECT_EQ(animation->getThread()->getFramesRun(), 5);
+}
+
+// Two overlapping channels over a grey background, drawn in layer order.
+TEST_F(Animation, TwoChannelFrameMatchesTheGoldenImage) {
+    new MMVisualMolecule(&scene, new SolidVisual({0, 0, 64, 48}, 0, 0xFF202020));
+    AnimationScriptWriter script;
+    script.header("two", 2, 0, false);
+    script.frame(1, 100);
+    script.place(0, 2, 4, 4);
+    script.picture(pictureId(1));
+    script.place(1, 1, 8, 8);
+    script.picture(pictureId(3));
+    script.frame(2, 100);
+    script.place(1, 3, 30, 20);
+    openScripts({script});
+    MMAnimationMolecule* animation = make(0);
+    animation->play(1);
+    auto golden = [&](MMRect under, uint32_t underColour, MMRect over, uint32_t overColour) {
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x) {
+                uint32_t expected = 0xFF202020;
+                if (under.overlaps({x, y, x + 1, y + 1}))
+                    expected = underColour;
+                if (over.overlaps({x, y, x + 1, y + 1}))
+                    expected = overColour;
+                if (harness.pixel(x, y) != expected)
+                    return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+            }
+        return ::testing::AssertionSuccess();
+    };
+    harness.cycles(1);
+    EXPECT_TRUE(golden({8, 8, 16, 16}, kColours[3], {4, 4, 12, 12}, kColours[1]));
+    harness.cycles(1, 100);
+    EXPECT_TRUE(golden({4, 4, 12, 12}, kColours[1], {30, 20, 38, 28}, kColours[3]));
+}
+
+} // namespace
