@@ -5,6 +5,8 @@
 #include "framework/mm/MMBaseScene.h"
 #include "framework/mm/MMChildEnclosure.h"
 #include "framework/mm/MMEnclosureVisual.h"
+#include "framework/mm/MMGenericSoundChannel.h"
+#include "framework/mm/MMSoundSource.h"
 #include "framework/mm/MMSingleEventInterpreter.h"
 #include "framework/mm/MMStage.h"
 #include "framework/mm/MMTopEnclosure.h"
@@ -42,6 +44,9 @@ MMAnimationMolecule::~MMAnimationMolecule() {
     setMouseInterpreter(nullptr);
     delete endCommand_;
     commands_.clear();
+    for (int32_t i = 0; i < soundChannels_.count(); ++i)
+        soundChannels_[i]->stop();
+    soundChannels_.clear();
     pictureChannels_.clear();
     script_.close();
 }
@@ -56,6 +61,9 @@ void MMAnimationMolecule::buildChannels() {
     const int32_t pictures = usable ? headerValue(script_, MM_ANIMATION_PICTURE_CHANNELS) : 0;
     for (int32_t i = 0; i < pictures; ++i)
         pictureChannels_.append(thread_->createChannelVisual(i, i + 1));
+    const int32_t sounds = usable ? headerValue(script_, MM_ANIMATION_SOUND_CHANNELS) : 0;
+    for (int32_t i = 0; i < sounds; ++i)
+        soundChannels_.append(new MMGenericSoundChannel(*getStage()->getSoundManager()));
     thread_->load(this);
     MMEnclosure* enclosure = getAnimationEnclosure();
     for (int32_t i = 0; i < pictureChannels_.count(); ++i) {

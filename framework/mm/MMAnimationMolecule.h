@@ -18,6 +18,7 @@ class MMAnimationThread;
 class MMCommand;
 class MMEnclosure;
 class MMEnclosureVisual;
+class MMGenericSoundChannel;
 class MMMouseInterpreter;
 class MMVisual;
 
@@ -70,6 +71,8 @@ class MMAnimationMolecule : public MMMolecule, public MMAnimationResourceUsage {
     // The caller keeps the channel below the count.
     MMVisual* getChannelVisual(int32_t channel) const { return pictureChannels_[channel]; }
     int32_t getPictureChannelCount() const { return pictureChannels_.count(); }
+    MMGenericSoundChannel* getSoundChannel(int32_t channel) const { return soundChannels_[channel]; }
+    int32_t getSoundChannelCount() const { return soundChannels_.count(); }
     // The enclosure the channels live in: the enclosure visual's child, or the scene's
     // top enclosure.
     MMEnclosure* getAnimationEnclosure() const;
@@ -86,6 +89,7 @@ class MMAnimationMolecule : public MMMolecule, public MMAnimationResourceUsage {
     MMScriptHandle script_;
     int32_t resourceMode_;
     UUOwnedPointerArray<MMVisual> pictureChannels_;
+    UUOwnedPointerArray<MMGenericSoundChannel> soundChannels_;
     MMCommandSet commands_;
     MMCommand* endCommand_ = nullptr;
     MMMouseInterpreter* interpreter_ = nullptr;

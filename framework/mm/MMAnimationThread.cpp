@@ -5,6 +5,8 @@
 #include "framework/mm/MMBoxBasedVisual.h"
 #include "framework/mm/MMCommand.h"
 #include "framework/mm/MMEnclosureVisual.h"
+#include "framework/mm/MMGenericSoundChannel.h"
+#include "framework/mm/MMSoundSource.h"
 #include "framework/mm/MMPictureCollection.h"
 #include "framework/mm/MMPictureReference.h"
 #include "framework/mm/MMPictureVisual.h"
@@ -193,9 +195,14 @@ void MMAnimationThread::hideChannels() {
         molecule_->updateChannelState(i, 0);
 }
 
-void MMAnimationThread::stopSounds() {}
+void MMAnimationThread::stopSounds() {
+    for (int32_t i = 0; i < molecule_->getSoundChannelCount(); ++i)
+        molecule_->getSoundChannel(i)->stop();
+}
 
-bool MMAnimationThread::soundChannelPlaying(int32_t) const { return false; }
+bool MMAnimationThread::soundChannelPlaying(int32_t channel) const {
+    return channel >= 0 && channel < molecule_->getSoundChannelCount() && molecule_->getSoundChannel(channel)->isPlaying();
+}
 
 bool MMAnimationThread::runBody() {
     if (molecule_ == nullptr)
@@ -372,11 +379,29 @@ void MMAnimationThread::doSetPicture(int32_t pictureId) {
         visual->setPicture(picture);
 }
 
-void MMAnimationThread::doSelectSoundChannel(int16_t, int16_t, int16_t loop, int16_t) {
+void MMAnimationThread::doSelectSoundChannel(int16_t channel, int16_t keep, int16_t loop, int16_t) {
+    // A channel the molecule does not have is a content error: its sound is skipped.
+    if (channel < 0 || channel >= molecule_->getSoundChannelCount()) {
+        soundChannel_ = -1;
+        return;
+    }
+    MMGenericSoundChannel* sound = molecule_->getSoundChannel(channel);
+    if (keep == 0 || sound->isPlaying())
+        sound->stop();
+    soundChannel_ = channel;
     soundLoop_ = loop != 0;
 }
 
-void MMAnimationThread::doPlaySound(int32_t) {}
+void MMAnimationThread::doPlaySound(int32_t soundId) {
+    if (soundChannel_ < 0)
+        return;
+    molecule_->getSoundChannel(soundChannel_)->play(MMSoundReference(soundId), soundLoop_);
+    // The frames of a catch-up animation count from the start of its channel-0 sound.
+    if (catchUp_ && soundChannel_ == 0 && clockState_ == CLOCK_RUNNING) {
+        stopClock();
+        startClock();
+    }
+}
 
 void MMAnimationThread::doPostCommand(int16_t id) {
     if (MMCommand* command = molecule_->findCommand(id))

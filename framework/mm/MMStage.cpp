@@ -6,6 +6,7 @@
 #include "framework/mm/MMNullControlSurface.h"
 #include "framework/mm/MMResourceCollection.h"
 #include "framework/mm/MMScene.h"
+#include "framework/mm/MMSoundManager.h"
 #include "framework/mm/MMStageControl.h"
 #include "framework/mm/MMStageWindow.h"
 #include "framework/mm/MMTaskQueue.h"
@@ -41,6 +42,7 @@ MMStage::MMStage(MMStageWindow* window, const MMRect& stageRect, int32_t bitsPer
     if (window_ != nullptr)
         window_->setStage(this);
     cursorController_ = new MMCursorController(this);
+    soundManager_ = new MMSoundManager(window_ != nullptr ? window_->getHandle() : nullptr);
 }
 
 MMStage::~MMStage() {
@@ -56,6 +58,7 @@ MMStage::~MMStage() {
     stageLock_.leave();
     cursorSet_.clear();
     delete cursorController_;
+    delete soundManager_;
     delete taskQueue_;
     if (offscreen_ != nullptr)
         offscreen_->release();

@@ -32,6 +32,7 @@ class MMControlSurface;
 class MMCursorController;
 class MMMouseInterpreter;
 class MMScene;
+class MMSoundManager;
 class MMStageControl;
 class MMStageWindow;
 class MMTaskQueue;
@@ -130,6 +131,8 @@ class MMStage {
     WinMMOffscreenSurface* getOffscreenSurface() const { return offscreen_; }
     MMControlSurface* getControlSurface() const { return controlSurface_; }
     MMTaskQueue* getTaskQueue() const { return taskQueue_; }
+    // The sound manager the stage's sound channels register with; none on an unusable stage.
+    MMSoundManager* getSoundManager() const { return soundManager_; }
     MMCursorController* getCursorController() const { return cursorController_; }
     MMCursorSet& getCursorSet() { return cursorSet_; }
     // The command set; hold the stage lock while using it.
@@ -212,6 +215,7 @@ class MMStage {
     MMTopEnclosure* topEnclosure_ = nullptr;
     WinMMOffscreenSurface* offscreen_ = nullptr;
     MMTaskQueue* taskQueue_;
+    MMSoundManager* soundManager_ = nullptr;
     MMCursorController* cursorController_ = nullptr;
     MMCursorSet cursorSet_;
     ALCriticalSection stageLock_;

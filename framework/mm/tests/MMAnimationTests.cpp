@@ -1,17 +1,21 @@
 #include "MMStageHarness.h"
 #include "MMStageTestSupport.h"
 #include "MMTestPictures.h"
+#include "framework/mm/tests/FakeSoundCollection.h"
 
 #include "framework/mm/MMAnimationMolecule.h"
 #include "framework/mm/MMAnimationThread.h"
 #include "framework/mm/MMChildEnclosure.h"
 #include "framework/mm/MMEnclosureVisual.h"
+#include "framework/mm/MMGenericSoundChannel.h"
 #include "framework/mm/MMPictureVisual.h"
 #include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/MMSoundManager.h"
 #include "framework/mm/MMTopEnclosure.h"
 #include "framework/mm/writer/AnimationScriptWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/uu/tests/TempFolder.h"
+#include "platform/sound/NullSoundDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +26,17 @@ namespace {
 
 constexpr uint16_t kScripts = 6;
 constexpr uint16_t kPictures = 5;
+constexpr uint16_t kSounds = 4;
 constexpr int32_t kNever = MMAbstractThread::NEVER;
 constexpr uint32_t kColours[] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                  0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF, 0xFF808080};
 
 int32_t pictureId(int32_t index) { return kPictures << 16 | index; }
+int32_t soundId(int32_t index) { return kSounds << 16 | index; }
+
+// The sound channels' clock is the stage harness's.
+const MMStageHarness* gHarness = nullptr;
+uint32_t harnessClock() { return gHarness->now(); }
 
 // A one-channel script of count frames labelled 1 to count; frame n shows picture n at
 // (n, 0).
@@ -46,12 +56,17 @@ class Animation : public ::testing::Test {
     void SetUp() override {
         for (uint32_t colour : kColours)
             pictures.add(8, 8, colour);
+        gHarness = &harness;
+        MMLogicalSoundChannel::useClock(&harnessClock);
+        NullSoundDevice::install(22050);
         harness.start(&scene);
         harness.cycles(2);
     }
     void TearDown() override {
         harness.finish();
         loader.reset();
+        MMLogicalSoundChannel::useClock(nullptr);
+        NullSoundDevice::uninstall();
     }
 
     // Writes the scripts into one script file and opens it; script i has id kScripts:i.
@@ -60,6 +75,7 @@ class Animation : public ::testing::Test {
         for (const AnimationScriptWriter& script : scripts)
             file.addScript(script.rows());
         ASSERT_TRUE(writeResourceFile(folder.file("anim.mms"), file.write()));
+        loader.reset();
         loader.reset(MMOpenScriptFile(folder.path(), "anim.mms"));
         ASSERT_NE(loader, nullptr);
     }
@@ -82,9 +98,10 @@ class Animation : public ::testing::Test {
         MMPictureVisual* visual = channel(animation, i);
         return visual->isShown() ? visual->getPicture().index() : -1;
     }
-    // One cycle after ms; returns what channel 0 shows.
+    // One cycle after ms and the sound channels' poll; returns what channel 0 shows.
     int32_t cycle(uint32_t ms, MMAnimationMolecule* animation) {
         harness.cycles(1, ms);
+        stage.getSoundManager()->pollChannels();
         return shown(animation);
     }
     std::vector<int32_t> run(MMAnimationMolecule* animation, int count, uint32_t ms) {
@@ -96,6 +113,8 @@ class Animation : public ::testing::Test {
     int32_t time() const { return stage.getStageTime(); }
 
     MMTestPictures pictures{kPictures};
+    // 250 ms and 1 s.
+    FakeSoundCollection sounds{kSounds, {rampSound(5513), rampSound(22050)}};
     TempFolder folder;
     std::unique_ptr<MMScriptLoader> loader;
     MMStage stage{nullptr, MMRect(0, 0, 64, 48), 32};
@@ -422,6 +441,120 @@ TEST_F(Animation, RequestedCatchUpSkipsToTheNextRestingFrame) {
     EXPECT_EQ(cycle(100, animation), 5);
     EXPECT_TRUE(animation->isFinished());
     EXPECT_EQ(animation->getThread()->getFramesRun(), 5);
+}
+
+// Frame 1 starts sound 0 (250 ms) on channel 0; frames 2 and 3 loop while it plays.
+TEST_F(Animation, WhileSoundLoopEndsAtTheFirstLoopEndAfterTheSound) {
+    AnimationScriptWriter script;
+    script.header("while sound", 1, 1, false);
+    for (int16_t label = 1; label <= 4; ++label) {
+        script.frame(label, 100, label == 2 ? 2 : 0, label == 2 ? -1 : 0);
+        script.place(0, 0, 0, 0);
+        script.picture(pictureId(label));
+        if (label == 1) {
+            script.selectSound(0);
+            script.sound(soundId(0));
+        }
+    }
+    MMAnimationMolecule* animation = makeAndPlay(script);
+    ASSERT_EQ(animation->getSoundChannelCount(), 1);
+    EXPECT_EQ(run(animation, 7, 100), (std::vector<int32_t>{1, 2, 3, 2, 3, 4, -1}));
+    EXPECT_FALSE(animation->getSoundChannel(0)->isPlaying());
+}
+
+TEST_F(Animation, GotoIfSilentWaitsForTheSound) {
+    AnimationScriptWriter script;
+    script.header("if silent", 1, 1, false);
+    for (int16_t label = 1; label <= 4; ++label) {
+        script.frame(label, 100);
+        script.place(0, 0, 0, 0);
+        script.picture(pictureId(label));
+        if (label == 1) {
+            script.selectSound(0);
+            script.sound(soundId(0));
+        } else if (label == 2) {
+            script.gotoIfSilent(0, 4);
+        } else if (label == 3) {
+            script.gotoLabel(2);
+        }
+    }
+    MMAnimationMolecule* animation = makeAndPlay(script);
+    EXPECT_EQ(run(animation, 7, 100), (std::vector<int32_t>{1, 2, 3, 2, 3, 2, 4}));
+}
+
+TEST_F(Animation, SelectingASoundChannelKeepsOrDropsARequestNotYetStarted) {
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        AnimationScriptWriter script;
+        script.header("keep", 1, 1, false);
+        script.frame(1, 100);
+        script.selectSound(0, false, true);
+        script.sound(soundId(1));
+        script.selectSound(0, keep);
+        openScripts({script});
+        MMAnimationMolecule* animation = make(0);
+        animation->play(1);
+        cycle(0, animation);
+        MMGenericSoundChannel* channel = animation->getSoundChannel(0);
+        EXPECT_EQ(channel->isPlaying(), keep);
+        EXPECT_EQ(channel->isLoopingSound(), keep);
+        animation->stop();
+        EXPECT_FALSE(channel->isPlaying());
+        delete animation;
+    }
+}
+
+// Frames of 100 ms with catch-up; frame 2, run 180 ms late, starts a sound.
+TEST_F(Animation, ASoundOnChannelZeroRestartsTheFrameClock) {
+    for (int16_t soundChannel : {0, 1}) {
+        SCOPED_TRACE(soundChannel);
+        AnimationScriptWriter script;
+        script.header("sound clock", 1, 2, true);
+        for (int16_t label = 1; label <= 4; ++label) {
+            script.frame(label, 100);
+            script.place(0, 0, 0, 0);
+            script.picture(pictureId(label));
+            if (label == 2) {
+                script.selectSound(soundChannel);
+                script.sound(soundId(1));
+            }
+        }
+        openScripts({script});
+        MMAnimationMolecule* animation = make(0);
+        animation->play(1);
+        EXPECT_EQ(cycle(0, animation), 1);
+        EXPECT_EQ(cycle(280, animation), soundChannel == 0 ? 2 : 4);
+        EXPECT_EQ(animation->getThread()->getDueTime(), time() + (soundChannel == 0 ? 100 : 120));
+        EXPECT_TRUE(animation->getSoundChannel(soundChannel)->isPlaying());
+        delete animation;
+    }
+}
+
+TEST_F(Animation, RestingStoppingAndEndingStopTheSounds) {
+    AnimationScriptWriter script;
+    script.header("sounds stop", 1, 1, false);
+    script.frame(1, 100);
+    script.selectSound(0);
+    script.sound(soundId(1));
+    script.frame(2, 0);
+    script.frame(3, 100);
+    script.selectSound(0);
+    script.sound(soundId(1));
+    script.frame(4, 100);
+    MMAnimationMolecule* animation = makeAndPlay(script);
+    MMGenericSoundChannel* channel = animation->getSoundChannel(0);
+    cycle(100, animation);
+    EXPECT_TRUE(channel->isPlaying());
+    cycle(100, animation); // rests on frame 2
+    EXPECT_FALSE(channel->isPlaying());
+    animation->play(3);
+    cycle(100, animation);
+    EXPECT_TRUE(channel->isPlaying());
+    cycle(100, animation);
+    EXPECT_TRUE(channel->isPlaying());
+    cycle(100, animation); // the end
+    EXPECT_FALSE(channel->isPlaying());
+    EXPECT_EQ(log, (MMTestLog{"end"}));
 }
 
 // Two overlapping channels over a grey background, drawn in layer order.
