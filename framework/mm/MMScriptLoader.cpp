@@ -64,8 +64,10 @@ void MMScriptLoader::load(MMScriptHandle& out, int16_t index) {
     if (index < 0 || index >= file_->subfileCount())
         return;
     uint32_t size = file_->subfileSize(index);
-    uint32_t rowCount = file_->rowCount(index);
     uint32_t rowWidth = file_->rowWidthOf(index);
+    // Rows of no bytes hold nothing; counting billions of them would only
+    // make every search crawl.
+    uint32_t rowCount = rowWidth == 0 ? 0 : file_->rowCount(index);
     auto referenceBase = static_cast<uint16_t>(file_->subfileCount());
     // Rows were checked to fit at open; the pool that follows must end a text.
     uint64_t rowBytes = uint64_t{rowCount} * rowWidth;

@@ -177,6 +177,20 @@ TEST_F(MMScriptFileTest, MalformedTablesAreRefused) {
     }
 }
 
+TEST_F(MMScriptFileTest, RowsOfNoBytesAreNoRows) {
+    ScriptFileWriter writer(9);
+    ScriptRowsWriter empty(0);
+    writer.addScript(empty);
+    Bytes bytes = writer.write();
+    putU32(bytes, 36 + 8 + 10 + 2 + 6, 0xFFFFFFF0); // the row count
+    Loader made(open(bytes));
+    ASSERT_NE(made.loader, nullptr);
+    MMScriptHandle h(9 << 16);
+    EXPECT_EQ(h.rowCount(), 0u);
+    EXPECT_EQ(h.findRow(0, 0, 0, 0), -1);
+    EXPECT_EQ(h.countRows(0, 0, 0), 0);
+}
+
 TEST_F(MMScriptFileTest, DamagedPoolsAndTextPositions) {
     Bytes bytes = recordsFile(8).write();
     MMScriptFile probe;
