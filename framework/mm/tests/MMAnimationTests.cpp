@@ -138,6 +138,33 @@ TEST_F(Animation, CatchUpRunsLateFramesUnseenAndKeepsTheIdealTimeline) {
     EXPECT_EQ(thread->getWakeTime(), start + 500);
 }
 
+// A background whose first redraw takes the given time of the stage's clock.
+struct SlowBackground : SolidVisual {
+    SlowBackground(MMStageHarness& harness, uint32_t ms)
+        : SolidVisual({0, 0, 64, 48}, 0, 0xFF202020), harness(harness), ms(ms) {}
+    void draw(MMSurface* surface) override {
+        harness.advance(ms);
+        ms = 0;
+        SolidVisual::draw(surface);
+    }
+    MMStageHarness& harness;
+    uint32_t ms;
+};
+
+TEST_F(Animation, TheFirstFrameCountsFromTheEndOfTheCycleThatShowedIt) {
+    openScripts({numberedFrames(3, 100, true)});
+    MMAnimationMolecule* animation = make(0);
+    new MMVisualMolecule(&scene, new SlowBackground(harness, 30));
+    animation->play(1);
+    const int32_t start = time();
+    EXPECT_EQ(cycle(0, animation), 1); // drawing it takes 30 ms
+    EXPECT_EQ(time(), start + 30);
+    EXPECT_EQ(animation->getThread()->getWakeTime(), start + 130);
+    EXPECT_EQ(cycle(99, animation), 1);
+    EXPECT_EQ(cycle(1, animation), 2);
+    EXPECT_EQ(animation->getThread()->getWakeTime(), start + 230);
+}
+
 TEST_F(Animation, WithoutCatchUpLatenessOnlyShiftsTheAnimation) {
     MMAnimationMolecule* animation = makeAndPlay(numberedFrames(6, 100, false));
     EXPECT_EQ(cycle(0, animation), 1);
@@ -327,6 +354,9 @@ TEST_F(Animation, StatesStartAndStopWithoutRestarting) {
     animation->setState(1);
     EXPECT_EQ(cycle(100, animation), 1);
     EXPECT_TRUE(log.empty());
+    animation->play(42); // no frame carries it: the end
+    EXPECT_EQ(cycle(0, animation), -1);
+    EXPECT_EQ(log, (MMTestLog{"end"}));
 }
 
 TEST_F(Animation, ClickOnAChannelPostsTheClickCommand) {
