@@ -175,6 +175,7 @@ void BundleCompiler::expandFonts(ContentBundle& bundle) {
 }
 
 void BundleCompiler::check(ContentBundle bundle) {
+    ContentChecker::checkFiles(bundle);
     ContentChecker::checkNames(bundle);
     expandFonts(bundle);
     ContentChecker::checkNames(bundle);

@@ -1,5 +1,6 @@
 #include "tools/rescomp/ContentChecker.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -180,6 +181,22 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
 }
 
 } // namespace
+
+void ContentChecker::checkFiles(const ContentBundle& bundle) {
+    auto exists = [](const std::string& path, const SourcePlace& place) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            throw ContentError(place, "there is no file " + path);
+    };
+    for (const auto& p : bundle.pictures)
+        if (!p.path.empty())
+            exists(p.path, p.place);
+    for (const auto& s : bundle.sounds)
+        if (!s.path.empty())
+            exists(s.path, s.place);
+    for (const auto& f : bundle.fonts)
+        exists(f.path, f.place);
+}
 
 bool ContentChecker::knowsKind(const std::string& kind) { return rulesOf(kind) != nullptr; }
 

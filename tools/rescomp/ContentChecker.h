@@ -1,10 +1,10 @@
-// The rules content must keep before it is written: names that are unique in
-// their kind, scripts at indexes that do not collide, references that
-// resolve, collection numbers the game can use, and per record kind the
-// fields and lists the game reads (their presence, count, type and what kind
-// of record a reference names). Each record kind the game reads adds its
-// rules to the table in ContentChecker.cpp. One thread; a broken rule is a
-// ContentError at the source line that breaks it.
+// The rules content must keep before it is written: files that exist, names
+// that are unique in their kind, scripts at indexes that do not collide,
+// references that resolve, collection numbers the game can use, and per
+// record kind the fields and lists the game reads (their presence, count,
+// type and what kind of record a reference names). Each record kind the game
+// reads adds its rules to the table in ContentChecker.cpp. One thread; a
+// broken rule is a ContentError at the source line that breaks it.
 #pragma once
 
 #include "tools/rescomp/ContentBundle.h"
@@ -17,6 +17,8 @@ class ContentChecker {
     // The picture-cache collection; no content file may use it.
     static constexpr uint16_t kCacheCollection = 99;
 
+    // Every picture, sound and font file the bundle names exists.
+    static void checkFiles(const ContentBundle& bundle);
     // Names, indexes and the collection number.
     static void checkNames(const ContentBundle& bundle);
     // The rules of every script whose kind the table knows, and that every

@@ -3,7 +3,6 @@
 #include "tools/rescomp/ContentChecker.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 
 namespace {

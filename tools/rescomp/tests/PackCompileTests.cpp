@@ -135,6 +135,8 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReason) {
          "6: no script is named \"nowhere\""},
         {"unresolved picture", collection + "scripts:\n  - {name: a, rows: [[0, {picture: gone}]]}\n",
          "4: no picture is named \"gone\""},
+        {"missing picture file", collection + "pictures:\n  - {name: a, file: lost.png}\n",
+         "4: there is no file "},
         {"twice the same name", collection + "pictures:\n  - {name: a, file: p.svg}\n  - {name: a, file: p.svg}\n",
          "5: the picture name \"a\" is used twice (first at line 4)"},
         {"colliding indexes", collection + "scripts:\n  - {name: a, index: 1}\n  - {name: b, index: 1}\n",
