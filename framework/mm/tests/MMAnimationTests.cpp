@@ -8,11 +8,13 @@
 #include "framework/mm/MMChildEnclosure.h"
 #include "framework/mm/MMEnclosureVisual.h"
 #include "framework/mm/MMGenericSoundChannel.h"
+#include "framework/mm/MMPictureLoader.h"
 #include "framework/mm/MMPictureVisual.h"
 #include "framework/mm/MMScriptLoader.h"
 #include "framework/mm/MMSoundManager.h"
 #include "framework/mm/MMTopEnclosure.h"
 #include "framework/mm/writer/AnimationScriptWriter.h"
+#include "framework/mm/writer/PictureFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/uu/tests/TempFolder.h"
 #include "platform/sound/NullSoundDevice.h"
@@ -111,6 +113,20 @@ class Animation : public ::testing::Test {
         return seen;
     }
     int32_t time() const { return stage.getStageTime(); }
+    // Every presented pixel is the colour of the last area that holds it, or grey.
+    ::testing::AssertionResult frameShows(const std::vector<std::pair<MMRect, uint32_t>>& bottomUp) const {
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x) {
+                uint32_t expected = 0xFF202020;
+                for (const auto& [area, colour] : bottomUp)
+                    if (area.overlaps({x, y, x + 1, y + 1}))
+                        expected = colour;
+                if (harness.pixel(x, y) != expected)
+                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
+                                                         << harness.pixel(x, y);
+            }
+        return ::testing::AssertionSuccess();
+    }
 
     MMTestPictures pictures{kPictures};
     // 250 ms and 1 s.
@@ -602,23 +618,44 @@ TEST_F(Animation, TwoChannelFrameMatchesTheGoldenImage) {
     openScripts({script});
     MMAnimationMolecule* animation = make(0);
     animation->play(1);
-    auto golden = [&](MMRect under, uint32_t underColour, MMRect over, uint32_t overColour) {
-        for (int32_t y = 0; y < 48; ++y)
-            for (int32_t x = 0; x < 64; ++x) {
-                uint32_t expected = 0xFF202020;
-                if (under.overlaps({x, y, x + 1, y + 1}))
-                    expected = underColour;
-                if (over.overlaps({x, y, x + 1, y + 1}))
-                    expected = overColour;
-                if (harness.pixel(x, y) != expected)
-                    return ::testing::AssertionFailure() << "pixel " << x << "," << y;
-            }
-        return ::testing::AssertionSuccess();
-    };
     harness.cycles(1);
-    EXPECT_TRUE(golden({8, 8, 16, 16}, kColours[3], {4, 4, 12, 12}, kColours[1]));
+    EXPECT_TRUE(frameShows({{{8, 8, 16, 16}, kColours[3]}, {{4, 4, 12, 12}, kColours[1]}}));
     harness.cycles(1, 100);
-    EXPECT_TRUE(golden({4, 4, 12, 12}, kColours[1], {30, 20, 38, 28}, kColours[3]));
+    EXPECT_TRUE(frameShows({{{4, 4, 12, 12}, kColours[1]}, {{30, 20, 38, 28}, kColours[3]}}));
+}
+
+// The same from files: a written picture file, pictures loaded with the animation.
+TEST_F(Animation, AnimationFromWrittenFilesPlaysToItsFrames) {
+    new MMVisualMolecule(&scene, new SolidVisual({0, 0, 64, 48}, 0, 0xFF202020));
+    PictureFileWriter pictureFile(7);
+    const uint32_t colours[] = {0xFFC00000, 0xFF0000C0};
+    for (int32_t i = 0; i < 2; ++i) {
+        PictureSource picture;
+        picture.width = 6 - 2 * i;
+        picture.height = 6 + 4 * i;
+        for (int32_t p = 0; p < picture.width * picture.height; ++p)
+            for (int b = 0; b < 4; ++b)
+                picture.pixels.push_back(uint8_t(colours[i] >> (8 * b)));
+        pictureFile.addPicture(picture);
+    }
+    ASSERT_TRUE(writeResourceFile(folder.file("pics.mmp"), pictureFile.write()));
+    std::unique_ptr<MMPictureLoader> pictureLoader(MMPictureLoader::open(folder.path(), "pics.mmp", false));
+    ASSERT_NE(pictureLoader, nullptr);
+    AnimationScriptWriter script;
+    script.header("from files", 2, 0, false);
+    script.frame(1, 100);
+    script.place(0, 1, 2, 2);
+    script.picture(7 << 16 | 0);
+    script.place(1, 2, 5, 5);
+    script.picture(7 << 16 | 1);
+    script.frame(2, 100);
+    script.place(0, 3, 20, 10);
+    MMAnimationMolecule* animation = makeAndPlay(script, MMAnimationResourceUsage::RESOURCES_LOADED);
+    harness.cycles(1);
+    EXPECT_TRUE(frameShows({{{2, 2, 8, 8}, colours[0]}, {{5, 5, 9, 15}, colours[1]}}));
+    harness.cycles(1, 100);
+    EXPECT_TRUE(frameShows({{{5, 5, 9, 15}, colours[1]}, {{20, 10, 26, 16}, colours[0]}}));
+    delete animation;
 }
 
 } // namespace
