@@ -112,6 +112,7 @@ double processorSeconds() {
 // while nothing happens, measured over the given time while this thread sleeps.
 double idleShare(std::chrono::milliseconds period) {
     MMTestPictures pictures(4322);
+    NullSoundDevice::install(); // no audio thread in the measurement
     auto* stage = new MMStage(nullptr, MMRect(0, 0, kWidth, kHeight), 32);
     stage->start(new PictureScene(stage, pictures));
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the first frames
@@ -121,6 +122,7 @@ double idleShare(std::chrono::milliseconds period) {
     const double used = processorSeconds() - before;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     delete stage; // stops the thread
+    NullSoundDevice::uninstall();
     return used / elapsed;
 }
 

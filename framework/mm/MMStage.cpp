@@ -25,11 +25,12 @@ constexpr DWORD IDLE_SLEEP_MS = 3;
 } // namespace
 
 MMStage::MMStage(MMStageWindow* window, const MMRect& stageRect, int32_t bitsPerPixel,
-                 MMTopEnclosure* topEnclosure, MMTaskQueue* taskQueue)
+                 MMSoundManager* soundManager, MMTopEnclosure* topEnclosure,
+                 MMTaskQueue* taskQueue)
     : window_(window), stageRect_(stageRect),
       ring_(sizeof(MMStageEvent), RING_CAPACITY, ringStorage_),
       mouseState_(new MMSharedStuff<MMStageEvent>), mouseStateHolder_(mouseState_),
-      taskQueue_(taskQueue != nullptr ? taskQueue : new MMTaskQueue) {
+      taskQueue_(taskQueue != nullptr ? taskQueue : new MMTaskQueue), soundManager_(soundManager) {
     mouseState_->value = MMStageEvent::mouseLeft();
     offscreen_ = MMCreateOffscreenSurface(bitsPerPixel, surfaceRect(), AFPalette());
     if (offscreen_ == nullptr) {
@@ -42,7 +43,8 @@ MMStage::MMStage(MMStageWindow* window, const MMRect& stageRect, int32_t bitsPer
     if (window_ != nullptr)
         window_->setStage(this);
     cursorController_ = new MMCursorController(this);
-    soundManager_ = new MMSoundManager(window_ != nullptr ? window_->getHandle() : nullptr);
+    if (soundManager_ == nullptr)
+        soundManager_ = new MMSoundManager(window_ != nullptr ? window_->getHandle() : nullptr);
 }
 
 MMStage::~MMStage() {
@@ -134,6 +136,8 @@ void MMStage::threadStart() {
     } else {
         controlSurface_ = new MMNullControlSurface(surfaceRect());
     }
+    // Sound is opened here, on the stage thread.
+    soundManager_->resumeSound();
     startTime_ = now();
     refreshStageTime();
     // A headless stage shows no pointer: its cursors carry no handle.
@@ -179,6 +183,7 @@ void MMStage::threadRun() {
 void MMStage::threadFinish() {
     cursorController_->setCursor(nullptr);
     cursorSet_.clear();
+    soundManager_->suspendSound();
 }
 
 void MMStage::cycle() {
@@ -271,10 +276,16 @@ void MMStage::finishCycle() {
         paused_ = false;
         startTime_ += now() - pauseStart_;
     }
-    if (entering && currentScene_ != nullptr)
-        currentScene_->stagePaused();
-    if (leaving && currentScene_ != nullptr)
-        currentScene_->stageResumed();
+    if (entering) {
+        soundManager_->pauseAllSounds();
+        if (currentScene_ != nullptr)
+            currentScene_->stagePaused();
+    }
+    if (leaving) {
+        soundManager_->unpauseAllSounds();
+        if (currentScene_ != nullptr)
+            currentScene_->stageResumed();
+    }
     present();
     if (!paused_ && !leaving) {
         refreshStageTime();
@@ -283,6 +294,7 @@ void MMStage::finishCycle() {
     }
     if (paused_)
         return;
+    soundManager_->pollChannels();
     refreshStageTime();
     if (entering) {
         paused_ = true;

@@ -1,6 +1,6 @@
 // The stage: the play area and everything shown in it. It owns its scenes' list, the top
 // enclosure with the 32-bit offscreen frame buffer, the control surface frames are copied
-// to, the task queue, the cursors and the command set, and keeps stage time, the clock of
+// to, the sound manager, the task queue, the cursors and the command set, and keeps stage time, the clock of
 // everything that runs on the stage, which stands still while the stage is paused. One
 // cycle installs a pending scene or dispatches one input event, runs every due task once,
 // redraws what is dirty and presents it. Input arrives through the stage control, a child
@@ -47,12 +47,14 @@ class MMStage {
     enum CycleMode : int32_t { RUNNING = 0, FIRST_FRAME = 1, WAITING_FOR_PAINT = 2, PAINT_SEEN = 3 };
     static constexpr int32_t RING_CAPACITY = 16;
 
-    // Without a top enclosure or task queue the stage makes its own; it owns both. A
+    // Without a sound manager, top enclosure or task queue the stage makes its own; it
+    // owns all three. A
     // stage whose offscreen surface cannot be made has no top enclosure and must not be
     // started (isUsable). No window: a headless stage. The stage registers with the
     // window, which owns it.
     MMStage(MMStageWindow* window, const MMRect& stageRect, int32_t bitsPerPixel,
-            MMTopEnclosure* topEnclosure = nullptr, MMTaskQueue* taskQueue = nullptr);
+            MMSoundManager* soundManager = nullptr, MMTopEnclosure* topEnclosure = nullptr,
+            MMTaskQueue* taskQueue = nullptr);
     // Deletes the scenes that are left and everything the stage owns.
     virtual ~MMStage();
 
@@ -69,13 +71,13 @@ class MMStage {
     // Under the stage lock, whether the command set holds that id.
     virtual bool hasCommand(int32_t id);
     virtual MMStageControl* createControl(MMStageWindow* window, const MMRect& rectangle);
-    // Start-up on the stage thread: the stage control and control surface, stage time 0,
-    // the cursors.
+    // Start-up on the stage thread: the stage control and control surface, sound,
+    // stage time 0, the cursors.
     virtual void threadStart();
     // Takes the queued messages and runs cycles until the stage quits; a cycle with
     // nothing to do is followed by a short sleep instead of the next one at once.
     virtual void threadRun();
-    // Tear-down on the stage thread: the cursors go.
+    // Tear-down on the stage thread: the cursors go, sound is suspended.
     virtual void threadFinish();
     // One stage cycle, by cycle mode.
     virtual void cycle();
@@ -215,7 +217,7 @@ class MMStage {
     MMTopEnclosure* topEnclosure_ = nullptr;
     WinMMOffscreenSurface* offscreen_ = nullptr;
     MMTaskQueue* taskQueue_;
-    MMSoundManager* soundManager_ = nullptr;
+    MMSoundManager* soundManager_;
     MMCursorController* cursorController_ = nullptr;
     MMCursorSet cursorSet_;
     ALCriticalSection stageLock_;

@@ -3,6 +3,7 @@
 
 #include "framework/mm/MMCursorController.h"
 #include "framework/mm/MMLightweightThread.h"
+#include "framework/mm/MMSoundManager.h"
 #include "framework/mm/MMTaskQueue.h"
 #include "framework/mm/MMTopEnclosure.h"
 
@@ -271,10 +272,12 @@ TEST_F(MMStageCycle, PauseFreezesStageTimeAndThreadsAndRedrawsAfterwards) {
     scene.blue->setState(0); // invalidated while paused
     harness.cycles(5, 1000);
     EXPECT_EQ(stage.getStageTime(), frozen);
+    EXPECT_EQ(stage.getSoundManager()->pauseCount(), 1u);
     EXPECT_EQ(harness.pixel(50, 10), BLUE); // not yet redrawn
     stage.resume();
     harness.cycles(1, 10); // leaves the pause
     EXPECT_EQ(log, (MMTestLog{"paused", "presented", "resumed", "ended"}));
+    EXPECT_EQ(stage.getSoundManager()->pauseCount(), 0u);
     EXPECT_EQ(stage.getStageTime(), frozen);
     harness.cycles(1, 80);
     EXPECT_EQ(harness.pixel(50, 10), GREY);

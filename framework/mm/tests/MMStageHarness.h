@@ -1,12 +1,13 @@
 // A headless stage for tests: the stage runs on the calling thread with a manual
-// application clock, takes scripted input, steps a given number of cycles and gives the
-// presented frame back as pixels, a hash or a PNG file. Works with any stage derived from
+// application clock and the null sound device, takes scripted input, steps a given number
+// of cycles and gives the presented frame back as pixels, a hash or a PNG file. Works with any stage derived from
 // MMStage that was built without a window. Header only; a test that writes PNG files
 // links libpng.
 #pragma once
 
 #include "framework/mm/MMNullControlSurface.h"
 #include "framework/mm/MMStage.h"
+#include "platform/sound/NullSoundDevice.h"
 
 #include <png.h>
 
@@ -18,8 +19,14 @@
 class MMStageHarness {
   public:
     explicit MMStageHarness(MMStage& stage, uint32_t firstClock = 1000)
-        : stage_(stage), clock_(firstClock) {
+        : stage_(stage), clock_(firstClock), ownsSoundDevice_(!NullSoundDevice::installed()) {
         stage_.setClock([this] { return clock_; });
+        if (ownsSoundDevice_)
+            NullSoundDevice::install();
+    }
+    ~MMStageHarness() {
+        if (ownsSoundDevice_)
+            NullSoundDevice::uninstall();
     }
 
     // Requests the first scene and runs the stage thread's start-up here; the stage's own
@@ -114,4 +121,5 @@ class MMStageHarness {
   private:
     MMStage& stage_;
     uint32_t clock_;
+    bool ownsSoundDevice_;
 };

@@ -17,6 +17,7 @@
 #include "framework/uu/UUFileSystem.h"
 #include "platform/kernel/StringTable.h"
 #include "platform/kernel/Threads.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "platform/window/Display.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ class MMStageProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         AFClearError();
+        NullSoundDevice::install();
         const std::string tag = "zvw" + std::to_string(getpid());
         names = {tag + ".mms", tag + ".mmp", tag + ".mma"};
         UUPath program;
@@ -115,6 +117,7 @@ class MMStageProgramTest : public ::testing::Test {
         for (const std::string& p : paths)
             std::filesystem::remove(p);
         StringTable::install({});
+        NullSoundDevice::uninstall();
         AFClearError();
     }
 

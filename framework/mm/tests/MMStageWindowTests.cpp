@@ -7,6 +7,7 @@
 #include "framework/mm/MMSingleEventInterpreter.h"
 #include "framework/mm/MMStageWindow.h"
 #include "platform/kernel/Threads.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "platform/window/Display.h"
 
 #include <gtest/gtest.h>
@@ -113,11 +114,15 @@ struct WindowScene : MMScene {
 class MMStageWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        NullSoundDevice::install();
         window = new MMStageWindow(AFWindowCreation{&stageWindowClass, {0, 0, 128, 80}, WS_POPUP, 0});
         stage = new MMStage(window, MMRect(LEFT, TOP, LEFT + 64, TOP + 48), 32);
         scene = new WindowScene(stage, seen);
     }
-    void TearDown() override { delete window; } // stops and deletes the stage and its scene
+    void TearDown() override {
+        delete window; // stops and deletes the stage and its scene
+        NullSoundDevice::uninstall();
+    }
 
     uint32_t presented(int32_t x, int32_t y) {
         PresentedFrame frame;
