@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/mm/MMNullControlSurface.h"
+#include "framework/mm/MMSoundManager.h"
 #include "framework/mm/MMStage.h"
 #include "platform/sound/NullSoundDevice.h"
 
@@ -22,7 +23,7 @@ class MMStageHarness {
         : stage_(stage), clock_(firstClock), ownsSoundDevice_(!NullSoundDevice::installed()) {
         stage_.setClock([this] { return clock_; });
         if (ownsSoundDevice_)
-            NullSoundDevice::install();
+            NullSoundDevice::install(SOUND_RATE);
     }
     ~MMStageHarness() {
         if (ownsSoundDevice_)
@@ -30,10 +31,12 @@ class MMStageHarness {
     }
 
     // Requests the first scene and runs the stage thread's start-up here; the stage's own
-    // thread is never started (deleting the stage ends it at once).
+    // thread is never started (deleting the stage ends it at once). Sound is suspended
+    // again: the headless stage is silent, and its sound channels keep time by the clock.
     void start(MMScene* scene) {
         stage_.setScene(scene);
         stage_.threadStart();
+        stage_.getSoundManager()->suspendSound();
     }
     // Closes the current scene and runs the stage thread's tear-down.
     void finish() {
@@ -119,6 +122,8 @@ class MMStageHarness {
     }
 
   private:
+    static constexpr DWORD SOUND_RATE = 22050;
+
     MMStage& stage_;
     uint32_t clock_;
     bool ownsSoundDevice_;
