@@ -219,6 +219,26 @@ TEST_F(MMStageWindowTest, StopWaitsForTheCycleInProgress) {
     EXPECT_EQ(sliceWhenClosed, 2);
 }
 
+// Counts its runs.
+struct CountCommand : MMCommand {
+    std::atomic<int>& runs;
+    CountCommand(MMStage* stage, std::atomic<int>& r) : MMCommand("count", stage), runs(r) {}
+    MMCommand* clone() const override { return new CountCommand(getOwner(), runs); }
+    void execute() override { ++runs; }
+};
+
+TEST_F(MMStageWindowTest, MenuCommandsFromTheMainThreadReachTheCommandSetOnTheStageThread) {
+    std::atomic<int> runs{0};
+    stage->getStageLock().enter();
+    stage->getCommandSet().add(5, new CountCommand(stage, runs));
+    stage->getStageLock().leave();
+    stage->start(scene);
+    ASSERT_TRUE(pumpUntil([&] { return window->canClose(); }));
+    EXPECT_TRUE(window->handleWindowCommand(5));
+    EXPECT_FALSE(window->handleWindowCommand(6)); // not in the set
+    ASSERT_TRUE(pumpUntil([&] { return runs == 1; }));
+}
+
 TEST_F(MMStageWindowTest, StoppingAStageThatNeverStartedReturns) {
     EXPECT_FALSE(window->canClose());
     // TearDown deletes the window, which stops the stage.
