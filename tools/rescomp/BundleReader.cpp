@@ -135,9 +135,14 @@ SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& n
         source.fail(node, "a sound has either \"file\" or \"speak\"");
     sound.voice = source.stringOr(node, "voice", sound.voice);
     std::string coding = source.stringOr(node, "coding", "pcm");
-    if (coding != "pcm" && coding != "delta")
-        source.fail(node["coding"], "coding is pcm or delta");
-    sound.coding = coding == "delta" ? 1 : 0;
+    if (coding == "pcm")
+        sound.coding = 0;
+    else if (coding == "delta")
+        sound.coding = 1;
+    else if (coding == "compressed")
+        sound.coding = 2;
+    else
+        source.fail(node["coding"], "coding is pcm, delta or compressed");
     sound.lipSync = source.boolean(node, "lipsync", !sound.speech.empty());
     return sound;
 }

@@ -1,5 +1,7 @@
 #include "tools/rescomp/SoundEncoder.h"
 
+#include "tools/csdencode/CSDEncoder.h"
+
 #include "framework/mm/UUSoundBytesUncompressFromBufferedInput.h"
 
 #include <sndfile.h>
@@ -167,6 +169,19 @@ std::vector<uint8_t> SoundEncoder::byteDelta(const SampledSound& sound) {
     return codes;
 }
 
+void SoundEncoder::compress(const SampledSound& sound, SoundSource& out) {
+    csd::CSDEncoderSettings settings;
+    settings.sampleRate = sound.rate;
+    settings.channels = sound.channels;
+    csd::CSDEncodedSound encoded =
+        csd::csdEncode(sound.samples.data(), sound.samples.size() / sound.channels, settings);
+    for (const std::vector<uint8_t>& frame : encoded.frames) {
+        out.frameSizes.push_back(static_cast<uint16_t>(frame.size()));
+        out.data.insert(out.data.end(), frame.begin(), frame.end());
+    }
+    out.decodedSize = static_cast<uint32_t>(encoded.decodedBytes());
+}
+
 SoundSource SoundEncoder::encode(const SampledSound& sound, uint8_t coding, bool lipSync, const std::string& name,
                                  const SourcePlace& place) {
     SoundSource out;
@@ -183,6 +198,8 @@ SoundSource SoundEncoder::encode(const SampledSound& sound, uint8_t coding, bool
     if (coding == 1) {
         out.data = byteDelta(sound);
         out.decodedSize = static_cast<uint32_t>(sound.samples.size() * 2);
+    } else if (coding == 2) {
+        compress(sound, out);
     } else {
         for (int16_t s : sound.samples) {
             out.data.push_back(static_cast<uint8_t>(s & 0xFF));

@@ -1,7 +1,8 @@
 // Turns sampled sound into what a sound resource stores: WAV files read
 // through libsndfile (11025, 22050 or 44100 Hz, mono or stereo, kept as
 // 16-bit), speech made by the espeak-ng program, lip-sync levels measured
-// from the loudness of each 40 ms, and PCM or byte-delta coding. Any thread.
+// from the loudness of each 40 ms, and PCM, byte-delta or compressed coding.
+// Any thread.
 #pragma once
 
 #include "tools/rescomp/ContentBundle.h"
@@ -31,6 +32,9 @@ class SoundEncoder {
     static std::vector<uint8_t> lipSyncLevels(const SampledSound& sound);
     // The byte-delta codes whose decoding follows the samples most closely.
     static std::vector<uint8_t> byteDelta(const SampledSound& sound);
+
+    // Compressed frames of 1024 samples per channel, with their size table.
+    static void compress(const SampledSound& sound, SoundSource& out);
 
     static SoundSource encode(const SampledSound& sound, uint8_t coding, bool lipSync, const std::string& name,
                               const SourcePlace& place);

@@ -2,11 +2,14 @@
 
 #include "tools/rescomp/SoundEncoder.h"
 
+#include "tools/csdencode/CSDEncoder.h"
+
 #include "framework/mm/MMSoundResourceFile.h"
 #include "framework/mm/UUSoundBytesUncompressFromBufferedInput.h"
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -132,4 +135,29 @@ TEST_F(ContentTest, SoundsAtOtherRatesAreRefused) {
                                                      "S.MMA}\nsounds:\n  - {name: odd, file: odd.wav}\n"));
     EXPECT_NE(message.find("odd.yaml:4: the sound file"), std::string::npos) << message;
     EXPECT_NE(message.find("16000 Hz"), std::string::npos) << message;
+}
+
+TEST_F(ContentTest, CompressedSoundsStoreTheEncodersFramesAndTheirSizes) {
+    SampledSound tone = steps({0.2, 0.8, 0.5, 1.0, 0.7, 0.3});
+    writeWav(folder.file("tone.wav"), tone);
+    compileInto(source("packed.yaml", R"(collection: 6
+files: {scripts: S.MMS, pictures: S.MMP, sounds: S.MMA}
+sounds:
+  - {name: packed, file: tone.wav, coding: compressed}
+)"));
+    MMSoundResourceFile file;
+    ASSERT_TRUE(file.open(folder.folder("out"), "S.MMA", false, true)) << AFGetErrorCode();
+    ASSERT_EQ(file.soundCount(), 1);
+    EXPECT_EQ(file.getCoding(0), 2);
+
+    csd::CSDEncoderSettings settings;
+    csd::CSDEncodedSound encoded = csd::csdEncode(tone.samples.data(), tone.samples.size(), settings);
+    EXPECT_EQ(file.getFrameCount(0), encoded.frames.size());
+    EXPECT_EQ(file.getDecodedSize(0), encoded.decodedBytes());
+    std::vector<uint8_t> frames;
+    for (const std::vector<uint8_t>& frame : encoded.frames)
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    std::vector<uint8_t> stored = subfileBytes(file, 0);
+    ASSERT_GE(stored.size(), frames.size());
+    EXPECT_TRUE(std::equal(frames.begin(), frames.end(), stored.end() - static_cast<std::ptrdiff_t>(frames.size())));
 }
