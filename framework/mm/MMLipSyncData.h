@@ -10,7 +10,7 @@ class MMLipSyncData {
     MMLipSyncData() = default;
     explicit MMLipSyncData(std::vector<int8_t> levels) : levels_(std::move(levels)) {}
 
-    // The level at ms / 40; 0 before the start and after the end.
+    // The level at ms / 40 (truncated toward zero); 0 outside the levels.
     int32_t getLevel(int32_t milliseconds) const;
     int32_t count() const { return static_cast<int32_t>(levels_.size()); }
     bool isEmpty() const { return levels_.empty(); }

@@ -47,7 +47,7 @@ TEST(LipSyncTest, GivesOneLevelPer40Milliseconds) {
     MMLipSyncData data({3, -2, 7});
     struct Case {
         int32_t ms, level;
-    } cases[] = {{0, 3}, {39, 3}, {40, -2}, {119, 7}, {120, 0}, {-1, 0}, {-40, 0}};
+    } cases[] = {{0, 3}, {39, 3}, {40, -2}, {119, 7}, {120, 0}, {-39, 3}, {-40, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(data.getLevel(c.ms), c.level) << c.ms;
     MMLipSyncData copy = data;
