@@ -54,29 +54,33 @@ void MMPermanentPhysicalSoundChannel::advanceWrite(uint32_t bytes) {
         writePosition_ = 0;
 }
 
+bool MMPermanentPhysicalSoundChannel::lockUpTo(uint32_t end, Locked& locked) {
+    return buffer_ != nullptr && end > writePosition_ &&
+           buffer_->Lock(writePosition_, end - writePosition_, &locked.part1, &locked.bytes1,
+                         &locked.part2, &locked.bytes2, 0) == DS_OK;
+}
+
+void MMPermanentPhysicalSoundChannel::unlock(const Locked& locked) {
+    buffer_->Unlock(locked.part1, locked.bytes1, locked.part2, locked.bytes2);
+}
+
 bool MMPermanentPhysicalSoundChannel::fillFromSource(uint32_t end, bool wait) {
     Hold hold(*this);
-    LPVOID part1 = nullptr, part2 = nullptr;
-    DWORD bytes1 = 0, bytes2 = 0;
-    if (buffer_ == nullptr || end <= writePosition_ ||
-        buffer_->Lock(writePosition_, end - writePosition_, &part1, &bytes1, &part2, &bytes2, 0) !=
-            DS_OK)
+    Locked locked;
+    if (!lockUpTo(end, locked))
         return false;
-    int32_t read = source_.read(part1, static_cast<int32_t>(bytes1), wait);
-    buffer_->Unlock(part1, bytes1, part2, bytes2);
+    int32_t read = source_.read(locked.part1, static_cast<int32_t>(locked.bytes1), wait);
+    unlock(locked);
     advanceWrite(static_cast<uint32_t>(read));
-    return static_cast<DWORD>(read) == bytes1;
+    return static_cast<DWORD>(read) == locked.bytes1;
 }
 
 void MMPermanentPhysicalSoundChannel::fillWithSilence(uint32_t end) {
     Hold hold(*this);
-    LPVOID part1 = nullptr, part2 = nullptr;
-    DWORD bytes1 = 0, bytes2 = 0;
-    if (buffer_ == nullptr || end <= writePosition_ ||
-        buffer_->Lock(writePosition_, end - writePosition_, &part1, &bytes1, &part2, &bytes2, 0) !=
-            DS_OK)
+    Locked locked;
+    if (!lockUpTo(end, locked))
         return;
-    std::memset(part1, (format_ & MM_SOUND_16BIT) ? 0x00 : 0x80, bytes1);
-    buffer_->Unlock(part1, bytes1, part2, bytes2);
-    advanceWrite(bytes1);
+    std::memset(locked.part1, (format_ & MM_SOUND_16BIT) ? 0x00 : 0x80, locked.bytes1);
+    unlock(locked);
+    advanceWrite(locked.bytes1);
 }

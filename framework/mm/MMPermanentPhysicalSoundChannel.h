@@ -36,6 +36,17 @@ class MMPermanentPhysicalSoundChannel : public MMPhysicalSoundChannel {
     }
 
   protected:
+    // The buffer from the write position up to end; never wraps, since end is
+    // at most the ring's end.
+    struct Locked {
+        LPVOID part1 = nullptr;
+        LPVOID part2 = nullptr;
+        DWORD bytes1 = 0;
+        DWORD bytes2 = 0;
+    };
+    // False when there is nothing up to end or the Lock fails.
+    bool lockUpTo(uint32_t end, Locked& locked);
+    void unlock(const Locked& locked);
     void advanceWrite(uint32_t bytes);
 
     MMSoundSource& source_;
