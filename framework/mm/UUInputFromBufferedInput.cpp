@@ -18,6 +18,14 @@ int32_t UUInputFromBufferedInput::nextRun(const uint8_t** data, bool wait) {
     return std::max(source_->peek(data), 0);
 }
 
+int32_t UUInputFromBufferedInput::takeRun(const uint8_t* run, int32_t available, uint8_t* out,
+                                          int32_t room) {
+    int32_t n = std::min(available, room);
+    std::memcpy(out, run, static_cast<size_t>(n));
+    source_->consume(n);
+    return n;
+}
+
 int32_t UUInputFromBufferedInput::read(void* buffer, int32_t bytes, bool wait) {
     auto* out = static_cast<uint8_t*>(buffer);
     int32_t delivered = 0;
@@ -26,10 +34,7 @@ int32_t UUInputFromBufferedInput::read(void* buffer, int32_t bytes, bool wait) {
         int32_t available = nextRun(&run, wait);
         if (available == 0)
             break;
-        int32_t n = std::min(available, bytes - delivered);
-        std::memcpy(out + delivered, run, static_cast<size_t>(n));
-        source_->consume(n);
-        delivered += n;
+        delivered += takeRun(run, available, out + delivered, bytes - delivered);
     }
     return delivered;
 }

@@ -24,6 +24,10 @@ class UUInputFromBufferedInput : public UUInputStream {
     // source when it has nothing; 0 then means nothing more will come for this
     // read, so a source that stops short never hangs the caller.
     int32_t nextRun(const uint8_t** data, bool wait);
+    // Turns the start of a run of available bytes into at most room bytes at
+    // out and consumes what it used; returns the bytes written. read calls it
+    // run by run; the plain stream copies.
+    virtual int32_t takeRun(const uint8_t* run, int32_t available, uint8_t* out, int32_t room);
 
     UUBufferedInput* source_;
 };

@@ -42,24 +42,18 @@ int32_t UUSoundBytesUncompressFromBufferedInput::seek(int32_t position) {
 }
 
 int32_t UUSoundBytesUncompressFromBufferedInput::read(void* buffer, int32_t bytes, bool wait) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    int32_t wanted = bytes / 2;
-    int32_t delivered = 0;
-    while (wanted > 0) {
-        const uint8_t* run = nullptr;
-        int32_t available = nextRun(&run, wait);
-        if (available == 0)
-            break;
-        int32_t m = std::min(available, wanted);
-        for (int32_t i = 0; i < m; ++i) {
-            int16_t sample = decode(run[i], previous_[channel_]);
-            previous_[channel_] = sample;
-            std::memcpy(out + delivered + 2 * i, &sample, 2);
-            channel_ = (channel_ + 1) % channels_;
-        }
-        source_->consume(m);
-        wanted -= m;
-        delivered += 2 * m;
+    return UUInputFromBufferedInput::read(buffer, bytes & ~1, wait);
+}
+
+int32_t UUSoundBytesUncompressFromBufferedInput::takeRun(const uint8_t* run, int32_t available,
+                                                         uint8_t* out, int32_t room) {
+    int32_t m = std::min(available, room / 2);
+    for (int32_t i = 0; i < m; ++i) {
+        int16_t sample = decode(run[i], previous_[channel_]);
+        previous_[channel_] = sample;
+        std::memcpy(out + 2 * i, &sample, 2);
+        channel_ = (channel_ + 1) % channels_;
     }
-    return delivered;
+    source_->consume(m);
+    return 2 * m;
 }

@@ -13,12 +13,15 @@ class UUSoundBytesUncompressFromBufferedInput : public UUInputFromBufferedInput 
 
     // Positions are in decoded bytes: two per code byte.
     int32_t seek(int32_t position) override;
+    // Whole samples only: an odd count is rounded down.
     int32_t read(void* buffer, int32_t bytes, bool wait) override;
 
     // The sample a code byte stands for after the previous sample.
     static int16_t decode(uint8_t code, int16_t previous);
 
   private:
+    int32_t takeRun(const uint8_t* run, int32_t available, uint8_t* out, int32_t room) override;
+
     int16_t previous_[2] = {0, 0};
     int32_t channels_;
     int32_t channel_ = 0;

@@ -8,35 +8,29 @@ int32_t UUSwapWordsFromBufferedInput::seek(int32_t position) {
 }
 
 int32_t UUSwapWordsFromBufferedInput::read(void* buffer, int32_t bytes, bool wait) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    bytes &= ~1;
-    int32_t delivered = 0;
-    while (delivered < bytes) {
-        const uint8_t* run = nullptr;
-        int32_t available = nextRun(&run, wait);
-        if (available == 0)
-            break;
-        if (carrying_) {
-            out[delivered] = run[0];
-            out[delivered + 1] = carry_;
-            carrying_ = false;
-            source_->consume(1);
-            delivered += 2;
-            continue;
-        }
-        if (available == 1) {
-            carry_ = run[0];
-            carrying_ = true;
-            source_->consume(1);
-            continue;
-        }
-        int32_t n = std::min(available, bytes - delivered) & ~1;
-        for (int32_t i = 0; i < n; i += 2) {
-            out[delivered + i] = run[i + 1];
-            out[delivered + i + 1] = run[i];
-        }
-        source_->consume(n);
-        delivered += n;
+    return UUInputFromBufferedInput::read(buffer, bytes & ~1, wait);
+}
+
+int32_t UUSwapWordsFromBufferedInput::takeRun(const uint8_t* run, int32_t available, uint8_t* out,
+                                              int32_t room) {
+    if (carrying_) {
+        out[0] = run[0];
+        out[1] = carry_;
+        carrying_ = false;
+        source_->consume(1);
+        return 2;
     }
-    return delivered;
+    if (available == 1) {
+        carry_ = run[0];
+        carrying_ = true;
+        source_->consume(1);
+        return 0;
+    }
+    int32_t n = std::min(available, room) & ~1;
+    for (int32_t i = 0; i < n; i += 2) {
+        out[i] = run[i + 1];
+        out[i + 1] = run[i];
+    }
+    source_->consume(n);
+    return n;
 }
