@@ -168,6 +168,26 @@ TEST_F(SoundChannelTest, SuspensionDropsBuffersAndResumptionRestartsAtTheElapsed
     manager.suspendSound();
 }
 
+TEST_F(SoundChannelTest, RestartPastMinutesOfStereoLandsWithinTheLoop) {
+    // One second of 44.1 kHz 16-bit stereo: byte offsets of elapsed times
+    // past about five minutes no longer fit 32 bits before the division.
+    FakeSoundCollection stereo(4, {{4 | 8 | 16, std::vector<uint8_t>(176400), 176400}});
+    MMSoundManager manager(nullptr);
+    manager.resumeSound();
+    MMArcadeSoundChannel channel(manager, MMSoundReference(stereo.id(0)));
+    channel.play(true);
+    manager.pollChannels();
+    gNow += 400010;
+    manager.suspendSound();
+    manager.resumeSound();
+    manager.pollChannels();
+    ASSERT_NE(channel.physical(), nullptr);
+    DWORD play = 0;
+    channel.physical()->buffer()->GetCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 1764u); // 10 ms into the loop
+    manager.suspendSound();
+}
+
 TEST_F(SoundChannelTest, PausedWhileSuspendedStaysSilentAfterResumption) {
     MMSoundManager manager(nullptr);
     manager.resumeSound();
