@@ -19,6 +19,7 @@ void MMGenericSoundChannel::play(const MMSoundReference& sound, bool loop) {
 
 MMPhysicalSoundChannel* MMGenericSoundChannel::createPhysicalChannel() {
     attachPhysical(nullptr);
+    source_.reset(); // a streamed sound opens only while no other stream of it is open
     source_ = MMSoundReference(soundId_).openStream();
     if (!source_)
         return nullptr;

@@ -39,17 +39,46 @@ class ReadAheadStressTest : public ResourceFileTest {
     AFPulseTaskManager readAhead;
 };
 
+SoundSource longSound(int32_t frames) {
+    SoundSource sound;
+    sound.preloadMode = 1;
+    sound.headDivisor = 4; // a 16 KiB head: the read-ahead ring wraps often
+    for (int32_t i = 0; i < frames; ++i) {
+        auto v = static_cast<int16_t>((i * 11) & 0x7FFF);
+        sound.data.push_back(static_cast<uint8_t>(v & 0xFF));
+        sound.data.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return sound;
+}
+
+// The stream held across a suspension is given up before the sound is
+// opened again, so the first poll after the resumption plays it.
+TEST_F(ReadAheadStressTest, StreamedSoundPlaysAgainAtTheFirstPollAfterSuspension) {
+    SoundFileWriter writer(13);
+    writer.addSound(longSound(3 * 22050));
+    MMSoundLoader* loader =
+        MMOpenSoundFile(folder.path(), put("music.mma", writer.write(ResourceByteOrder::Little)),
+                        false);
+    ASSERT_NE(loader, nullptr);
+    MMSoundManager manager(nullptr);
+    manager.resumeSound();
+    {
+        MMGenericSoundChannel channel(manager);
+        channel.play(MMSoundReference(MMMakeSoundId(loader, 0)), true);
+        manager.pollChannels();
+        ASSERT_NE(channel.physical(), nullptr);
+        manager.suspendSound();
+        manager.resumeSound();
+        manager.pollChannels();
+        EXPECT_NE(channel.physical(), nullptr);
+    }
+    manager.suspendSound();
+}
+
 // A long sound streamed from its file by the read-ahead thread and refilled
 // by the refill task, while this thread plays it out and polls the channel.
 TEST_F(ReadAheadStressTest, StreamedFileSoundPlaysByteForByte) {
-    SoundSource music;
-    music.preloadMode = 1;
-    music.headDivisor = 4; // a 16 KiB head: the read-ahead ring wraps often
-    for (int32_t i = 0; i < 3 * 22050; ++i) {
-        auto v = static_cast<int16_t>((i * 11) & 0x7FFF);
-        music.data.push_back(static_cast<uint8_t>(v & 0xFF));
-        music.data.push_back(static_cast<uint8_t>(v >> 8));
-    }
+    SoundSource music = longSound(3 * 22050);
     SoundFileWriter writer(13);
     writer.addSound(music);
     for (auto order : {ResourceByteOrder::Little, ResourceByteOrder::Big}) {
