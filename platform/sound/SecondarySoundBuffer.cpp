@@ -147,6 +147,10 @@ HRESULT SecondarySoundBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, D
     };
     if (!inside(part1, bytes1) || (part2 != nullptr && !inside(part2, bytes2)))
         return DSERR_INVALIDPARAM;
+    // Hands the bytes written since Lock to every mix pass that reads the
+    // state after this (mixInto's acquire load); every change of the state
+    // is a read-modify-write, so none breaks the chain.
+    state_.fetch_or(0, std::memory_order_release);
     return DS_OK;
 }
 
