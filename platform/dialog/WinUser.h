@@ -11,8 +11,6 @@
 
 #include <cstdint>
 
-
-
 // A dialog procedure answers TRUE for a message it handled, FALSE otherwise;
 // WM_INITDIALOG answers TRUE to have the focus set to the control in wParam.
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,10 +48,6 @@ constexpr DWORD DS_CENTER = 0x0800;
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 constexpr DWORD BS_TYPEMASK = 0x000F;
-
-// Show states.
-
-// GetSystemMetrics.
 
 // SetWindowPos.
 inline const HWND HWND_TOP = nullptr;
