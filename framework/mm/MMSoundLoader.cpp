@@ -93,8 +93,8 @@ bool MMSoundLoader::hasLipSync(int16_t index) {
     return isSound(index) && file_->hasLipSync(index);
 }
 
-MMSoundLoader::Layout MMSoundLoader::layout(int16_t index) const {
-    Layout l{};
+MMSoundLayout MMSoundLoader::layout(int16_t index) const {
+    MMSoundLayout l{};
     uint32_t format = const_cast<MMSoundLoader*>(this)->getSoundFormat(index);
     uint32_t frameBytes = MMSoundFrameBytes(format);
     bool streamed = file_->getPreloadMode(index) != 0;
@@ -129,7 +129,7 @@ bool MMSoundLoader::reserveSound(int32_t index) {
 
 bool MMSoundLoader::fillSound(int32_t index) {
     auto i = static_cast<int16_t>(index);
-    Layout l = layout(i);
+    MMSoundLayout l = layout(i);
     auto* block = static_cast<uint8_t*>(cache_.address(i));
     FileAccess file(fileLock_, file_->file());
     if (!file.seek(file_->subfileOffset(i)))
@@ -170,7 +170,7 @@ void MMSoundLoader::unload(int16_t index) {
 std::unique_ptr<MMSoundSource> MMSoundLoader::openSoundStream(int16_t index) {
     if (!isSound(index) || !lockSound(index))
         return nullptr;
-    Layout l = layout(index);
+    MMSoundLayout l = layout(index);
     uint32_t format = getSoundFormat(index);
     auto* block = static_cast<uint8_t*>(cache_.address(index));
     uint8_t* head = block + l.counterBytes + l.tableBytes;
@@ -240,7 +240,7 @@ void MMSoundLoader::loadLipSync(MMLipSyncData& out, int16_t index) {
         out = MMLipSyncData();
         return;
     }
-    Layout l = layout(index);
+    MMSoundLayout l = layout(index);
     std::vector<int8_t> levels(l.lipSyncBytes);
     if (cache_.lock(index))
         cache_.unlock(index);
@@ -258,7 +258,8 @@ void MMSoundLoader::loadLipSync(MMLipSyncData& out, int16_t index) {
     out = MMLipSyncData(std::move(levels));
 }
 
-UUBufferedInput* MMSoundLoader::openReadAhead(int16_t index, const Layout& l, uint8_t* head) {
+UUBufferedInput* MMSoundLoader::openReadAhead(int16_t index, const MMSoundLayout& l,
+                                              uint8_t* head) {
     AFPulseTaskManager* manager = MMSoundReadAheadManager();
     if (manager == nullptr || *counter(index) == kStreaming)
         return nullptr;

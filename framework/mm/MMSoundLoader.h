@@ -23,19 +23,19 @@ class UUBufferedInput;
 // Bytes of about 1.5 s of PCM (37 steps of 40 ms) in whole 4 KiB.
 uint32_t MMSoundHeadBytes(uint32_t format);
 
+// Where each part of a sound lies in its cache block.
+struct MMSoundLayout {
+    uint32_t counterBytes; // 4 for streamed sounds, else 0
+    uint32_t tableBytes;   // the frame-size table of compressed sounds
+    uint32_t dataBytes;    // the stored sound data
+    uint32_t headBytes;    // what of the data the block holds
+    uint32_t lipSyncBytes;
+    uint32_t readStep; // largest read of the read-ahead
+    uint32_t blockBytes() const { return counterBytes + tableBytes + headBytes + lipSyncBytes; }
+};
+
 class MMSoundLoader : public MMSoundCollection {
   public:
-    // Where each part of a sound lies in its cache block.
-    struct Layout {
-        uint32_t counterBytes; // 4 for streamed sounds, else 0
-        uint32_t tableBytes;   // the frame-size table of compressed sounds
-        uint32_t dataBytes;    // the stored sound data
-        uint32_t headBytes;    // what of the data the block holds
-        uint32_t lipSyncBytes;
-        uint32_t readStep; // largest read of the read-ahead
-        uint32_t blockBytes() const { return counterBytes + tableBytes + headBytes + lipSyncBytes; }
-    };
-
     // Takes ownership of an open file.
     MMSoundLoader(MMSoundResourceFile* file, int16_t soundCount, uint16_t collectionNumber);
     ~MMSoundLoader() override;
@@ -61,7 +61,7 @@ class MMSoundLoader : public MMSoundCollection {
     // Gives back what one source of the sound held (its destructor).
     void releaseSound(short index);
 
-    Layout layout(int16_t index) const;
+    MMSoundLayout layout(int16_t index) const;
     MMResourceCache& cache() { return cache_; }
     MMSoundResourceFile& file() { return *file_; }
 
@@ -70,7 +70,7 @@ class MMSoundLoader : public MMSoundCollection {
     int32_t* counter(int16_t index);
     // The read-ahead over the rest of a streamed sound, its head as the ring;
     // null when a stream of the sound is already open.
-    UUBufferedInput* openReadAhead(int16_t index, const Layout& layout, uint8_t* head);
+    UUBufferedInput* openReadAhead(int16_t index, const MMSoundLayout& layout, uint8_t* head);
 
     MMResourceCache cache_;
     MMStandardReferenceManager references_;

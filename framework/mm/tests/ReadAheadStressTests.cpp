@@ -56,9 +56,8 @@ SoundSource longSound(int32_t frames) {
 TEST_F(ReadAheadStressTest, StreamedSoundPlaysAgainAtTheFirstPollAfterSuspension) {
     SoundFileWriter writer(13);
     writer.addSound(longSound(3 * 22050));
-    MMSoundLoader* loader =
-        MMOpenSoundFile(folder.path(), put("music.mma", writer.write(ResourceByteOrder::Little)),
-                        false);
+    MMSoundLoader* loader = MMOpenSoundFile(
+        folder.path(), put("music.mma", writer.write(ResourceByteOrder::Little)), false);
     ASSERT_NE(loader, nullptr);
     MMSoundManager manager(nullptr);
     manager.resumeSound();
