@@ -74,10 +74,10 @@ int32_t MMStreamedPhysicalSoundChannel::refill() {
     if (fillState_ == 2) {
         if (play > writePosition_) {
             fillWithSilence(play);
-            return 0;
+            return kDrainingDelay;
         }
         if (play == writePosition_)
-            return 0;
+            return kDrainingDelay;
         fillWithSilence(ringBytes_);
         if (looping_) { // play the ring out once more and stop at its end
             buffer_->Play(0, 0, 0);
@@ -93,5 +93,5 @@ int32_t MMStreamedPhysicalSoundChannel::refill() {
         fillState_ = 0;
         return kNever;
     }
-    return 0;
+    return kDrainingDelay;
 }

@@ -11,6 +11,10 @@ class WinMMStreamedPhysicalSoundChannelTask;
 class MMStreamedPhysicalSoundChannel : public MMPermanentPhysicalSoundChannel {
   public:
     static constexpr int32_t kNever = 0x7FFFFFFF;
+    // While the rest of the ring plays out there is nothing to read: a pass
+    // every 10 ms follows the cursor closely enough without keeping the
+    // read-ahead thread busy for the ring's whole length.
+    static constexpr int32_t kDrainingDelay = 10;
 
     MMStreamedPhysicalSoundChannel(MMLogicalSoundChannel& owner, MMSoundSource& source,
                                    uint32_t ms);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 uint32_t gNow = 1000;
@@ -86,6 +88,8 @@ TEST_F(StreamedChannelTest, StreamsThroughTheRingThenSilenceThenStops) {
               std::vector<int16_t>(left.size() - 66150, 0));
     EXPECT_EQ(results.front(), 100);
     EXPECT_EQ(results.back(), MMStreamedPhysicalSoundChannel::kNever);
+    // Playing out the rest never asks for the next pass at once.
+    EXPECT_EQ(std::count(results.begin(), results.end(), 0), 0);
     EXPECT_EQ(streamed()->fillState(), 0u);
     manager.pollChannels();
     EXPECT_FALSE(channel.isPlaying());
