@@ -30,9 +30,11 @@ template <class E> class UUArray {
     void insert(int32_t position, int32_t n, const E& value) {
         if (n <= 0)
             return;
+        // The value may be an element of this array, whose block growth frees.
+        const E copy = value;
         openGap(position, n);
         for (int32_t i = 0; i < n; ++i)
-            block_[position + i] = value;
+            block_[position + i] = copy;
         count_ += n;
     }
     void append(const E& value) { insert(count_, 1, value); }

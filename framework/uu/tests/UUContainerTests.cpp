@@ -61,6 +61,20 @@ TEST(UUArray, GrowsByDoublingOrByWhatIsNeeded) {
     EXPECT_EQ(four.count(), 5);
 }
 
+TEST(UUArray, AppendsItsOwnElementWhileGrowing) {
+    UURecordArray<int64_t> array;
+    for (int64_t i = 1; i <= 4; ++i)
+        array.append(i * 11);
+    ASSERT_EQ(array.count(), array.capacity());
+    array.append(array[0]);
+    array.insert(0, 5, array[4]);
+    ASSERT_EQ(array.count(), 10);
+    EXPECT_EQ(array[0], 11);
+    EXPECT_EQ(array[4], 11);
+    EXPECT_EQ(array[9], 11);
+    EXPECT_EQ(array[8], 44);
+}
+
 TEST(UUArray, EraseRangeKeepsTheBlock) {
     struct Segment {
         int32_t a, b, c, d;
