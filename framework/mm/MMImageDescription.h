@@ -22,7 +22,7 @@ enum MMPixelFormat : int32_t {
 // Transparency modes; a transparency byte t of 0 is opaque, 255 fully transparent.
 enum MMTransparencyMode : int32_t {
     MM_OPAQUE = 0,
-    MM_COLOUR_KEY = 1,    // index 0, or t = 255, is transparent
+    MM_COLOUR_KEY = 1,    // index 0 (8-bit) or t = 255 (32-bit) is transparent
     MM_PREMULTIPLIED = 2, // source + destination x t / 255
     MM_BLENDED = 3        // (destination x t + source x (255 - t)) / 255
 };

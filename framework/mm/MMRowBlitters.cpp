@@ -116,7 +116,9 @@ void drawPixel(const uint8_t* source, uint8_t* destination, const MMBlitRequest&
         if constexpr (Mode == MM_OPAQUE) {
             writeColour<DestinationBytes>(destination, colour);
         } else if constexpr (Mode == MM_COLOUR_KEY) {
-            if ((colour >> 24) != 255)
+            // An 8-bit source is keyed by its index alone: any other index draws its
+            // entry, whatever the entry's fourth byte.
+            if (S == Source::Bits8 || (colour >> 24) != 255)
                 writeColour<DestinationBytes>(destination, colour);
         } else {
             const uint32_t t = colour >> 24;

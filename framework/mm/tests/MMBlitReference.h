@@ -59,7 +59,10 @@ inline void MMReferencePixel(const MMReferenceCombination& c, const uint8_t* sou
     }
     const int32_t bytes = MMReferenceBytes(c.destinationFormat);
     const int32_t t = colour[3];
-    if (c.mode == 0 || (c.mode == 1 && t != 255) || (c.mode >= 2 && t == 0)) {
+    // Index 0 of a colour-keyed 8-bit source has been left out above; its other indexes
+    // draw their entries whatever their fourth byte.
+    const bool keyedVisible = c.mode == 1 && (c.sourceFormat == 0 || t != 255);
+    if (c.mode == 0 || keyedVisible || (c.mode >= 2 && t == 0)) {
         std::memcpy(destination, colour, bytes);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -190,6 +191,31 @@ TEST(MMRowBlitters, BlendArithmeticOfModesTwoAndThree) {
     }
 }
 
+// A colour-keyed 8-bit source leaves out index 0 only: an entry whose fourth byte is 255
+// is still drawn, into 32 and 24 bits, with and without remapping, at any scale.
+TEST(MMRowBlitters, EightBitColourKeyLooksAtTheIndexOnly) {
+    std::vector<uint8_t> colours(1024, 0);
+    const uint8_t entry5[4] = {10, 20, 30, 255};
+    std::memcpy(colours.data() + 20, entry5, 4);
+    uint8_t remap[256];
+    for (int32_t i = 0; i < 256; ++i)
+        remap[i] = static_cast<uint8_t>(i);
+    const uint8_t indexes[2] = {5, 0};
+    for (int32_t entry : {27, 28, 29, 39, 51, 63}) {
+        const MMReferenceCombination c = MMReferenceEntry(entry);
+        RowRequest request;
+        request.width = 2;
+        request.xStep = c.scale == 1 ? -0x10000 : c.scale == 2 ? 0x8000 : 0x10000;
+        request.colourTable = colours.data();
+        request.remapTable = remap;
+        uint8_t destination[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+        MMRowBlitterTable[entry](indexes + (c.scale == 1 ? 1 : 0), destination, request);
+        const int32_t bytes = MMReferenceBytes(c.destinationFormat);
+        const int32_t drawn = c.scale == 1 ? 1 : 0; // the pixel that read index 5
+        EXPECT_EQ(0, std::memcmp(destination + drawn * bytes, entry5, bytes)) << entry;
+    }
+}
+
 TEST(MMRowBlitters, SelectsEntriesByCombination) {
     struct Case {
         int32_t sourceFormat, mode, destinationFormat;
@@ -243,6 +269,10 @@ TEST(MMBitmapBlitRequest, PreparesStartsAndStepsAndRefusesWhatCannotBeDrawn) {
     MMBitmap wide = source;
     wide.bounds = {0, 0, 40000, 1};
     EXPECT_FALSE(MMBitmapBlitRequest().prepare(wide, destination, {0, 0, 100, 1}));
+    // So is one whose edges lie beyond 16.16 positions.
+    MMBitmap offside = source;
+    offside.bounds = {40000, 0, 40100, 1};
+    EXPECT_FALSE(MMBitmapBlitRequest().prepare(offside, destination, {0, 0, 100, 1}));
     // A source that does not validate is not drawn.
     MMBitmap broken = source;
     broken.bitsPerPixel = 24;
