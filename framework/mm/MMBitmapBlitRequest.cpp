@@ -15,6 +15,10 @@ void mapAxis(int32_t sourceFirst, int32_t sourceLength, int32_t first, int32_t l
     start = (clipped - first) * step + (sourceFirst << 16) + step / 2;
 }
 
+bool fitsFixedPoint(int32_t first, int32_t end) {
+    return first >= -32768 && end <= 32767 && static_cast<int64_t>(end) - first <= 32767;
+}
+
 } // namespace
 
 bool MMBitmapBlitRequest::prepare(const MMImageDescription& image,
@@ -24,8 +28,10 @@ bool MMBitmapBlitRequest::prepare(const MMImageDescription& image,
     clipped.intersect(destinationBitmap.bounds);
     if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
         return false;
-    // Wider or taller sources do not fit the 16.16 steps.
-    if (image.width() > 32767 || image.height() > 32767)
+    // Source edges and sizes must fit 16.16 positions and steps, and a row's width the
+    // 16-bit count of the row functions.
+    if (!fitsFixedPoint(image.bounds.left, image.bounds.right) ||
+        !fitsFixedPoint(image.bounds.top, image.bounds.bottom) || clipped.width() > 32767)
         return false;
     source = &image;
     destinationBitmap.getSubBitmap(clipped, destination);
