@@ -1,5 +1,4 @@
 #include "framework/al/ALThread.h"
-#include "framework/al/ALUserThread.h"
 
 DWORD ALCurrentThreadSlot = TLS_OUT_OF_INDEXES;
 
@@ -20,35 +19,4 @@ ALMainThread::~ALMainThread() {
     if (ALCurrentThreadSlot != TLS_OUT_OF_INDEXES)
         TlsFree(ALCurrentThreadSlot);
     ALCurrentThreadSlot = TLS_OUT_OF_INDEXES;
-}
-
-ALUserThread::ALUserThread() {
-    DWORD id = 0;
-    handle_ = CreateThread(nullptr, 0, &ALUserThreadEntry, this, CREATE_SUSPENDED, &id);
-    threadId_ = handle_ ? id : 0;
-}
-
-ALUserThread::~ALUserThread() {
-    if (handle_)
-        CloseHandle(handle_);
-}
-
-void ALUserThread::resume() {
-    started_ = true;
-    if (handle_)
-        ResumeThread(handle_);
-}
-
-void ALUserThread::waitForEnd() {
-    if (handle_)
-        WaitForSingleObject(handle_, INFINITE);
-}
-
-DWORD ALUserThreadEntry(LPVOID object) {
-    auto* self = static_cast<ALUserThread*>(object);
-    if (ALCurrentThreadSlot != TLS_OUT_OF_INDEXES)
-        TlsSetValue(ALCurrentThreadSlot, static_cast<ALThread*>(self));
-    // The id was recorded when the thread was made; it is the one this thread reports.
-    self->run();
-    return 0;
 }

@@ -2,8 +2,6 @@
 
 #include "framework/uu/UUStrings.h"
 
-#include <mutex>
-
 namespace {
 
 // The box's texts, loaded once for the process.
