@@ -1,12 +1,13 @@
 // Blits of the stage's frame size and the update region, each beside a memcpy of the same
 // bytes in the same run. Prints each operation's speed relative to its memcpy.
 #include "framework/mm/MMBitmapBlitRequest.h"
-#include "framework/mm/MMEncodedImage.h"
 #include "framework/mm/MMProcessorFeatures.h"
 #include "framework/mm/MMUpdateRegion.h"
+#include "framework/mm/tests/MMEncodedBlockBuilder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -91,49 +92,25 @@ constexpr int32_t kEncodedWidth = 200;
 constexpr int32_t kEncodedHeight = 150;
 
 std::vector<uint8_t> makeEncodedBlock() {
-    std::vector<uint8_t> counts, pixels;
-    std::vector<uint16_t> control, pixelOffsets;
     std::mt19937 random(5);
-    std::vector<std::vector<uint8_t>> rowCounts(kEncodedHeight);
-    std::vector<size_t> copied(kEncodedHeight);
-    for (int32_t row = 0; row < kEncodedHeight; ++row) {
+    std::vector<MMEncodedRow> rows(kEncodedHeight);
+    for (MMEncodedRow& row : rows) {
         int32_t position = 0;
         for (bool isCopy = false; position < kEncodedWidth; isCopy = !isCopy) {
             const int32_t run = std::min<int32_t>(1 + random() % 30, kEncodedWidth - position);
-            rowCounts[row].push_back(static_cast<uint8_t>(run));
-            if (isCopy)
-                copied[row] += run;
+            row.counts.push_back(static_cast<uint8_t>(run));
+            for (int32_t i = 0; isCopy && i < 4 * run; ++i)
+                row.pixels.push_back(i % 4 == 3 ? 0 : static_cast<uint8_t>(random()));
             position += run;
         }
     }
-    std::vector<uint8_t> block(4 * kEncodedHeight + 2);
-    auto put16 = [&](size_t at, size_t value) {
-        const uint16_t v = static_cast<uint16_t>(value);
-        std::memcpy(block.data() + at, &v, 2);
-    };
-    for (int32_t row = 0; row < kEncodedHeight; ++row) {
-        put16(2 * row, block.size());
-        block.insert(block.end(), rowCounts[row].begin(), rowCounts[row].end());
-    }
-    for (int32_t row = 0; row < kEncodedHeight; ++row) {
-        put16(2 * (kEncodedHeight + row), block.size());
-        for (size_t i = 0; i < copied[row] * 4; ++i)
-            block.push_back(i % 4 == 3 ? 0 : static_cast<uint8_t>(random()));
-    }
-    put16(4 * kEncodedHeight, block.size());
-    return block;
+    return MMBuildEncodedBlock(rows);
 }
 
 void BM_EncodedBlit(benchmark::State& state) {
     std::vector<uint8_t> block = makeEncodedBlock();
-    MMEncodedImage image;
-    image.bitsPerPixel = 32;
-    image.bytesPerPixel = 4;
-    image.format = MM_FORMAT_32_BIT;
-    image.transparencyMode = MM_COLOUR_KEY;
-    image.bounds = {0, 0, kEncodedWidth, kEncodedHeight};
-    image.blockPointer = block.data();
-    image.blockSize = static_cast<uint32_t>(block.size());
+    const MMEncodedImage image =
+        MMDescribeEncoded(block, kEncodedWidth, kEncodedHeight, 4, MM_COLOUR_KEY);
     Image frame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 6);
     blit(state, image, frame, {100, 100, 100 + kEncodedWidth, 100 + kEncodedHeight});
 }

@@ -1,7 +1,11 @@
 #include "framework/mm/MMDrawPicture.h"
+#include "framework/mm/MMPictureLoader.h"
 #include "framework/mm/MMReferenceManager.h"
-#include "framework/mm/WinMMOffscreenSurface.h"
+#include "framework/mm/tests/MMBlitReference.h"
 #include "framework/mm/tests/MMEncodedBlockBuilder.h"
+#include "framework/mm/tests/MMTestSurfaces.h"
+#include "framework/mm/tests/ResourceFixtures.h"
+#include "framework/mm/writer/PictureFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +81,7 @@ public:
     bool withPalette = true;
 };
 
-struct SurfaceDeleter {
-    void operator()(WinMMOffscreenSurface* surface) const {
-        surface->release();
-        delete surface;
-    }
-};
-using Surface = std::unique_ptr<WinMMOffscreenSurface, SurfaceDeleter>;
+using Surface = MMTestSurface;
 
 // The blue bytes of a 32-bit surface's first rows, 0xEE where nothing was drawn.
 std::vector<int32_t> blues(MMSurface& surface, int32_t width, int32_t height) {
@@ -181,11 +179,6 @@ TEST(MMDrawPicture, EightBitSurfacesTakeIndexes) {
     MMDrawPicture(*surface, picture, {0, 0, 4, 2}, {0, 0, 4, 2}, nullptr, nullptr);
     EXPECT_EQ(blues(*surface, 4, 2), (std::vector<int32_t>{1, N, 3, 4, 5, 6, N, 7}));
 }
-
-#include "framework/mm/MMPictureLoader.h"
-#include "framework/mm/tests/MMBlitReference.h"
-#include "framework/mm/tests/ResourceFixtures.h"
-#include "framework/mm/writer/PictureFileWriter.h"
 
 namespace {
 

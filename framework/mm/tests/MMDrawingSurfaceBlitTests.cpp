@@ -1,7 +1,7 @@
 #include "framework/mm/MMDrawingSurfaceBlitRequest.h"
-#include "framework/mm/WinMMOffscreenSurface.h"
 #include "framework/mm/tests/MMBlitReference.h"
 #include "framework/mm/tests/MMEncodedBlockBuilder.h"
+#include "framework/mm/tests/MMTestSurfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,7 @@
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(WinMMOffscreenSurface* surface) const {
-        surface->release();
-        delete surface;
-    }
-};
-using Surface = std::unique_ptr<WinMMOffscreenSurface, SurfaceDeleter>;
+using Surface = MMTestSurface;
 
 Surface frameSurface(MMRect bounds = {0, 0, 640, 480}) {
     return Surface(MMCreateOffscreenSurface(32, bounds, AFPalette()));

@@ -1,5 +1,5 @@
 #include "framework/mm/MMNullControlSurface.h"
-#include "framework/mm/WinMMOffscreenSurface.h"
+#include "framework/mm/tests/MMTestSurfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,7 @@
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(WinMMOffscreenSurface* surface) const {
-        surface->release();
-        delete surface;
-    }
-};
-using Surface = std::unique_ptr<WinMMOffscreenSurface, SurfaceDeleter>;
+using Surface = MMTestSurface;
 
 Surface makeSurface(int32_t bits, MMRect rectangle) {
     return Surface(MMCreateOffscreenSurface(bits, rectangle, AFPalette()));
