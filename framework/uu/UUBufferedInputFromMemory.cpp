@@ -16,5 +16,5 @@ int32_t UUBufferedInputFromMemory::peek(const uint8_t** data) {
 }
 
 void UUBufferedInputFromMemory::consume(int32_t bytes) {
-    position_ = std::clamp(position_ + std::max(bytes, 0), 0, size_);
+    position_ += std::clamp(bytes, 0, size_ - position_);
 }

@@ -1,3 +1,4 @@
+#include "framework/uu/UUBufferedInputFromMemory.h"
 #include "framework/uu/UUFile.h"
 #include "framework/uu/UUMemory.h"
 #include "framework/uu/UUStream.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -202,3 +204,19 @@ TEST(UUFile, OverlongPathFailsInsteadOfOpeningAnotherFile) {
 }
 
 } // namespace
+
+TEST(UUBufferedInputFromMemory, SeeksAndConsumesStayInsideTheData) {
+    const uint8_t data[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    UUBufferedInputFromMemory input(data, 8);
+    const uint8_t* run = nullptr;
+    input.consume(3);
+    ASSERT_EQ(input.peek(&run), 5);
+    EXPECT_EQ(run[0], 3);
+    input.consume(-4);
+    EXPECT_EQ(input.peek(&run), 5);
+    input.consume(INT32_MAX);
+    EXPECT_TRUE(input.atEnd());
+    EXPECT_EQ(input.peek(&run), 0);
+    EXPECT_EQ(input.seek(-5), 0);
+    EXPECT_EQ(input.seek(100), 8);
+}
