@@ -1,15 +1,11 @@
 #include "framework/mm/MMSurface.h"
 
-#include <algorithm>
-
 bool MMSurface::getClippedBitmap(MMBitmap& out) const {
     MMBitmap whole;
     if (!getImageDescription(whole))
         return false;
-    const MMRect bounds = getBounds();
-    MMRect visible(std::max(bounds.left, clipRect.left), std::max(bounds.top, clipRect.top),
-                   std::min(bounds.right, clipRect.right),
-                   std::min(bounds.bottom, clipRect.bottom));
+    MMRect visible = getBounds();
+    visible.intersect(clipRect);
     if (visible.isEmpty()) {
         out = whole;
         out.bounds = MMRect();
