@@ -25,10 +25,6 @@ inline LPSTR MAKEINTRESOURCEA(WORD id)
 {
     return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id));
 }
-inline bool IS_INTRESOURCE(LPCSTR name)
-{
-    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
-}
 
 // Messages.
 constexpr UINT WM_INITDIALOG = 0x0110;

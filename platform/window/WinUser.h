@@ -100,9 +100,6 @@ constexpr LPARAM MAKELPARAM(int low, int high) {
 inline LPCSTR MAKEINTATOM(ATOM atom) {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom));
 }
-inline bool IS_INTRESOURCE(LPCSTR name) {
-    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
-}
 
 // Messages.
 constexpr UINT WM_NULL = 0x0000;
