@@ -17,17 +17,20 @@ const char* fileName(RegistryStore::Hive hive) {
     return hive == RegistryStore::Hive::CurrentUser ? "HKCU.reg" : "HKLM.reg";
 }
 
-bool readWhole(const std::string& path, std::string& text) {
+// 0 when the whole file was read, else the errno that stopped it (ENOENT
+// for a hive that does not exist yet).
+int readWhole(const std::string& path, std::string& text) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        return false;
+        return errno;
     char buffer[4096];
     ssize_t got;
     while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
         if (got > 0)
             text.append(buffer, static_cast<std::size_t>(got));
+    int error = got == 0 ? 0 : errno;
     ::close(descriptor);
-    return got == 0;
+    return error;
 }
 
 bool writeWhole(int descriptor, const std::string& text) {
@@ -96,10 +99,16 @@ std::string RegistryStore::hivePath(Hive hive) const {
 
 RegistryHive RegistryStore::load(Hive hive) const {
     RegistryHive loaded(rootName(hive));
-    std::string text;
-    if (readWhole(hivePath(hive), text))
-        loaded.parse(text);
+    load(hive, loaded);
     return loaded;
+}
+
+int RegistryStore::load(Hive hive, RegistryHive& loaded) const {
+    std::string text;
+    int error = readWhole(hivePath(hive), text);
+    if (error == 0)
+        loaded.parse(text);
+    return error;
 }
 
 bool RegistryStore::hasKey(Hive hive, const std::string& path) const {
@@ -129,7 +138,12 @@ DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive&)>&
     FileLock lock(hivePath(hive) + ".lock");
     if (!lock.held())
         return WinErrorFromErrno(errno);
-    RegistryHive current = load(hive);
+    // A hive that exists but cannot be read is never replaced by a new one
+    // that would hold only this change.
+    RegistryHive current(rootName(hive));
+    int error = load(hive, current);
+    if (error != 0 && error != ENOENT)
+        return WinErrorFromErrno(error);
     if (!change(current))
         return ERROR_SUCCESS;
     return replace(hive, current.text());

@@ -34,7 +34,10 @@ class RegistryStore {
 
   private:
     std::string hivePath(Hive hive) const;
+    // A hive that cannot be read loads as empty.
     RegistryHive load(Hive hive) const;
+    // 0, or the errno that stopped the read (ENOENT: no hive yet).
+    int load(Hive hive, RegistryHive& loaded) const;
     // Runs change on the current hive under the lock; writes when it says so.
     DWORD update(Hive hive, const std::function<bool(RegistryHive&)>& change);
     DWORD replace(Hive hive, const std::string& text);

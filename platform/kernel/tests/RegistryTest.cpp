@@ -256,6 +256,23 @@ TEST_F(Registry, CrashBeforeRenameLeavesTheOldHiveWhole) {
     EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "Next"), "n");
 }
 
+TEST_F(Registry, HiveThatCannotBeReadIsNotReplaced) {
+    std::string settings = folder / "settings";
+    RegistryStore store(settings);
+    ASSERT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"Made", REG_SZ, {'y', 0}}),
+              ERROR_SUCCESS);
+    // Reading this hive fails with an I/O error, even for root.
+    std::string hive = settings + "/HKCU.reg";
+    ASSERT_EQ(unlink(hive.c_str()), 0);
+    ASSERT_EQ(symlink("/proc/self/mem", hive.c_str()), 0);
+
+    EXPECT_NE(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"New", REG_SZ, {'n', 0}}),
+              ERROR_SUCCESS);
+    char target[64] = {};
+    EXPECT_GT(readlink(hive.c_str(), target, sizeof target - 1), 0) << "the hive was replaced";
+    EXPECT_STREQ(target, "/proc/self/mem");
+}
+
 TEST(RegistryStoreFolder, SettingsFolderFollowsTheEnvironment) {
     setenv("ZENTRIVO_CONFIG", "/x/config", 1);
     EXPECT_EQ(RegistryStore::settingsFolder(), "/x/config");
