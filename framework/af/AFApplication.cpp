@@ -14,14 +14,17 @@
 namespace {
 
 std::atomic<AFApplication*> currentApplication{nullptr};
+// The thread whose wait an error wakes; kept apart from the application
+// object, which another thread may not touch while it is being destroyed.
+std::atomic<DWORD> threadToWake{0};
 
 constexpr uint32_t ERROR_CAPTION_STRING = 425;
 
 // An error set on any thread wakes the main thread's wait, so that the loop
 // sees it at once.
 void wakeMainThread() {
-    if (AFApplication* application = currentApplication.load())
-        PostThreadMessageA(application->getMainThreadId(), WM_NULL, 0, 0);
+    if (DWORD thread = threadToWake.load())
+        PostThreadMessageA(thread, WM_NULL, 0, 0);
 }
 
 BOOL collectWindow(HWND window, LPARAM list) {
@@ -68,21 +71,19 @@ const char* AFNextCommandLineToken(const char* text, char* buffer, int32_t size)
 
 AFApplication::AFApplication(ALAllocator* allocator, int32_t) : allocator_(allocator) {
     currentApplication = this;
-    mainWindow_ = nullptr;
-    windowPalette_ = 1;
     ALInstallApplicationAllocator(allocator);
-    auto* manager = new (ALRequiredAllocator, AL_FAIL_IS_FATAL) AFPulseTaskManager;
-    delete pulseTasks_;
-    pulseTasks_ = manager;
+    pulseTasks_ = new (ALRequiredAllocator, AL_FAIL_IS_FATAL) AFPulseTaskManager;
     mainThreadId_ = GetCurrentThreadId();
     // Makes the main thread's message queue, so quit can always post to it.
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    threadToWake = mainThreadId_;
     AFSetErrorListener(wakeMainThread);
 }
 
 AFApplication::~AFApplication() {
     AFSetErrorListener(nullptr);
+    threadToWake = 0;
     delete pulseTasks_;
     ALRemoveApplicationAllocator(allocator_);
     currentApplication = nullptr;

@@ -3,6 +3,8 @@
 #include "framework/af/AFPulseTaskManager.h"
 #include "framework/al/ALClock.h"
 
+#include <algorithm>
+
 AFPulseTask::~AFPulseTask() {
     if (AFPulseTaskManager* manager = manager_.load())
         manager->remove(this);
@@ -15,6 +17,11 @@ void AFPulseTask::scheduleIn(int32_t milliseconds) {
     // Counted before the time is stored, so that a pulse running now sees
     // that it was rescheduled (see AFPulseTaskManager::runDueTasks).
     ++reschedules_;
-    dueTime_ = static_cast<int32_t>(ALGetMilliseconds()) + milliseconds;
+    dueTime_ = dueAfter(static_cast<int32_t>(ALGetMilliseconds()), milliseconds);
     manager->wake();
+}
+
+int32_t AFPulseTask::dueAfter(int32_t now, int32_t milliseconds) {
+    int64_t due = int64_t{now} + milliseconds;
+    return static_cast<int32_t>(std::clamp<int64_t>(due, INT32_MIN, AF_NO_FURTHER_PULSE));
 }

@@ -27,6 +27,9 @@ class AFPulseTask {
     void scheduleIn(int32_t milliseconds);
 
     int32_t dueTime() const { return dueTime_; }
+    // The time the given milliseconds after now; a time beyond the clock's
+    // range is AF_NO_FURTHER_PULSE.
+    static int32_t dueAfter(int32_t now, int32_t milliseconds);
     AFPulseTaskManager* getManager() const { return manager_; }
 
     AFPulseTask(const AFPulseTask&) = delete;

@@ -21,7 +21,7 @@ AFPulseTaskManager::~AFPulseTaskManager() {
 }
 
 void AFPulseTaskManager::start() {
-    delete thread_;
+    stop(); // one thread per manager: a second would share the cursor
     thread_ = new (ALRequiredAllocator, AL_FAIL_IS_FATAL) WinAFPulseTaskThread(this);
     stop_ = 0;
     thread_->resume();
@@ -90,7 +90,7 @@ void AFPulseTaskManager::runDueTasks() {
             continue;
         uint32_t reschedules = task->reschedules_;
         int32_t result = task->pulse();
-        int32_t next = result == AF_NO_FURTHER_PULSE ? AF_NO_FURTHER_PULSE : now + result;
+        int32_t next = AFPulseTask::dueAfter(now, result); // AF_NO_FURTHER_PULSE stays
         // A reschedule made during the pulse (a consumer that wants data now)
         // wins over a later time the pulse asked for.
         int32_t current = task->dueTime_;

@@ -22,6 +22,7 @@ class AFPulseTaskManager {
     // Pulses every task that is due now, without the manager's lock.
     virtual void runDueTasks();
 
+    // Starts the thread, ending the one that runs first.
     void start();
     // Ends the thread and waits for it.
     void stop();

@@ -222,10 +222,8 @@ AFWindow* AFWindow::fromWindow(HWND window) {
 }
 
 LRESULT AFWindow::realizePalette() {
-    paletteLock_.enter();
     // Selecting and realizing the palette changes no entry of a true-colour
     // display, so nothing needs repainting on its account.
-    paletteLock_.leave();
     broadcastPaletteChanged();
     return 1;
 }

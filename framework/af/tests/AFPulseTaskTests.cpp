@@ -94,15 +94,41 @@ TEST(AFPulseTaskManager, AnIdleManagerWakesForANewTask) {
 TEST(AFPulseTaskManager, ATaskWithoutFurtherPulsesWaitsForScheduleIn) {
     AFPulseTaskManager manager;
     CountingTask task(AF_NO_FURTHER_PULSE);
+    // A time beyond the clock's range means no further pulse either.
+    CountingTask far(AF_NO_FURTHER_PULSE - 1);
     manager.add(&task);
+    manager.add(&far);
     manager.start();
-    ASSERT_TRUE(eventually([&] { return task.pulses == 1; }));
+    ASSERT_TRUE(eventually([&] { return task.pulses == 1 && far.pulses == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(task.pulses, 1);
     EXPECT_EQ(task.dueTime(), AF_NO_FURTHER_PULSE);
+    EXPECT_EQ(far.dueTime(), AF_NO_FURTHER_PULSE);
+    far.scheduleIn(AF_NO_FURTHER_PULSE - 1);
+    EXPECT_EQ(far.dueTime(), AF_NO_FURTHER_PULSE);
     task.scheduleIn(0);
     EXPECT_TRUE(eventually([&] { return task.pulses == 2; }));
+    EXPECT_EQ(far.pulses, 1);
     manager.stop();
+}
+
+TEST(AFPulseTaskManager, StartingAgainLeavesOneThreadPulsing) {
+    AFPulseTaskManager manager;
+    CountingTask task(0);
+    std::atomic<bool> inside{false};
+    std::atomic<bool> overlapped{false};
+    task.during = [&] {
+        if (inside.exchange(true))
+            overlapped = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        inside = false;
+    };
+    manager.add(&task);
+    manager.start();
+    manager.start();
+    EXPECT_TRUE(eventually([&] { return task.pulses >= 20; }));
+    manager.stop();
+    EXPECT_FALSE(overlapped);
 }
 
 TEST(AFPulseTaskManager, PulsesRepeatAtTheIntervalAsked) {
