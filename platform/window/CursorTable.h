@@ -5,6 +5,7 @@
 
 #include "platform/window/WinUser.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -27,7 +28,7 @@ class CursorTable {
     // Main thread only: the SDL cursor, made on first use (null when SDL has none).
     SDL_Cursor* sdlCursor(HCURSOR cursor);
 
-    HCURSOR current = nullptr;
+    std::atomic<HCURSOR> current{nullptr}; // the cursor last set, on any thread
 
   private:
     struct Image {

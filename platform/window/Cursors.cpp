@@ -33,11 +33,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() {
-    std::lock_guard held(WindowSystem::instance().lock);
-    return CursorTable::instance().current;
-}
-
 BOOL DestroyCursor(HCURSOR cursor) {
     return CursorTable::instance().destroy(cursor);
 }

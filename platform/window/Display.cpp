@@ -26,17 +26,18 @@ std::uint32_t sdlWindowOf(HWND window) {
 void push(SDL_Event& event) {
     SDL_PushEvent(&event);
     std::lock_guard held(sys().lock);
-    if (MessageQueue* queue = sys().queueOf(sys().displayThread)) {
-        queue->displayWork = true;
-        queue->changed.notify_all();
-    }
+    sys().wakeDisplayThread();
+}
+
+void pushWindowEvent(HWND window, SDL_WindowEventID kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = sdlWindowOf(window);
+    event.window.event = static_cast<Uint8>(kind);
+    push(event);
 }
 
 } // namespace
-
-BOOL OpenDisplay() {
-    return SdlDisplay::instance().open();
-}
 
 DWORD GetDisplayThreadId() {
     std::lock_guard held(sys().lock);
@@ -103,27 +104,15 @@ void InjectText(HWND window, const char* utf8) {
 }
 
 void InjectFocus(HWND window, bool gained) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = sdlWindowOf(window);
-    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    push(event);
+    pushWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
 }
 
 void InjectMouseLeave(HWND window) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = sdlWindowOf(window);
-    event.window.event = SDL_WINDOWEVENT_LEAVE;
-    push(event);
+    pushWindowEvent(window, SDL_WINDOWEVENT_LEAVE);
 }
 
 void InjectCloseRequest(HWND window) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = sdlWindowOf(window);
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    push(event);
+    pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
 }
 
 HCURSOR GetShownCursor(bool* visible) {

@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-// Opens the display on the calling thread when it is not open yet. FALSE when
-// SDL video cannot start.
-BOOL OpenDisplay();
 // The thread id of the main thread, 0 while the display is closed.
 DWORD GetDisplayThreadId();
 // True under a driver without a screen (dummy, offscreen).

@@ -49,11 +49,6 @@ HWND GetFocus() {
     return sys().focus;
 }
 
-HWND GetActiveWindow() {
-    std::lock_guard held(sys().lock);
-    return sys().active;
-}
-
 HWND SetCapture(HWND window) {
     std::lock_guard held(sys().lock);
     if (!sys().find(window))

@@ -69,7 +69,6 @@ class MessageQueue {
     std::vector<std::shared_ptr<SentMessage>>
         handling; // sent messages being handled, innermost last
     DWORD lastTime = 0;
-    POINT lastPoint{};
 
     // Lock held.
     void notify() {

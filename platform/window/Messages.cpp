@@ -52,17 +52,6 @@ void applyInput(const InputSnapshot& input) {
     }
 }
 
-MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{};
-    msg.hwnd = window;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = timeGetTime();
-    msg.pt = sys().cursor;
-    return msg;
-}
-
 // The next message for the filter, lock held. Sent messages are handled on the way.
 bool findMessage(std::unique_lock<std::mutex>& held, MessageQueue& queue, MSG* out, HWND filter,
                  UINT filterMin, UINT filterMax, bool remove, bool* setCursor) {
@@ -81,7 +70,7 @@ bool findMessage(std::unique_lock<std::mutex>& held, MessageQueue& queue, MSG* o
         return true;
     }
     if (queue.quitPosted && inRange(WM_QUIT, filterMin, filterMax) && !filter) {
-        *out = makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
+        *out = sys().makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
         if (remove)
             queue.quitPosted = false;
         return true;
@@ -90,7 +79,7 @@ bool findMessage(std::unique_lock<std::mutex>& held, MessageQueue& queue, MSG* o
         for (auto& [handle, window] : system.windows) {
             if (window->threadId == queue.threadId && window->needsPaint && !window->destroying &&
                 windowMatches(handle, filter) && system.isVisible(handle)) {
-                *out = makeMessage(handle, WM_PAINT, 0, 0);
+                *out = sys().makeMessage(handle, WM_PAINT, 0, 0);
                 return true;
             }
         }
@@ -100,8 +89,8 @@ bool findMessage(std::unique_lock<std::mutex>& held, MessageQueue& queue, MSG* o
         for (TimerEntry& timer : queue.timers) {
             if (static_cast<LONG>(now - timer.due) < 0 || !windowMatches(timer.window, filter))
                 continue;
-            *out = makeMessage(timer.window, WM_TIMER, timer.id,
-                               reinterpret_cast<LPARAM>(timer.procedure));
+            *out = sys().makeMessage(timer.window, WM_TIMER, timer.id,
+                                     reinterpret_cast<LPARAM>(timer.procedure));
             if (remove)
                 timer.due = now + timer.interval;
             return true;
@@ -120,6 +109,14 @@ std::chrono::milliseconds sleepLimit(MessageQueue& queue, bool display) {
         limit = std::min<DWORD>(limit, left < 0 ? 0 : static_cast<DWORD>(left));
     }
     return std::chrono::milliseconds(limit == INFINITE ? 3600000 : limit);
+}
+
+// Sleeps until something arrives, a timer falls due or the display needs
+// looking at; lock held.
+void waitForNews(std::unique_lock<std::mutex>& held, MessageQueue& queue, bool display) {
+    if (!queue.wake && queue.sent.empty() && !queue.displayWork)
+        queue.changed.wait_for(held, sleepLimit(queue, display));
+    queue.displayWork = false;
 }
 
 bool isDisplayThread() {
@@ -145,7 +142,6 @@ BOOL takeMessage(LPMSG out, HWND filter, UINT filterMin, UINT filterMax, bool re
         bool setCursor = false;
         if (findMessage(held, queue, &msg, filter, filterMin, filterMax, remove, &setCursor)) {
             queue.lastTime = msg.time;
-            queue.lastPoint = msg.pt;
             held.unlock();
             if (setCursor)
                 SendMessageA(msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg.hwnd),
@@ -155,9 +151,7 @@ BOOL takeMessage(LPMSG out, HWND filter, UINT filterMin, UINT filterMax, bool re
         }
         if (!wait)
             return FALSE;
-        if (!queue.wake && queue.sent.empty() && !queue.displayWork)
-            queue.changed.wait_for(held, sleepLimit(queue, display));
-        queue.displayWork = false;
+        waitForNews(held, queue, display);
     }
 }
 
@@ -172,14 +166,14 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return sys().post(target->threadId, makeMessage(window, message, wParam, lParam), {});
+    return sys().post(target->threadId, sys().makeMessage(window, message, wParam, lParam), {});
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard held(sys().lock);
     if (threadId == GetCurrentThreadId())
         sys().currentQueue();
-    if (!sys().post(threadId, makeMessage(nullptr, message, wParam, lParam), {})) {
+    if (!sys().post(threadId, sys().makeMessage(nullptr, message, wParam, lParam), {})) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
@@ -228,7 +222,7 @@ BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         WindowSystem::call(window, message, wParam, lParam);
         return TRUE;
     }
-    return sys().post(target->threadId, makeMessage(window, message, wParam, lParam), {});
+    return sys().post(target->threadId, sys().makeMessage(window, message, wParam, lParam), {});
 }
 
 BOOL ReplyMessage(LRESULT result) {
@@ -244,11 +238,6 @@ BOOL ReplyMessage(LRESULT result) {
     if (sent->sender)
         sent->sender->changed.notify_all();
     return TRUE;
-}
-
-BOOL InSendMessage() {
-    std::lock_guard held(sys().lock);
-    return !sys().currentQueue().handling.empty();
 }
 
 BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
@@ -280,9 +269,7 @@ BOOL WaitMessage() {
             queue.wake = false;
             return TRUE;
         }
-        if (!queue.displayWork)
-            queue.changed.wait_for(held, sleepLimit(queue, display));
-        queue.displayWork = false;
+        waitForNews(held, queue, display);
     }
 }
 
@@ -335,12 +322,6 @@ LRESULT DispatchMessageA(const MSG* message) {
 LONG GetMessageTime() {
     std::lock_guard held(sys().lock);
     return static_cast<LONG>(sys().currentQueue().lastTime);
-}
-
-DWORD GetMessagePos() {
-    std::lock_guard held(sys().lock);
-    POINT point = sys().currentQueue().lastPoint;
-    return static_cast<DWORD>(MAKELPARAM(point.x, point.y));
 }
 
 int TranslateAcceleratorA(HWND, HACCEL, LPMSG) {

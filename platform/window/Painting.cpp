@@ -49,14 +49,6 @@ std::shared_ptr<WindowFrame> frameArea(HDC dc, POINT* origin, RECT* clip) {
     return top->frame;
 }
 
-void wakeDisplay() {
-    std::lock_guard held(sys().lock);
-    if (MessageQueue* queue = sys().queueOf(sys().displayThread)) {
-        queue->displayWork = true;
-        queue->changed.notify_all();
-    }
-}
-
 // Marks the area of the frame as changed (frame lock held).
 void addDirty(WindowFrame& frame, const RECT& area) {
     RECT& dirty = frame.dirty;
@@ -81,6 +73,34 @@ bool clipToFrame(const WindowFrame& frame, POINT origin, const RECT& clip, RECT 
     if (moved.left >= moved.right || moved.top >= moved.bottom)
         return false;
     *out = moved;
+    return true;
+}
+
+// Draws into the part of the frame that the rectangle (in the device
+// context's window) covers and has the main thread present it. False for a
+// bad device context; a window that is not shown takes nothing.
+template <typename Draw> bool drawInFrame(HDC dc, const RECT& rect, Draw draw) {
+    POINT origin{};
+    RECT clip{};
+    std::shared_ptr<WindowFrame> frame;
+    {
+        std::lock_guard held(sys().lock);
+        if (!sys().find(windowOf(dc)))
+            return false;
+        frame = frameArea(dc, &origin, &clip);
+    }
+    if (!frame)
+        return true;
+    {
+        std::lock_guard held(frame->lock);
+        RECT area;
+        if (!clipToFrame(*frame, origin, clip, rect, &area))
+            return true;
+        draw(*frame, area, origin);
+        addDirty(*frame, area);
+    }
+    std::lock_guard held(sys().lock);
+    sys().wakeDisplayThread();
     return true;
 }
 
@@ -159,10 +179,6 @@ int ReleaseDC(HWND, HDC dc) {
     return dc ? 1 : 0;
 }
 
-HWND WindowFromDC(HDC dc) {
-    return windowOf(dc);
-}
-
 int GetDeviceCaps(HDC dc, int index) {
     RECT area{};
     if (dc == screenDC()) {
@@ -190,35 +206,18 @@ BOOL CopyBitmapToDC(HDC dc, int x, int y, int width, int height, const void* bit
     if (!bits || width < 0 || height < 0 || sourceX < 0 || sourceY < 0 ||
         stride < (sourceX + width) * 4)
         return FALSE;
-    POINT origin{};
-    RECT clip{};
-    std::shared_ptr<WindowFrame> frame;
-    {
-        std::lock_guard held(sys().lock);
-        if (!sys().find(windowOf(dc)))
-            return FALSE;
-        frame = frameArea(dc, &origin, &clip);
-    }
-    if (!frame)
-        return TRUE; // a hidden window shows nothing
-    {
-        std::lock_guard held(frame->lock);
-        RECT area;
-        if (!clipToFrame(*frame, origin, clip, RECT{x, y, x + width, y + height}, &area))
-            return TRUE;
-        auto* source = static_cast<const std::uint8_t*>(bits);
+    auto* source = static_cast<const std::uint8_t*>(bits);
+    auto copy = [&](WindowFrame& frame, const RECT& area, POINT origin) {
         for (LONG row = area.top; row < area.bottom; ++row) {
             int fromX = sourceX + (area.left - origin.x - x);
             int fromY = sourceY + (row - origin.y - y);
-            std::memcpy(&frame->pixels[static_cast<std::size_t>(row) * frame->width + area.left],
+            std::memcpy(&frame.pixels[static_cast<std::size_t>(row) * frame.width + area.left],
                         source + static_cast<std::size_t>(fromY) * stride +
                             static_cast<std::size_t>(fromX) * 4,
                         static_cast<std::size_t>(area.right - area.left) * 4);
         }
-        addDirty(*frame, area);
-    }
-    wakeDisplay();
-    return TRUE;
+    };
+    return drawInFrame(dc, RECT{x, y, x + width, y + height}, copy) ? TRUE : FALSE;
 }
 
 HBRUSH GetStockObject(int object) {
@@ -228,27 +227,10 @@ HBRUSH GetStockObject(int object) {
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!rect || brush != blackBrush())
         return 0;
-    POINT origin{};
-    RECT clip{};
-    std::shared_ptr<WindowFrame> frame;
-    {
-        std::lock_guard held(sys().lock);
-        if (!sys().find(windowOf(dc)))
-            return 0;
-        frame = frameArea(dc, &origin, &clip);
-    }
-    if (!frame)
-        return 1;
-    {
-        std::lock_guard held(frame->lock);
-        RECT area;
-        if (!clipToFrame(*frame, origin, clip, *rect, &area))
-            return 1;
+    auto fill = [](WindowFrame& frame, const RECT& area, POINT) {
         for (LONG row = area.top; row < area.bottom; ++row)
-            std::fill_n(&frame->pixels[static_cast<std::size_t>(row) * frame->width + area.left],
+            std::fill_n(&frame.pixels[static_cast<std::size_t>(row) * frame.width + area.left],
                         area.right - area.left, 0u);
-        addDirty(*frame, area);
-    }
-    wakeDisplay();
-    return 1;
+    };
+    return drawInFrame(dc, *rect, fill) ? 1 : 0;
 }

@@ -5,7 +5,6 @@
 #include "platform/window/TextConversion.h"
 #include "platform/window/WindowSystem.h"
 
-#include "platform/kernel/Clock.h"
 #include "platform/kernel/Threads.h"
 
 #include <SDL.h>
@@ -140,22 +139,8 @@ std::uint16_t modifierBit(SDL_Keycode key) {
 
 // Queues a message for the window's thread (lock held).
 void deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const InputSnapshot& input) {
-    Window* target = sys().find(window);
-    if (!target)
-        return;
-    MSG msg{};
-    msg.hwnd = window;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = timeGetTime();
-    msg.pt = sys().cursor;
-    sys().post(target->threadId, msg, input);
-}
-
-// Sends to a window of this thread, or queues for another thread (lock not held).
-void notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    SendNotifyMessageA(window, message, wParam, lParam);
+    if (Window* target = sys().find(window))
+        sys().post(target->threadId, sys().makeMessage(window, message, wParam, lParam), input);
 }
 
 } // namespace
@@ -530,7 +515,7 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event& event) {
             w->rect = RECT{event.window.data1, event.window.data2, event.window.data1 + width,
                            event.window.data2 + height};
         }
-        notify(window, WM_MOVE, 0, MAKELPARAM(event.window.data1, event.window.data2));
+        SendNotifyMessageA(window, WM_MOVE, 0, MAKELPARAM(event.window.data1, event.window.data2));
         break;
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -545,7 +530,7 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event& event) {
             w->rect.bottom = w->rect.top + height;
         }
         windowResized(window, width, height);
-        notify(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+        SendNotifyMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
         break;
     }
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -565,7 +550,7 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event& event) {
                        ? 0
                        : MAKELPARAM(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         }
-        notify(window, WM_SIZE, kind, size);
+        SendNotifyMessageA(window, WM_SIZE, kind, size);
         break;
     }
     case SDL_WINDOWEVENT_LEAVE: {
@@ -620,17 +605,17 @@ void SdlDisplay::setActivation(HWND window, bool active) {
     if (active) {
         if (applicationChanged)
             for (HWND top : topLevels)
-                notify(top, WM_ACTIVATEAPP, TRUE, 0);
-        notify(window, WM_ACTIVATE, WA_ACTIVE, 0);
+                SendNotifyMessageA(top, WM_ACTIVATEAPP, TRUE, 0);
+        SendNotifyMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
         if (gained)
             SetFocus(gained);
     } else {
-        notify(window, WM_ACTIVATE, WA_INACTIVE, 0);
+        SendNotifyMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
         if (applicationChanged)
             for (HWND top : topLevels)
-                notify(top, WM_ACTIVATEAPP, FALSE, 0);
+                SendNotifyMessageA(top, WM_ACTIVATEAPP, FALSE, 0);
         if (lost)
-            notify(lost, WM_KILLFOCUS, 0, 0);
+            SendNotifyMessageA(lost, WM_KILLFOCUS, 0, 0);
     }
 }
 
@@ -679,15 +664,20 @@ void SdlDisplay::handleMouse(HWND window, const SDL_Event& event) {
     if (doubleClick)
         message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     POINT origin = s.screenOrigin(target);
+    InputSnapshot input = inputNow();
+    WPARAM flags = buttons_ | (input.shift ? MK_SHIFT : 0) | (input.control ? MK_CONTROL : 0);
+    deliver(target, message, flags, MAKELPARAM(s.cursor.x - origin.x, s.cursor.y - origin.y),
+            input);
+}
+
+InputSnapshot SdlDisplay::inputNow() const {
     InputSnapshot input;
     input.present = true;
     input.buttons = buttons_;
     input.shift = modifiers_ & KMOD_SHIFT;
     input.control = modifiers_ & KMOD_CTRL;
     input.alt = modifiers_ & KMOD_ALT;
-    WPARAM flags = buttons_ | (input.shift ? MK_SHIFT : 0) | (input.control ? MK_CONTROL : 0);
-    deliver(target, message, flags, MAKELPARAM(s.cursor.x - origin.x, s.cursor.y - origin.y),
-            input);
+    return input;
 }
 
 void SdlDisplay::handleKey(HWND window, const SDL_Event& event) {
@@ -704,12 +694,7 @@ void SdlDisplay::handleKey(HWND window, const SDL_Event& event) {
     HWND target = s.focus ? s.focus : s.active;
     if (!target)
         target = window;
-    InputSnapshot input;
-    input.present = true;
-    input.buttons = buttons_;
-    input.shift = modifiers_ & KMOD_SHIFT;
-    input.control = modifiers_ & KMOD_CTRL;
-    input.alt = modifiers_ & KMOD_ALT;
+    InputSnapshot input = inputNow();
     input.key = virtualKey;
     input.keyDown = down;
     bool system = input.alt || (virtualKey == VK_MENU);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/window/Display.h"
+#include "platform/window/MessageQueue.h"
 #include "platform/window/WinUser.h"
 
 #include "platform/kernel/Threads.h"
@@ -68,6 +69,8 @@ class SdlDisplay {
     void handleMouse(HWND window, const SDL_Event& event);
     void handleKey(HWND window, const SDL_Event& event);
     void handleText(HWND window, const char* utf8);
+    // The buttons and modifiers held now, for an input message.
+    InputSnapshot inputNow() const;
     void setActivation(HWND window, bool active);
     void windowResized(HWND window, int width, int height);
     bool present(HWND window, Surface& surface, bool force);

@@ -9,7 +9,6 @@
 // GetDC(nullptr) is the screen's device context.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
-HWND WindowFromDC(HDC dc);
 
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;

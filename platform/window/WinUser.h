@@ -113,7 +113,6 @@ constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
-constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
@@ -125,9 +124,6 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
-constexpr UINT WM_SYSCHAR = 0x0106;
-constexpr UINT WM_KEYFIRST = 0x0100;
-constexpr UINT WM_KEYLAST = 0x0109;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
@@ -210,12 +206,6 @@ constexpr int VK_F1 = 0x70;
 constexpr int VK_F12 = 0x7B;
 constexpr int VK_NUMLOCK = 0x90;
 constexpr int VK_SCROLL = 0x91;
-constexpr int VK_LSHIFT = 0xA0;
-constexpr int VK_RSHIFT = 0xA1;
-constexpr int VK_LCONTROL = 0xA2;
-constexpr int VK_RCONTROL = 0xA3;
-constexpr int VK_LMENU = 0xA4;
-constexpr int VK_RMENU = 0xA5;
 constexpr int VK_OEM_1 = 0xBA;
 constexpr int VK_OEM_PLUS = 0xBB;
 constexpr int VK_OEM_COMMA = 0xBC;
@@ -230,19 +220,14 @@ constexpr int VK_OEM_7 = 0xDE;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
-constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
-constexpr DWORD WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Class styles.
-constexpr UINT CS_VREDRAW = 0x0001;
-constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr UINT CS_OWNDC = 0x0020;
 
@@ -251,7 +236,6 @@ constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 // ShowWindow commands.
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_SHOWNA = 8;
@@ -271,7 +255,6 @@ constexpr UINT GW_HWNDPREV = 3;
 constexpr UINT GW_CHILD = 5;
 
 // ChildWindowFromPointEx flags.
-constexpr UINT CWP_ALL = 0x0000;
 constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
 constexpr UINT CWP_SKIPDISABLED = 0x0002;
 
@@ -285,8 +268,6 @@ constexpr int GWL_USERDATA = -21;
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
-// System metrics.
-
 // System cursors.
 inline LPCSTR IDC_ARROW = MAKEINTATOM(32512);
 inline LPCSTR IDC_IBEAM = MAKEINTATOM(32513);
@@ -299,12 +280,10 @@ constexpr UINT LR_DEFAULTSIZE = 0x0040;
 constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
-constexpr DWORD ERROR_TIMEOUT = 1460;
 
 // Window classes. Names are compared without regard to case.
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 
 // Windows. A top-level window is a window of the display (full screen when it
 // is a WS_POPUP | WS_MAXIMIZE window); a child window is a rectangle inside
@@ -325,7 +304,6 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL ScreenToClient(HWND window, POINT* point);
-BOOL ClientToScreen(HWND window, POINT* point);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 HWND GetParent(HWND window);
 HWND GetWindow(HWND window, UINT relation);
@@ -336,7 +314,6 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
-int GetWindowTextA(HWND window, LPSTR buffer, int size);
 BOOL SetPropA(HWND window, LPCSTR name, HANDLE value);
 HANDLE GetPropA(HWND window, LPCSTR name);
 HANDLE RemovePropA(HWND window, LPCSTR name);
@@ -372,7 +349,6 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Answers the message being handled so that its sender goes on at once.
 BOOL ReplyMessage(LRESULT result);
-BOOL InSendMessage();
 // -1 for a bad window filter, 0 for WM_QUIT, else 1.
 BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
@@ -381,14 +357,12 @@ BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 LONG GetMessageTime();
-DWORD GetMessagePos();
 
 // Input. Focus, capture and key state are shared by every thread, as for
 // threads whose input is attached.
 BOOL AttachThreadInput(DWORD attachingThread, DWORD toThread, BOOL attach);
 HWND SetFocus(HWND window);
 HWND GetFocus();
-HWND GetActiveWindow();
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
@@ -404,5 +378,4 @@ int GetSystemMetrics(int index);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
 HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR GetCursor();
 BOOL DestroyCursor(HCURSOR cursor);

@@ -1,5 +1,8 @@
 #include "platform/window/WindowSystem.h"
 
+#include "platform/window/SdlDisplay.h"
+
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Threads.h"
 
 #include <algorithm>
@@ -32,8 +35,12 @@ struct QueueOwner {
         for (auto& [handle, window] : system.windows)
             if (window->threadId == threadId)
                 owned.push_back(handle);
-        for (HWND handle : owned)
+        for (HWND handle : owned) {
+            // The display still holds the SDL side of a top-level window.
+            if (Window* window = system.find(handle); window && !window->parent)
+                system.queueDisplayJob([handle] { SdlDisplay::instance().destroyWindow(handle); });
             system.forget(handle);
+        }
         system.queues.erase(found);
     }
 };
@@ -174,6 +181,17 @@ void WindowSystem::invalidate(Window& window, const RECT* rect, bool erase) {
         queue->notify();
 }
 
+MSG WindowSystem::makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = timeGetTime();
+    msg.pt = cursor;
+    return msg;
+}
+
 bool WindowSystem::post(DWORD threadId, const MSG& msg, const InputSnapshot& input) {
     MessageQueue* queue = queueOf(threadId);
     if (!queue)
@@ -253,9 +271,13 @@ LRESULT WindowSystem::sendTo(std::unique_lock<std::mutex>& held, MessageQueue& t
     return sent->result;
 }
 
+bool WindowSystem::onDisplayThread() const {
+    return displayThread == GetCurrentThreadId() || displayThread == 0;
+}
+
 void WindowSystem::runOnDisplayThread(std::function<void()> job) {
     std::unique_lock held(lock);
-    if (displayThread == GetCurrentThreadId() || displayThread == 0) {
+    if (onDisplayThread()) {
         held.unlock();
         job();
         return;
@@ -270,7 +292,7 @@ void WindowSystem::runOnDisplayThread(std::function<void()> job) {
 
 void WindowSystem::runSoonOnDisplayThread(std::function<void()> job) {
     std::unique_lock held(lock);
-    if (displayThread == GetCurrentThreadId() || displayThread == 0) {
+    if (onDisplayThread()) {
         held.unlock();
         job();
         return;
@@ -285,8 +307,14 @@ void WindowSystem::queueDisplayJob(std::function<void()> job) {
     auto sent = std::make_shared<SentMessage>();
     sent->job = std::move(job);
     target->sent.push_back(sent);
-    target->displayWork = true;
-    target->changed.notify_all();
+    wakeDisplayThread();
+}
+
+void WindowSystem::wakeDisplayThread() {
+    if (MessageQueue* queue = queueOf(displayThread)) {
+        queue->displayWork = true;
+        queue->changed.notify_all();
+    }
 }
 
 void WindowSystem::forget(HWND handle) {

@@ -36,6 +36,8 @@ class WindowSystem {
     // its client area; the window itself when no child is there.
     HWND windowAt(HWND topLevel, POINT clientPoint);
     void invalidate(Window& window, const RECT* rect, bool erase);
+    // A message as it is queued now: the time and the pointer position.
+    MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Queues a posted or input message for the window's thread; consecutive
     // mouse moves to one window merge.
     bool post(DWORD threadId, const MSG& msg, const InputSnapshot& input);
@@ -58,6 +60,8 @@ class WindowSystem {
     void runSoonOnDisplayThread(std::function<void()> job);
     // Queues the job for the main thread without waiting (lock held).
     void queueDisplayJob(std::function<void()> job);
+    // Tells the main thread that it has display work (lock held).
+    void wakeDisplayThread();
     // Removes a window and its children from the table (lock held).
     void forget(HWND handle);
 
@@ -80,12 +84,14 @@ class WindowSystem {
     std::uint8_t keyState[256] = {};
     DWORD displayThread = 0;
 
+    // A handle never given before (lock held).
+    HWND newHandle();
+
   private:
     WindowSystem() = default;
+    // True on the main thread, and anywhere while the display is closed (lock held).
+    bool onDisplayThread() const;
     std::uintptr_t nextHandle_ = 0x10010;
-
-  public:
-    HWND newHandle();
 };
 
 std::string lowerCase(const std::string& text);

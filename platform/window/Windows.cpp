@@ -109,20 +109,6 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
     return TRUE;
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
-    std::lock_guard held(sys().lock);
-    auto entry = sys().findClass(nameText(className));
-    if (!entry) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    for (auto& [handle, window] : sys().windows)
-        if (window->windowClass == entry)
-            return FALSE;
-    sys().classes.erase(lowerCase(entry->name));
-    return TRUE;
-}
-
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                      int w, int h, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
     bool child = style & WS_CHILD;
@@ -445,16 +431,6 @@ BOOL ScreenToClient(HWND handle, POINT* point) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND handle, POINT* point) {
-    std::lock_guard held(sys().lock);
-    if (!findOrFail(handle) || !point)
-        return FALSE;
-    POINT origin = sys().screenOrigin(handle);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
-}
-
 // Frames belong to the desktop's window manager, outside the window's own
 // rectangle, so no style adds to it.
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
@@ -609,17 +585,6 @@ BOOL SetWindowTextA(HWND handle, LPCSTR text) {
         sys().queueDisplayJob([handle, title] { SdlDisplay::instance().setTitle(handle, title); });
     }
     return TRUE;
-}
-
-int GetWindowTextA(HWND handle, LPSTR buffer, int size) {
-    std::lock_guard held(sys().lock);
-    Window* window = findOrFail(handle);
-    if (!window || !buffer || size <= 0)
-        return 0;
-    int length = std::min<int>(static_cast<int>(window->title.size()), size - 1);
-    std::memcpy(buffer, window->title.data(), static_cast<std::size_t>(length));
-    buffer[length] = '\0';
-    return length;
 }
 
 BOOL SetPropA(HWND handle, LPCSTR name, HANDLE value) {

@@ -84,9 +84,8 @@ TEST_F(Messages, FiltersPickByRangeAndWindowAndLeaveTheRest) {
 }
 
 TEST_F(Messages, CrossThreadSendServesTheSendersOwnSentMessages) {
-    LoopThread other;
-    HWND remote = nullptr;
-    other.run([&] { remote = makeTopLevel(); });
+    RemoteWindow other;
+    HWND remote = other.handle;
     ASSERT_NE(remote, nullptr);
     // The other thread's window answers by sending back to ours while we wait.
     Recorder::instance().setHandler(
@@ -107,18 +106,15 @@ TEST_F(Messages, CrossThreadSendServesTheSendersOwnSentMessages) {
     EXPECT_EQ(inner[0].thread, GetCurrentThreadId());
     auto outer = Recorder::instance().of({WM_USER + 10});
     ASSERT_EQ(outer.size(), 1u);
-    EXPECT_EQ(outer[0].thread, other.id());
-    Recorder::instance().setHandler(nullptr);
-    other.run([&] { DestroyWindow(remote); });
+    EXPECT_EQ(outer[0].thread, other.thread.id());
 }
 
 TEST_F(Messages, ReplyMessageReleasesTheSenderEarly) {
-    LoopThread other;
-    HWND remote = nullptr;
-    other.run([&] { remote = makeTopLevel(); });
-    std::atomic<bool> release{false};
+    std::atomic<bool> release{false}; // outlives the other thread's handler
+    RemoteWindow other;
+    HWND remote = other.handle;
     Recorder::instance().setHandler(
-        [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        [&release, remote](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
             if (window != remote || message != WM_USER + 20)
                 return false;
             ReplyMessage(5);
@@ -130,26 +126,24 @@ TEST_F(Messages, ReplyMessageReleasesTheSenderEarly) {
         });
     EXPECT_EQ(SendMessageA(remote, WM_USER + 20, 0, 0), 5);
     release = true;
-    Recorder::instance().setHandler(nullptr);
-    other.run([&] { DestroyWindow(remote); });
 }
 
 TEST_F(Messages, NotifyIsSynchronousOnTheOwnThreadAndQueuedForOthers) {
     EXPECT_TRUE(SendNotifyMessageA(window_, WM_USER + 30, 1, 0));
     EXPECT_EQ(Recorder::instance().of({WM_USER + 30}).size(), 1u);
 
-    LoopThread other;
-    HWND remote = nullptr;
-    other.run([&] { remote = makeTopLevel(); });
-    std::atomic<bool> release{false};
-    Recorder::instance().setHandler([&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
-        if (window == remote && message == WM_USER + 31) {
-            DWORD start = timeGetTime();
-            while (!release && timeGetTime() - start < 2000)
-                Sleep(1);
-        }
-        return false;
-    });
+    std::atomic<bool> release{false}; // outlives the other thread's handler
+    RemoteWindow other;
+    HWND remote = other.handle;
+    Recorder::instance().setHandler(
+        [&release, remote](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (window == remote && message == WM_USER + 31) {
+                DWORD start = timeGetTime();
+                while (!release && timeGetTime() - start < 2000)
+                    Sleep(1);
+            }
+            return false;
+        });
     // Returns at once although the other thread's handler blocks until released.
     EXPECT_TRUE(SendNotifyMessageA(remote, WM_USER + 31, 2, 0));
     EXPECT_TRUE(SendNotifyMessageA(remote, WM_USER + 32, 3, 0));
@@ -158,9 +152,7 @@ TEST_F(Messages, NotifyIsSynchronousOnTheOwnThreadAndQueuedForOthers) {
     auto notes = Recorder::instance().of({WM_USER + 31, WM_USER + 32});
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].message, WM_USER + 31);
-    EXPECT_EQ(notes[0].thread, other.id());
-    Recorder::instance().setHandler(nullptr);
-    other.run([&] { DestroyWindow(remote); });
+    EXPECT_EQ(notes[0].thread, other.thread.id());
 }
 
 TEST_F(Messages, SendToAThreadThatEndsReturnsZero) {

@@ -201,4 +201,18 @@ class LoopThread {
     DWORD id_ = 0;
 };
 
+// A top-level window made by a thread with its own message loop; the
+// recorder's handler is cleared before the window goes.
+struct RemoteWindow {
+    RemoteWindow() {
+        thread.run([this] { handle = makeTopLevel(); });
+    }
+    ~RemoteWindow() {
+        Recorder::instance().setHandler(nullptr);
+        thread.run([this] { DestroyWindow(handle); });
+    }
+    LoopThread thread;
+    HWND handle = nullptr;
+};
+
 } // namespace testwindows
