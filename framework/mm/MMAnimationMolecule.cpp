@@ -4,6 +4,7 @@
 #include "framework/mm/MMAnimationThread.h"
 #include "framework/mm/MMBaseScene.h"
 #include "framework/mm/MMChildEnclosure.h"
+#include "framework/mm/MMDestroy.h"
 #include "framework/mm/MMEnclosureVisual.h"
 #include "framework/mm/MMGenericSoundChannel.h"
 #include "framework/mm/MMSoundSource.h"
@@ -32,7 +33,7 @@ MMAnimationMolecule::MMAnimationMolecule(MMBaseScene* scene, uint32_t scriptId, 
 MMAnimationMolecule::~MMAnimationMolecule() {
     getScene()->removeNotification(this, MMBaseScene::CYCLE_ENDED);
     stop();
-    delete thread_;
+    MMDestroyThread(thread_);
     MMEnclosure* enclosure = getAnimationEnclosure();
     for (int32_t i = 0; i < pictureChannels_.count(); ++i)
         enclosure->removeVisual(pictureChannels_[i]);

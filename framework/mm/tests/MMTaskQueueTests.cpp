@@ -1,5 +1,6 @@
 #include "framework/mm/MMCommand.h"
 #include "framework/mm/MMCommandSet.h"
+#include "framework/mm/MMDestroy.h"
 #include "framework/mm/MMLightweightThread.h"
 #include "framework/mm/MMStage.h"
 #include "framework/mm/MMTaskQueue.h"
@@ -121,8 +122,7 @@ TEST(MMTaskQueue, StopsAThreadThatAlreadyRanInThisPassAndDeletesItSafely) {
     victim->setPriority(500);
     Recorder killer(&stage, log, "killer", [&](Recorder&) {
         if (victim != nullptr) {
-            victim->stop();
-            delete victim;
+            MMDestroyThread(victim);
             victim = nullptr;
         }
         return true;
