@@ -2,12 +2,13 @@
 // memcpy of the decoded PCM in the same run. Prints the real-time factor on
 // one core (from CPU time, so other load on the machine counts less) and the
 // decode / memcpy time ratio.
+#include "bench/RecordingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -91,27 +92,15 @@ void BM_MemcpyDecodedPcm(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyDecodedPcm)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedCPUTime() / 1e3;  // CPU time, reported in ms
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double decode = reporter.seconds["BM_Decode"];
-    const double copy = reporter.seconds["BM_MemcpyDecodedPcm"];
+    const double decode = reporter.cpuSeconds["BM_Decode"];
+    const double copy = reporter.cpuSeconds["BM_MemcpyDecodedPcm"];
     if (decode > 0)
         std::printf("real-time factor: %.0f x (60 s of 44100 Hz stereo in %.1f ms; goal 300 x)\n", kSeconds / decode,
                     decode * 1e3);

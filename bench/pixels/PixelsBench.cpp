@@ -5,12 +5,13 @@
 #include "framework/mm/MMUpdateRegion.h"
 #include "framework/mm/tests/MMEncodedBlockBuilder.h"
 
+#include "bench/RecordingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,17 +169,6 @@ BENCHMARK(BM_ScaledMemcpy);
 BENCHMARK(BM_RegionAdds);
 BENCHMARK(BM_RegionMemcpy);
 
-// Keeps each run's time per iteration for the summary.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,8 +186,8 @@ int main(int argc, char** argv) {
         {"update region, 1000 random adds", "BM_RegionAdds", "BM_RegionMemcpy"},
     };
     for (const auto& pair : pairs) {
-        const double operation = reporter.seconds[pair[1]];
-        const double baseline = reporter.seconds[pair[2]];
+        const double operation = reporter.realSeconds[pair[1]];
+        const double baseline = reporter.realSeconds[pair[2]];
         if (operation > 0 && baseline > 0)
             std::printf("  %-40s %.3g\n", pair[0], baseline / operation);
     }

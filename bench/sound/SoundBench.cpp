@@ -4,11 +4,12 @@
 #include "platform/sound/DirectSound.h"
 #include "platform/sound/NullSoundDevice.h"
 
+#include "bench/RecordingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -67,25 +68,14 @@ void BM_CopyOutputBytes(benchmark::State& state) {
 BENCHMARK(BM_Mix16Channels);
 BENCHMARK(BM_CopyOutputBytes);
 
-// Keeps each run's time per iteration for the summary.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e9;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double mix = reporter.seconds["BM_Mix16Channels"];
-    double copy = reporter.seconds["BM_CopyOutputBytes"];
+    double mix = reporter.realSeconds["BM_Mix16Channels"];
+    double copy = reporter.realSeconds["BM_CopyOutputBytes"];
     if (mix > 0 && copy > 0) {
         std::printf("mix 16 channels / copy of the output bytes: %.1f x\n", mix / copy);
         std::printf("real-time factor of the mix: %.0f x (%u frames at %u Hz per pass)\n",

@@ -10,6 +10,8 @@
 #include "framework/mm/tests/MMStageHarness.h"
 #include "framework/mm/tests/MMTestPictures.h"
 
+#include "bench/RecordingReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,7 +20,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -90,17 +91,6 @@ BENCHMARK(BM_FullRedrawAndPresent);
 BENCHMARK(BM_IdleCycle);
 BENCHMARK(BM_FrameMemcpy);
 
-// Keeps each run's time per iteration for the summary.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 double processorSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -133,14 +123,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double frame = reporter.seconds["BM_FrameMemcpy"];
+    const double frame = reporter.realSeconds["BM_FrameMemcpy"];
     std::printf("time relative to memcpy of one 640 x 480 frame (operation time / memcpy time):\n");
     const char* rows[][2] = {
         {"full redraw and present, 20 pictures", "BM_FullRedrawAndPresent"},
         {"idle cycle", "BM_IdleCycle"},
     };
     for (const auto& row : rows) {
-        const double operation = reporter.seconds[row[1]];
+        const double operation = reporter.realSeconds[row[1]];
         if (operation > 0 && frame > 0)
             std::printf("  %-40s %.3g\n", row[0], operation / frame);
     }
