@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -80,8 +83,21 @@ int QtMessageBox::show(HWND owner, const char *text, const char *caption, UINT t
     QApplication &application = QtApplication::ensure();
     if (QThread::currentThread() == application.thread())
         return showHere(owner, text, caption, type);
-    int answer = 0;
+    // The answer is handed back under a lock of our own, which every checking
+    // tool can see, rather than through Qt's blocking connection.
+    std::mutex lock;
+    std::condition_variable answered;
+    std::optional<int> answer;
     QMetaObject::invokeMethod(
-        &application, [&] { answer = showHere(owner, text, caption, type); }, Qt::BlockingQueuedConnection);
-    return answer;
+        &application,
+        [&] {
+            int shown = showHere(owner, text, caption, type);
+            std::lock_guard<std::mutex> hold(lock);
+            answer = shown;
+            answered.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> hold(lock);
+    answered.wait(hold, [&] { return answer.has_value(); });
+    return *answer;
 }

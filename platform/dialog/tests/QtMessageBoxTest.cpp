@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -89,10 +90,10 @@ TEST(QtMessageBox, EscapeAnswersCancel)
 
 TEST(QtMessageBox, BoxesFromOtherThreadsShowOnTheMainThread)
 {
-    QApplication &application = QtApplication::ensure();
+    QtApplication::ensure();
     QtMessageBox hook;
     int answer = 0;
-    bool done = false;
+    std::atomic<bool> done{false};
     // The box runs its own loop on the main thread; this timer answers it there.
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [] {
@@ -102,12 +103,12 @@ TEST(QtMessageBox, BoxesFromOtherThreadsShowOnTheMainThread)
     answerer.start(5);
     std::thread worker([&] {
         answer = hook.show(nullptr, "from a worker", "Worker", MB_OK);
-        QMetaObject::invokeMethod(&application, [&] { done = true; });
+        done = true;
     });
     QElapsedTimer clock;
     clock.start();
     while (!done && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!done) {
         worker.detach(); // still waiting for its box; the test has failed
         FAIL() << "the box was not shown on the main thread";
