@@ -1,6 +1,8 @@
 // The framework started on writer-made resource files, a scene of picture visuals in a
 // window on the dummy video driver, a click through injected input and the frame read
 // back from the screen.
+#include "MainThreadPump.h"
+
 #include "framework/af/AFErrorState.h"
 #include "framework/af/AFWindow.h"
 #include "framework/mm/MMCommand.h"
@@ -124,21 +126,6 @@ class MMStageProgramTest : public ::testing::Test {
     std::vector<std::string> names, paths;
     std::vector<StringTableEntry> entries;
 };
-
-bool pumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (done())
-            return true;
-        Sleep(1);
-    }
-    return false;
-}
 
 TEST_F(MMStageProgramTest, StartsShowsPicturesTakesAClickAndPresentsTheChange) {
     ASSERT_TRUE(MMStartFramework()) << AFGetErrorCode();

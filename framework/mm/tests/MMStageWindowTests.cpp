@@ -1,4 +1,5 @@
 #include "MMStageTestSupport.h"
+#include "MainThreadPump.h"
 
 #include "framework/af/AFWindow.h"
 #include "framework/mm/MMLightweightThread.h"
@@ -28,22 +29,6 @@ AFWindowClassDescription stageWindowClass{
 
 // The stage sits at (20, 10) of a 128 x 80 window.
 constexpr int32_t LEFT = 20, TOP = 10;
-
-// Pumps the main thread's messages until done answers true or the time is up.
-bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (done())
-            return true;
-        Sleep(1);
-    }
-    return false;
-}
 
 // What the stage thread saw, for the test thread to read.
 struct Seen {
