@@ -2,6 +2,8 @@
 
 # zv_tests(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program per library; each test case becomes one CTest test.
+# Every test runs headless (SDL's dummy drivers, Qt's offscreen platform) with
+# data and configuration folders of its program under the build tree.
 function(zv_tests name)
   if(NOT ZV_TESTS)
     return()
@@ -13,6 +15,21 @@ function(zv_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120 LABELS ${name})
+  _zv_test_environment(${name})
+endfunction()
+
+# gtest_discover_tests cannot pass a list-valued property, so a script run after
+# the discovered tests are defined sets the environment of all of them.
+function(_zv_test_environment name)
+  set(home ${PROJECT_BINARY_DIR}/tests/home/${name})
+  file(MAKE_DIRECTORY ${home}/data ${home}/config)
+  set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
+                  ZENTRIVO_DATA=${home}/data ZENTRIVO_CONFIG=${home}/config)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(CONFIGURE OUTPUT ${script}
+       CONTENT "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+       @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # zv_library(<name> [LIBS <targets...>] [TEST_LIBS <targets...>])
@@ -64,5 +81,78 @@ function(zv_add_subdirectories)
       get_filename_component(name ${entry} NAME)
       add_subdirectory(${entry} ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir)
     endif()
+  endforeach()
+endfunction()
+
+# zv_check_include_order(<directories...>)
+# The directories are libraries from the bottom up. A library's files may include
+# only from itself and the libraries before it; its tests also from the libraries
+# their test program links. Configure fails on any other include.
+function(zv_check_include_order)
+  set(dirs ${ARGN})
+  foreach(dir IN LISTS dirs)
+    set(base ${PROJECT_SOURCE_DIR}/${dir})
+    if(NOT EXISTS ${base}/CMakeLists.txt)
+      continue()
+    endif()
+    list(FIND dirs ${dir} own)
+    file(GLOB sources ${base}/*.h ${base}/*.cpp ${base}/*.c)
+    _zv_check_includes("${dirs}" ${own} "" ${sources})
+    file(GLOB tests ${base}/tests/*.h ${base}/tests/*.cpp)
+    if(tests)
+      _zv_test_library_indexes("${dirs}" ${base} linked)
+      _zv_check_includes("${dirs}" ${own} "${linked}" ${tests})
+    endif()
+  endforeach()
+endfunction()
+
+# The index in dirs of the library that holds path (a file or a directory of the
+# tree), or -1.
+function(_zv_library_index dirs path out)
+  set(best -1)
+  set(bestLength 0)
+  foreach(dir IN LISTS dirs)
+    string(LENGTH "${dir}" length)
+    if((path STREQUAL dir OR path MATCHES "^${dir}/") AND length GREATER bestLength)
+      list(FIND dirs ${dir} best)
+      set(bestLength ${length})
+    endif()
+  endforeach()
+  set(${out} ${best} PARENT_SCOPE)
+endfunction()
+
+# The library indexes of what the test programs of the directory base link.
+function(_zv_test_library_indexes dirs base out)
+  set(indexes)
+  get_property(targets DIRECTORY ${base} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    if(NOT target MATCHES "_tests$")
+      continue()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    foreach(lib IN LISTS libs)
+      if(TARGET ${lib})
+        get_target_property(source ${lib} SOURCE_DIR)
+        file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
+        _zv_library_index("${dirs}" "${source}" index)
+        list(APPEND indexes ${index})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${indexes} PARENT_SCOPE)
+endfunction()
+
+function(_zv_check_includes dirs own allowed)
+  foreach(file IN LISTS ARGN)
+    file(STRINGS ${file} lines REGEX "^#include \"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      _zv_library_index("${dirs}" "${header}" index)
+      if(index GREATER own AND NOT index IN_LIST allowed)
+        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${file})
+        list(GET dirs ${index} above)
+        message(FATAL_ERROR "${name} includes ${header}, from ${above}, a library above its own")
+      endif()
+    endforeach()
   endforeach()
 endfunction()

@@ -1,9 +1,9 @@
 // Blits of the stage's frame size and the update region, each beside a memcpy of the same
 // bytes in the same run. Prints each operation's speed relative to its memcpy.
-#include "framework/mm/MMBitmapBlitRequest.h"
-#include "framework/mm/MMProcessorFeatures.h"
-#include "framework/mm/MMUpdateRegion.h"
-#include "framework/mm/tests/MMEncodedBlockBuilder.h"
+#include "framework/mm/pictures/MMBitmapBlitRequest.h"
+#include "framework/mm/pictures/MMProcessorFeatures.h"
+#include "framework/mm/pictures/MMUpdateRegion.h"
+#include "framework/mm/testsupport/MMEncodedBlockBuilder.h"
 
 #include "bench/RecordingReporter.h"
 

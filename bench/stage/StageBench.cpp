@@ -2,13 +2,13 @@
 // scene of 20 overlapping picture visuals, and a cycle with nothing to do, each beside a
 // memcpy of one frame in the same run. Prints each cycle's time in frame copies, then the
 // processor time an idle stage thread takes over 5 seconds (goal: under 3 % of a core).
-#include "framework/mm/MMPictureMolecule.h"
-#include "framework/mm/MMPictureVisual.h"
-#include "framework/mm/MMProcessorFeatures.h"
-#include "framework/mm/MMScene.h"
-#include "framework/mm/MMStage.h"
-#include "framework/mm/tests/MMStageHarness.h"
-#include "framework/mm/tests/MMTestPictures.h"
+#include "framework/mm/pictures/MMProcessorFeatures.h"
+#include "framework/mm/stage/MMPictureMolecule.h"
+#include "framework/mm/stage/MMPictureVisual.h"
+#include "framework/mm/stage/MMScene.h"
+#include "framework/mm/stage/MMStage.h"
+#include "framework/mm/testsupport/MMStageHarness.h"
+#include "framework/mm/testsupport/MMTestPictures.h"
 
 #include "bench/RecordingReporter.h"
 

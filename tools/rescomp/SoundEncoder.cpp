@@ -2,7 +2,7 @@
 
 #include "tools/csdencode/CSDEncoder.h"
 
-#include "framework/mm/UUSoundBytesUncompressFromBufferedInput.h"
+#include "framework/mm/sound/UUSoundBytesUncompressFromBufferedInput.h"
 
 #include <sndfile.h>
 #include <spawn.h>

@@ -1,12 +1,11 @@
 // Opens any bytes as a picture file and reads every picture it lets through:
 // each pixel of plain pictures, sampled pixels of encoded ones, hit tests and
 // a load-all pass.
-#include "FuzzInput.h"
-
-#include "framework/mm/MMBitmap.h"
-#include "framework/mm/MMEncodedImage.h"
-#include "framework/mm/MMPictureLoader.h"
-#include "framework/mm/MMPictureReference.h"
+#include "framework/mm/fuzz/FuzzInput.h"
+#include "framework/mm/pictures/MMBitmap.h"
+#include "framework/mm/pictures/MMEncodedImage.h"
+#include "framework/mm/pictures/MMPictureLoader.h"
+#include "framework/mm/pictures/MMPictureReference.h"
 
 #include <vector>
 

@@ -1,9 +1,8 @@
 // Opens any bytes as a script file and reads every field of every script it
 // lets through.
-#include "FuzzInput.h"
-
-#include "framework/mm/MMScriptHandle.h"
-#include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/fuzz/FuzzInput.h"
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptLoader.h"
 
 #include <cstring>
 

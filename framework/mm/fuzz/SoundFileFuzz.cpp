@@ -1,7 +1,6 @@
 // Opens any bytes as a sound file and asks every lookup of every sound.
-#include "FuzzInput.h"
-
-#include "framework/mm/MMSoundResourceFile.h"
+#include "framework/mm/fuzz/FuzzInput.h"
+#include "framework/mm/sound/MMSoundResourceFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FuzzInput::put("fuzz.mma", data, size))

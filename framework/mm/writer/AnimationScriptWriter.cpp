@@ -1,6 +1,6 @@
 #include "framework/mm/writer/AnimationScriptWriter.h"
 
-#include "framework/mm/MMAnimationRowKind.h"
+#include "framework/mm/resources/MMAnimationRowKind.h"
 
 void AnimationScriptWriter::header(const std::string& name, uint16_t pictureChannels, uint16_t soundChannels,
                                    bool catchUp) {

@@ -2,10 +2,10 @@
 // opens with the framework's readers and holds the records the game reads.
 #include "ContentFixture.h"
 
-#include "framework/mm/MMPictureLoader.h"
-#include "framework/mm/MMScriptHandle.h"
-#include "framework/mm/MMScriptLoader.h"
-#include "framework/mm/MMSoundResourceFile.h"
+#include "framework/mm/pictures/MMPictureLoader.h"
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptLoader.h"
+#include "framework/mm/sound/MMSoundResourceFile.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,9 +3,9 @@
 #include "tools/rescomp/ImageFiles.h"
 #include "tools/rescomp/PictureEncoder.h"
 
-#include "framework/mm/MMBitmap.h"
-#include "framework/mm/MMEncodedImage.h"
-#include "framework/mm/MMPictureLoader.h"
+#include "framework/mm/pictures/MMBitmap.h"
+#include "framework/mm/pictures/MMEncodedImage.h"
+#include "framework/mm/pictures/MMPictureLoader.h"
 
 #include <cstring>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "tools/rescomp/PictureFontGenerator.h"
 
-#include "framework/mm/MMPictureLoader.h"
-#include "framework/mm/MMScriptHandle.h"
-#include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/pictures/MMPictureLoader.h"
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptLoader.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

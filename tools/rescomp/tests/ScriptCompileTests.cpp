@@ -1,7 +1,7 @@
 #include "ContentFixture.h"
 
-#include "framework/mm/MMScriptHandle.h"
-#include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptLoader.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 
 #include "tools/csdencode/CSDEncoder.h"
 
-#include "framework/mm/MMSoundResourceFile.h"
-#include "framework/mm/UUSoundBytesUncompressFromBufferedInput.h"
+#include "framework/mm/sound/MMSoundResourceFile.h"
+#include "framework/mm/sound/UUSoundBytesUncompressFromBufferedInput.h"
 
 #include <sndfile.h>
 
