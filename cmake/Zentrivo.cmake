@@ -86,8 +86,8 @@ endfunction()
 
 # zv_check_include_order(<directories...>)
 # The directories are libraries from the bottom up. A library's files may include
-# only from itself and the libraries before it; its tests also from the libraries
-# their test program links. Configure fails on any other include.
+# only from itself and the libraries before it; its tests (when built) also from
+# the libraries their test program links. Configure fails on any other include.
 function(zv_check_include_order)
   set(dirs ${ARGN})
   foreach(dir IN LISTS dirs)
@@ -99,7 +99,7 @@ function(zv_check_include_order)
     file(GLOB sources ${base}/*.h ${base}/*.cpp ${base}/*.c)
     _zv_check_includes("${dirs}" ${own} "" ${sources})
     file(GLOB tests ${base}/tests/*.h ${base}/tests/*.cpp)
-    if(tests)
+    if(tests AND ZV_TESTS)
       _zv_test_library_indexes("${dirs}" ${base} linked)
       _zv_check_includes("${dirs}" ${own} "${linked}" ${tests})
     endif()
