@@ -2,34 +2,23 @@
 
 # zv_tests(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program per library; each test case becomes one CTest test.
-# Every test runs headless (SDL's dummy drivers, Qt's offscreen platform) with
-# data and configuration folders of its program under the build tree.
+# Every test program runs headless (SDL's dummy drivers, Qt's offscreen
+# platform) with data and configuration folders of its own under the build
+# tree, whether CTest starts it or a developer does (cmake/TestEnvironment.cpp).
 function(zv_tests name)
   if(NOT ZV_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  set(home ${PROJECT_BINARY_DIR}/tests/home/${name})
+  file(MAKE_DIRECTORY ${home}/data ${home}/config)
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+  target_compile_definitions(${name} PRIVATE ZV_TEST_DATA="${home}/data" ZV_TEST_CONFIG="${home}/config")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120 LABELS ${name})
-  _zv_test_environment(${name})
-endfunction()
-
-# gtest_discover_tests cannot pass a list-valued property, so a script run after
-# the discovered tests are defined sets the environment of all of them.
-function(_zv_test_environment name)
-  set(home ${PROJECT_BINARY_DIR}/tests/home/${name})
-  file(MAKE_DIRECTORY ${home}/data ${home}/config)
-  set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
-                  ZENTRIVO_DATA=${home}/data ZENTRIVO_CONFIG=${home}/config)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(CONFIGURE OUTPUT ${script}
-       CONTENT "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
-       @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # zv_library(<name> [LIBS <targets...>] [TEST_LIBS <targets...>])
