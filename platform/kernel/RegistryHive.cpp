@@ -15,6 +15,15 @@ bool sameText(const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+// Names compare without regard to ASCII case, as strcasecmp does.
+std::string folded(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -118,10 +127,8 @@ std::string RegistryHive::normalisedPath(const std::string& path) {
 }
 
 RegistryHive::Key* RegistryHive::findKey(const std::string& path) {
-    for (Key& key : keys_)
-        if (sameText(key.path, path))
-            return &key;
-    return nullptr;
+    auto at = keyIndex_.find(folded(path));
+    return at == keyIndex_.end() ? nullptr : &keys_[at->second];
 }
 
 const RegistryHive::Key* RegistryHive::findKey(const std::string& path) const {
@@ -140,11 +147,30 @@ bool RegistryHive::hasKey(const std::string& path) const {
     return false;
 }
 
+RegistryHive::Key& RegistryHive::makeKey(const std::string& path) {
+    if (Key* key = findKey(path))
+        return *key;
+    keyIndex_.emplace(folded(path), keys_.size());
+    keys_.push_back({path, {}, {}});
+    return keys_.back();
+}
+
+void RegistryHive::store(Key& key, Value value) {
+    auto [at, fresh] = key.valueIndex.emplace(folded(value.name), key.values.size());
+    if (fresh) {
+        key.values.push_back(std::move(value));
+        return;
+    }
+    Value& existing = key.values[at->second];
+    existing.type = value.type;
+    existing.data = std::move(value.data);
+}
+
 bool RegistryHive::addKey(const std::string& path) {
     std::string wanted = normalisedPath(path);
     if (hasKey(wanted))
         return false;
-    keys_.push_back({wanted, {}});
+    makeKey(wanted);
     return true;
 }
 
@@ -153,26 +179,14 @@ std::optional<RegistryHive::Value> RegistryHive::value(const std::string& path,
     const Key* key = findKey(normalisedPath(path));
     if (!key)
         return std::nullopt;
-    for (const Value& value : key->values)
-        if (sameText(value.name, name))
-            return value;
-    return std::nullopt;
+    auto at = key->valueIndex.find(folded(name));
+    if (at == key->valueIndex.end())
+        return std::nullopt;
+    return key->values[at->second];
 }
 
 void RegistryHive::setValue(const std::string& path, Value value) {
-    std::string wanted = normalisedPath(path);
-    Key* key = findKey(wanted);
-    if (!key) {
-        keys_.push_back({wanted, {}});
-        key = &keys_.back();
-    }
-    for (Value& existing : key->values)
-        if (sameText(existing.name, value.name)) {
-            existing.type = value.type;
-            existing.data = std::move(value.data);
-            return;
-        }
-    key->values.push_back(std::move(value));
+    store(makeKey(normalisedPath(path)), std::move(value));
 }
 
 std::string RegistryHive::text() const {
@@ -185,76 +199,74 @@ std::string RegistryHive::text() const {
     return out;
 }
 
-void RegistryHive::parse(const std::string& text) {
+std::size_t RegistryHive::parse(const std::string& text) {
     keys_.clear();
+    keyIndex_.clear();
     std::stringstream lines(text);
     std::string line;
     Key* current = nullptr;
+    std::size_t number = 0, firstBad = 0;
     while (std::getline(lines, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        bool parsed = line.empty() || (number == 1 && line == header);
         if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
             std::string name = line.substr(1, line.size() - 2);
             current = nullptr;
-            if (!sameText(name.substr(0, rootName_.size()), rootName_) ||
-                (name.size() > rootName_.size() && name[rootName_.size()] != '\\'))
-                continue;
-            std::string path = normalisedPath(name.substr(rootName_.size()));
-            current = findKey(path);
-            if (!current) {
-                keys_.push_back({path, {}});
-                current = &keys_.back();
-            }
+            if (sameText(name.substr(0, rootName_.size()), rootName_) &&
+                (name.size() == rootName_.size() || name[rootName_.size()] == '\\'))
+                current = &makeKey(normalisedPath(name.substr(rootName_.size())));
+            parsed = current != nullptr;
         } else if (current && (line.starts_with("\"") || line.starts_with("@="))) {
-            parseValueLine(*current, line);
+            parsed = parseValueLine(*current, line);
         }
+        if (!parsed && firstBad == 0)
+            firstBad = number;
     }
+    return firstBad;
 }
 
-void RegistryHive::parseValueLine(Key& key, const std::string& line) {
+bool RegistryHive::parseValueLine(Key& key, const std::string& line) {
     Value value{"", REG_SZ, {}};
     std::size_t position = 0;
     if (line.starts_with("@"))
         position = 1;
     else if (!readQuoted(line, position, value.name) || value.name.empty())
-        return;
+        return false;
     if (position >= line.size() || line[position] != '=')
-        return;
+        return false;
     std::string rest = line.substr(position + 1);
     if (rest.starts_with("\"")) {
         std::string text;
         std::size_t at = 0;
         if (!readQuoted(rest, at, text) || at != rest.size())
-            return;
+            return false;
         value.data.assign(text.begin(), text.end());
         value.data.push_back(0);
     } else if (rest.starts_with("dword:") && rest.size() == 14) {
         char* stop = nullptr;
         unsigned long number = std::strtoul(rest.c_str() + 6, &stop, 16);
         if (*stop != 0)
-            return;
+            return false;
         value.type = REG_DWORD;
         for (int shift = 0; shift < 32; shift += 8)
             value.data.push_back(static_cast<BYTE>(number >> shift));
     } else if (rest.starts_with("hex:")) {
         value.type = REG_BINARY;
         if (!parseHexBytes(rest.substr(4), value.data))
-            return;
+            return false;
     } else if (rest.starts_with("hex(")) {
         std::size_t close = rest.find("):");
         char* stop = nullptr;
         unsigned long type = std::strtoul(rest.c_str() + 4, &stop, 10);
         if (close == std::string::npos || stop != rest.c_str() + close ||
             !parseHexBytes(rest.substr(close + 2), value.data))
-            return;
+            return false;
         value.type = static_cast<DWORD>(type);
     } else {
-        return;
+        return false;
     }
-    for (Value& existing : key.values)
-        if (sameText(existing.name, value.name)) {
-            existing = std::move(value);
-            return;
-        }
-    key.values.push_back(std::move(value));
+    store(key, std::move(value));
+    return true;
 }

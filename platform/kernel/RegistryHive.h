@@ -6,8 +6,10 @@
 
 #include "platform/kernel/WinTypes.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class RegistryHive {
@@ -21,8 +23,9 @@ class RegistryHive {
     // rootName heads every key of the text form, e.g. "HKEY_CURRENT_USER".
     explicit RegistryHive(std::string rootName);
 
-    // Reads the text form; lines that do not parse are skipped.
-    void parse(const std::string& text);
+    // Reads the text form; lines that do not parse are skipped. Returns the
+    // number of the first line that did not parse, 0 when every line did.
+    std::size_t parse(const std::string& text);
     std::string text() const;
 
     // A key exists when it was made or when a key below it was.
@@ -37,14 +40,20 @@ class RegistryHive {
     static std::string normalisedPath(const std::string& path);
 
   private:
+    // Values and keys keep the order they were made in; the maps find them by
+    // their case-folded names.
     struct Key {
         std::string path;
         std::vector<Value> values;
+        std::unordered_map<std::string, std::size_t> valueIndex;
     };
     Key* findKey(const std::string& path);
     const Key* findKey(const std::string& path) const;
-    void parseValueLine(Key& key, const std::string& line);
+    Key& makeKey(const std::string& path);
+    static void store(Key& key, Value value);
+    bool parseValueLine(Key& key, const std::string& line);
 
     std::string rootName_;
     std::vector<Key> keys_;
+    std::unordered_map<std::string, std::size_t> keyIndex_;
 };

@@ -1,6 +1,7 @@
 #include "platform/kernel/RegistryStore.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,11 +19,17 @@ const char* fileName(RegistryStore::Hive hive) {
 }
 
 // 0 when the whole file was read, else the errno that stopped it (ENOENT
-// for a hive that does not exist yet).
+// for a hive that does not exist yet, EACCES for one that is not a regular
+// file). Opening does not block, so a named pipe is refused, not waited on.
 int readWhole(const std::string& path, std::string& text) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return errno;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return EACCES;
+    }
     char buffer[4096];
     ssize_t got;
     while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
@@ -103,12 +110,39 @@ RegistryHive RegistryStore::load(Hive hive) const {
     return loaded;
 }
 
-int RegistryStore::load(Hive hive, RegistryHive& loaded) const {
-    std::string text;
-    int error = readWhole(hivePath(hive), text);
-    if (error == 0)
-        loaded.parse(text);
-    return error;
+RegistryStore::HiveFile RegistryStore::load(Hive hive, RegistryHive& loaded) const {
+    HiveFile file;
+    file.error = readWhole(hivePath(hive), file.text);
+    if (file.error == 0)
+        file.badLine = loaded.parse(file.text);
+    return file;
+}
+
+int RegistryStore::keepDamaged(Hive hive, const HiveFile& file) const {
+    constexpr int kMostCopies = 1000;
+    std::string path = hivePath(hive);
+    for (int n = 1; n <= kMostCopies; ++n) {
+        std::string copy = path + ".damaged-" + std::to_string(n);
+        int descriptor =
+            ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor < 0 && errno == EEXIST)
+            continue;
+        if (descriptor < 0)
+            return errno;
+        bool written = writeWhole(descriptor, file.text) && fsync(descriptor) == 0;
+        int error = errno;
+        ::close(descriptor);
+        if (!written) {
+            unlink(copy.c_str());
+            return error;
+        }
+        std::fprintf(stderr,
+                     "%s: line %zu does not parse; the file as it was is kept as %s, and the "
+                     "settings that parsed are used\n",
+                     path.c_str(), file.badLine, copy.c_str());
+        return 0;
+    }
+    return EEXIST;
 }
 
 bool RegistryStore::hasKey(Hive hive, const std::string& path) const {
@@ -141,21 +175,26 @@ DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive&)>&
     // A hive that exists but cannot be read is never replaced by a new one
     // that would hold only this change.
     RegistryHive current(rootName(hive));
-    int error = load(hive, current);
-    if (error != 0 && error != ENOENT)
-        return WinErrorFromErrno(error);
+    HiveFile file = load(hive, current);
+    if (file.error != 0 && file.error != ENOENT)
+        return WinErrorFromErrno(file.error);
     if (!change(current))
         return ERROR_SUCCESS;
+    // What did not parse would be lost with the old file; it is kept aside first.
+    if (file.badLine != 0)
+        if (int error = keepDamaged(hive, file); error != 0)
+            return WinErrorFromErrno(error);
     return replace(hive, current.text());
 }
 
 DWORD RegistryStore::replace(Hive hive, const std::string& text) {
     // The temporary name is fixed: only the lock holder writes it, and a
-    // leftover from a crashed writer is simply written over.
+    // leftover from a crashed writer (whatever kind of file) is removed first.
     std::string target = hivePath(hive);
     std::string temporary = target + ".new";
+    unlink(temporary.c_str());
     int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         return WinErrorFromErrno(errno);
     bool written = writeWhole(descriptor, text) && fsync(descriptor) == 0;

@@ -3,7 +3,10 @@
 // writes the whole hive to a temporary file that is renamed over the old one,
 // all under an exclusive lock on the hive's lock file, so processes writing at
 // once lose nothing and a crash leaves the old hive whole. Reads take no lock:
-// they always see a whole hive. Any thread may use a store.
+// they always see a whole hive. A hive file that is not a regular file is
+// refused. Before a change replaces a hive that did not parse whole, the file
+// as it was is kept beside it as <hive>.damaged-N and standard error says so.
+// Any thread may use a store.
 #pragma once
 
 #include "platform/kernel/RegistryHive.h"
@@ -33,11 +36,22 @@ class RegistryStore {
     DWORD setValue(Hive hive, const std::string& path, RegistryHive::Value value);
 
   private:
+    // What reading a hive file gave: 0 or the errno that stopped the read
+    // (ENOENT: no hive yet), its bytes, and the first line that did not parse
+    // (0: every line did).
+    struct HiveFile {
+        int error = 0;
+        std::string text;
+        std::size_t badLine = 0;
+    };
+
     std::string hivePath(Hive hive) const;
     // A hive that cannot be read loads as empty.
     RegistryHive load(Hive hive) const;
-    // 0, or the errno that stopped the read (ENOENT: no hive yet).
-    int load(Hive hive, RegistryHive& loaded) const;
+    HiveFile load(Hive hive, RegistryHive& loaded) const;
+    // Copies the damaged hive's bytes to a new <hive>.damaged-N and says so
+    // on standard error; 0 or the errno that stopped it.
+    int keepDamaged(Hive hive, const HiveFile& file) const;
     // Runs change on the current hive under the lock; writes when it says so.
     DWORD update(Hive hive, const std::function<bool(RegistryHive&)>& change);
     DWORD replace(Hive hive, const std::string& text);

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -271,6 +277,148 @@ TEST_F(Registry, HiveThatCannotBeReadIsNotReplaced) {
     char target[64] = {};
     EXPECT_GT(readlink(hive.c_str(), target, sizeof target - 1), 0) << "the hive was replaced";
     EXPECT_STREQ(target, "/proc/self/mem");
+}
+
+struct DamagedHive {
+    const char* what;
+    std::string text;
+    std::size_t badLine;
+    std::vector<std::string> parsed; // values of key Game that parse, each holding its own name
+};
+
+std::string utf16(const std::string& text) {
+    std::string out = "\xff\xfe";
+    for (char c : text)
+        out += std::string{c, '\0'};
+    return out;
+}
+
+std::string randomBytes(std::size_t count) {
+    std::mt19937 random(16);
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += static_cast<char>(random() & 0xFF);
+    return out;
+}
+
+std::vector<DamagedHive> damagedHives() {
+    const std::string head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Game]\n\"A\"=\"A\"\n";
+    std::string tenValues = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Game]\r\n";
+    for (int i = 0; i < 10; ++i)
+        tenValues += "\"V" + std::to_string(i) + "\"=\"V" + std::to_string(i) + "\"\r\n";
+    return {
+        {"cut short inside a line", head + "\"B\"=\"B\"\n\"C\"=\"C", 6, {"A", "B"}},
+        {"random bytes", head + randomBytes(4096), 5, {"A"}},
+        {"a 10 MB garbage line",
+         head + std::string(10 << 20, 'x') + "\n\"B\"=\"B\"\n",
+         5,
+         {"A", "B"}},
+        {"saved as UTF-16", utf16(tenValues), 1, {}},
+        {"a value outside any key",
+         "REGEDIT4\n\"Stray\"=\"x\"\n[HKEY_CURRENT_USER\\Game]\n\"A\"=\"A\"\n",
+         2,
+         {"A"}},
+    };
+}
+
+TEST_F(Registry, DamagedHiveIsKeptAsideBeforeTheFirstWrite) {
+    for (const DamagedHive& damaged : damagedHives()) {
+        SCOPED_TRACE(damaged.what);
+        TempFolder settings;
+        RegistryStore store(settings.path());
+        settings.write("HKCU.reg", damaged.text);
+        for (const std::string& name : damaged.parsed)
+            EXPECT_TRUE(store.value(RegistryStore::Hive::CurrentUser, "Game", name));
+        EXPECT_FALSE(std::filesystem::exists(settings / "HKCU.reg.damaged-1"))
+            << "reading keeps no copy";
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(
+            store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"New", REG_SZ, {'n', 0}}),
+            ERROR_SUCCESS);
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(settings.read("HKCU.reg.damaged-1"), damaged.text);
+        EXPECT_NE(message.find(settings / "HKCU.reg:"), std::string::npos) << message;
+        EXPECT_NE(message.find("line " + std::to_string(damaged.badLine) + " "), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(settings / "HKCU.reg.damaged-1"), std::string::npos) << message;
+        for (const std::string& name : damaged.parsed) {
+            auto kept = store.value(RegistryStore::Hive::CurrentUser, "Game", name);
+            ASSERT_TRUE(kept) << name;
+            EXPECT_EQ(std::string(kept->data.begin(), kept->data.end() - 1), name);
+        }
+        EXPECT_TRUE(store.value(RegistryStore::Hive::CurrentUser, "Game", "New"));
+
+        // The hive parses whole now: the next write keeps no further copy.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(
+            store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"Next", REG_SZ, {'n', 0}}),
+            ERROR_SUCCESS);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(std::filesystem::exists(settings / "HKCU.reg.damaged-2"));
+    }
+}
+
+TEST_F(Registry, AnEarlierDamagedCopyIsNeverWrittenOver) {
+    TempFolder settings;
+    RegistryStore store(settings.path());
+    settings.write("HKCU.reg.damaged-1", "first");
+    settings.write("HKCU.reg", "REGEDIT4\nsecond\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"New", REG_SZ, {'n', 0}}),
+              ERROR_SUCCESS);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.read("HKCU.reg.damaged-1"), "first");
+    EXPECT_EQ(settings.read("HKCU.reg.damaged-2"), "REGEDIT4\nsecond\n");
+}
+
+TEST_F(Registry, HiveThatIsANamedPipeIsRefusedWithoutWaiting) {
+    TempFolder settings;
+    std::string hive = settings / "HKCU.reg";
+    ASSERT_EQ(mkfifo(hive.c_str(), 0600), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RegistryStore store(settings.path());
+        bool refused = !store.value(RegistryStore::Hive::CurrentUser, "Game", "A") &&
+                       store.setValue(RegistryStore::Hive::CurrentUser, "Game",
+                                      {"A", REG_SZ, {'a', 0}}) == ERROR_ACCESS_DENIED;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int wait = 0; wait < 1000 && ended == 0; ++wait) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the store waited on the pipe";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat after {};
+    ASSERT_EQ(lstat(hive.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode)) << "the pipe was replaced";
+}
+
+TEST(RegistryHiveText, KeyWithTwentyThousandValuesReadsBack) {
+    constexpr int kValues = 20000;
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Big]\n";
+    for (int i = 0; i < kValues; ++i)
+        text += "\"Value" + std::to_string(i) +
+                "\"=dword:" + std::string(8 - std::to_string(i % 10).size(), '0') +
+                std::to_string(i % 10) + "\n";
+    RegistryHive hive("HKEY_CURRENT_USER");
+    EXPECT_EQ(hive.parse(text), 0u);
+    EXPECT_EQ(hive.text(), text);
+    for (int i : {0, 9999, kValues - 1}) {
+        auto value = hive.value("big", "VALUE" + std::to_string(i));
+        ASSERT_TRUE(value) << i;
+        EXPECT_EQ(value->data[0], i % 10);
+    }
+    EXPECT_FALSE(hive.value("Big", "Value" + std::to_string(kValues)));
 }
 
 TEST(RegistryStoreFolder, SettingsFolderFollowsTheEnvironment) {
