@@ -10,7 +10,12 @@
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/SoundFileWriter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <set>
@@ -112,6 +117,10 @@ void shareEqualPalettes(std::vector<PictureSource>& pictures, PictureFileWriter&
     }
 }
 
+RgbaImage readPicture(const PictureEntry& p) {
+    return readImageFile(p.path, p.width, p.height, p.place);
+}
+
 SoundSource encodeSound(const SoundEntry& s) {
     SampledSound sampled =
         s.path.empty() ? SoundEncoder::speak(s.speech, s.voice, s.place) : SoundEncoder::readWav(s.path, s.place);
@@ -145,6 +154,31 @@ std::vector<SoundSource> encodeSounds(const std::vector<SoundEntry>& entries) {
     return out;
 }
 
+// Writes the bytes to a new file made from the pattern (its XXXXXX replaced),
+// readable by all as the files of a build are; the pattern becomes the name.
+// On failure nothing stays behind and errno says why.
+bool writeTemporary(std::string& pattern, const std::vector<uint8_t>& bytes) {
+    int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    bool written = fchmod(fd, 0644) == 0;
+    for (size_t done = 0; written && done < bytes.size();) {
+        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        written = put > 0 || (put < 0 && errno == EINTR);
+        done += put > 0 ? static_cast<size_t>(put) : 0;
+    }
+    int error = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        unlink(pattern.c_str());
+        errno = error;
+    }
+    return written;
+}
+
 } // namespace
 
 std::map<std::string, int32_t> BundleCompiler::assignScriptIndexes(const ContentBundle& bundle, int32_t& count) {
@@ -174,7 +208,7 @@ void BundleCompiler::expandFonts(ContentBundle& bundle) {
         PictureFontGenerator::addTo(bundle, font);
 }
 
-void BundleCompiler::check(ContentBundle bundle) {
+void BundleCompiler::checkRules(ContentBundle bundle) {
     ContentChecker::checkFiles(bundle);
     ContentChecker::checkNames(bundle);
     expandFonts(bundle);
@@ -184,8 +218,18 @@ void BundleCompiler::check(ContentBundle bundle) {
         rowWidthOf(s);
 }
 
+void BundleCompiler::check(ContentBundle bundle) {
+    checkRules(bundle);
+    for (const auto& p : bundle.pictures)
+        if (!p.path.empty())
+            readPicture(p);
+    for (const auto& s : bundle.sounds)
+        if (!s.path.empty())
+            SoundEncoder::readWav(s.path, s.place);
+}
+
 CompiledBundle BundleCompiler::compile(ContentBundle bundle) {
-    check(bundle);
+    checkRules(bundle);
     expandFonts(bundle);
     CompiledBundle out;
     int32_t scriptCount = 0;
@@ -206,7 +250,7 @@ CompiledBundle BundleCompiler::compile(ContentBundle bundle) {
     PictureFileWriter pictures(bundle.collection);
     std::vector<PictureSource> encoded;
     for (const auto& p : bundle.pictures) {
-        RgbaImage image = p.path.empty() ? p.generated : readImageFile(p.path, p.width, p.height, p.place);
+        RgbaImage image = p.path.empty() ? p.generated : readPicture(p);
         encoded.push_back(PictureEncoder::encode(image, p.name));
     }
     shareEqualPalettes(encoded, pictures);
@@ -225,17 +269,46 @@ CompiledBundle BundleCompiler::compile(ContentBundle bundle) {
 
 std::vector<std::string> BundleCompiler::writeFiles(const ContentBundle& bundle, const CompiledBundle& compiled,
                                                     const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    std::vector<std::string> written;
-    auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = (std::filesystem::path(folder) / name).string();
-        if (!writeResourceFile(path, bytes))
-            throw ContentError(bundle.place, "cannot write " + path);
-        written.push_back(path);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw ContentError({folder, 0}, "cannot make the output folder: " + error.message());
+    struct Output {
+        const std::string& name;
+        const std::vector<uint8_t>& bytes;
+        const SourcePlace& place;
+        std::string path, temporary;
     };
-    put(bundle.scriptFile, compiled.scripts);
-    put(bundle.pictureFile, compiled.pictures);
+    std::vector<Output> outputs = {
+        {bundle.scriptFile, compiled.scripts, bundle.scriptFilePlace, "", ""},
+        {bundle.pictureFile, compiled.pictures, bundle.pictureFilePlace, "", ""}};
     if (!bundle.soundFile.empty())
-        put(bundle.soundFile, compiled.sounds);
+        outputs.push_back({bundle.soundFile, compiled.sounds, bundle.soundFilePlace, "", ""});
+    // Whatever goes wrong, no temporary file stays behind.
+    struct Temporaries {
+        std::vector<Output>& outputs;
+        ~Temporaries() {
+            for (const auto& out : outputs)
+                if (!out.temporary.empty())
+                    unlink(out.temporary.c_str());
+        }
+    } temporaries{outputs};
+    for (auto& out : outputs) {
+        out.path = (std::filesystem::path(folder) / out.name).string();
+        if (std::filesystem::is_directory(out.path, error))
+            throw ContentError(out.place, "cannot write " + out.path + ": it is a folder");
+        std::string temporary =
+            (std::filesystem::path(folder) / ("." + out.name + ".XXXXXX")).string();
+        if (!writeTemporary(temporary, out.bytes))
+            throw ContentError(out.place, "cannot write " + out.path + ": " + std::strerror(errno));
+        out.temporary = temporary;
+    }
+    std::vector<std::string> written;
+    for (auto& out : outputs) {
+        if (rename(out.temporary.c_str(), out.path.c_str()) != 0)
+            throw ContentError(out.place, "cannot write " + out.path + ": " + std::strerror(errno));
+        out.temporary.clear();
+        written.push_back(out.path);
+    }
     return written;
 }

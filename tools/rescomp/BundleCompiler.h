@@ -27,10 +27,14 @@ class BundleCompiler {
   public:
     // Checks and compiles; a broken source is a ContentError.
     static CompiledBundle compile(ContentBundle bundle);
-    // Only the checks (fonts are drawn, pictures and sounds are not read).
+    // Everything compile does but make the sound of speech and the files:
+    // fonts are drawn, and every picture and sound file is read, so content
+    // that passes compiles.
     static void check(ContentBundle bundle);
 
-    // Writes the files into the folder, which is made when missing; returns
+    // Writes the files into the folder, which is made when missing: each to
+    // a temporary file in the folder first, all renamed over the old ones only
+    // when all are written, so a failure leaves the folder as it was. Returns
     // the paths written.
     static std::vector<std::string> writeFiles(const ContentBundle& bundle, const CompiledBundle& compiled,
                                                const std::string& folder);
@@ -41,4 +45,6 @@ class BundleCompiler {
 
   private:
     static void expandFonts(ContentBundle& bundle);
+    // The checks that need no picture or sound read.
+    static void checkRules(ContentBundle bundle);
 };

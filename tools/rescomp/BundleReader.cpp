@@ -1,6 +1,10 @@
 #include "tools/rescomp/BundleReader.h"
 
+#include "tools/rescomp/ImageFiles.h"
+#include "tools/rescomp/SoundEncoder.h"
+
 #include <limits>
+#include <strings.h>
 
 namespace {
 
@@ -23,6 +27,12 @@ constexpr TypeName kTypes[] = {
     {"text", FieldType::Text},   {"point", FieldType::Point},      {"rect", FieldType::Rect},
     {"script", FieldType::ScriptRef}, {"picture", FieldType::PictureId}, {"sound", FieldType::SoundId},
 };
+
+// A name the output folder holds as it stands: no folders, nothing hidden.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name.front() != '.' &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
 
 } // namespace
 
@@ -118,8 +128,8 @@ PictureEntry BundleReader::readPicture(const YamlSource& source, const YAML::Nod
     picture.place = source.placeOf(node);
     picture.name = source.stringOr(node, "name", "");
     picture.path = source.pathOf(source.required(node, "file"));
-    picture.width = static_cast<int32_t>(source.integerOr(node, "width", 0, 1, 4096));
-    picture.height = static_cast<int32_t>(source.integerOr(node, "height", 0, 1, 4096));
+    picture.width = static_cast<int32_t>(source.integerOr(node, "width", 0, 1, kMaxPictureSide));
+    picture.height = static_cast<int32_t>(source.integerOr(node, "height", 0, 1, kMaxPictureSide));
     return picture;
 }
 
@@ -134,6 +144,9 @@ SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& n
     if (sound.path.empty() == sound.speech.empty())
         source.fail(node, "a sound has either \"file\" or \"speak\"");
     sound.voice = source.stringOr(node, "voice", sound.voice);
+    if (!sound.speech.empty())
+        SoundEncoder::checkVoice(sound.voice,
+                                 node["voice"] ? source.placeOf(node["voice"]) : sound.place);
     std::string coding = source.stringOr(node, "coding", "pcm");
     if (coding == "pcm")
         sound.coding = 0;
@@ -172,6 +185,36 @@ FontEntry BundleReader::readFont(const YamlSource& source, const YAML::Node& nod
     return font;
 }
 
+void BundleReader::readFiles(const YamlSource& source, const YAML::Node& files,
+                             ContentBundle& bundle) {
+    source.onlyKeys(files, {"scripts", "pictures", "sounds"});
+    struct Output {
+        const char* key;
+        bool required;
+        std::string& name;
+        SourcePlace& place;
+    };
+    Output outputs[] = {{"scripts", true, bundle.scriptFile, bundle.scriptFilePlace},
+                        {"pictures", true, bundle.pictureFile, bundle.pictureFilePlace},
+                        {"sounds", false, bundle.soundFile, bundle.soundFilePlace}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        Output& out = outputs[i];
+        YAML::Node node = out.required ? source.required(files, out.key) : files[out.key];
+        if (!node)
+            continue;
+        out.name = source.string(node);
+        out.place = source.placeOf(node);
+        if (!isPlainFileName(out.name))
+            source.fail(node,
+                        "\"" + out.name +
+                            "\" is not a plain file name; the files are made in the output folder");
+        for (size_t j = 0; j < i; ++j)
+            if (strcasecmp(outputs[j].name.c_str(), out.name.c_str()) == 0)
+                source.fail(node, std::string("the ") + out.key + " file and the " +
+                                      outputs[j].key + " file are both named \"" + out.name + "\"");
+    }
+}
+
 ContentBundle BundleReader::read(const std::string& path) {
     YamlSource source(path);
     const YAML::Node& root = source.root();
@@ -179,12 +222,11 @@ ContentBundle BundleReader::read(const std::string& path) {
     ContentBundle bundle;
     bundle.place = {path, 0};
     bundle.inputs.push_back(path);
-    bundle.collection = static_cast<uint16_t>(source.integer(source.required(root, "collection"), 0, 0xFFFF));
+    YAML::Node collection = source.required(root, "collection");
+    bundle.collection = static_cast<uint16_t>(source.integer(collection, 0, 0xFFFF));
+    bundle.collectionPlace = source.placeOf(collection);
     YAML::Node files = source.required(root, "files");
-    source.onlyKeys(files, {"scripts", "pictures", "sounds"});
-    bundle.scriptFile = source.string(source.required(files, "scripts"));
-    bundle.pictureFile = source.string(source.required(files, "pictures"));
-    bundle.soundFile = source.stringOr(files, "sounds", "");
+    readFiles(source, files, bundle);
     readList(source, root["scripts"], bundle.scripts, readScript);
     readList(source, root["pictures"], bundle.pictures, readPicture);
     readList(source, root["sounds"], bundle.sounds, readSound);

@@ -20,4 +20,7 @@ class BundleReader {
     static SoundEntry readSound(const YamlSource& source, const YAML::Node& node);
     static FontEntry readFont(const YamlSource& source, const YAML::Node& node);
     static ScriptEntry readScript(const YamlSource& source, const YAML::Node& node);
+    // The "files" map: the names of the files to make, each a plain file name
+    // (they are written into the output folder) and no two alike.
+    static void readFiles(const YamlSource& source, const YAML::Node& files, ContentBundle& bundle);
 };

@@ -81,9 +81,11 @@ struct FontEntry {
 
 struct ContentBundle {
     uint16_t collection = 0;
-    std::string scriptFile;  // names of the files to make
+    SourcePlace collectionPlace;
+    std::string scriptFile;  // names of the files to make: plain file names, no two alike
     std::string pictureFile;
     std::string soundFile;   // empty: no sound file
+    SourcePlace scriptFilePlace, pictureFilePlace, soundFilePlace;
     std::vector<ScriptEntry> scripts;
     std::vector<PictureEntry> pictures;
     std::vector<SoundEntry> sounds;

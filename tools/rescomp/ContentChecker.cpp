@@ -202,7 +202,7 @@ bool ContentChecker::knowsKind(const std::string& kind) { return rulesOf(kind) !
 
 void ContentChecker::checkNames(const ContentBundle& bundle) {
     if (bundle.collection == kCacheCollection)
-        throw ContentError(bundle.place, "collection 99 belongs to the picture cache");
+        throw ContentError(bundle.collectionPlace, "collection 99 belongs to the picture cache");
     uniqueNames(bundle.scripts, "script");
     uniqueNames(bundle.pictures, "picture");
     uniqueNames(bundle.sounds, "sound");

@@ -34,6 +34,13 @@ RgbaImage readPng(const std::string& path, const SourcePlace& place) {
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str()))
         throw ContentError(place, "cannot read the PNG file " + path + ": " + png.message);
+    if (png.width > kMaxPictureSide || png.height > kMaxPictureSide) {
+        std::string size = std::to_string(png.width) + " x " + std::to_string(png.height);
+        png_image_free(&png);
+        throw ContentError(
+            place, "the PNG file " + path + " is " + size + " pixels; pictures are at most " +
+                       std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide));
+    }
     png.format = PNG_FORMAT_RGBA;
     RgbaImage image;
     image.width = static_cast<int32_t>(png.width);
@@ -66,7 +73,8 @@ RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, cons
     RgbaImage image;
     image.width = width > 0 ? width : static_cast<int32_t>(std::lround(ownWidth));
     image.height = height > 0 ? height : static_cast<int32_t>(std::lround(ownHeight));
-    if (image.width <= 0 || image.height <= 0 || image.width > 4096 || image.height > 4096) {
+    if (image.width <= 0 || image.height <= 0 || image.width > kMaxPictureSide ||
+        image.height > kMaxPictureSide) {
         g_object_unref(handle);
         throw ContentError(place, "the SVG file " + path + " has no usable size; give width and height");
     }

@@ -5,6 +5,10 @@
 
 #include "tools/rescomp/ContentBundle.h"
 
+// The widest and tallest picture any source may give, checked before a
+// picture is decoded.
+constexpr int32_t kMaxPictureSide = 4096;
+
 // width and height 0 keep the SVG's own size; PNG files are read at theirs.
 RgbaImage readImageFile(const std::string& path, int32_t width, int32_t height, const SourcePlace& place);
 RgbaImage readPng(const std::string& path, const SourcePlace& place);

@@ -1,6 +1,7 @@
 #include "tools/rescomp/PackCompiler.h"
 
 #include "tools/rescomp/ContentChecker.h"
+#include "tools/rescomp/SoundEncoder.h"
 
 #include <algorithm>
 #include <map>
@@ -206,11 +207,9 @@ void PackBuilder::build() {
         source_.fail(collection, "collection 0 is the game's own; a pack needs a number of its own");
     if (bundle_.collection == ContentChecker::kCacheCollection)
         source_.fail(collection, "collection 99 belongs to the picture cache");
+    bundle_.collectionPlace = source_.placeOf(collection);
     YAML::Node files = source_.required(pack, "files");
-    source_.onlyKeys(files, {"scripts", "pictures", "sounds"});
-    bundle_.scriptFile = source_.string(source_.required(files, "scripts"));
-    bundle_.pictureFile = source_.string(source_.required(files, "pictures"));
-    bundle_.soundFile = source_.stringOr(files, "sounds", "");
+    BundleReader::readFiles(source_, files, bundle_);
     std::string speech = source_.stringOr(pack, "speech", "none");
     if (speech != "none" && speech != "questions" && speech != "all")
         source_.fail(pack["speech"], "speech is none, questions or all");
@@ -218,6 +217,8 @@ void PackBuilder::build() {
     if (speech_ != Speech::None && bundle_.soundFile.empty())
         source_.fail(files, "a pack with speech names its sound file under files: sounds");
     voice_ = source_.stringOr(pack, "voice", voice_);
+    if (speech_ != Speech::None)
+        SoundEncoder::checkVoice(voice_, pack["voice"] ? source_.placeOf(pack["voice"]) : place);
 
     // The header comes first: its script id is the pack id.
     ScriptEntry header;

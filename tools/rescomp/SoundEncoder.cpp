@@ -4,15 +4,20 @@
 
 #include "framework/mm/sound/UUSoundBytesUncompressFromBufferedInput.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 extern char** environ;
 
@@ -46,7 +51,85 @@ int32_t rateCodeOf(int32_t rate) {
     }
 }
 
+// Runs the program (found on the PATH, no shell) and waits for it; true when
+// it exits 0. Its standard output goes to output when given.
+bool run(std::vector<std::string> args, std::string* output) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output) {
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    }
+    pid_t pid = 0;
+    bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (output) {
+        close(pipeEnds[1]);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0)
+                output->append(buffer, static_cast<size_t>(got));
+        close(pipeEnds[0]);
+    }
+    int status = -1;
+    while (started && waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// What espeak-ng --voices (or --voices=variant) lists, lower case: each
+// voice's language, name (spaces for its underscores) and file, with the
+// variants' "!v/" left off their files. Empty when espeak-ng cannot be run.
+std::set<std::string> listedVoices(const char* option) {
+    std::string text;
+    std::set<std::string> names;
+    if (!run({"espeak-ng", option}, &text))
+        return names;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line); // the column heads
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string priority, language, ageGender, name, file;
+        if (!(fields >> priority >> language >> ageGender >> name >> file))
+            continue;
+        std::replace(name.begin(), name.end(), '_', ' ');
+        if (file.rfind("!v/", 0) == 0)
+            file.erase(0, 3);
+        for (const std::string& n : {language, name, file, file.substr(file.rfind('/') + 1)})
+            names.insert(lowered(n));
+    }
+    return names;
+}
+
 } // namespace
+
+void SoundEncoder::checkVoice(const std::string& voice, const SourcePlace& place) {
+    static const std::set<std::string> voices = listedVoices("--voices");
+    static const std::set<std::string> variants = listedVoices("--voices=variant");
+    if (voices.empty())
+        throw ContentError(place, "cannot run espeak-ng to list its voices");
+    size_t plus = voice.find('+');
+    bool known = voices.count(lowered(voice.substr(0, plus))) &&
+                 (plus == std::string::npos || variants.count(lowered(voice.substr(plus + 1))));
+    if (!known)
+        throw ContentError(place, "espeak-ng has no voice \"" + voice +
+                                      "\" (espeak-ng --voices lists them)");
+}
 
 SampledSound SoundEncoder::readWav(const std::string& path, const SourcePlace& place) {
     SF_INFO info{};
@@ -71,31 +154,27 @@ SampledSound SoundEncoder::readWav(const std::string& path, const SourcePlace& p
 }
 
 SampledSound SoundEncoder::speak(const std::string& text, const std::string& voice, const SourcePlace& place) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rescomp-speech-XXXXXX").string();
-    int fd = mkstemp(pattern.data());
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    std::string pattern = (folder / "rescomp-speech-XXXXXX").string();
+    int fd = error ? -1 : mkstemp(pattern.data());
     if (fd < 0)
-        throw ContentError(place, "cannot make a temporary file for speech");
+        throw ContentError(place,
+                           "cannot make a temporary file for speech in " +
+                               (error ? std::string("the temporary folder: ") + error.message()
+                                      : folder.string() + ": " + std::strerror(errno)));
     close(fd);
-    std::vector<std::string> args = {"espeak-ng", "-v", voice, "-w", pattern, "--", text};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ) != 0 ||
-        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::filesystem::remove(pattern);
+    // The file goes however this ends.
+    struct RemovedAtEnd {
+        std::string path;
+        ~RemovedAtEnd() {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } removed{pattern};
+    if (!run({"espeak-ng", "-v", voice, "-w", pattern, "--", text}, nullptr))
         throw ContentError(place, "espeak-ng could not speak \"" + text + "\"");
-    }
-    try {
-        SampledSound sound = readWav(pattern, place);
-        std::filesystem::remove(pattern);
-        return sound;
-    } catch (...) {
-        std::filesystem::remove(pattern);
-        throw;
-    }
+    return readWav(pattern, place);
 }
 
 std::vector<uint8_t> SoundEncoder::lipSyncLevels(const SampledSound& sound) {

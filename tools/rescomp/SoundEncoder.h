@@ -25,6 +25,10 @@ class SoundEncoder {
     static SampledSound readWav(const std::string& path, const SourcePlace& place);
     // Runs espeak-ng (no shell) and reads what it wrote.
     static SampledSound speak(const std::string& text, const std::string& voice, const SourcePlace& place);
+    // Fails unless espeak-ng lists the voice ("en-us", "gmw/en-US", or either
+    // with a variant, "en-us+f3"): espeak-ng speaks an unknown variant with
+    // its default voice and reports success.
+    static void checkVoice(const std::string& voice, const SourcePlace& place);
 
     // One level per 40 ms: the loudness of the step relative to the loudest
     // step, mapped so that silence rests the mouth and speech reaches every

@@ -2,14 +2,65 @@
 
 #include "tools/rescomp/Windows1252.h"
 
+#include <yaml-cpp/depthguard.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/parser.h>
+
 #include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Remembers where the last list or map began: when the reader stops at its
+// nesting limit, that is the one that went too deep (the reader's own mark
+// lies wherever its scanner had read ahead to).
+class LastOpening : public YAML::EventHandler {
+  public:
+    int line = -1;
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                  const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                         YAML::EmitterStyle::value) override {
+        line = mark.line;
+    }
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                    YAML::EmitterStyle::value) override {
+        line = mark.line;
+    }
+    void OnMapEnd() override {}
+};
+
+int tooDeepLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    LastOpening opening;
+    try {
+        YAML::Parser(in).HandleNextDocument(opening);
+    } catch (const YAML::Exception&) {
+    }
+    return opening.line + 1;
+}
+
+} // namespace
 
 YamlSource::YamlSource(const std::string& path) : path_(path) {
     folder_ = std::filesystem::path(path).parent_path().string();
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+        throw ContentError({path, 0}, "the source is not a file");
     try {
         root_ = YAML::LoadFile(path);
     } catch (const YAML::BadFile&) {
         throw ContentError({path, 0}, "cannot read the file");
+    } catch (const YAML::DeepRecursion& e) {
+        throw ContentError({path, tooDeepLine(path)},
+                           "lists and maps nest more than " + std::to_string(e.depth() - 1) +
+                               " levels deep, deeper than the YAML reader takes");
     } catch (const YAML::ParserException& e) {
         throw ContentError({path, e.mark.line + 1}, e.msg);
     }

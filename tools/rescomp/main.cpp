@@ -1,13 +1,15 @@
 // rescomp: compiles one content source into resource files.
 //   rescomp [--check] [--depfile FILE --target NAME] --out FOLDER SOURCE.yaml
 // A source with a "pack" section is a game pack; any other is a collection.
-// --check only checks. Errors name the source file and line; the exit code is
-// 1 for broken content and 2 for a wrong command line.
+// --check only checks. Broken content is reported as "file:line: reason", any
+// other failure as "rescomp: path: reason"; the exit code is 1 for either and
+// 2 for a wrong command line.
 #include "tools/rescomp/BundleCompiler.h"
 #include "tools/rescomp/PackCompiler.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -66,14 +68,23 @@ int main(int argc, char** argv) {
             BundleCompiler::writeFiles(bundle, compiled, out);
         }
         if (!depfile.empty() && !writeDepfile(depfile, target, bundle.inputs)) {
-            std::fprintf(stderr, "rescomp: cannot write %s\n", depfile.c_str());
+            std::fprintf(stderr, "rescomp: %s: cannot write the dependency file\n",
+                         depfile.c_str());
             return 1;
         }
     } catch (const ContentError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s%s\n", e.place().line > 0 ? "" : "rescomp: ", e.what());
         return 1;
     } catch (const YAML::Exception& e) {
         std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.mark.line + 1, e.msg.c_str());
+        return 1;
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::fprintf(stderr, "rescomp: %s: %s\n",
+                     (e.path1().empty() ? source : e.path1().string()).c_str(),
+                     e.code().message().c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rescomp: %s: %s\n", source.c_str(), e.what());
         return 1;
     }
     return 0;
