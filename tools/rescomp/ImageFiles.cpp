@@ -18,6 +18,16 @@ bool endsWith(const std::string& text, const char* end) {
     return true;
 }
 
+// The error's message without the line end librsvg leaves on it; frees the error.
+std::string takeMessage(GError* error) {
+    std::string message = error ? error->message : "unknown error";
+    if (error)
+        g_error_free(error);
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
+        message.pop_back();
+    return message;
+}
+
 } // namespace
 
 RgbaImage readImageFile(const std::string& path, int32_t width, int32_t height, const SourcePlace& place) {
@@ -57,9 +67,7 @@ RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, cons
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
     if (!handle) {
-        std::string message = error ? error->message : "unknown error";
-        if (error)
-            g_error_free(error);
+        std::string message = takeMessage(error);
         throw ContentError(place, "cannot read the SVG file " + path + ": " + message);
     }
     gdouble ownWidth = 0, ownHeight = 0;
@@ -85,9 +93,7 @@ RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, cons
     cairo_destroy(cr);
     g_object_unref(handle);
     if (!drawn) {
-        std::string message = error ? error->message : "unknown error";
-        if (error)
-            g_error_free(error);
+        std::string message = takeMessage(error);
         cairo_surface_destroy(surface);
         throw ContentError(place, "cannot draw the SVG file " + path + ": " + message);
     }

@@ -1,5 +1,6 @@
 // A temporary folder for content sources and compiled files, with the
-// framework's error state cleared around each test.
+// framework's error state cleared around each test, and runs of the rescomp
+// program itself.
 #pragma once
 
 #include "tools/rescomp/BundleCompiler.h"
@@ -11,7 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 class ContentTest : public ::testing::Test {
   protected:
@@ -39,6 +49,60 @@ class ContentTest : public ::testing::Test {
             return e.what();
         }
         return "";
+    }
+
+    struct Run {
+        int status = -1; // exit code; -1 when the program did not exit
+        std::string errors; // what it wrote to standard error
+    };
+    // Runs rescomp with the arguments and the environment's settings changed
+    // as given ("NAME=value"); sanitizer builds read rescomp's suppressions.
+    Run rescomp(std::vector<std::string> args, const std::vector<std::string>& settings = {}) {
+        args.insert(args.begin(), ZV_RESCOMP_PROGRAM);
+        std::vector<std::string> environment = {
+            "LSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR "/leak-suppressions.txt",
+            "TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR "/thread-suppressions.txt"};
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (const auto& s : environment)
+                replaced = replaced || entry.substr(0, entry.find('=') + 1) == s.substr(0, s.find('=') + 1);
+            if (!replaced)
+                environment.push_back(entry);
+        }
+        std::vector<char*> argv, envp;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        for (auto& e : environment)
+            envp.push_back(e.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        std::string errorFile = folder.file("rescomp-errors.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        Run run;
+        int status = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0 &&
+            waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        posix_spawn_file_actions_destroy(&actions);
+        run.errors = bytesOf(errorFile);
+        std::filesystem::remove(errorFile);
+        return run;
+    }
+    static std::string bytesOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Every file under the folder (hidden ones too) with its bytes.
+    std::map<std::string, std::string> filesIn(const std::string& name) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.file(name)))
+            files[entry.path().string()] = entry.is_directory() ? "(folder)" : bytesOf(entry.path().string());
+        return files;
     }
 
     TempFolder folder;

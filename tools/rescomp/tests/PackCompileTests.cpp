@@ -1,5 +1,6 @@
 #include "ContentFixture.h"
 
+#include "tools/rescomp/ImageFiles.h"
 #include "tools/rescomp/SoundEncoder.h"
 
 #include "framework/mm/pictures/MMPictureLoader.h"
@@ -7,7 +8,9 @@
 #include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/mm/sound/MMSoundResourceFile.h"
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -38,6 +41,37 @@ categories:
 extra:
   - {q: "How many legs has a spider?", a: ["8", "6"]}
 )";
+
+std::string noise(size_t count) {
+    std::mt19937 random(16);
+    std::string bytes;
+    for (size_t i = 0; i < count; ++i)
+        bytes += static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+uint32_t crc32Of(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A valid PNG file whose header claims the size given.
+std::string pngClaiming(const std::string& png, uint32_t width, uint32_t height) {
+    std::string bytes = png;
+    auto put = [&](size_t at, uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(word >> (24 - 8 * i));
+    };
+    put(16, width); // IHDR's data starts after the signature, length and type
+    put(20, height);
+    put(29, crc32Of(bytes.substr(12, 17)));
+    return bytes;
+}
 
 std::string textOf(int32_t recordId) {
     MMScriptHandle text(static_cast<uint32_t>(recordId));
@@ -108,8 +142,19 @@ TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
     EXPECT_EQ(textOf(spider.getFieldResource(2, 0, 0)), "8");
 }
 
-TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReason) {
+TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing) {
     source("p.svg", kPicture);
+    ASSERT_TRUE(writePng(folder.file("wide.png"), {70000, 1, std::vector<uint8_t>(70000 * 4, 0x80)}));
+    std::string pixels = noise(40 * 40 * 4);
+    ASSERT_TRUE(writePng(folder.file("small.png"), {40, 40, std::vector<uint8_t>(pixels.begin(), pixels.end())}));
+    std::string small = bytesOf(folder.file("small.png"));
+    source("huge.png", pngClaiming(small, 1000000, 1000000));
+    source("cut.png", small.substr(0, small.size() / 2));
+    source("noise.svg", noise(3000));
+    source("noise.wav", noise(3000));
+    source("loop.svg", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><text>&a;</text></svg>\n");
+    source("big.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>");
     struct Case {
         const char* what;
         std::string text;
@@ -142,7 +187,37 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReason) {
         {"colliding indexes", collection + "scripts:\n  - {name: a, index: 1}\n  - {name: b, index: 1}\n",
          "5: scripts \"a\" and \"b\" both take index 1"},
         {"cache collection", "collection: 99\nfiles: {scripts: A.MMS, pictures: A.MMP}\n",
-         " collection 99 belongs to the picture cache"},
+         "1: collection 99 belongs to the picture cache"},
+        {"PNG wider than any picture", collection + "pictures:\n  - {name: a, file: wide.png}\n",
+         "4: the PNG file " + folder.file("wide.png") + " is 70000 x 1 pixels; pictures are at most 4096 x 4096"},
+        {"PNG header claiming a million by a million", collection + "pictures:\n  - {name: a, file: huge.png}\n",
+         "4: the PNG file " + folder.file("huge.png") + " is 1000000 x 1000000 pixels"},
+        {"PNG cut short", collection + "pictures:\n  - {name: a, file: cut.png}\n", "4: cannot read the PNG file"},
+        {"random bytes named .svg", collection + "pictures:\n  - {name: a, file: noise.svg}\n",
+         "4: cannot read the SVG file"},
+        {"SVG entity loop", collection + "pictures:\n  - {name: a, file: loop.svg}\n", "4: cannot read the SVG file"},
+        {"SVG too big to draw", collection + "pictures:\n  - {name: a, file: big.svg}\n",
+         "4: the SVG file " + folder.file("big.svg") + " has no usable size"},
+        {"random bytes named .wav",
+         "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n  - {name: s, file: noise.wav}\n",
+         "4: cannot read the sound file"},
+        {"unknown voice",
+         "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n"
+         "  - name: s\n    speak: Hello\n    voice: xx-nobody\n",
+         "6: espeak-ng has no voice \"xx-nobody\""},
+        {"unknown voice variant", pack("speech: questions", "speech: questions\n  voice: en-us+nobody"),
+         "6: espeak-ng has no voice \"en-us+nobody\""},
+        {"two outputs of one name", "collection: 3\nfiles: {scripts: A.MMS, pictures: a.mms}\n",
+         "2: the pictures file and the scripts file are both named \"a.mms\""},
+        {"pack outputs of one name", pack("sounds: T.MMA", "sounds: T.MMS"),
+         "4: the sounds file and the scripts file are both named \"T.MMS\""},
+        {"output outside the folder", "collection: 3\nfiles: {scripts: ../../x.MMS, pictures: A.MMP}\n",
+         "2: \"../../x.MMS\" is not a plain file name"},
+        {"output in a missing folder", "collection: 3\nfiles: {scripts: A.MMS, pictures: missing/A.MMP}\n",
+         "2: \"missing/A.MMP\" is not a plain file name"},
+        {"nesting deeper than the reader takes",
+         collection + "scripts:\n  - name: a\n    rows:\n      - " + std::string(600, '[') + std::string(600, ']') + "\n",
+         "6: lists and maps nest more than"},
         {"number too large", collection + "scripts:\n  - {name: a, rows: [[0, 70000]]}\n",
          "4: 70000 is outside 0 to 65535"},
         {"unknown type", collection + "scripts:\n  - {name: a, rows: [[0, {colour: 3}]]}\n",
@@ -182,11 +257,57 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReason) {
         {"missing question text", pack("{q: \"What is 2 + 2?\", ", "{"), "16: missing \"q\""},
         {"shown text without its spoken words", pack(", say: \"Which word is a color?\"", ""), "22: missing \"say\""},
     };
+    // A folder holding a good build of a collection and of a pack.
+    std::string good = folder.file("good"), empty = folder.file("empty");
+    std::string goodCollection = source("good.yaml", collection + "pictures:\n  - {name: a, file: p.svg}\n");
+    ASSERT_EQ(rescomp({"--out", good, goodCollection}).status, 0);
+    ASSERT_EQ(rescomp({"--out", good, source("goodpack.yaml", kPack)}).status, 0);
+    folder.makeFolder("empty");
+    const auto built = filesIn("good");
+    ASSERT_EQ(built.size(), 5u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string path = source("broken.yaml", c.text);
-        std::string message = errorOf(path);
-        EXPECT_EQ(message.rfind(path + ":", 0), 0u) << message;
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        for (const auto& args : {std::vector<std::string>{"--check", path}, {"--out", empty, path}, {"--out", good, path}}) {
+            Run run = rescomp(args);
+            EXPECT_EQ(run.status, 1) << args[0];
+            EXPECT_EQ(run.errors.rfind(path + ":", 0), 0u) << args[0] << ": " << run.errors;
+            EXPECT_NE(run.errors.find(c.message), std::string::npos) << args[0] << ": " << run.errors;
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << args[0] << ": " << run.errors;
+        }
+        EXPECT_TRUE(filesIn("empty").empty());
+        EXPECT_EQ(filesIn("good"), built);
     }
+}
+
+TEST_F(ContentTest, FailuresOutsideTheSourceAreReportedAndChangeNothing) {
+    source("p.svg", kPicture);
+    std::string collection = source("c.yaml", "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP}\n");
+    std::string pack = source("pack.yaml", kPack);
+    std::string plain = source("plain", "not a folder");
+    for (const std::string& out : {plain, plain + "/under"}) {
+        Run run = rescomp({"--out", out, collection});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors.rfind("rescomp: " + out + ": cannot make the output folder: ", 0), 0u) << run.errors;
+    }
+    EXPECT_EQ(bytesOf(plain), "not a folder");
+
+    // An output whose name a folder holds: the other outputs are not replaced.
+    std::string taken = folder.file("taken");
+    folder.makeFolder("taken/A.MMP");
+    folder.write("taken/A.MMS", "old");
+    Run run = rescomp({"--out", taken, collection});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, collection + ":2: cannot write " + taken + "/A.MMP: it is a folder\n");
+    EXPECT_EQ(filesIn("taken"), (std::map<std::string, std::string>{{taken + "/A.MMP", "(folder)"},
+                                                                     {taken + "/A.MMS", "old"}}));
+
+    std::string good = folder.file("good");
+    ASSERT_EQ(rescomp({"--out", good, pack}).status, 0);
+    const auto built = filesIn("good");
+    run = rescomp({"--out", good, pack}, {"TMPDIR=" + plain});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors.rfind(pack + ":", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find("cannot make a temporary file for speech"), std::string::npos) << run.errors;
+    EXPECT_EQ(filesIn("good"), built);
 }
