@@ -58,14 +58,14 @@ bool run(std::vector<std::string> args, std::string* output) {
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Close-on-exec, so that programs other threads start keep no end open.
     int pipeEnds[2] = {-1, -1};
+    if (output && pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (output) {
-        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-            return false;
+    if (output)
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    }
     pid_t pid = 0;
     bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
