@@ -3,6 +3,7 @@
 #include <librsvg/rsvg.h>
 #include <png.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 

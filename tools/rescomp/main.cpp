@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s%s\n", e.place().line > 0 ? "" : "rescomp: ", e.what());
         return 1;
     } catch (const YAML::Exception& e) {
-        std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.mark.line + 1, e.msg.c_str());
+        if (e.mark.line >= 0)
+            std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.mark.line + 1, e.msg.c_str());
+        else
+            std::fprintf(stderr, "rescomp: %s: %s\n", source.c_str(), e.msg.c_str());
         return 1;
     } catch (const std::filesystem::filesystem_error& e) {
         std::fprintf(stderr, "rescomp: %s: %s\n",

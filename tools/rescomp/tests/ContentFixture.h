@@ -60,7 +60,7 @@ class ContentTest : public ::testing::Test {
     Run rescomp(std::vector<std::string> args, const std::vector<std::string>& settings = {}) {
         args.insert(args.begin(), ZV_RESCOMP_PROGRAM);
         std::vector<std::string> environment = {
-            "LSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR "/leak-suppressions.txt",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" ZV_RESCOMP_DIR "/leak-suppressions.txt",
             "TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR "/thread-suppressions.txt"};
         environment.insert(environment.end(), settings.begin(), settings.end());
         for (char** e = environ; *e; ++e) {

@@ -134,11 +134,14 @@ TEST_F(DemoContentTest, TheBuildsContentIsWhatTheSourcesCompileTo) {
     EXPECT_EQ(compiled.scripts, fileBytes(ZV_PROGRAM_DIR "/ZentrScr.MMS"));
     EXPECT_EQ(compiled.pictures, fileBytes(ZV_PROGRAM_DIR "/ZentrPic.MMP"));
     EXPECT_EQ(compiled.sounds, fileBytes(ZV_PROGRAM_DIR "/ZentrSnd.MMA"));
-    // Every pack passes the checker and has a collection number of its own.
+    // Every pack passes the checker (the program's, whose sanitizer builds
+    // ignore what fontconfig keeps behind librsvg) and has a collection
+    // number of its own.
     std::set<uint16_t> collections{bundle.collection};
     for (const auto& entry : std::filesystem::directory_iterator(ZV_CONTENT_DIR "/packs")) {
         ContentBundle pack = PackCompiler::read((entry.path() / "pack.yaml").string());
-        EXPECT_NO_THROW(BundleCompiler::check(pack));
+        Run check = rescomp({"--check", (entry.path() / "pack.yaml").string()});
+        EXPECT_EQ(check.status, 0) << check.errors;
         EXPECT_TRUE(collections.insert(pack.collection).second) << entry.path();
     }
 }
