@@ -8,6 +8,8 @@ MMAbstractThread::MMAbstractThread(const char* name, MMStage* stage, const char*
     : MMQueuedTask(name, stage, defaultName) {}
 
 MMAbstractThread::~MMAbstractThread() {
+    if (deleted_ != nullptr)
+        *deleted_ = true;
     if (state_ != IDLE)
         getTaskQueue()->forget(this);
 }
@@ -15,8 +17,14 @@ MMAbstractThread::~MMAbstractThread() {
 bool MMAbstractThread::run() {
     if (!isDue())
         return true;
+    bool deleted = false;
+    deleted_ = &deleted;
     resuming_ = true;
     bool goOn = resume();
+    // A slice that deleted its own thread has left the queue with it.
+    if (deleted)
+        return false;
+    deleted_ = nullptr;
     resuming_ = false;
     // A slice that stopped its own thread has already left the queue.
     if (state_ == IDLE)
@@ -63,10 +71,9 @@ void MMAbstractThread::setPriority(int32_t priority) {
 }
 
 void MMAbstractThread::sleepFor(int32_t milliseconds) {
-    if (milliseconds == NEVER)
-        sleepUntil(NEVER);
-    else
-        sleepUntil(getOwner()->getStageTime() + milliseconds);
+    // Wake times at or beyond NEVER never come.
+    const int64_t wakeTime = int64_t{getOwner()->getStageTime()} + milliseconds;
+    sleepUntil(milliseconds == NEVER || wakeTime >= NEVER ? NEVER : static_cast<int32_t>(wakeTime));
 }
 
 void MMAbstractThread::sleepUntil(int32_t stageTime) {

@@ -15,7 +15,8 @@ class MMAbstractThread : public MMQueuedTask {
 
     MMAbstractThread(const char* name, MMStage* stage,
                      const char* defaultName = "some abstract thread");
-    // A thread still queued leaves the queue silently; owners stop threads first.
+    // A thread still queued leaves the queue silently; owners stop threads first. A thread
+    // may be deleted inside its own slice (by a callback it calls, say).
     ~MMAbstractThread() override;
 
     bool run() override;
@@ -34,7 +35,7 @@ class MMAbstractThread : public MMQueuedTask {
     // Takes the thread out of the queue; it may be started again.
     void stop();
     void setPriority(int32_t priority);
-    // NEVER sleeps without a wake time.
+    // NEVER, or a wake time at or beyond it, sleeps without a wake time.
     void sleepFor(int32_t milliseconds);
     void sleepUntil(int32_t stageTime);
 
@@ -51,4 +52,6 @@ class MMAbstractThread : public MMQueuedTask {
     MMSemaphore* semaphore_ = nullptr;
     int32_t priority_ = 200;
     bool resuming_ = false;
+    // Set while a slice runs: the destructor marks it.
+    bool* deleted_ = nullptr;
 };
