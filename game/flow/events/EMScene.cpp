@@ -1,8 +1,12 @@
 #include "game/flow/events/EMScene.h"
 
+EMScene::~EMScene() {
+    deleteContext();
+}
+
 void EMScene::open() {
-    std::unique_ptr<EMContext> context = createContext();
-    context_ = std::move(context);
+    deleteContext();
+    context_ = createContext();
     if (!context_)
         return;
     context_->startThread();
@@ -10,6 +14,14 @@ void EMScene::open() {
 }
 
 void EMScene::close() {
-    context_.reset();
+    deleteContext();
     MMScene::close();
+}
+
+void EMScene::deleteContext() {
+    if (!context_)
+        return;
+    // The last slice runs while getContext still answers.
+    context_->stopThread();
+    context_.reset();
 }

@@ -15,8 +15,9 @@ class EMScene : public MMScene {
     explicit EMScene(MMStage* stage) : MMScene(stage) {}
     // A scene still open loses its context here; derived scenes close first when their
     // states use their members.
-    ~EMScene() override = default;
+    ~EMScene() override;
 
+    // A context still open is deleted first.
     void open() override;
     // Deletes the context (every state is exited and deleted), then the molecules.
     void close() override;
@@ -32,5 +33,7 @@ class EMScene : public MMScene {
     virtual std::unique_ptr<EMContext> createContext() = 0;
 
   private:
+    void deleteContext();
+
     std::unique_ptr<EMContext> context_;
 };

@@ -129,7 +129,8 @@ inline void RecordingState::enter() {
 
 inline void RecordingState::exit() {
     auto* scene = static_cast<TraceScene*>(getScene());
-    scene->trace.push_back("exit " + name);
+    // The context still answers while its last slice exits the states.
+    scene->trace.push_back(getContext() != nullptr ? "exit " + name : "exit " + name + " unowned");
     scene->react("exit " + name);
 }
 
