@@ -162,6 +162,34 @@ TEST(MMTaskQueue, ThreadThatStopsItselfOrChangesItsPriorityRunsOncePerPass) {
     mover.stop(), other.stop();
 }
 
+TEST(MMTaskQueue, ThreadDeletedInsideItsOwnSliceLeavesTheQueue) {
+    ManualStage stage;
+    Log log;
+    auto* doomed = new Recorder(&stage, log, "doomed", [](Recorder& r) {
+        delete &r;
+        return true;
+    });
+    Recorder other(&stage, log, "other");
+    doomed->start();
+    other.start();
+    stage.getTaskQueue()->runPass();
+    stage.getTaskQueue()->runPass();
+    EXPECT_EQ(log, (Log{"doomed", "other", "other"}));
+    EXPECT_EQ(stage.getTaskQueue()->count(), 1);
+    other.stop();
+}
+
+TEST(MMTaskQueue, WakeTimesBeyondTheStageClocksRangeNeverCome) {
+    ManualStage stage;
+    stage.advance(5000);
+    Log log;
+    Recorder sleeper(&stage, log, "s");
+    sleeper.sleepFor(MMAbstractThread::NEVER - 100);
+    EXPECT_EQ(sleeper.getWakeTime(), MMAbstractThread::NEVER);
+    sleeper.sleepFor(100);
+    EXPECT_EQ(sleeper.getWakeTime(), stage.getStageTime() + 100);
+}
+
 TEST(MMTaskQueue, ThreadsWakeByStageTime) {
     ManualStage stage;
     Log log;
