@@ -7,8 +7,9 @@
 //         registerState(new QuitDialogState(scene), 1);
 //     }
 // Deleting the context stops the thread (which, once it has run, exits every current state
-// and active set), then deletes the owned set and the states, in registration order. Stage
-// thread only.
+// and active set), then deletes the owned set and the states, in registration order; a
+// derived context whose members the states use on exit calls stopThread in its own
+// destructor. Stage thread only.
 #pragma once
 
 #include "framework/uu/UUList.h"

@@ -1,10 +1,11 @@
 // The five state levels of one open scene: level 0 holds the scene's main state, higher levels
 // the dialogs and overlays pushed on top of it. The top state, which input goes to, is the
-// current state of the highest occupied level. Changes are only requested while an event is
-// handled (the first request for a level stands, and a state already current anywhere is
-// refused) and applied by the game thread between events, lowest level first: the old state
-// is exited, then the new one entered, with the registered state sets entered and exited
-// around them. After every state entry the scene's wait cursor ends (EMScene::endWaitCursor).
+// current state of the highest occupied level. A change is only requested (the first request
+// for a level stands, and a state already current anywhere is refused); the game thread
+// applies it after the event being handled, lowest level first: the old state is exited,
+// then the new one entered, with the registered state sets entered before the state that
+// makes them current and exited after the state whose exit ends them, each exactly once.
+// After every state entry the scene's wait cursor ends (EMScene::endWaitCursor).
 // While it exists it is the process-wide current levels object. Stage thread only; owns
 // neither its states nor its sets.
 #pragma once

@@ -2,7 +2,8 @@
 // stands still while the application is inactive) it posts its event to the current event
 // queue, then calls its callback, and ends; it can then be started again. States create
 // theirs on entry and delete them on exit; a stopped or deleted timer posts and calls
-// nothing. The callback may delete the timer. Stage thread only; owns its copy of the event,
+// nothing. The callback may delete the timer, but not start it again (it still runs then;
+// CarouselTimer re-arms from its callback). Stage thread only; owns its copy of the event,
 // not the callback.
 #pragma once
 
