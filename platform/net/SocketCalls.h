@@ -1,0 +1,59 @@
+// The system's IPv4 socket calls behind plain types, for the Windows Sockets
+// layer, which keeps the system's headers apart from its own names. Each call
+// returns a value >= 0 on success or minus the errno value. Addresses and
+// ports are in network byte order. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace SocketCalls {
+
+struct Address {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
+enum class Kind { Stream, Datagram };
+enum class Option { ReuseAddress, Broadcast, SendBuffer, ReceiveBuffer };
+
+// A non-blocking socket that is not inherited by programs started later.
+int open(Kind kind);
+int close(int fd);
+int bind(int fd, Address local);
+int listen(int fd, int backlog);
+// The new connection is non-blocking.
+int accept(int fd, Address& peer);
+// -EINPROGRESS while the connection is being made.
+int connect(int fd, Address remote);
+int setOption(int fd, Option option, int value);
+int getOption(int fd, Option option, int& value);
+// The pending error of the socket (0 for none), which the call clears.
+int takeError(int fd, int& error);
+int bytesWaiting(int fd);
+int setNonBlocking(int fd, bool nonBlocking);
+// how: 0 receiving, 1 sending, 2 both.
+int shutdown(int fd, int how);
+
+// Never raises SIGPIPE; -EAGAIN when the kernel takes nothing.
+int send(int fd, const void* data, int length);
+int receive(int fd, void* buffer, int length);
+int sendTo(int fd, const void* data, int length, Address to);
+// The datagram's whole length, which is more than length when it was cut.
+int receiveFrom(int fd, void* buffer, int length, Address& from);
+
+struct Readiness {
+    bool writable = false;
+    bool peerClosed = false; // the peer has shut down its sending side
+    bool failed = false;     // an error or a hang-up is pending
+};
+// Looks without waiting.
+int poll(int fd, Readiness& readiness);
+
+enum class LookupResult { Found, NotFound, TryAgain, NoRecovery, NoData };
+// The host's IPv4 addresses and canonical name (getaddrinfo).
+LookupResult lookUp(const std::string& name, std::vector<std::uint32_t>& addresses,
+                    std::string& canonicalName);
+
+} // namespace SocketCalls
