@@ -64,6 +64,15 @@ int listen(int fd, int backlog) {
     return result(::listen(fd, backlog));
 }
 
+int localAddress(int fd, Address& local) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    int status = ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    if (status == 0)
+        local = fromSystem(address);
+    return result(status);
+}
+
 int accept(int fd, Address& peer) {
     sockaddr_in address{};
     socklen_t length = sizeof address;

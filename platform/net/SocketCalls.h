@@ -23,6 +23,7 @@ int open(Kind kind);
 int close(int fd);
 int bind(int fd, Address local);
 int listen(int fd, int backlog);
+int localAddress(int fd, Address& local);
 // The new connection is non-blocking.
 int accept(int fd, Address& peer);
 // -EINPROGRESS while the connection is being made.

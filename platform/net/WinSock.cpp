@@ -179,6 +179,19 @@ int listen(SOCKET s, int backlog) {
     });
 }
 
+int getsockname(SOCKET s, SOCKADDR* address, int* length) {
+    if (!address || !length || *length < static_cast<int>(sizeof(SOCKADDR_IN)))
+        return socketFailure(WSAEFAULT);
+    return table().with(s, [&](SocketRecord& record) {
+        SocketCalls::Address local;
+        int status = SocketCalls::localAddress(record.fd, local);
+        if (status < 0)
+            return systemFailure(status);
+        writeAddress(local, address, length);
+        return 0;
+    });
+}
+
 SOCKET accept(SOCKET s, SOCKADDR* address, int* length) {
     SocketCalls::Address peer;
     int fd = -1;
@@ -261,8 +274,9 @@ int ioctlsocket(SOCKET s, long command, std::uint32_t* argument) {
 
 int shutdown(SOCKET s, int how) {
     return table().with(s, [&](SocketRecord& record) {
+        // A connection the system has already ended is shut down in every direction.
         int status = SocketCalls::shutdown(record.fd, how);
-        if (status < 0)
+        if (status < 0 && !(status == -ENOTCONN && record.connected))
             return systemFailure(status);
         record.sendShutDown |= how != SD_RECEIVE;
         record.receiveShutDown |= how != SD_SEND;

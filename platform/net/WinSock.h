@@ -196,6 +196,8 @@ SOCKET WSASocketA(int family, int type, int protocol, void* protocolInfo, GROUP 
 int closesocket(SOCKET s);
 int bind(SOCKET s, const SOCKADDR* address, int length);
 int listen(SOCKET s, int backlog);
+// The local address the socket is bound to.
+int getsockname(SOCKET s, SOCKADDR* address, int* length);
 // The accepted socket is connected, non-blocking and has no network events
 // selected.
 SOCKET accept(SOCKET s, SOCKADDR* address, int* length);
