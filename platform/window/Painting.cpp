@@ -6,6 +6,7 @@
 #include "platform/kernel/Threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -179,7 +180,18 @@ int ReleaseDC(HWND, HDC dc) {
     return dc ? 1 : 0;
 }
 
+namespace {
+std::atomic<DeviceCapsProvider> otherDeviceCaps{nullptr};
+}
+
+void InstallDeviceCapsProvider(DeviceCapsProvider provider) {
+    otherDeviceCaps = provider;
+}
+
 int GetDeviceCaps(HDC dc, int index) {
+    int value = 0;
+    if (DeviceCapsProvider other = otherDeviceCaps; other && other(dc, index, &value))
+        return value;
     RECT area{};
     if (dc == screenDC()) {
         POINT size = SdlDisplay::instance().screenSize();

@@ -15,6 +15,10 @@ constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 int GetDeviceCaps(HDC dc, int index);
+// Device contexts that another layer makes (printers) answer GetDeviceCaps
+// through the function that layer installs, which returns false for others.
+using DeviceCapsProvider = bool (*)(HDC dc, int index, int* value);
+void InstallDeviceCapsProvider(DeviceCapsProvider provider);
 
 // Copies width x height pixels of a 32-bit bitmap whose rows run from the top
 // down (bytes blue, green, red, unused; rows `stride` bytes apart), starting
