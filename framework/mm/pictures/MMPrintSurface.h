@@ -4,12 +4,12 @@
 #pragma once
 
 #include "framework/af/AFPrintSession.h"
-#include "framework/mm/MMPrintableSurface.h"
+#include "framework/mm/pictures/MMPrintableSurface.h"
 
 #include <memory>
 
 class MMPrintSurface : public AFPrintSession {
-public:
+  public:
     MMPrintSurface(AFPrintConfiguration& configuration, MMDrawingSurface& surface);
 
     // Fits the surface to the printer's page as it is now (the dialog may have
@@ -19,7 +19,7 @@ public:
     // Where the surface lands on the page, in device units.
     MMRect targetRectangle() const;
 
-protected:
+  protected:
     MMDrawingSurface& surface;
     std::unique_ptr<MMPrintableSurface> printable;
 };

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "framework/af/AFPrintable.h"
-#include "framework/mm/MMDrawingSurface.h"
+#include "framework/mm/pictures/MMDrawingSurface.h"
 
 class MMPrintableSurface : public AFPrintable {
-public:
+  public:
     MMPrintableSurface(const MMRect& target, MMDrawingSurface& surface);
 
     // Holds the surface while its pixels are drawn; true when anything was drawn.
@@ -16,7 +16,7 @@ public:
     void setTarget(const MMRect& target) { this->target = target; }
     const MMRect& getTarget() const { return target; }
 
-private:
+  private:
     MMRect target;
     MMDrawingSurface& surface;
 };

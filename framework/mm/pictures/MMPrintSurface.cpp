@@ -1,4 +1,4 @@
-#include "framework/mm/MMPrintSurface.h"
+#include "framework/mm/pictures/MMPrintSurface.h"
 
 #include "framework/al/ALMemory.h"
 

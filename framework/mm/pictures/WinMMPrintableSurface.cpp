@@ -1,4 +1,4 @@
-#include "framework/mm/MMPrintableSurface.h"
+#include "framework/mm/pictures/MMPrintableSurface.h"
 
 #include "framework/af/AFPrintSession.h"
 
