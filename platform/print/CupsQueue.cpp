@@ -4,12 +4,16 @@
 
 namespace {
 
-constexpr int CONNECT_TIMEOUT_MS = 5000;
+// The server that CUPS_SERVER names now, not the one the process first asked.
+int askServer(cups_dest_t** list) {
+    cupsSetServer(nullptr);
+    return cupsGetDests2(CUPS_HTTP_DEFAULT, list);
+}
 
 // The destinations the server knows, freed with the object.
 struct Destinations {
     cups_dest_t* list = nullptr;
-    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list);
+    int count = askServer(&list);
     ~Destinations() { cupsFreeDests(count, list); }
     cups_dest_t* find(const char* name) { return cupsGetDest(name, nullptr, count, list); }
 };
@@ -40,14 +44,10 @@ bool describe(cups_dest_t* destination, Printer& out) {
 struct CupsQueue::Connection {
     Destinations destinations;
     cups_dest_t* destination = nullptr;
-    http_t* http = nullptr;
+    http_t* http = CUPS_HTTP_DEFAULT; // the server's connection of this thread
     cups_dinfo_t* info = nullptr;
 
-    ~Connection() {
-        cupsFreeDestInfo(info);
-        if (http)
-            httpClose(http);
-    }
+    ~Connection() { cupsFreeDestInfo(info); }
 };
 
 bool CupsQueue::findDefault(Printer& out) {
@@ -65,10 +65,7 @@ CupsQueue::CupsQueue(const std::string& destination) : connection_(new Connectio
     c.destination = c.destinations.find(destination.c_str());
     if (!c.destination)
         return;
-    c.http = cupsConnectDest(c.destination, CUPS_DEST_FLAGS_NONE, CONNECT_TIMEOUT_MS, nullptr,
-                             nullptr, 0, nullptr, nullptr);
-    if (c.http)
-        c.info = cupsCopyDestInfo(c.http, c.destination);
+    c.info = cupsCopyDestInfo(c.http, c.destination);
 }
 
 CupsQueue::~CupsQueue() = default;
