@@ -1,6 +1,5 @@
 #include "framework/mm/pictures/MMPrintSurface.h"
-#include "framework/mm/pictures/MMReleaseAndDelete.h"
-#include "framework/mm/pictures/WinMMOffscreenSurface.h"
+#include "framework/mm/testsupport/MMTestSurfaces.h"
 
 #include "framework/af/tests/PrintFixture.h"
 
@@ -48,26 +47,24 @@ RgbImage readPng(const std::string& path) {
     return out;
 }
 
-// An offscreen surface of one colour: red (24 and 32 bits) or palette entry 7 (8 bits).
-struct FilledSurface {
-    FilledSurface(int bits, int width, int height) {
-        AFPaletteEntry entries[AFPalette::ENTRY_COUNT] = {};
-        entries[7] = AFPaletteEntry{255, 0, 0, 0}; // blue
-        surface = MMCreateOffscreenSurface(bits, MMRect(0, 0, width, height), AFPalette(entries));
-        MMBitmap pixels;
-        surface->getImageDescription(pixels);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                uint8_t* p = pixels.pixelAddress(x, y);
-                if (bits == 8)
-                    *p = 7;
-                else
-                    p[2] = 255;
-            }
-    }
-    ~FilledSurface() { MMReleaseAndDelete(surface); }
-    WinMMOffscreenSurface* surface;
-};
+// An offscreen surface of one colour: red (24 and 32 bits) or palette entry 7, blue (8 bits).
+MMTestSurface filledSurface(int bits, int width, int height) {
+    AFPaletteEntry entries[AFPalette::ENTRY_COUNT] = {};
+    entries[7] = AFPaletteEntry{255, 0, 0, 0};
+    MMTestSurface surface(
+        MMCreateOffscreenSurface(bits, MMRect(0, 0, width, height), AFPalette(entries)));
+    MMBitmap pixels;
+    surface->getImageDescription(pixels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = pixels.pixelAddress(x, y);
+            if (bits == 8)
+                *p = 7;
+            else
+                p[2] = 255;
+        }
+    return surface;
+}
 
 constexpr unsigned WHITE = 0xFFFFFF;
 
@@ -86,10 +83,10 @@ class MMPrintSurfaceTest : public PrintFixture, public ::testing::WithParamInter
 TEST_P(MMPrintSurfaceTest, ThePageShowsTheSurfaceFittedAndCentred) {
     const PageCase& c = GetParam();
     printTo("page.png");
-    FilledSurface filled(c.bits, c.width, c.height);
+    MMTestSurface surface = filledSurface(c.bits, c.width, c.height);
     AFPrintConfiguration configuration;
     configuration.setLandscape(c.landscape);
-    DefaultPrinterSurface print(configuration, *filled.surface);
+    DefaultPrinterSurface print(configuration, *surface);
     EXPECT_EQ(print.targetRectangle(), c.target);
     ASSERT_EQ(print.print("Printing..."), AF_PRINT_DONE);
 
@@ -122,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrintFixture, APrintedPdfRenderedBackShowsTheSurfaceFittedAndCentred) {
     setenv("ZENTRIVO_PRINT_MEDIA", "iso_a6_105x148mm", 1);
-    FilledSurface filled(24, 64, 48);
+    MMTestSurface surface = filledSurface(24, 64, 48);
     AFPrintConfiguration configuration;
-    DefaultPrinterSurface print(configuration, *filled.surface);
+    DefaultPrinterSurface print(configuration, *surface);
     ASSERT_EQ(print.print("Printing..."), AF_PRINT_DONE);
     EXPECT_EQ(pdfInfo("page.pdf", "Title"), "Printing...");
 
