@@ -207,11 +207,11 @@ TEST(UUTCPConnection, APartialSendThroughATinyBufferCompletes) {
     ASSERT_EQ(setsockopt(pair.client.handle(), SOL_SOCKET, SO_SNDBUF,
                          reinterpret_cast<const char*>(&tiny), sizeof tiny),
               0);
-    std::vector<char> data(4 << 20);
+    std::vector<char> data(1 << 20);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>(i * 7 + i / 251);
     ASSERT_TRUE(pair.client.send(data.data(), data.size()));
-    EXPECT_TRUE(pair.client.isSendPending()) << "the kernel cannot take 4 MB at once";
+    EXPECT_TRUE(pair.client.isSendPending()) << "the kernel cannot take 1 MB at once";
 
     std::vector<char> received;
     std::vector<char> buffer(65536);
