@@ -83,17 +83,9 @@ using LPWSAOVERLAPPED = WSAOVERLAPPED*;
 using LPWSAOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD error, DWORD transferred,
                                                     LPWSAOVERLAPPED overlapped, DWORD flags);
 
-constexpr int FD_READ_BIT = 0;
-constexpr int FD_WRITE_BIT = 1;
-constexpr int FD_OOB_BIT = 2;
-constexpr int FD_ACCEPT_BIT = 3;
 constexpr int FD_CONNECT_BIT = 4;
 constexpr int FD_CLOSE_BIT = 5;
 constexpr int FD_MAX_EVENTS = 10;
-constexpr long FD_READ = 1 << FD_READ_BIT;
-constexpr long FD_WRITE = 1 << FD_WRITE_BIT;
-constexpr long FD_OOB = 1 << FD_OOB_BIT;
-constexpr long FD_ACCEPT = 1 << FD_ACCEPT_BIT;
 constexpr long FD_CONNECT = 1 << FD_CONNECT_BIT;
 constexpr long FD_CLOSE = 1 << FD_CLOSE_BIT;
 
@@ -106,7 +98,6 @@ constexpr int AF_INET = 2;
 constexpr int SOCK_STREAM = 1;
 constexpr int SOCK_DGRAM = 2;
 constexpr int IPPROTO_TCP = 6;
-constexpr int IPPROTO_UDP = 17;
 constexpr std::uint32_t INADDR_ANY = 0;
 constexpr DWORD WSA_FLAG_OVERLAPPED = 0x01;
 
@@ -247,7 +238,4 @@ constexpr LPARAM WSAMAKEASYNCREPLY(WORD length, WORD error) {
 }
 constexpr WORD WSAGETASYNCERROR(LPARAM lParam) {
     return HIWORD(static_cast<std::uintptr_t>(lParam));
-}
-constexpr WORD WSAGETASYNCBUFLEN(LPARAM lParam) {
-    return LOWORD(static_cast<std::uintptr_t>(lParam));
 }
