@@ -1,6 +1,7 @@
 // Open, decode and close: the decoder's state record and its frame driver.
 #include "sounddecoder/CSDDecoder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
@@ -189,6 +190,12 @@ void debugText(const char* format, ...)
     hook(text);
 }
 
+static void clearSpectra(CSDState& s)
+{
+    for (ChannelState& c : s.channel)
+        std::fill(c.spectrum, c.spectrum + kFrameLines, 0.0f);
+}
+
 // Decodes one parsed (or concealed) frame into `out`; false leaves silence.
 bool decodeParsedFrame(CSDState& s, uint8_t* out)
 {
@@ -289,9 +296,11 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
     if (s.outputMode != 2)
         s.outputMode = int32_t(options->options & CSD_OPT_SECOND_CHANNEL);
     const bool conceal = !(options->options & CSD_OPT_NO_CONCEALMENT);
-    // Without input only a concealing history has a frame to give; delay 3
-    // keeps no history, so such a call is silent too.
-    const bool repairs = conceal && ((options->options >> CSD_OPT_DELAY_SHIFT) & 3) != 3;
+    // Delay 3 keeps no history: a call without input then has no frame to
+    // repair, and the spectra hold the last frame's transform output, not
+    // lines. It synthesises silent lines of the last block type instead, so
+    // the last frame's overlap plays out.
+    const bool unrepaired = conceal && !input && ((options->options >> CSD_OPT_DELAY_SHIFT) & 3) == 3;
 
     uint8_t* out = output;
     for (uint32_t f = 0; f < frames; ++f) {
@@ -302,7 +311,7 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
             debugText("Bottomed Out");
             r.keptCount = 0;
             std::memset(out, 0, s.outputBytesPerFrame);
-            *outputBytes += s.outputBytesPerFrame;
+            *outputBytes = 0;
             return CSD_ERR_BAD_FRAME;
         }
         keepWholeBytes(r);
@@ -310,9 +319,11 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
             r.keptCount = 0;
         if (conceal)
             concealStep(s, input != nullptr);
-        if (input || repairs) {
+        if (unrepaired)
+            clearSpectra(s);
+        if (input || conceal) {
             if (!decodeParsedFrame(s, out)) {
-                *outputBytes += s.outputBytesPerFrame;
+                *outputBytes = 0;
                 return CSD_ERR_BAD_FRAME;
             }
         } else {

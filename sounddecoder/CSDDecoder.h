@@ -65,7 +65,9 @@ int32_t CSDDecoderOpen(CSDDecoderState** handle, CSDOpenInfo* info);
 // Decodes `frames` frames from input (modified in place only with
 // CSD_FLAG_DESCRAMBLE) into output. *outputBytes holds the capacity on entry
 // and the bytes written on return; without streaming the capacity must hold
-// frames x 4096 bytes (two channels) or frames x 2048 (one channel).
+// frames x 4096 bytes (two channels) or frames x 2048 (one channel). A frame
+// that does not parse (CSD_ERR_BAD_FRAME) is written as silence, yet the
+// count is 0 for the whole call.
 int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input, uint32_t inputBytes,
                          uint8_t* output, uint32_t* outputBytes, const CSDDecodeOptions* options,
                          CSDDecodeStatus* status);

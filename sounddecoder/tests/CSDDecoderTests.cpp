@@ -95,7 +95,7 @@ TEST(CSDDecoder, CapacityAndHandleAreChecked)
     EXPECT_EQ(CSDDecoderClose(nullptr), CSD_OK);
 }
 
-TEST(CSDDecoder, BadFrameWritesSilenceAndKeepsTheOverlap)
+TEST(CSDDecoder, BadFrameWritesSilenceCountsNothingAndKeepsTheOverlap)
 {
     std::vector<std::string> texts;
     static std::vector<std::string>* sink;
@@ -110,12 +110,20 @@ TEST(CSDDecoder, BadFrameWritesSilenceAndKeepsTheOverlap)
     interrupted.decode(good1);
     EXPECT_EQ(interrupted.decode(frameBytes(broken, 2)), CSD_ERR_BAD_FRAME);
     EXPECT_EQ(interrupted.pcm, std::vector<uint8_t>(4096, 0));
+    EXPECT_EQ(interrupted.written, 0u);
     clean.decode(good2);
     interrupted.decode(good2);
     EXPECT_EQ(clean.pcm, interrupted.pcm);
     CSDSetDebugHook(nullptr);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Bottomed Out");
+    // After a good frame in the same call the count is 0 as well.
+    std::vector<uint8_t> both = good1;
+    const std::vector<uint8_t> brokenBytes = frameBytes(broken, 2);
+    both.insert(both.end(), brokenBytes.begin(), brokenBytes.end());
+    Decoder twoFrames(44100);
+    EXPECT_EQ(twoFrames.decode(both, CSD_OPT_NO_CONCEALMENT, 2), CSD_ERR_BAD_FRAME);
+    EXPECT_EQ(twoFrames.written, 0u);
 }
 
 TEST(CSDDecoder, TheOverlapCarriesOver)

@@ -1,10 +1,12 @@
 // The generated format data meets what the format states about it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sounddecoder/CSDFormatData.h"
@@ -125,26 +127,45 @@ TEST(CSDFormatData, WindowsMeetTheirStatedValuesAndArePowerComplementary)
                     1.0, 3.1e-6);
 }
 
-TEST(CSDFormatData, FiltersHaveTheirSumsEnergiesAndMirrors)
+TEST(CSDFormatData, FiltersAreOrthonormalWithTheirSumsMirrorsAndLargestTaps)
 {
-    struct Row { int index, length, lead, trail; double sum; };
+    struct Row {
+        int index, length, lead, trail, fanout;
+        double sum;
+        int largest;
+    };
     const double r2 = std::sqrt(2.0);
-    const Row rows[] = {{kA84, 84, 16, 4, 2}, {kB84, 84, 16, 4, 0}, {kC84, 84, 13, 7, 0}, {kD84, 84, 15, 5, 0},
-                        {kA40, 40, 11, 8, r2}, {kB40, 40, 8, 11, 0}, {kA20, 20, 5, 4, r2}, {kB20, 20, 4, 5, 0},
-                        {kA10, 10, 1, 3, r2}, {kB10, 10, 3, 1, 0}};
+    const Row rows[] = {{kA84, 84, 16, 4, 4, 2, 15}, {kB84, 84, 16, 4, 4, 0, -1},  {kC84, 84, 13, 7, 4, 0, -1},
+                        {kD84, 84, 15, 5, 4, 0, -1}, {kA40, 40, 11, 8, 2, r2, 16}, {kB40, 40, 8, 11, 2, 0, -1},
+                        {kA20, 20, 5, 4, 2, r2, 8},  {kB20, 20, 4, 5, 2, 0, -1},   {kA10, 10, 1, 3, 2, r2, 7},
+                        {kB10, 10, 3, 1, 2, 0, -1}};
     for (const Row& r : rows) {
         const WaveletFilter& f = kWaveletFilters[r.index];
         SCOPED_TRACE(r.index);
         EXPECT_EQ(f.length, r.length);
         EXPECT_EQ(f.lead, r.lead);
         EXPECT_EQ(f.trail, r.trail);
-        double sum = 0, energy = 0;
+        double sum = 0;
+        int largest = 0;
         for (int k = 0; k < f.length; ++k) {
             sum += f.taps[k];
-            energy += f.taps[k] * f.taps[k];
+            if (std::fabs(f.taps[k]) > std::fabs(f.taps[largest]))
+                largest = k;
         }
         EXPECT_NEAR(sum, r.sum, 1e-12);
-        EXPECT_NEAR(energy, 1.0, 1e-12);
+        if (r.largest >= 0) {
+            EXPECT_EQ(largest, r.largest);
+        }
+        // Unit energy, and orthogonal to its own shifts by the fan-out and to
+        // those of the other filters of its bank.
+        const int bank = r.fanout == 4 ? kA84 : r.index & ~1;
+        for (int other = bank; other < bank + r.fanout; ++other)
+            for (int shift = 0; shift < f.length; shift += r.fanout) {
+                double dot = 0;
+                for (int k = 0; k + shift < f.length; ++k)
+                    dot += f.taps[k + shift] * kWaveletFilters[other].taps[k];
+                EXPECT_NEAR(dot, other == r.index && shift == 0 ? 1.0 : 0.0, 1e-12) << other << " " << shift;
+            }
     }
     for (int a : {kA40, kA20, kA10}) {
         const WaveletFilter& fa = kWaveletFilters[a];
@@ -152,13 +173,101 @@ TEST(CSDFormatData, FiltersHaveTheirSumsEnergiesAndMirrors)
         for (int k = 0; k < fa.length; ++k)
             EXPECT_DOUBLE_EQ(fb.taps[k], ((k & 1) ? 1.0 : -1.0) * fa.taps[fa.length - 1 - k]);
     }
-    // a10 is the 10-tap Daubechies scaling filter reversed; its first boundary row.
-    const double a10[] = {0.0033357, 0.7243085, 0.6038293, 0.1601024};
-    const int at[] = {0, 7, 8, 9};
-    for (int k = 0; k < 4; ++k)
-        EXPECT_NEAR(kWaveletFilters[kA10].taps[at[k]], a10[k], 1e-7);
-    const double row0[] = {0.9275665, 0.1772743, -0.3102885, -0.0412935, 0.0993399,
-                           -0.0079930, -0.0161112, 0.0042718, 0, 0};
-    for (int k = 0; k < 10; ++k)
-        EXPECT_NEAR(kWaveletFilters[kA10].rows[k], row0[k], 1e-7);
+}
+
+namespace {
+
+// A value printed with its digits: met when it rounds to them.
+void expectPrinted(double actual, const std::string& printed)
+{
+    const size_t dot = printed.find('.');
+    const size_t e = printed.find('e');
+    const int decimals = dot == std::string::npos ? 0 : int((e == std::string::npos ? printed.size() : e) - dot - 1);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(printed.substr(e + 1));
+    EXPECT_NEAR(actual, std::stod(printed), 0.5 * std::pow(10.0, exponent - decimals)) << printed;
+}
+
+}  // namespace
+
+TEST(CSDFormatData, FiltersAndBoundaryRowsMeetEveryTellingValue)
+{
+    struct Telling {
+        int filter, tap;
+        const char* value;
+    };
+    const Telling taps[] = {{kA10, 0, "0.0033357"},     {kA10, 7, "0.7243085"},    {kA10, 8, "0.6038293"},
+                            {kA10, 9, "0.1601024"},     {kA20, 0, "-0.001441696"}, {kA20, 8, "0.6843251"},
+                            {kA20, 19, "0.0002453756"}, {kA40, 0, "-1.744546e-6"}, {kA40, 16, "0.6578188"},
+                            {kA84, 0, "-0.003834606"},  {kA84, 15, "0.4997308"},   {kB84, 0, "0.0027154"},
+                            {kB84, 19, "-0.4710662"},   {kC84, 0, "-0.004346762"}, {kC84, 30, "0.3010809"},
+                            {kD84, 0, "-0.0008804814"}, {kD84, 23, "0.5056971"}};
+    for (const Telling& t : taps)
+        expectPrinted(kWaveletFilters[t.filter].taps[t.tap], t.value);
+    const char* a84Row0[] = {"-0.1069058", "0.0946622", "0.3175796"};
+    for (int i = 0; i < 3; ++i)
+        expectPrinted(kWaveletFilters[kA84].rows[i], a84Row0[i]);
+    const char* a10Row0[] = {"0.9275665",  "0.1772743",  "-0.3102885", "-0.0412935", "0.0993399",
+                             "-0.0079930", "-0.0161112", "0.0042718",  "0",          "0"};
+    for (int i = 0; i < 10; ++i)
+        expectPrinted(kWaveletFilters[kA10].rows[i], a10Row0[i]);
+}
+
+TEST(CSDFormatData, TwoBandFiltersHaveTheirVanishingMoments)
+{
+    // Moments of the mirror filter: a10 five (Daubechies), a20 seven (all that
+    // its three stated taps leave), a40 ten.
+    for (auto [filter, moments] : {std::pair{kA10, 5}, {kA20, 7}, {kA40, 10}}) {
+        const WaveletFilter& f = kWaveletFilters[filter];
+        for (int p = 0; p < moments; ++p) {
+            double m = 0;
+            for (int k = 0; k < f.length; ++k)
+                m += ((k & 1) ? -1 : 1) * std::pow(double(k) / f.length, p) * f.taps[k];
+            EXPECT_NEAR(m, 0.0, 1e-12) << filter << " " << p;
+        }
+    }
+}
+
+TEST(CSDFormatData, BoundaryRowsCompleteEveryStageToAnOrthogonalMatrix)
+{
+    // The stage of a bank with K samples per band, as the columns of an
+    // f x K square matrix: boundary rows at both ends, shifted reversed
+    // filters between. Orthonormal columns make synthesis after analysis exact.
+    struct Bank {
+        int first, fanout;
+        std::vector<int> sizes;
+    };
+    const Bank banks[] = {{kA84, 4, {32, 64, 256}}, {kA40, 2, {32, 64, 128}}, {kA20, 2, {16, 32}}, {kA10, 2, {8, 16}}};
+    for (const Bank& b : banks)
+        for (int K : b.sizes) {
+            SCOPED_TRACE(std::to_string(b.first) + " " + std::to_string(K));
+            const int n = b.fanout * K;
+            std::vector<std::vector<double>> columns;
+            for (int c = 0; c < b.fanout; ++c) {
+                const WaveletFilter& h = kWaveletFilters[b.first + c];
+                const int L = h.length;
+                for (int j = 0; j < K; ++j) {
+                    std::vector<double> col(size_t(n), 0.0);
+                    if (j < h.lead) {
+                        for (int i = 0; i < L; ++i)
+                            col[size_t(i)] = h.rows[j * L + i];
+                    } else if (j >= K - h.trail) {
+                        for (int i = 0; i < L; ++i)
+                            col[size_t(n - L + i)] = h.rows[(h.lead + j - (K - h.trail)) * L + i];
+                    } else {
+                        for (int u = 0; u < L; ++u)
+                            col[size_t(b.fanout * (j - h.lead) + u)] = h.taps[L - 1 - u];
+                    }
+                    columns.push_back(col);
+                }
+            }
+            double worst = 0;
+            for (size_t p = 0; p < columns.size(); ++p)
+                for (size_t q = p; q < columns.size(); ++q) {
+                    double dot = 0;
+                    for (int i = 0; i < n; ++i)
+                        dot += columns[p][size_t(i)] * columns[q][size_t(i)];
+                    worst = std::max(worst, std::fabs(dot - (p == q)));
+                }
+            EXPECT_LT(worst, 1e-12);
+        }
 }

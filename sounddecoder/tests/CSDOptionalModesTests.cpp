@@ -231,12 +231,14 @@ TEST(CSDConcealment, DelayZeroOutputsTheFirstFrameFourthAndRepairsLosses)
     }
     EXPECT_EQ(concealed.pcm, plain.pcm);
     // A call without input is a lost frame, repaired rather than silent.
-    ASSERT_EQ(concealed.decode({}, 0), CSD_OK);
-    ASSERT_EQ(concealed.decode({}, 0), CSD_OK);
-    EXPECT_EQ(concealed.pcm.size(), 4096u);
+    for (int call = 0; call < 2; ++call) {
+        ASSERT_EQ(concealed.decode({}, 0), CSD_OK);
+        ASSERT_EQ(concealed.pcm.size(), 4096u);
+        EXPECT_NE(concealed.pcm, std::vector<uint8_t>(4096, 0)) << call;
+    }
 }
 
-TEST(CSDConcealment, DelayThreeKeepsNoHistoryAndACallWithoutInputIsSilent)
+TEST(CSDConcealment, DelayThreeKeepsNoHistoryAndACallWithoutInputPlaysTheOverlapOut)
 {
     CSDEncodedSound sound = encodeTone(3 * 1024, 2);
     const uint32_t delayThree = 3 << CSD_OPT_DELAY_SHIFT;
@@ -244,8 +246,17 @@ TEST(CSDConcealment, DelayThreeKeepsNoHistoryAndACallWithoutInputIsSilent)
     ASSERT_EQ(plain.decode(sound.frames[0]), CSD_OK);
     ASSERT_EQ(d.decode(sound.frames[0], delayThree), CSD_OK);
     EXPECT_EQ(d.pcm, plain.pcm);  // no lag
+    // Without input the synthesis still runs, on silent lines: the output is
+    // what an all-zero frame of the same block type gives.
     ASSERT_EQ(d.decode({}, delayThree), CSD_OK);
-    EXPECT_EQ(d.pcm, std::vector<uint8_t>(4096, 0));
+    EXPECT_NE(d.pcm, std::vector<uint8_t>(4096, 0));
+    CSDFrame silent;
+    silent.blockType = plain.state().blockType;
+    const int bands = plain.state().layout->totalBands;
+    for (auto& c : silent.channel)
+        c = channelFrame(bands, 0, bands, 0, {});
+    ASSERT_EQ(plain.decode(frameBytes(silent, 2)), CSD_OK);
+    EXPECT_EQ(d.pcm, plain.pcm);
 }
 
 TEST(CSDConcealment, RepairsALostFrameFromItsNeighbours)

@@ -24,7 +24,9 @@ struct Decoder {
 
     CSDState& state() { return *handle; }
 
-    // Decodes `frames` frames from bytes; returns the result, PCM in pcm.
+    // Decodes `frames` frames from bytes; returns the result, PCM in pcm and
+    // the reported byte count in written (pcm keeps its whole buffer when a
+    // frame failed, since the count is then 0).
     int32_t decode(std::vector<uint8_t> bytes, uint32_t options = CSD_OPT_NO_CONCEALMENT, uint32_t frames = 1)
     {
         pcm.assign(4096 * frames, 0xEE);
@@ -34,7 +36,9 @@ struct Decoder {
         CSDDecodeStatus status{};
         int32_t r = CSDDecoderDecode(handle, frames, bytes.empty() ? nullptr : bytes.data(), uint32_t(bytes.size()),
                                      pcm.data(), &n, &o, &status);
-        pcm.resize(n);
+        written = n;
+        if (r != CSD_ERR_BAD_FRAME)
+            pcm.resize(n);
         return r;
     }
 
@@ -48,6 +52,7 @@ struct Decoder {
 
     CSDDecoderState* handle = nullptr;
     std::vector<uint8_t> pcm;
+    uint32_t written = 0;
 };
 
 }  // namespace csd::test

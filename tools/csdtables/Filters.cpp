@@ -1,24 +1,27 @@
 // Wavelet synthesis filters and their boundary rows.
 //
-// Two-band pairs: a is the orthonormal Daubechies scaling filter of its length
-// in reverse order, b its quadrature mirror. Four-band filters: a paraunitary
-// bank built as a product of degree-one factors whose unit vectors are tuned
-// by a seeded random search towards four equal frequency bands; the first
-// factor is the 4-point DCT, so the first filter sums to 2 and the others to 0.
+// Two-band pairs: a is an orthonormal scaling filter, b its quadrature mirror;
+// a10 is the 10-tap Daubechies filter in reverse order, a20 and a40 are
+// designed (FilterDesign.cpp) to their stated taps with as many vanishing
+// moments as those leave. Four-band filters: a paraunitary bank designed to
+// its stated taps.
 //
 // Boundary rows: a synthesis stage places shifted copies of each reversed
 // filter wherever they fit completely; what the full-line bank would add from
 // the copies that straddle an end is spanned by those copies cut off at the
 // end. An orthonormal basis of that span (Gram-Schmidt in the order of the
 // straddling copies) gives the rows, so the stage is an orthogonal matrix for
-// every band length.
+// every band length. A stated first row is met by choosing, within that span,
+// the unit vector closest to the first Gram-Schmidt vector that begins with
+// the stated values, and orthonormalising the span after it.
 #include "tools/csdtables/Generator.h"
 
-#include <array>
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <stdexcept>
+
+#include "tools/csdtables/FilterDesign.h"
+#include "tools/csdtables/Solver.h"
 
 namespace csdgen {
 namespace {
@@ -97,109 +100,6 @@ std::vector<double> daubechies(int N)
     return h;
 }
 
-using Matrix4 = std::array<std::array<double, 4>, 4>;
-
-// Four filters of 84 taps from 20 degree-one factors I - u u^T + z^-1 u u^T
-// (or their complements I - P with P = u u^T of rank three) after the DCT.
-std::vector<std::vector<double>> fourBandFilters(const std::vector<std::array<double, 4>>& u, bool rankThree)
-{
-    std::vector<Matrix4> e(1);  // polyphase coefficients E[p], E(z) = sum E[p] z^-p
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            e[0][r][c] = (c == 0 ? 0.5 : std::sqrt(0.5) * std::cos(M_PI * (2 * r + 1) * c / 8.0));
-    for (const auto& v : u) {
-        Matrix4 proj{};
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                proj[r][c] = rankThree ? (r == c) - v[r] * v[c] : v[r] * v[c];
-        std::vector<Matrix4> next(e.size() + 1, Matrix4{});
-        for (size_t p = 0; p < e.size(); ++p)
-            for (int r = 0; r < 4; ++r)
-                for (int c = 0; c < 4; ++c) {
-                    double projected = 0;
-                    for (int k = 0; k < 4; ++k)
-                        projected += proj[r][k] * e[p][k][c];
-                    next[p][r][c] += e[p][r][c] - projected;
-                    next[p + 1][r][c] += projected;
-                }
-        e = next;
-    }
-    std::vector<std::vector<double>> f(4, std::vector<double>(4 * e.size()));
-    for (size_t p = 0; p < e.size(); ++p)
-        for (int r = 0; r < 4; ++r)
-            for (int i = 0; i < 4; ++i)
-                f[i][4 * p + r] = e[p][r][i];
-    return f;
-}
-
-// Energy outside each filter's quarter of the band, with a transition margin.
-double stopbandEnergy(const std::vector<std::vector<double>>& f)
-{
-    double total = 0;
-    const int grid = 128;
-    for (int g = 0; g < grid; ++g) {
-        const double w = M_PI * (g + 0.5) / grid;
-        for (int i = 0; i < 4; ++i) {
-            const double lo = M_PI * i / 4 - 0.12, hi = M_PI * (i + 1) / 4 + 0.12;
-            if (w > lo && w < hi)
-                continue;
-            double re = 0, im = 0;
-            for (size_t n = 0; n < f[i].size(); ++n) {
-                re += f[i][n] * std::cos(w * n);
-                im -= f[i][n] * std::sin(w * n);
-            }
-            total += re * re + im * im;
-        }
-    }
-    return total;
-}
-
-struct Random {
-    uint64_t state = 0x2545F4914F6CDD1DULL;
-    double next()  // uniform in [-1, 1)
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return double(state >> 11) / double(1ULL << 52) - 1.0;
-    }
-};
-
-void normalise(std::array<double, 4>& v)
-{
-    double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
-    for (double& x : v)
-        x /= n;
-}
-
-std::vector<std::vector<double>> tunedFourBand(bool rankThree)
-{
-    Random random;
-    std::vector<std::array<double, 4>> u(20);
-    for (auto& v : u) {
-        for (double& x : v)
-            x = random.next();
-        normalise(v);
-    }
-    double best = stopbandEnergy(fourBandFilters(u, rankThree));
-    double step = 0.5;
-    for (int iter = 0; iter < 6000; ++iter) {
-        auto trial = u;
-        auto& v = trial[size_t(random.next() * 10 + 10) % 20];
-        for (double& x : v)
-            x += step * random.next();
-        normalise(v);
-        double energy = stopbandEnergy(fourBandFilters(trial, rankThree));
-        if (energy < best) {
-            best = energy;
-            u = trial;
-        } else if (iter % 500 == 499) {
-            step *= 0.7;
-        }
-    }
-    return fourBandFilters(u, rankThree);
-}
-
 // Synthesis column of filter h shifted by f * k, cut to [from, from + L).
 std::vector<double> cutColumn(const std::vector<double>& h, int f, long k, long from)
 {
@@ -238,9 +138,49 @@ std::vector<std::vector<double>> orthonormalBasis(const std::vector<std::vector<
     return basis;
 }
 
+// The unit vector of the span of basis that begins with the stated values and
+// lies closest to basis[0]; basis is orthonormal.
+std::vector<double> statedFirstRow(const std::vector<std::vector<double>>& basis, const std::vector<double>& stated)
+{
+    const size_t n = stated.size(), d = basis.size();
+    Matrix gram(n, std::vector<double>(n, 0.0));  // A A^T, A[i][j] = basis[j][i]
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < n; ++k)
+            for (size_t j = 0; j < d; ++j)
+                gram[i][k] += basis[j][i] * basis[j][k];
+    auto rowSpace = [&](const std::vector<double>& rhs) {  // A^T (A A^T)^-1 rhs
+        const std::vector<double> y = solveLinear(gram, rhs);
+        std::vector<double> c(d, 0.0);
+        for (size_t j = 0; j < d; ++j)
+            for (size_t i = 0; i < n; ++i)
+                c[j] += basis[j][i] * y[i];
+        return c;
+    };
+    const std::vector<double> particular = rowSpace(stated);
+    std::vector<double> first(n);
+    for (size_t i = 0; i < n; ++i)
+        first[i] = basis[0][i];
+    std::vector<double> free = rowSpace(first);  // then e0 minus its row-space part
+    double particularNorm = 0, freeNorm = 0;
+    for (size_t j = 0; j < d; ++j) {
+        free[j] = (j == 0) - free[j];
+        particularNorm += particular[j] * particular[j];
+        freeNorm += free[j] * free[j];
+    }
+    if (particularNorm > 1)
+        throw std::runtime_error("stated boundary row is not in the span");
+    const double beta = std::sqrt((1 - particularNorm) / freeNorm);
+    std::vector<double> row(basis[0].size(), 0.0);
+    for (size_t j = 0; j < d; ++j)
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] += (particular[j] + beta * free[j]) * basis[j][i];
+    return row;
+}
+
 // Boundary rows for the filters of one stage (interior column u of filter h
-// holds h[L-1-u]); leads and trails per filter as the format states.
-void boundaryRows(std::vector<Filter*> filters, int f)
+// holds h[L-1-u]); leads and trails per filter as the format states. The
+// first filter's row 0 begins with firstRow when that is given.
+void boundaryRows(std::vector<Filter*> filters, int f, const std::vector<double>& firstRow = {})
 {
     const long L = long(filters[0]->taps.size());
     const long shifts = L / f - 1;
@@ -255,6 +195,10 @@ void boundaryRows(std::vector<Filter*> filters, int f)
             right.push_back(cutColumn(h->taps, f, k, f * M - L));
     std::vector<std::vector<double>> leftBasis = orthonormalBasis(left);
     std::vector<std::vector<double>> rightBasis = orthonormalBasis(right);
+    if (!firstRow.empty()) {
+        leftBasis.insert(leftBasis.begin(), statedFirstRow(leftBasis, firstRow));
+        leftBasis = orthonormalBasis(leftBasis);
+    }
     size_t leads = 0, trails = 0;
     for (Filter* h : filters) {
         leads += size_t(h->lead);
@@ -272,6 +216,11 @@ void boundaryRows(std::vector<Filter*> filters, int f)
             h->rows.push_back(rightBasis[r++]);
     }
 }
+
+// Vanishing moments beyond the first that the stated taps leave room for (the
+// 20-tap filter: all of them) or that the design reaches (the 40-tap filter).
+constexpr int kA20Moments = 6;
+constexpr int kA40Moments = 9;
 
 std::vector<double> reversed(const std::vector<double>& v)
 {
@@ -293,31 +242,24 @@ std::vector<Filter> buildFilters()
 {
     std::vector<Filter> out = {
         {"a84", 16, 4, {}, {}}, {"b84", 16, 4, {}, {}}, {"c84", 13, 7, {}, {}}, {"d84", 15, 5, {}, {}},
-        {"a40", 11, 8, {}, {}}, {"b40", 8, 11, {}, {}}, {"a20", 5, 4, {}, {}}, {"b20", 4, 5, {}, {}},
+        {"a40", 11, 8, {}, {}}, {"b40", 8, 11, {}, {}}, {"a20", 5, 4, {}, {}},  {"b20", 4, 5, {}, {}},
         {"a10", 1, 3, {}, {}},  {"b10", 3, 1, {}, {}},
     };
-    for (int pair = 0; pair < 3; ++pair) {
-        const int taps = 40 >> pair;
-        Filter& a = out[size_t(4 + 2 * pair)];
-        Filter& b = out[size_t(5 + 2 * pair)];
-        a.taps = reversed(daubechies(taps / 2));
-        b.taps = mirror(a.taps);
-        boundaryRows({&a, &b}, 2);
+    out[4].taps = designTwoBand(40, {{0, -1.744546e-6}, {16, 0.6578188}}, 16, kA40Moments);
+    out[6].taps = designTwoBand(20, {{0, -0.001441696}, {8, 0.6843251}, {19, 0.0002453756}}, 8, kA20Moments);
+    out[8].taps = reversed(daubechies(5));
+    for (size_t a = 4; a < 10; a += 2) {
+        out[a + 1].taps = mirror(out[a].taps);
+        boundaryRows({&out[a], &out[a + 1]}, 2);
     }
-    // The degree of the four-band bank decides how the boundary rows divide
-    // between the two ends; take the construction that gives 60 and 20.
-    for (bool rankThree : {true, false}) {
-        std::vector<std::vector<double>> f = tunedFourBand(rankThree);
-        for (int i = 0; i < 4; ++i)
-            out[size_t(i)].taps = f[size_t(i)];
-        try {
-            boundaryRows({&out[0], &out[1], &out[2], &out[3]}, 4);
-            return out;
-        } catch (const std::runtime_error&) {
-            if (!rankThree)
-                throw;
-        }
-    }
+    const std::vector<std::vector<double>> bank = designFourBand({{{0, -0.003834606}, {15, 0.4997308}},
+                                                                  {{0, 0.0027154}, {19, -0.4710662}},
+                                                                  {{0, -0.004346762}, {30, 0.3010809}},
+                                                                  {{0, -0.0008804814}, {23, 0.5056971}}},
+                                                                 15);
+    for (size_t i = 0; i < 4; ++i)
+        out[i].taps = bank[i];
+    boundaryRows({&out[0], &out[1], &out[2], &out[3]}, 4, {-0.1069058, 0.0946622, 0.3175796});
     return out;
 }
 
