@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "sounddecoder/CSDDecoderState.h"
@@ -238,94 +239,169 @@ void csdScramble(uint8_t* data, uint32_t length, uint16_t key)
     descramble(data, length, key, true);
 }
 
+namespace {
+
+// Codes the frames of one sound: each frame's lines by block type, mid/side
+// where the channels are alike, quantised until the frame fits.
+class SoundCoder {
+public:
+    SoundCoder(const CSDEncoderSettings& settings, const std::vector<std::vector<float>>& signal)
+        : settings_(settings), signal_(signal), wide_(settings.sampleRate > 40000),
+          secondWindow_(!(settings.sampleRate > 32000 || (settings.sampleRate == 32000 && settings.channels == 2))),
+          writer_({settings.channels, wide_, settings.prediction}), coder_(settings, wide_)
+    {
+    }
+
+    std::vector<uint8_t> frame(size_t f, int blockType) const;
+
+private:
+    void midSide(const BandLayout& layout, const std::vector<int>& groups, CSDFrame& frame,
+                 std::vector<std::vector<float>>& lines) const;
+
+    const CSDEncoderSettings& settings_;
+    const std::vector<std::vector<float>>& signal_;
+    bool wide_;
+    bool secondWindow_;
+    CSDFrameWriter writer_;
+    FrameEncoder coder_;
+};
+
+std::vector<uint8_t> SoundCoder::frame(size_t f, int blockType) const
+{
+    const int channels = settings_.channels;
+    std::vector<std::vector<float>> lines(static_cast<size_t>(channels), std::vector<float>(kFrameLines));
+    CSDFrame frame;
+    frame.blockType = blockType;
+    frame.groupingBits = settings_.groupingBits & 0x7F;
+    const BandLayout& layout = csdTables().layouts[wide_][layoutOfBlockType(frame.blockType)];
+    const std::vector<int> groups = csdGroups(frame.blockType, frame.groupingBits);
+    for (int ch = 0; ch < channels; ++ch)
+        csdForwardTransform(signal_[size_t(ch)].data() + f * kFrameLines, frame.blockType, secondWindow_, wide_,
+                            lines[size_t(ch)].data());
+    if (channels == 2 && settings_.midSide)
+        midSide(layout, groups, frame, lines);
+    // Coarser steps until the frame fits the size a sound file allows.
+    std::vector<uint8_t> bytes;
+    for (int coarser = 0;; coarser += 2) {
+        for (int ch = 0; ch < channels; ++ch)
+            coder_.codeChannel(layout, groups, lines[size_t(ch)].data(), frame.channel[ch], coarser);
+        CSDBitWriter bits;
+        writer_.write(frame, bits);
+        bytes = bits.bytes();
+        if (bytes.size() <= settings_.maxFrameBytes || coarser >= 96)
+            return bytes;
+    }
+}
+
+// Mid/side where the channels are alike: the second channel codes (L + R) / 2,
+// the first (R - L) / 2.
+void SoundCoder::midSide(const BandLayout& layout, const std::vector<int>& groups, CSDFrame& frame,
+                         std::vector<std::vector<float>>& lines) const
+{
+    frame.mask.assign(groups.size() * size_t(layout.bandsPerWindow), 0);
+    int w0 = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        for (int b = 0; b < layout.bandsPerWindow; ++b) {
+            const int from = b == 0 ? 0 : layout.edges[b - 1], to = layout.edges[b];
+            double side = 0, mid = 0;
+            for (int w = w0; w < groups[g]; ++w)
+                for (int i = w * layout.linesPerWindow + from; i < w * layout.linesPerWindow + to; ++i) {
+                    const double l = lines[0][size_t(i)], r = lines[1][size_t(i)];
+                    side += (r - l) * (r - l);
+                    mid += (r + l) * (r + l);
+                }
+            if (mid <= 0 || side > 0.25 * mid)
+                continue;
+            frame.mask[g * size_t(layout.bandsPerWindow) + size_t(b)] = 1;
+            frame.maskPresent = true;
+            for (int w = w0; w < groups[g]; ++w)
+                for (int i = w * layout.linesPerWindow + from; i < w * layout.linesPerWindow + to; ++i) {
+                    const float l = lines[0][size_t(i)], r = lines[1][size_t(i)];
+                    lines[1][size_t(i)] = (l + r) * 0.5f;
+                    lines[0][size_t(i)] = (r - l) * 0.5f;
+                }
+        }
+        w0 = groups[g];
+    }
+}
+
+// Frames whose signal jumps within a block's short windows.
+std::vector<bool> attacks(const std::vector<std::vector<float>>& signal, size_t frameCount)
+{
+    std::vector<double> energy((frameCount + 1) * 8, 0.0);
+    for (size_t j = 0; j < energy.size(); ++j)
+        for (const std::vector<float>& channel : signal)
+            for (size_t i = j * 128; i < j * 128 + 128; ++i)
+                energy[j] += double(channel[i]) * channel[i];
+    std::vector<bool> attack(frameCount, false);
+    for (size_t f = 0; f < frameCount; ++f)
+        for (size_t j = f * 8 + 4; j < f * 8 + 12 && j < energy.size(); ++j)
+            if (j >= 2 && energy[j] > 1e6 && energy[j] > 30.0 * (energy[j - 1] + energy[j - 2]))
+                attack[f] = true;
+    return attack;
+}
+
+// Block types chosen by what they cost. An attack asks for a block with short
+// sides; so does, at the rates the narrow wavelet tree serves (speech), a
+// frame that the wavelet bank codes in clearly fewer bytes than a long block.
+// Every block with short sides then takes, of the types that fit its sides,
+// the one that codes it in the fewest bytes: eight short blocks, the wavelet
+// or half-wavelet hybrids, or (without an attack) a long block with short
+// overlaps.
+std::vector<int> chooseBlockTypes(const SoundCoder& coder, const std::vector<bool>& attack, bool narrow)
+{
+    std::vector<bool> shortSides = attack;
+    if (narrow)
+        for (size_t f = 0; f < attack.size(); ++f)
+            if (!attack[f] && coder.frame(f, BLOCK_WAVELET).size() * 10 < coder.frame(f, BLOCK_LONG).size() * 9)
+                shortSides[f] = true;
+    std::vector<int> types = csdChooseBlockTypes(shortSides);
+    for (size_t f = 0; f < types.size(); ++f) {
+        if (types[f] != BLOCK_SHORT && types[f] != BLOCK_LONG_SHORT_OVERLAP)
+            continue;
+        size_t fewest = SIZE_MAX;
+        for (int t : {int(BLOCK_SHORT), int(BLOCK_WAVELET), int(BLOCK_WAVELET_TRANSFORM), int(BLOCK_TRANSFORM_WAVELET),
+                      int(BLOCK_LONG_SHORT_OVERLAP)}) {
+            if ((t == BLOCK_SHORT && !attack[f]) || (t == BLOCK_LONG_SHORT_OVERLAP && attack[f]))
+                continue;
+            const size_t bytes = coder.frame(f, t).size();
+            if (bytes < fewest) {
+                fewest = bytes;
+                types[f] = t;
+            }
+        }
+    }
+    return types;
+}
+
+}  // namespace
+
 CSDEncodedSound csdEncode(const int16_t* samples, size_t sampleFrames, const CSDEncoderSettings& settings)
 {
     const int channels = settings.channels;
-    const bool wide = settings.sampleRate > 40000;
-    const bool secondWindow = !(settings.sampleRate > 32000 || (settings.sampleRate == 32000 && channels == 2));
     const size_t frameCount = (sampleFrames + kFrameLines - 1) / kFrameLines + 1;
 
     // Each channel with the transform's delay in front and silence behind.
-    std::vector<std::vector<float>> signal(size_t(channels), std::vector<float>((frameCount + 1) * size_t(kFrameLines), 0.0f));
+    std::vector<std::vector<float>> signal(size_t(channels),
+                                           std::vector<float>((frameCount + 1) * size_t(kFrameLines), 0.0f));
     for (size_t i = 0; i < sampleFrames; ++i)
         for (int ch = 0; ch < channels; ++ch)
             signal[size_t(ch)][kFrameLines + i] = samples[i * size_t(channels) + size_t(ch)];
 
+    const SoundCoder coder(settings, signal);
     std::vector<int> types;
     if (!settings.blockTypes.empty()) {
         for (size_t f = 0; f < frameCount; ++f)
             types.push_back(settings.blockTypes[f % settings.blockTypes.size()]);
     } else {
-        // An attack inside a block's short windows asks for eight short blocks.
-        std::vector<double> energy((frameCount + 1) * 8, 0.0);
-        for (size_t j = 0; j < energy.size(); ++j)
-            for (int ch = 0; ch < channels; ++ch)
-                for (size_t i = j * 128; i < j * 128 + 128; ++i)
-                    energy[j] += double(signal[size_t(ch)][i]) * signal[size_t(ch)][i];
-        std::vector<bool> wantShort(frameCount, false);
-        for (size_t f = 0; f < frameCount; ++f)
-            for (size_t j = f * 8 + 4; j < f * 8 + 12 && j < energy.size(); ++j)
-                if (j >= 2 && energy[j] > 1e6 && energy[j] > 30.0 * (energy[j - 1] + energy[j - 2]))
-                    wantShort[f] = true;
-        types = csdChooseBlockTypes(wantShort);
+        types = chooseBlockTypes(coder, attacks(signal, frameCount), settings.sampleRate <= 40000);
     }
 
-    CSDFrameFormat format{channels, wide, settings.prediction};
-    CSDFrameWriter writer(format);
-    FrameEncoder coder(settings, wide);
     CSDEncodedSound sound;
     sound.channels = channels;
     sound.blockTypes = types;
-    std::vector<std::vector<float>> lines(static_cast<size_t>(channels), std::vector<float>(kFrameLines));
     for (size_t f = 0; f < frameCount; ++f) {
-        CSDFrame frame;
-        frame.blockType = types[f];
-        frame.groupingBits = settings.groupingBits & 0x7F;
-        const BandLayout& layout = csdTables().layouts[wide][layoutOfBlockType(frame.blockType)];
-        const std::vector<int> groups = csdGroups(frame.blockType, frame.groupingBits);
-        for (int ch = 0; ch < channels; ++ch)
-            csdForwardTransform(signal[size_t(ch)].data() + f * kFrameLines, frame.blockType, secondWindow, wide,
-                                lines[size_t(ch)].data());
-        if (channels == 2 && settings.midSide) {
-            // Mid/side where the channels are alike: the second channel codes
-            // (L + R) / 2, the first (R - L) / 2.
-            frame.mask.assign(groups.size() * size_t(layout.bandsPerWindow), 0);
-            int w0 = 0;
-            for (size_t g = 0; g < groups.size(); ++g) {
-                for (int b = 0; b < layout.bandsPerWindow; ++b) {
-                    const int from = b == 0 ? 0 : layout.edges[b - 1], to = layout.edges[b];
-                    double side = 0, mid = 0;
-                    for (int w = w0; w < groups[g]; ++w)
-                        for (int i = w * layout.linesPerWindow + from; i < w * layout.linesPerWindow + to; ++i) {
-                            const double l = lines[0][size_t(i)], r = lines[1][size_t(i)];
-                            side += (r - l) * (r - l);
-                            mid += (r + l) * (r + l);
-                        }
-                    if (mid <= 0 || side > 0.25 * mid)
-                        continue;
-                    frame.mask[g * size_t(layout.bandsPerWindow) + size_t(b)] = 1;
-                    frame.maskPresent = true;
-                    for (int w = w0; w < groups[g]; ++w)
-                        for (int i = w * layout.linesPerWindow + from; i < w * layout.linesPerWindow + to; ++i) {
-                            const float l = lines[0][size_t(i)], r = lines[1][size_t(i)];
-                            lines[1][size_t(i)] = (l + r) * 0.5f;
-                            lines[0][size_t(i)] = (r - l) * 0.5f;
-                        }
-                }
-                w0 = groups[g];
-            }
-        }
-        // Coarser steps until the frame fits the size a sound file allows.
-        std::vector<uint8_t> bytes;
-        for (int coarser = 0;; coarser += 2) {
-            for (int ch = 0; ch < channels; ++ch)
-                coder.codeChannel(layout, groups, lines[size_t(ch)].data(), frame.channel[ch], coarser);
-            CSDBitWriter bits;
-            writer.write(frame, bits);
-            bytes = bits.bytes();
-            if (bytes.size() <= settings.maxFrameBytes || coarser >= 96)
-                break;
-        }
+        std::vector<uint8_t> bytes = coder.frame(f, types[f]);
         if (settings.streamSync) {
             const size_t n = bytes.size();
             std::vector<uint8_t> framed = {0x44, 0xAD, 0x33, uint8_t(n >> 8), uint8_t(n & 0xFF)};

@@ -44,7 +44,7 @@ std::vector<int16_t> clicks(size_t frames, int channels, double rate)
 std::vector<int16_t> speech(int& rate)
 {
     const std::filesystem::path wav = std::filesystem::temp_directory_path() / "csd-round-trip-speech.wav";
-    const std::string command = "espeak-ng -w '" + wav.string() + "' 'Which planet is closest to the sun?' 2>/dev/null";
+    const std::string command = "espeak-ng -w '" + wav.string() + "' 'Welcome to Zentrivo! Which planet is closest to the sun?' 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         return {};
     CSDPcm pcm;
@@ -107,14 +107,44 @@ TEST(CSDRoundTrip, SignalsAtEveryRate)
     }
 }
 
-TEST(CSDRoundTrip, Speech)
+TEST(CSDRoundTrip, EveryBlockTypeAtEveryRate)
+{
+    // Each block type in a valid sequence, long through eight short and the
+    // three wavelet hybrids back to long, over a tone with clicks.
+    const std::vector<int> everyType = {0, 1, 3, 4, 5, 6, 7, 2, 0};
+    for (int rate : {8000, 11025, 16000, 22050, 32000, 44100})
+        for (int channels : {1, 2}) {
+            SCOPED_TRACE(std::to_string(rate) + " " + std::to_string(channels));
+            const size_t n = everyType.size() * 1024;
+            std::vector<int16_t> in = sine(n, channels, rate, 330, 8000);
+            const std::vector<int16_t> bursts = clicks(n, channels, rate);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = int16_t(in[i] / 2 + bursts[i] / 2);
+            CSDEncoderSettings s;
+            s.blockTypes = everyType;
+            CSDEncodedSound sound;
+            EXPECT_GT(encodeAndMeasure(in, rate, channels, s, &sound), 20.0);
+            ASSERT_GE(sound.blockTypes.size(), everyType.size());
+            EXPECT_TRUE(std::equal(everyType.begin(), everyType.end(), sound.blockTypes.begin()));
+        }
+}
+
+TEST(CSDRoundTrip, SpeechUsesTheWaveletHybrids)
 {
     int rate = 0;
     std::vector<int16_t> in = speech(rate);
     if (in.empty())
         GTEST_SKIP() << "espeak-ng is not available";
     ASSERT_TRUE(rate == 22050 || rate == 11025 || rate == 44100) << rate;
-    EXPECT_GT(encodeAndMeasure(in, rate, 1, {}), 20.0);
+    CSDEncodedSound sound;
+    EXPECT_GT(encodeAndMeasure(in, rate, 1, {}, &sound), 20.0);
+    for (int type : {int(BLOCK_WAVELET), int(BLOCK_WAVELET_TRANSFORM), int(BLOCK_TRANSFORM_WAVELET)})
+        EXPECT_NE(std::count(sound.blockTypes.begin(), sound.blockTypes.end(), type), 0) << type;
+    // Every block's left side matches the one before it.
+    for (size_t f = 1; f < sound.blockTypes.size(); ++f) {
+        const int before = sound.blockTypes[f - 1], type = sound.blockTypes[f];
+        EXPECT_EQ(before != BLOCK_LONG && before != BLOCK_STOP, type >= BLOCK_STOP) << f;
+    }
 }
 
 TEST(CSDRoundTrip, EveryBookCodesNoise)
