@@ -124,7 +124,10 @@ RgbaImage readPicture(const PictureEntry& p) {
 SoundSource encodeSound(const SoundEntry& s) {
     SampledSound sampled =
         s.path.empty() ? SoundEncoder::speak(s.speech, s.voice, s.place) : SoundEncoder::readWav(s.path, s.place);
-    return SoundEncoder::encode(sampled, s.coding, s.lipSync, s.name, s.place);
+    SoundSource out = SoundEncoder::encode(sampled, s.coding, s.lipSync, s.name, s.place);
+    out.preloadMode = s.preloadMode;
+    out.headDivisor = s.headDivisor;
+    return out;
 }
 
 // Speech takes a program run per text, so a few sounds are made at once; each

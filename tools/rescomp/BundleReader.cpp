@@ -134,7 +134,7 @@ PictureEntry BundleReader::readPicture(const YamlSource& source, const YAML::Nod
 }
 
 SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& node) {
-    source.onlyKeys(node, {"name", "file", "speak", "voice", "coding", "lipsync"});
+    source.onlyKeys(node, {"name", "file", "speak", "voice", "coding", "lipsync", "preload", "head_divisor"});
     SoundEntry sound;
     sound.place = source.placeOf(node);
     sound.name = source.string(source.required(node, "name"));
@@ -157,6 +157,10 @@ SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& n
     else
         source.fail(node["coding"], "coding is pcm, delta or compressed");
     sound.lipSync = source.boolean(node, "lipsync", !sound.speech.empty());
+    sound.preloadMode = static_cast<uint8_t>(source.integerOr(node, "preload", 0, 0, 3));
+    sound.headDivisor = static_cast<uint8_t>(source.integerOr(node, "head_divisor", 1, 1, 31));
+    if (node["head_divisor"] && sound.preloadMode == 0)
+        source.fail(node["head_divisor"], "a head divisor is for a streamed sound (preload 1 to 3)");
     return sound;
 }
 

@@ -59,8 +59,10 @@ struct SoundEntry {
     std::string path;   // WAV; empty for speech
     std::string speech; // UTF-8 text spoken by espeak-ng
     std::string voice = "en-us";
-    uint8_t coding = 0; // 0 PCM, 1 byte-delta
+    uint8_t coding = 0; // 0 PCM, 1 byte-delta, 2 compressed
     bool lipSync = false;
+    uint8_t preloadMode = 0; // 0 whole in memory, else a head in memory and the rest streamed
+    uint8_t headDivisor = 1; // the head is about 1.5 s / headDivisor of the sound
     SourcePlace place;
 };
 

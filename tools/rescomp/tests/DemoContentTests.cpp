@@ -2,16 +2,29 @@
 // opens with the framework's readers and holds the records the game reads.
 #include "ContentFixture.h"
 
+#include "framework/af/AFPulseTaskManager.h"
 #include "framework/mm/pictures/MMPictureLoader.h"
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/resources/MMScriptLoader.h"
+#include "framework/mm/sound/MMGenericSoundChannel.h"
+#include "framework/mm/sound/MMSoundLoader.h"
+#include "framework/mm/sound/MMSoundManager.h"
+#include "framework/mm/sound/MMSoundReadAhead.h"
 #include "framework/mm/sound/MMSoundResourceFile.h"
+#include "framework/mm/sound/MMSoundSource.h"
+#include "framework/mm/sound/MMStreamedPhysicalSoundChannel.h"
+#include "platform/sound/NullSoundDevice.h"
+#include "platform/sound/WaveOut.h"
+#include "sounddecoder/CSDDecoder.h"
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -29,6 +42,38 @@ std::string lower(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The PCM of a compressed sound, decoded frame by frame from its subfile
+// (lip-sync bytes, frame-size table, frames) as the game's caller decodes.
+std::vector<uint8_t> decodedSound(MMSoundResourceFile& file, int16_t sound) {
+    std::vector<uint8_t> bytes(file.subfileSize(sound));
+    file.file().seek(static_cast<int32_t>(file.subfileOffset(sound)), UU_SEEK_START, nullptr);
+    file.file().read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const size_t frames = file.getFrameCount(sound);
+    const uint8_t* sizes = bytes.data() + file.getLipSyncSize(sound);
+    const uint8_t* frame = sizes + 2 * frames;
+    CSDOpenInfo info{};
+    info.channels = file.isStereo(sound) ? 2 : 1;
+    info.sampleRate = file.getRateCode(sound) == 0 ? 11025 : file.getRateCode(sound) == 1 ? 22050 : 44100;
+    CSDDecoderState* state = nullptr;
+    EXPECT_EQ(CSDDecoderOpen(&state, &info), CSD_OK);
+    std::vector<uint8_t> pcm;
+    for (size_t f = 0; f < frames; ++f) {
+        uint16_t size;
+        std::memcpy(&size, sizes + 2 * f, 2);
+        uint8_t out[4096];
+        uint32_t written = 2048u * info.channels;
+        CSDDecodeOptions options{};
+        options.options = CSD_OPT_NO_CONCEALMENT;
+        CSDDecodeStatus status{};
+        std::vector<uint8_t> input(frame, frame + size);
+        EXPECT_EQ(CSDDecoderDecode(state, 1, input.data(), size, out, &written, &options, &status), CSD_OK);
+        pcm.insert(pcm.end(), out, out + written);
+        frame += size;
+    }
+    CSDDecoderClose(state);
+    return pcm;
 }
 
 class DemoContentTest : public ContentTest {
@@ -144,4 +189,66 @@ TEST_F(DemoContentTest, TheBuildsContentIsWhatTheSourcesCompileTo) {
         EXPECT_EQ(check.status, 0) << check.errors;
         EXPECT_TRUE(collections.insert(pack.collection).second) << entry.path();
     }
+}
+
+// The theme tune and the long greeting keep a head in memory and stream the
+// rest; the theme plays from the compiled file to its end through the sound
+// manager on the null device, byte for byte what its frames decode to.
+TEST_F(DemoContentTest, TheThemeStreamsFromTheCompiledFileToItsEnd) {
+    AFPulseTaskManager readAhead;
+    readAhead.start();
+    MMSetSoundReadAheadManager(&readAhead);
+    NullSoundDevice::install(22050);
+    waveOutSetVolume(nullptr, 0xFFFFFFFF);
+    MMSoundLoader* loader = MMOpenSoundFile(program, "ZentrSnd.MMA", true);
+    ASSERT_NE(loader, nullptr);
+    int16_t theme = -1;
+    for (int16_t i = 0; i < loader->file().soundCount(); ++i) {
+        const std::string name = loader->file().subfileName(i);
+        if (name == "theme" || name == "welcome") {
+            EXPECT_NE(loader->file().getPreloadMode(i), 0) << name;
+            EXPECT_LT(loader->layout(i).headBytes, loader->layout(i).dataBytes) << name;
+        }
+        if (name == "theme")
+            theme = i;
+    }
+    ASSERT_GE(theme, 0);
+    ASSERT_EQ(loader->file().getRateCode(theme), 1);
+    ASSERT_FALSE(loader->file().isStereo(theme));
+    const std::vector<uint8_t> expected = decodedSound(loader->file(), theme);
+    ASSERT_EQ(expected.size(), loader->getDecodedSize(theme));
+    {
+        MMSoundManager manager(nullptr);
+        manager.resumeSound();
+        MMGenericSoundChannel channel(manager);
+        channel.play(MMSoundReference(MMMakeSoundId(loader, theme)), false);
+        manager.pollChannels();
+        ASSERT_NE(channel.physical(), nullptr);
+        std::vector<uint8_t> heard;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (channel.isPlaying() && heard.size() < expected.size() + 8192 &&
+               std::chrono::steady_clock::now() < deadline) {
+            auto* streamed = static_cast<MMStreamedPhysicalSoundChannel*>(channel.physical());
+            // Let the read-ahead and the refill get ahead of the next step.
+            while (streamed && streamed->fillState() == 1 && streamed->queuedBytes() < 4096 &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            auto out = NullSoundDevice::advance(1024);
+            for (size_t i = 0; i < out.size(); i += 2) { // the left of the device's two channels
+                heard.push_back(static_cast<uint8_t>(out[i] & 0xFF));
+                heard.push_back(static_cast<uint8_t>((out[i] >> 8) & 0xFF));
+            }
+            manager.pollChannels();
+        }
+        ASSERT_GT(heard.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
+        // After its end the stream gives silence.
+        EXPECT_EQ(std::count(heard.begin() + static_cast<std::ptrdiff_t>(expected.size()), heard.end(), 0),
+                  static_cast<std::ptrdiff_t>(heard.size() - expected.size()));
+        manager.suspendSound();
+    }
+    MMDeleteAllSoundCollections();
+    NullSoundDevice::uninstall();
+    MMSetSoundReadAheadManager(nullptr);
+    readAhead.stop();
 }

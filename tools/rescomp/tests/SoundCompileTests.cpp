@@ -161,3 +161,28 @@ sounds:
     ASSERT_GE(stored.size(), frames.size());
     EXPECT_TRUE(std::equal(frames.begin(), frames.end(), stored.end() - static_cast<std::ptrdiff_t>(frames.size())));
 }
+
+TEST_F(ContentTest, StreamedSoundsKeepTheirPreloadModeAndHeadDivisor) {
+    writeWav(folder.file("tone.wav"), steps({0.5, 0.5}));
+    compileInto(source("streamed.yaml", R"(collection: 6
+files: {scripts: S.MMS, pictures: S.MMP, sounds: S.MMA}
+sounds:
+  - {name: whole, file: tone.wav, coding: compressed}
+  - {name: streamed, file: tone.wav, coding: compressed, preload: 2, head_divisor: 5}
+)"));
+    MMSoundResourceFile file;
+    ASSERT_TRUE(file.open(folder.folder("out"), "S.MMA", false, true)) << AFGetErrorCode();
+    EXPECT_EQ(file.getPreloadMode(0), 0);
+    EXPECT_EQ(file.getPreloadMode(1), 2);
+    EXPECT_EQ(file.getHeadDivisor(1), 5);
+    EXPECT_EQ(file.getCoding(1), 2);
+
+    std::string message = errorOf(source("divisor.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, "
+                                                         "sounds: S.MMA}\nsounds:\n  - {name: d, file: tone.wav, "
+                                                         "head_divisor: 4}\n"));
+    EXPECT_NE(message.find("a head divisor is for a streamed sound"), std::string::npos) << message;
+    message = errorOf(source("range.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, sounds: "
+                                           "S.MMA}\nsounds:\n  - {name: r, file: tone.wav, preload: 1, "
+                                           "head_divisor: 32}\n"));
+    EXPECT_NE(message, "");
+}
