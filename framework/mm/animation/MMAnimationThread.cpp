@@ -179,8 +179,12 @@ void MMAnimationThread::releaseResources() {
 }
 
 void MMAnimationThread::suspended() {
-    stopClock();
     stopSounds();
+    rest();
+}
+
+void MMAnimationThread::rest() {
+    stopClock();
     if (molecule_ != nullptr && molecule_->getResourceMode() == RESOURCES_WHILE_PLAYING)
         releaseResources();
 }
@@ -228,9 +232,11 @@ bool MMAnimationThread::runBody() {
         if (catchUpRequested_)
             catchUp();
         waitUntil(dueTime_);
-        // A thread rests in its first slice without the queue calling suspended().
+        // A thread rests in its first slice without the queue calling
+        // suspended(): its clock stops and its resources go as there, so that
+        // waking takes them once, but a sound its first frame started plays on.
         if (firstSlice && dueTime_ == NEVER)
-            suspended();
+            rest();
         return true;
     }
     stopClock();

@@ -105,6 +105,8 @@ class MMAnimationThread : public MMLightweightThread, public MMAnimationResource
     bool soundChannelPlaying(int32_t channel) const;
     void hideChannels();
     void stopSounds();
+    // Stops the clock and, held while playing, lets the resources go.
+    void rest();
     // The picture and sound rows' references, taken (+1) or dropped (-1).
     void walkResources(int32_t change);
 

@@ -602,6 +602,24 @@ TEST_F(Animation, RestingStoppingAndEndingStopTheSounds) {
     EXPECT_EQ(log, (MMTestLog{"end"}));
 }
 
+TEST_F(Animation, ASoundTheFirstFrameStartsPlaysOnWhileTheThreadRests) {
+    AnimationScriptWriter script;
+    script.header("first rests", 1, 1, false);
+    script.frame(1, 0);
+    script.selectSound(0);
+    script.sound(soundId(1));
+    script.frame(2, 100);
+    MMAnimationMolecule* animation = makeAndPlay(script);
+    MMGenericSoundChannel* channel = animation->getSoundChannel(0);
+    cycle(0, animation); // rests on frame 1
+    EXPECT_TRUE(animation->isFinished());
+    EXPECT_EQ(animation->getThread()->getClockState(), MMAnimationThread::CLOCK_STOPPED);
+    EXPECT_TRUE(channel->isPlaying());
+    animation->stop();
+    cycle(0, animation);
+    EXPECT_FALSE(channel->isPlaying());
+}
+
 // Two overlapping channels over a grey background, drawn in layer order.
 TEST_F(Animation, TwoChannelFrameMatchesTheGoldenImage) {
     new MMVisualMolecule(&scene, new SolidVisual({0, 0, 64, 48}, 0, 0xFF202020));
