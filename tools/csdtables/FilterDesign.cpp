@@ -1,8 +1,9 @@
 // Two-band filters come from the orthonormal lattice: a product of rotations
 // and delays is paraunitary for any angles, and the angles adding up to pi/4
 // make the filter sum to sqrt(2). The stated taps and the vanishing moments
-// are then a square system in the free angles, solved from seeded random
-// starts until a solution has its largest tap where stated.
+// are then a system in the free angles (square when it asks for every moment
+// the taps leave room for), solved from seeded random starts until a solution
+// has its largest tap where stated.
 //
 // The four-band bank is a product of 20 degree-one factors after the 4-point
 // DCT (paraunitary, with the stated sums for any choice of their unit
