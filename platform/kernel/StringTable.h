@@ -1,6 +1,7 @@
-// The program's string table: texts (Windows-1252 bytes) by 16-bit id,
-// compiled into each program, which installs its table once at start-up
-// before other threads run. Lookups may come from any thread.
+// String tables: texts (bytes of the module's code page) by 16-bit id. The
+// program's own table is compiled in and installed once at start-up before
+// other threads run; a module (a language resource file) may carry a table of
+// its own, found by its HINSTANCE. Lookups may come from any thread.
 #pragma once
 
 #include "platform/kernel/WinTypes.h"
@@ -14,11 +15,16 @@ struct StringTableEntry {
 
 class StringTable {
   public:
-    // Replaces the table; the texts are copied.
+    // Replaces the program's table; the texts are copied.
     static void install(std::span<const StringTableEntry> entries);
+    // Replaces the table of one module; LoadStringA with that module reads
+    // only it. remove forgets it.
+    static void install(HINSTANCE module, std::span<const StringTableEntry> entries);
+    static void remove(HINSTANCE module);
 };
 
-// Copies the text of string id (only its low 16 bits count, so group ids
+// Copies the text of string id, from the module's own table when it has one,
+// else from the program's (only its low 16 bits count, so group ids
 // (group x 1000 + index) reach their strings) into the buffer, cut to size - 1
 // bytes. Returns the length copied; 0, with an empty buffer, when the table has
 // no such string.
