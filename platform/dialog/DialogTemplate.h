@@ -10,13 +10,19 @@
 
 enum class DialogControlKind {
     PushButton, // BS_PUSHBUTTON or BS_DEFPUSHBUTTON in its style
+    Static,     // a text label
+    Edit,       // a one-line entry field
+    RadioButton,
+    CheckBox,
+    GroupBox,
+    Last = GroupBox
 };
 
 struct DialogControl {
     DialogControlKind kind;
     int id;
-    std::string text; // Windows-1252
-    DWORD style;      // WS_*, BS_*
+    std::string text;        // Windows-1252
+    DWORD style;             // WS_*, BS_*
     int x, y, width, height; // dialog units
 };
 

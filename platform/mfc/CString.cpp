@@ -1,8 +1,8 @@
 #include "platform/mfc/CString.h"
 
+#include "platform/dialog/Mbcs.h"
 #include "platform/kernel/StringTable.h"
 #include "platform/mfc/AfxResources.h"
-#include "platform/mfc/Mbcs.h"
 
 #include <algorithm>
 #include <cstdarg>

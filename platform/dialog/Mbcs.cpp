@@ -1,9 +1,10 @@
-#include "platform/mfc/Mbcs.h"
+#include "platform/dialog/Mbcs.h"
 
 #include "platform/kernel/CodePages.h"
 
 #include <QChar>
 #include <QList>
+#include <QString>
 
 #include <atomic>
 #include <cerrno>
@@ -104,7 +105,7 @@ std::string Mbcs::toLower(std::string_view text) {
         text, [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
 }
 
-QString Mbcs::toQString(std::string_view text) {
+std::string Mbcs::toUtf8(std::string_view text) {
     QString result;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t length = charLength(text, at);
@@ -112,10 +113,11 @@ QString Mbcs::toQString(std::string_view text) {
         result += QString::fromUcs4(&c, 1);
         at += length;
     }
-    return result;
+    return result.toStdString();
 }
 
-std::string Mbcs::fromQString(const QString& text, long maxBytes) {
+std::string Mbcs::fromUtf8(std::string_view utf8, long maxBytes) {
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     std::string result;
     iconv_t converter = iconv_open(iconvName(codePage()).c_str(), "UTF-32LE");
     if (converter == reinterpret_cast<iconv_t>(-1))

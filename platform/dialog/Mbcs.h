@@ -1,12 +1,11 @@
-// Multibyte text in the Windows code page of the wizard's user-interface
-// language: the code page in force, character steps that never split a
+// Text of the Qt-based programs in a Windows code page (1252 unless the
+// program sets another; the registration wizard sets its user-interface
+// language's): the code page in force, character steps that never split a
 // double-byte character, character classes from Unicode (the character is
-// decoded from its code page), and conversion to and from Qt's UTF-16 at the
-// widget boundary with iconv. The code page is set once at start-up, before
+// decoded from its code page), and conversion to and from UTF-8 (Qt's text at the
+// widget boundary) with iconv. The code page is set once at start-up, before
 // other threads run; the rest may be used from any thread.
 #pragma once
-
-#include <QString>
 
 #include <cstddef>
 #include <string>
@@ -35,10 +34,10 @@ class Mbcs {
     static std::string toLower(std::string_view text);
 
     // Bytes that cannot be decoded become U+FFFD.
-    static QString toQString(std::string_view text);
+    static std::string toUtf8(std::string_view text);
     // What the code page cannot represent is dropped; the result holds at most
-    // maxBytes bytes (none when negative) and never ends inside a character.
-    static std::string fromQString(const QString& text, long maxBytes = -1);
+    // maxBytes bytes (no limit when negative) and never ends inside a character.
+    static std::string fromUtf8(std::string_view utf8, long maxBytes = -1);
 
     // The iconv name of a Windows code page.
     static std::string iconvName(unsigned codePage);

@@ -1,0 +1,45 @@
+// The string ids the wizard's code names, and its own string table (English,
+// Windows-1252), compiled in. A language resource file carries the same ids.
+#pragma once
+
+#include "platform/kernel/StringTable.h"
+
+#include <span>
+
+constexpr int IDS_ABOUT = 101;
+constexpr int IDS_FIRST_NAME_REQUIRED = 102;
+constexpr int IDS_LAST_NAME_REQUIRED = 103;
+constexpr int IDS_ADDRESS_REQUIRED = 104;
+constexpr int IDS_CITY_REQUIRED = 105;
+constexpr int IDS_STATE_REQUIRED = 106;
+constexpr int IDS_POSTAL_CODE_REQUIRED = 107;
+constexpr int IDS_COUNTRY_REQUIRED = 108;
+constexpr int IDS_PHONE_REQUIRED = 109;
+constexpr int IDS_COM_FAILED = 114;
+constexpr int IDS_BOOKMARKS_FAILED = 123;
+constexpr int IDS_PIPE_OR_BACKSLASH = 125;
+constexpr int IDS_NO_PRINTER = 126;
+constexpr int IDS_CONNECTION_ERROR = 127;
+constexpr int IDS_DIGIT_IN_NAME = 133;
+constexpr int IDS_NO_LETTER_IN_ADDRESS = 134;
+constexpr int IDS_ZIP_FIVE_DIGITS = 136;
+constexpr int IDS_TITLE = 564;
+constexpr int IDS_PHONE_SEQUENCE = 588;
+constexpr int IDS_PHONE_DIGITS = 601;
+constexpr int IDS_POSTAL_CHARACTERS = 602;
+constexpr int IDS_POSTAL_DIGITS = 603;
+constexpr int IDS_PREFIX_REQUIRED = 605;
+constexpr int IDS_SUFFIX_REQUIRED = 606;
+constexpr int IDS_BAD_CHARACTER = 935;
+constexpr int IDS_EXIT_CONFIRMATION = 1049;
+// Ours: the reminder could not be written.
+constexpr int IDS_REMINDER_FAILED = 1050;
+
+// First ids of the name lists: country n is IDS_COUNTRY_NAMES + n.
+constexpr int IDS_COUNTRY_NAMES = 319;
+constexpr int IDS_US_STATES = 187;
+constexpr int IDS_CANADA_PROVINCES = 238;
+constexpr int IDS_JAPAN_PREFECTURES = 881;
+constexpr int IDS_BRAZIL_STATES = 1400;
+
+std::span<const StringTableEntry> RegOwnStrings();

@@ -1,0 +1,22 @@
+// The registration wizard program: its own resources, Qt message boxes, then
+// the application object's run.
+#include "platform/dialog/QtApplication.h"
+#include "platform/dialog/QtMessageBox.h"
+#include "platform/mfc/AfxResources.h"
+#include "registration/app/CRegApp.h"
+#include "registration/app/RegResources.h"
+
+int main(int argc, char** argv) {
+    QtApplication::ensure();
+    AfxSetResourceHandle(RegOwnResources().instance());
+    QtMessageBox boxes;
+    MessageBoxHook::install(&boxes);
+    int result;
+    {
+        CRegApp app;
+        result = app.Run(argc, argv);
+    }
+    ReleaseSingletons();
+    MessageBoxHook::install(nullptr);
+    return result;
+}

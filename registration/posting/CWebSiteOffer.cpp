@@ -1,0 +1,77 @@
+#include "registration/posting/CWebSiteOffer.h"
+
+#include "platform/dialog/WinUser.h"
+#include "platform/kernel/WebPages.h"
+#include "registration/app/CRegException.h"
+#include "registration/app/RegPresenter.h"
+#include "registration/app/RegStrings.h"
+#include "registration/profiles/CRegProduct.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+// Addresses opened in this run.
+std::set<std::string>& opened() {
+    static std::set<std::string> addresses;
+    return addresses;
+}
+
+} // namespace
+
+int AddBookmark(const char*, const char* address) {
+    return OpenWebPage(address) ? 1 : 0;
+}
+
+void CWebSiteOffer::Attach() {
+    const CRegProduct* product = GetCurrentProduct();
+    boxes_.clear();
+    for (int i = 0; i < product->GetWebSiteBoxCount(); ++i)
+        boxes_.push_back(GetDlgItem(page_, product->GetWebSiteBoxId(i)));
+    ShowBoxes(mode_);
+}
+
+void CWebSiteOffer::ShowBoxes(int mode) {
+    mode_ = mode;
+    const CRegProduct* product = GetCurrentProduct();
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        if (boxes_[i] != nullptr)
+            ShowWindow(boxes_[i], product->IsWebSiteBoxShown(static_cast<int>(i), mode)
+                                      ? SW_SHOWNORMAL
+                                      : SW_HIDE);
+    }
+}
+
+bool CWebSiteOffer::SetBoxTexts() {
+    const CRegProduct* product = GetCurrentProduct();
+    for (int i = 0; i < product->GetWebSiteCount() && i < static_cast<int>(boxes_.size()); ++i) {
+        if (boxes_[i] != nullptr)
+            SetWindowTextA(boxes_[i], LoadRegString(product->GetWebSiteTitleId(i)));
+    }
+    return true;
+}
+
+void CWebSiteOffer::SaveChoices() {
+    const CRegProduct* product = GetCurrentProduct();
+    for (int i = 0; i < product->GetWebSiteCount() && i < keptChoices; ++i)
+        choices_.SetWebSiteChoice(i + 1, IsDlgButtonChecked(page_, product->GetWebSiteBoxId(i)) ==
+                                             BST_CHECKED);
+}
+
+void CWebSiteOffer::AddChosenBookmarks() {
+    const CRegProduct* product = GetCurrentProduct();
+    for (int i = 0; i < product->GetWebSiteCount() && i < keptChoices; ++i) {
+        if (!choices_.GetWebSiteChoice(i + 1))
+            continue;
+        CString address = LoadRegString(product->GetWebSiteAddressId(i));
+        if (opened().count(address.str()) != 0)
+            continue;
+        if (!AddBookmark(LoadRegString(product->GetWebSiteTitleId(i)), address)) {
+            CRegException failure(IDS_BOOKMARKS_FAILED);
+            ReportRegException(&failure);
+            return;
+        }
+        opened().insert(address.str());
+    }
+}

@@ -1,0 +1,8 @@
+// Escaping of the registration query's values: letters, digits and "_"
+// stay, every other byte (double-byte characters byte by byte) becomes "%"
+// and two lower-case hexadecimal digits. Any thread.
+#pragma once
+
+#include "platform/mfc/CString.h"
+
+void UrlEscape(CString& text);

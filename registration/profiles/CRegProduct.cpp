@@ -1,0 +1,74 @@
+#include "registration/profiles/CRegProduct.h"
+
+#include "registration/app/CRegException.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<CRegProduct> currentProduct;
+}
+
+CString CRegProduct::GetTypePrompt(int i) const {
+    return LoadRegString(typePromptIds_.at(i));
+}
+
+CString CRegProduct::GetTypeAnswer(int i, int n) const {
+    return LoadRegString(typeFirstAnswerIds_.at(i) + n);
+}
+
+const CRegProduct::Question& CRegProduct::question(int i, int set) const {
+    return questions_.at(i).at(set == 3 ? 0 : set);
+}
+
+int CRegProduct::GetQuestionPromptId(int i, int set) const {
+    return question(i, set).promptId;
+}
+
+CString CRegProduct::GetQuestionKey(int i, int set) const {
+    return question(i, set).key;
+}
+
+CString CRegProduct::GetQuestionSurveyId(int i, int set) const {
+    return question(i, set).surveyId;
+}
+
+CRegQuizProduct::CRegQuizProduct() {
+    typeCount_ = 6;
+    typePromptIds_ = {1600, 599, 599, 599, 599, 599};
+    typeAnswerCounts_ = {11, 10, 7, 5, 5, 5};
+    typeFirstAnswerIds_ = {1525, 1550, 1575, 250, 250, 250};
+    questionCount_ = 3;
+    questionListIds_ = {1028, 1029, 1030};
+    questionLabelIds_ = {1112, 1080, 1081};
+    webSiteCount_ = 3;
+    webSiteBoxIds_ = {1021, 1005, 1004};
+    webSiteTitleIds_ = {117, 119, 121};
+    webSiteAddressIds_ = {118, 120, 122};
+    const char* keys[] = {"q23", "q24", "q25"};
+    const char* surveyIds[] = {"7523", "7524", "7525"};
+    for (int i = 0; i < questionsPerSet; ++i)
+        questions_[i][2] = Question{1600 + i, keys[i], surveyIds[i]};
+    code_ = "ZNV";
+    displayName_ = "Zentrivo";
+    registryName_ = "Zentrivo";
+}
+
+bool CRegQuizProduct::IsTypeInGroup(int type, bool flag) const {
+    if (type >= typeCount_)
+        return false;
+    return flag ? (type >= 0 && type <= 2) : (type >= 3 && type <= 5);
+}
+
+bool CRegQuizProduct::IsWebSiteBoxShown(int i, int mode) const {
+    return !(i >= webSiteCount_ || (i == 4 && mode == 0));
+}
+
+CRegProduct* GetCurrentProduct() {
+    if (!currentProduct)
+        currentProduct = std::make_unique<CRegQuizProduct>();
+    return currentProduct.get();
+}
+
+void ReleaseCurrentProduct() {
+    currentProduct.reset();
+}
