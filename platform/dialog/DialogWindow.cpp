@@ -20,7 +20,8 @@
 
 namespace {
 
-Qt::WindowFlags flagsForStyle(DWORD style) {
+Qt::WindowFlags flagsForStyle(DWORD style)
+{
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if ((style & WS_CAPTION) == WS_CAPTION)
         flags |= Qt::WindowTitleHint;
@@ -31,47 +32,50 @@ Qt::WindowFlags flagsForStyle(DWORD style) {
 
 } // namespace
 
-DialogWindow::DialogWindow(const DialogTemplate& dialog, DLGPROC procedure, LPARAM param,
-                           QWidget* owner)
-    : QDialog(owner), procedure_(procedure), param_(param) {
+DialogWindow::DialogWindow(const DialogTemplate &dialog, DLGPROC procedure, LPARAM param, QWidget *owner)
+    : QDialog(owner), procedure_(procedure), param_(param)
+{
     setWindowFlags(flagsForStyle(dialog.style));
     setWindowTitle(widgetText(dialog.caption));
     setFont(DialogUnits::templateFont(dialog));
     DialogUnits units(font());
-    for (const DialogControl& control : dialog.controls)
+    for (const DialogControl &control : dialog.controls)
         addControl(control, units);
 
     QSize client(units.toPixelsX(dialog.width), units.toPixelsY(dialog.height));
     setFixedSize(client);
     if (dialog.style & DS_CENTER) {
-        QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         QRect area = screen ? screen->availableGeometry() : QRect();
-        move(area.x() + (area.width() - client.width()) / 2,
-             area.y() + (area.height() - client.height()) / 2);
+        move(area.x() + (area.width() - client.width()) / 2, area.y() + (area.height() - client.height()) / 2);
     } else {
         QPoint origin(units.toPixelsX(dialog.x), units.toPixelsY(dialog.y));
         move(owner ? owner->mapToGlobal(origin) : origin);
     }
 }
 
-DialogWindow::~DialogWindow() {
+DialogWindow::~DialogWindow()
+{
     if (paintDc_ != nullptr)
         GdiHandles::remove(paintDc_);
 }
 
-DialogWindow* DialogWindow::fromHandle(HWND window) {
-    return dynamic_cast<DialogWindow*>(WindowHandles::widget(window));
+DialogWindow *DialogWindow::fromHandle(HWND window)
+{
+    return dynamic_cast<DialogWindow *>(WindowHandles::widget(window));
 }
 
-HWND DialogWindow::handle() {
+HWND DialogWindow::handle()
+{
     return WindowHandles::handleOf(this);
 }
 
-void DialogWindow::addControl(const DialogControl& control, const DialogUnits& units) {
-    QWidget* widget = nullptr;
+void DialogWindow::addControl(const DialogControl &control, const DialogUnits &units)
+{
+    QWidget *widget = nullptr;
     switch (control.kind) {
     case DialogControlKind::PushButton: {
-        auto* button = new QPushButton(widgetText(control.text), this);
+        auto *button = new QPushButton(widgetText(control.text), this);
         button->setDefault((control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         int id = control.id;
         connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
@@ -94,20 +98,20 @@ void DialogWindow::addControl(const DialogControl& control, const DialogUnits& u
         widget = new QGroupBox(widgetText(control.text), this);
         break;
     }
-    widget->setGeometry(units.toPixelsX(control.x), units.toPixelsY(control.y),
-                        units.toPixelsX(control.width), units.toPixelsY(control.height));
+    widget->setGeometry(units.toPixelsX(control.x), units.toPixelsY(control.y), units.toPixelsX(control.width),
+                        units.toPixelsY(control.height));
     widget->setVisible(control.style & WS_VISIBLE);
     widget->setEnabled(!(control.style & WS_DISABLED));
     widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     controls_.emplace(control.id, widget);
 }
 
-INT_PTR DialogWindow::run() {
-    QWidget* focus = nullptr;
-    for (QObject* child : children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (widget && widget->focusPolicy() == Qt::StrongFocus && !widget->isHidden() &&
-            widget->isEnabled()) {
+INT_PTR DialogWindow::run()
+{
+    QWidget *focus = nullptr;
+    for (QObject *child : children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->focusPolicy() == Qt::StrongFocus && !widget->isHidden() && widget->isEnabled()) {
             focus = widget;
             break;
         }
@@ -120,40 +124,43 @@ INT_PTR DialogWindow::run() {
     return result_;
 }
 
-void DialogWindow::end(INT_PTR result) {
+void DialogWindow::end(INT_PTR result)
+{
     result_ = result;
     ended_ = true;
     if (isVisible())
         done(0);
 }
 
-QWidget* DialogWindow::control(int id) const {
+QWidget *DialogWindow::control(int id) const
+{
     auto found = controls_.find(id);
     return found == controls_.end() ? nullptr : found->second;
 }
 
-void DialogWindow::setFrameGeometry(int x, int y, int width, int height) {
+void DialogWindow::setFrameGeometry(int x, int y, int width, int height)
+{
     QSize frame = frameGeometry().size() - size();
     setFixedSize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
     move(x, y);
 }
 
-HDC DialogWindow::beginPaint(PAINTSTRUCT& paint) {
+HDC DialogWindow::beginPaint(PAINTSTRUCT &paint)
+{
     if (paintEvent_ == nullptr)
         return nullptr;
     if (paintDc_ == nullptr)
-        paintDc_ = static_cast<HDC>(
-            GdiHandles::add(std::make_shared<DeviceContext>(DeviceContext::Kind::Paint, this)));
+        paintDc_ = static_cast<HDC>(GdiHandles::add(std::make_shared<DeviceContext>(DeviceContext::Kind::Paint, this)));
     QRect area = paintEvent_->rect();
     paint = PAINTSTRUCT{};
     paint.hdc = paintDc_;
     paint.fErase = FALSE; // Qt has already filled the background.
-    paint.rcPaint =
-        RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    paint.rcPaint = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     return paintDc_;
 }
 
-void DialogWindow::endPaint(HDC dc) {
+void DialogWindow::endPaint(HDC dc)
+{
     if (dc == nullptr || dc != paintDc_)
         return;
     if (auto context = GdiHandles::findAs<DeviceContext>(dc))
@@ -162,14 +169,16 @@ void DialogWindow::endPaint(HDC dc) {
     paintDc_ = nullptr;
 }
 
-void DialogWindow::paintEvent(QPaintEvent* event) {
+void DialogWindow::paintEvent(QPaintEvent *event)
+{
     paintEvent_ = event;
     send(WM_PAINT, 0, 0);
     endPaint(paintDc_);
     paintEvent_ = nullptr;
 }
 
-void DialogWindow::closeEvent(QCloseEvent* event) {
+void DialogWindow::closeEvent(QCloseEvent *event)
+{
     if (ended_) {
         event->accept();
         return;
@@ -178,22 +187,25 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
     command(IDCANCEL);
 }
 
-bool DialogWindow::event(QEvent* event) {
+bool DialogWindow::event(QEvent *event)
+{
     if (event->type() == QEvent::WindowActivate)
         send(WM_QUERYNEWPALETTE, 0, 0);
     return QDialog::event(event);
 }
 
-void DialogWindow::reject() {
+void DialogWindow::reject()
+{
     command(IDCANCEL);
 }
 
-INT_PTR DialogWindow::send(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR DialogWindow::send(UINT message, WPARAM wParam, LPARAM lParam)
+{
     return procedure_ ? procedure_(handle(), message, wParam, lParam) : FALSE;
 }
 
-void DialogWindow::command(int id) {
+void DialogWindow::command(int id)
+{
     HWND sender = WindowHandles::handleOf(control(id));
-    send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-         reinterpret_cast<LPARAM>(sender));
+    send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(sender));
 }

@@ -2,23 +2,25 @@
 
 #include <QApplication>
 
-QApplication& QtApplication::ensure() {
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance()))
+QApplication &QtApplication::ensure()
+{
+    if (auto *running = qobject_cast<QApplication *>(QCoreApplication::instance()))
         return *running;
     // QApplication keeps references to its arguments for its whole life.
     static int argc = 1;
     static char name[] = "zentrivo";
-    static char* argv[] = {name, nullptr};
+    static char *argv[] = {name, nullptr};
     // Held by a static pointer and never deleted: Qt's own globals may be gone
     // by the time static objects are destroyed.
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication *application = new QApplication(argc, argv);
     return *application;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig, which Qt loads for its fonts, keeps its configuration for the
 // life of the process and never frees it; that is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char *__lsan_default_suppressions()
+{
     return "leak:libfontconfig.so\n";
 }
 #endif

@@ -6,7 +6,7 @@
 class QApplication;
 
 class QtApplication {
-  public:
+public:
     // The running QApplication, made on first use when there is none.
-    static QApplication& ensure();
+    static QApplication &ensure();
 };

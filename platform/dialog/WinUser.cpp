@@ -20,29 +20,32 @@
 
 namespace {
 
-QWidget* windowOrError(HWND window) {
-    QWidget* widget = WindowHandles::widget(window);
+QWidget *windowOrError(HWND window)
+{
+    QWidget *widget = WindowHandles::widget(window);
     if (widget == nullptr)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return widget;
 }
 
-RECT toRect(const QRect& area) {
+RECT toRect(const QRect &area)
+{
     return RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
 // The outer frame in the coordinates MoveWindow takes.
-QRect placement(QWidget* widget) {
+QRect placement(QWidget *widget)
+{
     return widget->isWindow() ? widget->frameGeometry() : widget->geometry();
 }
 
 } // namespace
 
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
-                        LPARAM param) {
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param)
+{
     QtApplication::ensure();
-    const ResourceModule* module = ResourceModule::fromInstance(instance);
-    const DialogTemplate* dialog = module ? module->dialog(templateName) : nullptr;
+    const ResourceModule *module = ResourceModule::fromInstance(instance);
+    const DialogTemplate *dialog = module ? module->dialog(templateName) : nullptr;
     if (dialog == nullptr) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return -1;
@@ -51,8 +54,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     return window.run();
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result) {
-    DialogWindow* window = DialogWindow::fromHandle(dialog);
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
+    DialogWindow *window = DialogWindow::fromHandle(dialog);
     if (window == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -61,9 +65,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     return TRUE;
 }
 
-HWND GetDlgItem(HWND dialog, int id) {
-    DialogWindow* window = DialogWindow::fromHandle(dialog);
-    QWidget* control = window ? window->control(id) : nullptr;
+HWND GetDlgItem(HWND dialog, int id)
+{
+    DialogWindow *window = DialogWindow::fromHandle(dialog);
+    QWidget *control = window ? window->control(id) : nullptr;
     if (control == nullptr) {
         SetLastError(window ? ERROR_CONTROL_ID_NOT_FOUND : ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -71,30 +76,33 @@ HWND GetDlgItem(HWND dialog, int id) {
     return WindowHandles::handleOf(control);
 }
 
-BOOL GetClientRect(HWND window, LPRECT rect) {
-    QWidget* widget = windowOrError(window);
+BOOL GetClientRect(HWND window, LPRECT rect)
+{
+    QWidget *widget = windowOrError(window);
     if (widget == nullptr || rect == nullptr)
         return FALSE;
     *rect = RECT{0, 0, widget->width(), widget->height()};
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND window, LPRECT rect) {
-    QWidget* widget = windowOrError(window);
+BOOL GetWindowRect(HWND window, LPRECT rect)
+{
+    QWidget *widget = windowOrError(window);
     if (widget == nullptr || rect == nullptr)
         return FALSE;
-    *rect = toRect(widget->isWindow() ? widget->frameGeometry()
-                                      : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    *rect =
+        toRect(widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
     return TRUE;
 }
 
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
-    QWidget* widget = windowOrError(window);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
+{
+    QWidget *widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     width = std::max(0, width);
     height = std::max(0, height);
-    if (auto* dialog = DialogWindow::fromHandle(window)) {
+    if (auto *dialog = DialogWindow::fromHandle(window)) {
         dialog->setFrameGeometry(x, y, width, height);
     } else if (widget->isWindow()) {
         QSize frame = widget->frameGeometry().size() - widget->size();
@@ -106,8 +114,9 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
     return TRUE;
 }
 
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
-    QWidget* widget = windowOrError(window);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    QWidget *widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     QRect current = placement(widget);
@@ -125,9 +134,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     return TRUE;
 }
 
-int GetSystemMetrics(int index) {
+int GetSystemMetrics(int index)
+{
     QtApplication::ensure();
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen *screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return 0;
     switch (index) {
@@ -140,8 +150,9 @@ int GetSystemMetrics(int index) {
     }
 }
 
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-    DialogWindow* dialog = DialogWindow::fromHandle(window);
+HDC BeginPaint(HWND window, PAINTSTRUCT *paint)
+{
+    DialogWindow *dialog = DialogWindow::fromHandle(window);
     if (dialog == nullptr || paint == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -149,45 +160,48 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     return dialog->beginPaint(*paint);
 }
 
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    DialogWindow* dialog = DialogWindow::fromHandle(window);
+BOOL EndPaint(HWND window, const PAINTSTRUCT *paint)
+{
+    DialogWindow *dialog = DialogWindow::fromHandle(window);
     if (dialog == nullptr || paint == nullptr)
         return FALSE;
     dialog->endPaint(paint->hdc);
     return TRUE;
 }
 
-HDC GetDC(HWND window) {
-    QWidget* widget = nullptr;
+HDC GetDC(HWND window)
+{
+    QWidget *widget = nullptr;
     if (window != nullptr && (widget = windowOrError(window)) == nullptr)
         return nullptr;
     auto kind = widget ? DeviceContext::Kind::Window : DeviceContext::Kind::Screen;
     return static_cast<HDC>(GdiHandles::add(std::make_shared<DeviceContext>(kind, widget)));
 }
 
-int ReleaseDC(HWND, HDC dc) {
+int ReleaseDC(HWND, HDC dc)
+{
     auto context = GdiHandles::findAs<DeviceContext>(dc);
-    if (!context || (context->kind() != DeviceContext::Kind::Window &&
-                     context->kind() != DeviceContext::Kind::Screen))
+    if (!context || (context->kind() != DeviceContext::Kind::Window && context->kind() != DeviceContext::Kind::Screen))
         return 0;
     GdiHandles::remove(dc);
     return 1;
 }
 
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
-    QWidget* widget = windowOrError(window);
+BOOL InvalidateRect(HWND window, const RECT *rect, BOOL)
+{
+    QWidget *widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     if (rect != nullptr)
-        widget->update(
-            QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+        widget->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
     else
         widget->update();
     return TRUE;
 }
 
-BOOL ShowWindow(HWND window, int show) {
-    QWidget* widget = windowOrError(window);
+BOOL ShowWindow(HWND window, int show)
+{
+    QWidget *widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
@@ -195,31 +209,34 @@ BOOL ShowWindow(HWND window, int show) {
     return wasVisible;
 }
 
-BOOL SetWindowTextA(HWND window, LPCSTR text) {
-    QWidget* widget = windowOrError(window);
+BOOL SetWindowTextA(HWND window, LPCSTR text)
+{
+    QWidget *widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     QString shown = widgetText(text ? text : "");
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
         button->setText(shown);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    else if (auto *label = qobject_cast<QLabel *>(widget))
         label->setText(shown);
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
         edit->setText(shown);
-    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
         group->setTitle(shown);
     else
         widget->setWindowTitle(shown);
     return TRUE;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(WindowHandles::widget(GetDlgItem(dialog, id)));
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
+    auto *button = qobject_cast<QAbstractButton *>(WindowHandles::widget(GetDlgItem(dialog, id)));
     return button != nullptr && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-    auto* button = qobject_cast<QAbstractButton*>(WindowHandles::widget(GetDlgItem(dialog, id)));
+BOOL CheckDlgButton(HWND dialog, int id, UINT check)
+{
+    auto *button = qobject_cast<QAbstractButton *>(WindowHandles::widget(GetDlgItem(dialog, id)));
     if (button == nullptr)
         return FALSE;
     button->setChecked(check == BST_CHECKED);

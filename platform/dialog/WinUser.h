@@ -15,12 +15,14 @@
 // WM_INITDIALOG answers TRUE to have the focus set to the control in wParam.
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
+{
     return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16);
 }
 
 // A resource named by number rather than by text.
-inline LPSTR MAKEINTRESOURCEA(WORD id) {
+inline LPSTR MAKEINTRESOURCEA(WORD id)
+{
     return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id));
 }
 
@@ -51,8 +53,7 @@ constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // Runs the dialog of the module's template as a modal dialog and returns the
 // value given to EndDialog; -1 when the template is missing.
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
-                        LPARAM param);
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param);
 // Ends the modal dialog with this result once its procedure returns.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 // NULL with ERROR_CONTROL_ID_NOT_FOUND when the dialog has no such control.
@@ -70,14 +71,14 @@ int GetSystemMetrics(int index);
 
 // Painting: BeginPaint hands out the window's paint device context while the
 // window is being painted (inside WM_PAINT), NULL at any other time.
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+HDC BeginPaint(HWND window, PAINTSTRUCT *paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT *paint);
 // A context for the window (or the screen for NULL); it carries selections
 // such as the palette but draws nothing outside WM_PAINT.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 // Schedules a repaint of the rectangle (the whole client area for NULL).
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL InvalidateRect(HWND window, const RECT *rect, BOOL erase);
 
 // Check states of check boxes and option buttons.
 constexpr UINT BST_UNCHECKED = 0;
