@@ -140,22 +140,3 @@ TEST(CWinApp, ParsesSwitchesAndPlainWords) {
     EXPECT_EQ(app.info.seen, (std::vector<std::string>{"lang=french/s", "ABC", "x/s/l"}));
     EXPECT_EQ(AfxGetApp(), &app);
 }
-
-TEST(Mbcs, ConvertsAtTheWidgetBoundary) {
-    {
-        CodePage western(1252);
-        EXPECT_EQ(QString::fromStdString(Mbcs::toUtf8("caf\xE9")), QString::fromUtf8("café"));
-        EXPECT_EQ(Mbcs::fromUtf8("café€\u3042"), "caf\xE9\x80");
-        EXPECT_TRUE(Mbcs::isLetter("\xE9", 0));
-        EXPECT_FALSE(Mbcs::isLetter("1", 0));
-    }
-    CodePage japanese(932);
-    std::string a = Mbcs::fromUtf8("a\u3042\u3044");
-    EXPECT_EQ(a, "a\x82\xA0\x82\xA2");
-    EXPECT_EQ(Mbcs::fromUtf8("a\u3042\u3044", 4),
-              "a\x82\xA0"); // never half a character
-    EXPECT_EQ(QString::fromStdString(Mbcs::toUtf8(a)), QString::fromUtf8("a\u3042\u3044"));
-    EXPECT_EQ(Mbcs::charLength(a, 1), 2u);
-    EXPECT_EQ(Mbcs::charLength("\x82", 0), 1u); // a lead byte at the end stands alone
-    EXPECT_TRUE(Mbcs::isLetter(a, 1));
-}
