@@ -1,0 +1,65 @@
+#include "registration/profiles/CRegDataFile.h"
+#include "registration/profiles/CRegLanguage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CRegDataFile fileOf(const std::vector<std::string>& lines) {
+    std::optional<std::string> bytes = CRegDataFile::Write(lines);
+    EXPECT_TRUE(bytes);
+    return CRegDataFile(bytes.value_or(""));
+}
+
+std::vector<std::string> listOf(CRegDataFile& file, int language) {
+    std::vector<std::string> list;
+    for (int n = 0; n < file.GetPartNumberCount(language); ++n)
+        list.push_back(file.GetPartNumber(language, n).str());
+    return list;
+}
+
+} // namespace
+
+TEST(DataFile, ResolvesThePartNumber) {
+    CRegDataFile english = fileOf({"lang enu: 111 222"});
+    EXPECT_EQ(english.GetPartNumber().str(), "222");
+    EXPECT_EQ(listOf(english, 18), (std::vector<std::string>{"111", "222"}));
+    EXPECT_EQ(english.GetPartNumber(18, 1).str(), "222");
+    EXPECT_EQ(english.GetPartNumber(3, 0).str(), "222"); // no Russian list: the part number
+
+    CRegDataFile french = fileOf({"lang fra: #default 333", "partNumber: 999"});
+    EXPECT_EQ(listOf(french, 9), (std::vector<std::string>{"999", "333"}));
+    CRegDataFile orphan = fileOf({"lang fra: #default 333"});
+    EXPECT_EQ(orphan.GetPartNumber().str(), "333");
+    CRegDataFile dropped = fileOf({"lang fra: #default"});
+    EXPECT_EQ(dropped.GetPartNumberCount(9), 0); // no part number anywhere: the list goes
+}
+
+TEST(DataFile, KeywordsAndOddLines) {
+    CRegDataFile file =
+        fileOf({"partNumber:   ABC  ", "productType: suite", "productName: Zentrivo",
+                "language fr: 1", "lang jpn:", "lang", "lang xyz: 7", "junk"});
+    EXPECT_EQ(file.GetPartNumber().str(), "ABC");
+    EXPECT_EQ(file.GetProductType().str(), "SUITE");
+    EXPECT_EQ(file.GetProductName().str(), "Zentrivo");
+    EXPECT_EQ(listOf(file, 4), (std::vector<std::string>{""})); // nothing after the colon
+    // "language fr: 1" names the language "age"; a bare "lang" gives an empty
+    // rest; unknown names go under -1.
+    EXPECT_EQ(listOf(file, -1), (std::vector<std::string>{"fr:", "1", "", "7"}));
+}
+
+TEST(DataFile, ALastLineWithoutItsEndIsDropped) {
+    std::string bytes = *CRegDataFile::Write({"productName: First", "productName: Second"});
+    CRegDataFile file(bytes.substr(0, bytes.size() - 2));
+    EXPECT_EQ(file.GetProductName().str(), "First");
+    EXPECT_EQ(CRegDataFile("").GetProductName().str(), "");
+}
+
+TEST(DataFile, WriterRefusesBytesStoredAsLineEnds) {
+    std::string clash(1, static_cast<char>(0x0A ^ CRegDataFile::mask));
+    EXPECT_FALSE(CRegDataFile::Write({"productName: " + clash}));
+    EXPECT_FALSE(CRegDataFile::Write({"two\nlines"}));
+    std::string bytes = *CRegDataFile::Write({"x"});
+    EXPECT_EQ(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0], static_cast<char>('x' ^ CRegDataFile::mask));
+}
