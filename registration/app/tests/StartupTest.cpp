@@ -1,0 +1,155 @@
+#include "RegTestSupport.h"
+
+#include "platform/dialog/Mbcs.h"
+#include "platform/dialog/ResourceFile.h"
+#include "platform/kernel/Files.h"
+#include "registration/app/CRegApp.h"
+#include "registration/app/CRegException.h"
+#include "registration/app/RegisterLater.h"
+#include "registration/app/WizardDialogs.h"
+#include "registration/profiles/CRegLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// Reports, from the splash's place, the language and resources start-up chose.
+class SplashReport : public WizardDialogs {
+  public:
+    SplashReport() { previous_ = install(this); }
+    ~SplashReport() override { install(previous_); }
+    void RunSplash() override {
+        std::fprintf(stderr, "language=%d codepage=%u title=%s\n", GetCurrentLanguage()->GetId(),
+                     Mbcs::codePage(), LoadRegString(564).str().c_str());
+    }
+    int RunExitConfirmation() override { return 0; }
+    int RunPhoneForm() override { return 0; }
+    int RunPhoneExit() override { return 0; }
+    int RunThankYou() override { return 0; }
+    int RunConnectError(const CString&) override { return 0; }
+    ConnectionChoice GetConnectionChoice() override { return ConnectionChoice::None; }
+    int PrintRegistration() override { return 0; }
+    void CloseSurveyPage() override {}
+    void SubmitAgain() override {}
+    int RunConnectionType() override { return 0; }
+
+  private:
+    WizardDialogs* previous_;
+};
+
+fs::path programFolder() {
+    char path[4096];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+    return fs::path(std::string(path, length)).parent_path();
+}
+
+std::string programPath() {
+    char path[4096];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+    return std::string(path, length);
+}
+
+void writeFrench(const fs::path& path, bool damaged = false) {
+    ResourceFileContents french;
+    french.strings[564] = "Enregistrement du produit Zentrivo";
+    std::vector<BYTE> bytes = ResourceFile::write(french);
+    if (damaged)
+        bytes.resize(bytes.size() - 1);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// Starts the wizard with the arguments, in a child process, and ends it.
+[[noreturn]] void startUp(std::vector<std::string> arguments) {
+    SplashReport report;
+    ScriptedBoxes boxes;
+    std::vector<char*> argv{const_cast<char*>("registration")};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    testing::internal::CaptureStdout();
+    {
+        CRegApp app;
+        app.Run(static_cast<int>(argv.size()), argv.data());
+    }
+    std::fprintf(stderr, "log=%s", testing::internal::GetCapturedStdout().c_str());
+    std::exit(0);
+}
+
+class Startup : public ::testing::Test {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+    void locale(const char* name) {
+        setenv("LANG", name, 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+    }
+    RegSandbox sandbox;
+};
+
+} // namespace
+
+TEST_F(Startup, LanguageFromTheLocale) {
+    locale("ja_JP.UTF-8");
+    EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0),
+                "language=4 codepage=932 title=Zentrivo Product "
+                "Registration\nlog=ja_JP.UTF-8PRZNVJPN.res4\n");
+    locale("C");
+    EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0),
+                "language=18 codepage=1252 .*\nlog=CPRZNVENU.res18\n");
+}
+
+TEST_F(Startup, LanguageFromTheOption) {
+    locale("ja_JP.UTF-8");
+    EXPECT_EXIT(startUp({"/LANG=French", "/x"}), testing::ExitedWithCode(0),
+                "language=9 codepage=1252 .*\nlog=Unknown Parameter: x\nPRZNVFRA.res9\n");
+    EXPECT_EXIT(startUp({"/lang=xyz"}), testing::ExitedWithCode(0),
+                "language=18 .*\nlog=PRZNVENU.res18\n");
+}
+
+TEST_F(Startup, OnlyTheProgramFoldersFileServes) {
+    locale("fr_FR.UTF-8");
+    fs::path cwd = fs::current_path();
+    fs::current_path(sandbox.path());
+    writeFrench(sandbox.path() / "PRZNVFRA.res"); // planted in the current folder
+    EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0),
+                "language=9 codepage=1252 title=Zentrivo Product Registration\n");
+    fs::path own = programFolder() / "PRZNVFRA.res";
+    writeFrench(own, true);
+    EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0), "title=Zentrivo Product Registration\n");
+    writeFrench(own);
+    EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0),
+                "title=Enregistrement du produit Zentrivo\n");
+    fs::remove(own);
+    fs::current_path(cwd);
+}
+
+TEST_F(Startup, RemovesItsOwnReminder) {
+    locale("C");
+    fs::path autostart = sandbox.path() / "config" / "autostart";
+    fs::create_directories(autostart);
+    std::vector<std::string> exec{"/somewhere/rgxStart", "1", "2", "3", "4", "2000", programPath()};
+    std::ofstream(autostart / "ours0.desktop")
+        << "[Desktop Entry]\nExec=" << Reminder::ExecLine(exec) << "\n";
+    exec[6] = "/elsewhere/registration";
+    std::ofstream(autostart / "other0.desktop")
+        << "[Desktop Entry]\nExec=" << Reminder::ExecLine(exec) << "\n";
+    EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0), "language=18");
+    EXPECT_FALSE(fs::exists(autostart / "ours0.desktop"));
+    EXPECT_TRUE(fs::exists(autostart / "other0.desktop"));
+}
+
+TEST(Program, StartsHeadlessAndEnds) {
+    RegSandbox sandbox;
+    std::string command = "QT_QPA_PLATFORM=offscreen LANG=C " + std::string(ZV_PROGRAM_DIR) +
+                          "/registration /connect=no ABC > " + (sandbox.path() / "out").string() +
+                          " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream out(sandbox.path() / "out");
+    std::string line;
+    std::getline(out, line);
+    EXPECT_EQ(line, "CPRZNVENU.res18");
+}
