@@ -1,4 +1,4 @@
-#include "../../app/tests/RegTestSupport.h"
+#include "registration/app/tests/RegTestSupport.h"
 
 #include "platform/kernel/WebPages.h"
 #include "registration/app/CRegException.h"

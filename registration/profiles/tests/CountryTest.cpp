@@ -1,4 +1,4 @@
-#include "../../app/tests/RegTestSupport.h"
+#include "registration/app/tests/RegTestSupport.h"
 
 #include "platform/dialog/Mbcs.h"
 #include "registration/app/CRegException.h"

@@ -3,7 +3,7 @@
 #include "platform/dialog/QtApplication.h"
 #include "platform/dialog/QtMessageBox.h"
 #include "platform/mfc/AfxResources.h"
-#include "registration/app/CRegApp.h"
+#include "registration/CRegApp.h"
 #include "registration/app/RegResources.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "registration/app/CRegApp.h"
+#include "registration/CRegApp.h"
 
 #include "platform/kernel/Com.h"
 #include "platform/kernel/Files.h"

@@ -1,9 +1,9 @@
-#include "RegTestSupport.h"
+#include "registration/app/tests/RegTestSupport.h"
 
 #include "platform/dialog/Mbcs.h"
 #include "platform/dialog/ResourceFile.h"
 #include "platform/kernel/Files.h"
-#include "registration/app/CRegApp.h"
+#include "registration/CRegApp.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegisterLater.h"
 #include "registration/app/WizardDialogs.h"
