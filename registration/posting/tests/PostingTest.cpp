@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,7 +65,9 @@ TEST(RegistrationNumber, FromAFixedGuid) {
     EXPECT_EQ(MakeRegistrationNumber("Ann", "Smith").str(), "");
     SetGuidSource({});
     CString random = MakeRegistrationNumber("Ann", "Smith");
-    EXPECT_TRUE(std::regex_match(random.str(), std::regex("[0-9A-F]{11}536D"))) << random.str();
+    EXPECT_EQ(random.GetLength(), 15);
+    EXPECT_EQ(random.Right(4).str(), "536D");
+    EXPECT_EQ(random.str().find_first_not_of("0123456789ABCDEF"), std::string::npos) << random.str();
     EXPECT_NE(random, MakeRegistrationNumber("Ann", "Smith"));
 }
 
@@ -94,8 +96,12 @@ TEST(Registry, WizardValuesAreStrings) {
 
 TEST(OperatingSystem, NameAndVersion) {
     EXPECT_EQ(GetOsName().str(), "Linux");
-    EXPECT_TRUE(std::regex_match(GetOsVersion().str(), std::regex(R"(V\d+\.\d+ \(Build \d+\))")))
+    int major = -1, minor = -1, build = -1;
+    char end = 0;
+    EXPECT_EQ(std::sscanf(GetOsVersion(), "V%d.%d (Build %d%c", &major, &minor, &build, &end), 4)
         << GetOsVersion();
+    EXPECT_EQ(end, ')');
+    EXPECT_GE(major, 1);
 }
 
 TEST(WebSiteOffer, OpensEachChosenSiteOncePerRun) {
