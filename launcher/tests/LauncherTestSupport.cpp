@@ -2,12 +2,10 @@
 
 #include "launcher/InstallKey.h"
 #include "launcher/LauncherResources.h"
+#include "platform/dialog/tests/GoldenImage.h"
 #include "platform/kernel/Registry.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -100,38 +98,6 @@ int ScriptedBoxes::show(HWND, const char *text, const char *caption, UINT type)
     return answer;
 }
 
-void clickWhenShown(const std::string &buttonText, std::function<void(QWidget &dialog)> look)
-{
-    auto *poll = new QTimer;
-    auto *clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr || !dialog->isVisible()) {
-            if (clock->elapsed() < 5000)
-                return;
-            ADD_FAILURE() << "no dialog showed";
-        } else {
-            if (look)
-                look(*dialog);
-            QAbstractButton *chosen = nullptr;
-            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
-                if (button->text() == QString::fromStdString(buttonText))
-                    chosen = button;
-            if (chosen != nullptr) {
-                chosen->click();
-            } else {
-                ADD_FAILURE() << "the dialog has no button " << buttonText;
-                dialog->close();
-            }
-        }
-        poll->stop();
-        poll->deleteLater();
-        delete clock;
-    });
-    poll->start(5);
-}
-
 void writeRecorder(const fs::path &program, const fs::path &record)
 {
     std::ofstream(program) << "#!/bin/sh\n{ pwd; echo \"$0\"; echo \"$#\"; } > '" << record.string() << ".part'\n"
@@ -190,26 +156,5 @@ int runProgram(const std::string &program, const std::vector<std::string> &envir
 
 void expectLooksLikeGolden(const QImage &shot, const std::string &name)
 {
-    std::string path = std::string(ZV_GOLDEN_DIR) + "/" + name + ".png";
-    if (std::getenv("ZV_UPDATE_GOLDEN") != nullptr) {
-        fs::create_directories(ZV_GOLDEN_DIR);
-        ASSERT_TRUE(shot.save(QString::fromStdString(path)));
-        return;
-    }
-    QImage golden(QString::fromStdString(path));
-    ASSERT_FALSE(golden.isNull()) << path << " is missing; ZV_UPDATE_GOLDEN=1 writes it";
-    QImage actual = shot.convertToFormat(QImage::Format_RGB32);
-    golden = golden.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(actual.size(), golden.size());
-    // The picture and layout must match; button texts may differ a little
-    // where another version of the font draws them.
-    long differing = 0;
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x) {
-            QRgb a = actual.pixel(x, y), b = golden.pixel(x, y);
-            int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                       std::abs(qBlue(a) - qBlue(b))});
-            differing += difference > 48;
-        }
-    EXPECT_LE(differing, long(actual.width()) * actual.height() / 200) << "pixels unlike " << path;
+    expectLooksLikeGolden(shot, ZV_GOLDEN_DIR, name);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/dialog/ResourceModule.h"
+#include "platform/dialog/tests/ModalDialogs.h"
 
 #include <QImage>
 
@@ -54,9 +55,6 @@ private:
     MessageBoxHook *previous_;
 };
 
-// Clicks the button with this text in the next modal dialog once it shows,
-// after running look on it; gives up (closing it) after five seconds.
-void clickWhenShown(const std::string &buttonText, std::function<void(QWidget &dialog)> look = {});
 
 // Writes a stand-in program that records its current folder, its own path
 // and its argument count, one a line, in record.

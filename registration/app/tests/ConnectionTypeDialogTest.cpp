@@ -1,42 +1,50 @@
 #include "registration/app/tests/RegTestSupport.h"
 
+#include "platform/dialog/Mbcs.h"
 #include "platform/dialog/QtApplication.h"
+#include "platform/dialog/QtMessageBox.h"
+#include "platform/dialog/ResourceFile.h"
+#include "platform/dialog/tests/GoldenImage.h"
+#include "platform/dialog/tests/ModalDialogs.h"
+#include "registration/app/CRegException.h"
 #include "registration/app/ConnectionTypeDialog.h"
+#include "registration/app/RegPresenter.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
-// Clicks the button with this text in the modal dialog once it shows,
-// after looking at the dialog; gives up (closing it) after five seconds.
-void clickWhenShown(const QString& text, std::function<void(QWidget&)> look) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, text, look] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog == nullptr)
-            return;
-        look(*dialog);
-        for (auto* button : dialog->findChildren<QAbstractButton*>()) {
-            if (button->text() == text) {
-                button->click();
-                return;
-            }
+// The shipped language file's resources, made current with its code page.
+class LanguageFile {
+  public:
+    LanguageFile(const char* name, unsigned codePage) {
+        std::optional<ResourceFileContents> contents =
+            ResourceFile::readFile(std::string(ZV_PROGRAM_DIR) + "/" + name);
+        if (contents) {
+            ResourceFile::addTo(module_, *contents);
+            AfxSetResourceHandle(module_.instance());
         }
-        dialog->close();
-    });
-    timer->start(10);
+        Mbcs::setCodePage(codePage);
+    }
+    ~LanguageFile() {
+        AfxSetResourceHandle(RegOwnResources().instance());
+        Mbcs::setCodePage(1252);
+    }
+
+  private:
+    ResourceModule module_;
+};
+
+QImage shotOf(const std::function<void()>& show, const std::string& button) {
+    QImage shot;
+    clickWhenShown(button, [&](QWidget& dialog) { shot = dialog.grab().toImage(); });
+    show();
+    return shot;
 }
 
 } // namespace
@@ -57,6 +65,32 @@ TEST(ConnectionTypeDialog, ShowsTheFourWaysAndTheServer) {
     EXPECT_EQ(title, "Product Registration");
     EXPECT_EQ(options, (QStringList{"Direct", "Socks Server", "HTTP Server", "Autoproxy Server"}));
     EXPECT_EQ(edits, 1);
-    clickWhenShown("Cancel", [](QWidget&) {});
+    clickWhenShown("Cancel");
     EXPECT_EQ(RunConnectionTypeDialog(nullptr), IDCANCEL);
+}
+
+TEST(Golden, DialogsAndBoxesInEnglishAndJapanese) {
+    RegSandbox sandbox;
+    QtApplication::ensure();
+    QtMessageBox boxes;
+    MessageBoxHook* previous = MessageBoxHook::install(&boxes);
+    auto warning = [] {
+        CRegException exception(102);
+        ReportRegException(&exception);
+    };
+    auto question = [] {
+        CRegException exception(115);
+        ReportRegException(&exception);
+    };
+    auto connection = [] { RunConnectionTypeDialog(nullptr); };
+    expectLooksLikeGolden(shotOf(connection, "OK"), ZV_GOLDEN_DIR, "connection-type-enu");
+    expectLooksLikeGolden(shotOf(warning, "OK"), ZV_GOLDEN_DIR, "warning-enu");
+    expectLooksLikeGolden(shotOf(question, "&No"), ZV_GOLDEN_DIR, "yes-no-enu");
+    {
+        LanguageFile japanese("PRZNVJPN.res", 932);
+        expectLooksLikeGolden(shotOf(connection, "OK"), ZV_GOLDEN_DIR, "connection-type-jpn");
+        expectLooksLikeGolden(shotOf(warning, "OK"), ZV_GOLDEN_DIR, "warning-jpn");
+        expectLooksLikeGolden(shotOf(question, "&No"), ZV_GOLDEN_DIR, "yes-no-jpn");
+    }
+    MessageBoxHook::install(previous);
 }
