@@ -1,6 +1,7 @@
 #include "registration/profiles/CRegDataFile.h"
 
 #include "registration/profiles/CRegLanguage.h"
+#include "registration/profiles/CRegProduct.h"
 #include "registration/profiles/LanguageResources.h"
 
 #include <fstream>
@@ -26,7 +27,11 @@ CString trimmed(CString text) {
 
 } // namespace
 
-const char* const CRegDataFile::fileName = "prznvreg.dat";
+CString CRegDataFile::FileName() {
+    CString code = GetCurrentProduct()->GetCode();
+    code.MakeLower();
+    return "pr" + code + "reg.dat";
+}
 
 bool CRegDataFile::ReadLine(CString& line) {
     std::string text;
@@ -157,7 +162,7 @@ std::optional<std::string> CRegDataFile::Write(const std::vector<std::string>& l
 
 CRegDataFile* GetRegDataFile() {
     if (!reader()) {
-        std::ifstream file((GetProgramFolder() + CRegDataFile::fileName).str(), std::ios::binary);
+        std::ifstream file((GetProgramFolder() + CRegDataFile::FileName()).str(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (file.is_open() && !file.bad())
             reader() = std::make_unique<CRegDataFile>(std::move(bytes));

@@ -1,5 +1,6 @@
-// The product-description file beside the wizard ("prznvreg.dat" in the
-// program folder, read only): the product's name, type and part number, and
+// The product-description file beside the wizard ("pr" + the product code
+// in lower case + "reg.dat", so "prznvreg.dat", in the program folder, read
+// only): the product's name, type and part number, and
 // for each UI language the part numbers of the products the buyer has. Each
 // stored byte but the line end is scrambled with a one-byte mask; a line ends
 // at a stored 0x0A and the byte after it is skipped; a last line without its
@@ -17,7 +18,7 @@
 class CRegDataFile {
   public:
     static constexpr unsigned char mask = 0xA5;
-    static const char* const fileName;
+    static CString FileName();
 
     explicit CRegDataFile(std::string bytes) : bytes_(std::move(bytes)) {}
 

@@ -63,3 +63,7 @@ TEST(DataFile, WriterRefusesBytesStoredAsLineEnds) {
     EXPECT_EQ(bytes.size(), 3u);
     EXPECT_EQ(bytes[0], static_cast<char>('x' ^ CRegDataFile::mask));
 }
+
+TEST(DataFile, IsNamedAfterTheProduct) {
+    EXPECT_EQ(CRegDataFile::FileName().str(), "prznvreg.dat");
+}
