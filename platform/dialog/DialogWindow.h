@@ -29,6 +29,8 @@ public:
     INT_PTR run();
     void end(INT_PTR result);
     QWidget *control(int id) const;
+    // Hands the message to the dialog procedure as if it had been sent.
+    INT_PTR deliver(UINT message, WPARAM wParam, LPARAM lParam) { return send(message, wParam, lParam); }
 
     // Outer size and position of the window; before it is first shown its
     // frame is not known and counts as nothing.

@@ -9,6 +9,7 @@
 #include "platform/dialog/WindowHandles.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -240,5 +242,63 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check)
     if (button == nullptr)
         return FALSE;
     button->setChecked(check == BST_CHECKED);
+    return TRUE;
+}
+
+int GetWindowTextA(HWND window, LPSTR text, int size)
+{
+    QWidget *widget = windowOrError(window);
+    if (text == nullptr || size <= 0)
+        return 0;
+    QString shown;
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        shown = button->text();
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        shown = label->text();
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        shown = edit->text();
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        shown = group->title();
+    else if (widget != nullptr)
+        shown = widget->windowTitle();
+    std::string bytes = Mbcs::fromUtf8(shown.toStdString(), size - 1);
+    std::memcpy(text, bytes.data(), bytes.size());
+    text[bytes.size()] = 0;
+    return static_cast<int>(bytes.size());
+}
+
+BOOL EnableWindow(HWND window, BOOL enable)
+{
+    QWidget *widget = windowOrError(window);
+    if (widget == nullptr)
+        return FALSE;
+    BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
+    widget->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+HWND SetFocus(HWND window)
+{
+    HWND previous = WindowHandles::handleOf(QApplication::focusWidget());
+    if (QWidget *widget = windowOrError(window))
+        widget->setFocus();
+    return previous;
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr)
+        return FALSE;
+    QMetaObject::invokeMethod(
+        application,
+        [=] {
+            QWidget *widget = WindowHandles::widget(window);
+            if (auto *button = qobject_cast<QAbstractButton *>(widget); button && message == BM_CLICK)
+                button->click();
+            else if (DialogWindow *dialog = DialogWindow::fromHandle(window))
+                dialog->deliver(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
     return TRUE;
 }

@@ -92,3 +92,17 @@ BOOL SetWindowTextA(HWND window, LPCSTR text);
 // BST_CHECKED when the dialog's check box or option button is checked.
 UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+
+constexpr UINT BM_CLICK = 0x00F5;
+
+// The window's text (bytes of the code page in force) cut to size - 1 bytes,
+// never inside a character; its length.
+int GetWindowTextA(HWND window, LPSTR text, int size);
+BOOL EnableWindow(HWND window, BOOL enable);
+// The window that had the focus, or NULL.
+HWND SetFocus(HWND window);
+// Queues the message for the window; any thread may post, and messages reach
+// the window on the main thread in the order they were posted: a dialog's
+// procedure gets them, BM_CLICK clicks a button. FALSE when the program runs
+// no Qt application.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

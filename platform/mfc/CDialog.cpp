@@ -1,0 +1,163 @@
+#include "platform/mfc/CDialog.h"
+
+#include "platform/dialog/WinUser.h"
+#include "platform/mfc/AfxResources.h"
+
+#include <map>
+
+namespace {
+
+// Dialogs being run, by window.
+std::map<HWND, CDialog*>& running() {
+    static std::map<HWND, CDialog*> dialogs;
+    return dialogs;
+}
+
+struct ExchangeFailed {};
+
+} // namespace
+
+CWnd* CWnd::GetDlgItem(int id) {
+    HWND child = ::GetDlgItem(m_hWnd, id);
+    if (child == nullptr)
+        return nullptr;
+    std::unique_ptr<CWnd>& wrapper = children_[id];
+    if (!wrapper || wrapper->m_hWnd != child)
+        wrapper = std::make_unique<CWnd>(child);
+    return wrapper.get();
+}
+
+void CWnd::ShowWindow(int show) {
+    ::ShowWindow(m_hWnd, show);
+}
+
+void CWnd::EnableWindow(bool enable) {
+    ::EnableWindow(m_hWnd, enable ? TRUE : FALSE);
+}
+
+void CWnd::SetWindowText(const CString& text) {
+    SetWindowTextA(m_hWnd, text);
+}
+
+void CWnd::GetWindowText(CString& text) const {
+    char buffer[4096];
+    int length = GetWindowTextA(m_hWnd, buffer, sizeof(buffer));
+    text = CString(std::string(buffer, static_cast<std::size_t>(length)));
+}
+
+void CWnd::SetFocus() {
+    ::SetFocus(m_hWnd);
+}
+
+void CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    PostMessageA(m_hWnd, message, wParam, lParam);
+}
+
+HWND CDataExchange::PrepareCtrl(int id) {
+    last_ = ::GetDlgItem(dialog_.m_hWnd, id);
+    return last_;
+}
+
+void CDataExchange::Fail() {
+    if (last_ != nullptr)
+        ::SetFocus(last_);
+    throw ExchangeFailed{};
+}
+
+HWND CDataExchange::DialogWindow() const {
+    return dialog_.m_hWnd;
+}
+
+void DDX_Text(CDataExchange* exchange, int id, CString& value, int maxBytes) {
+    HWND control = exchange->PrepareCtrl(id);
+    if (!exchange->m_bSaveAndValidate) {
+        SetWindowTextA(control, value);
+        return;
+    }
+    std::string buffer(maxBytes >= 0 ? static_cast<std::size_t>(maxBytes) + 1 : 4096, '\0');
+    int length = GetWindowTextA(control, buffer.data(), static_cast<int>(buffer.size()));
+    value = CString(buffer.substr(0, static_cast<std::size_t>(length)));
+}
+
+void DDX_Check(CDataExchange* exchange, int id, int& value) {
+    exchange->PrepareCtrl(id);
+    HWND dialog = exchange->DialogWindow();
+    if (exchange->m_bSaveAndValidate)
+        value = IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
+    else
+        CheckDlgButton(dialog, id, value ? BST_CHECKED : BST_UNCHECKED);
+}
+
+INT_PTR CDialog::DoModal() {
+    INT_PTR result = DialogBoxParamA(
+        AfxGetResourceHandle(), MAKEINTRESOURCEA(static_cast<WORD>(templateId_)),
+        parent_ ? parent_->m_hWnd : nullptr, procedure, reinterpret_cast<LPARAM>(this));
+    running().erase(m_hWnd);
+    m_hWnd = nullptr;
+    return result;
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(false);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (UpdateData(true))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::OnMessage(UINT message, WPARAM, LPARAM) {
+    if (message != WM_CLOSE)
+        return FALSE;
+    OnCancel();
+    return TRUE;
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    CDataExchange exchange(*this, saveAndValidate);
+    try {
+        DoDataExchange(&exchange);
+    } catch (ExchangeFailed&) {
+        return false;
+    }
+    return true;
+}
+
+void CDialog::EndDialog(INT_PTR result) {
+    ::EndDialog(m_hWnd, result);
+}
+
+BOOL CDialog::OnCommand(int id) {
+    if (auto handler = commands_.find(id); handler != commands_.end()) {
+        handler->second();
+        return TRUE;
+    }
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
+    else
+        return FALSE;
+    return TRUE;
+}
+
+INT_PTR CDialog::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<CDialog*>(lParam);
+        dialog->m_hWnd = window;
+        running()[window] = dialog;
+        return dialog->OnInitDialog();
+    }
+    auto found = running().find(window);
+    if (found == running().end())
+        return FALSE;
+    CDialog* dialog = found->second;
+    if (message == WM_COMMAND)
+        return dialog->OnCommand(LOWORD(wParam));
+    return dialog->OnMessage(message, wParam, lParam);
+}

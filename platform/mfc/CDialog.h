@@ -1,0 +1,101 @@
+// MFC's windows and modal dialogs as the wizard uses them, over the dialog
+// layer: a CWnd names a window by its handle; a CDialog runs its template
+// from the current resource module modally, gives commands to the handlers
+// its class maps by control id (OK and Cancel by default), exchanges its
+// controls' data with members, and when an exchange fails focuses the field
+// and keeps the dialog open. EndDialog hides the dialog at once; its modal
+// run returns once the handler that ended it has returned, so handlers may
+// run other dialogs nested inside. User-interface thread only, but for
+// PostMessage.
+#pragma once
+
+#include "platform/kernel/WinUserTypes.h"
+#include "platform/mfc/CString.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CWnd {
+  public:
+    explicit CWnd(HWND window = nullptr) : m_hWnd(window) {}
+    virtual ~CWnd() = default;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    // The child control with that id (owned by this window), or NULL.
+    CWnd* GetDlgItem(int id);
+    void ShowWindow(int show);
+    void EnableWindow(bool enable);
+    void SetWindowText(const CString& text);
+    void GetWindowText(CString& text) const;
+    void SetFocus();
+    // Any thread; delivered in order on the user-interface thread.
+    void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    HWND m_hWnd;
+
+  private:
+    std::map<int, std::unique_ptr<CWnd>> children_;
+};
+
+class CDialog;
+
+// One data exchange: the direction and the control being exchanged.
+class CDataExchange {
+  public:
+    CDataExchange(CDialog& dialog, bool saveAndValidate)
+        : dialog_(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    // The control about to be exchanged; the one Fail focuses.
+    HWND PrepareCtrl(int id);
+    // Ends the exchange as failed.
+    [[noreturn]] void Fail();
+    HWND DialogWindow() const;
+
+  private:
+    CDialog& dialog_;
+    HWND last_ = nullptr;
+
+  public:
+    const bool m_bSaveAndValidate;
+};
+
+// The text of an entry field; maxBytes limits what is taken from it (in
+// bytes, never splitting a character; no limit when negative).
+void DDX_Text(CDataExchange* exchange, int id, CString& value, int maxBytes = -1);
+// A check box's state: 0 or 1.
+void DDX_Check(CDataExchange* exchange, int id, int& value);
+
+class CDialog : public CWnd {
+  public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr)
+        : templateId_(templateId), parent_(parent) {}
+
+    // The value given to EndDialog; -1 when the template is missing.
+    virtual INT_PTR DoModal();
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange*) {}
+    // Messages other than commands (timers, paint, close, posted ones);
+    // TRUE when handled. Close goes to OnCancel.
+    virtual BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Data to (save) or from the controls; false, with the failing field
+    // focused, when an exchange fails.
+    bool UpdateData(bool saveAndValidate = true);
+    void EndDialog(INT_PTR result);
+
+  protected:
+    // The handler a command from the control runs.
+    template <typename Dialog> void MapCommand(int id, void (Dialog::*handler)()) {
+        commands_[id] = [this, handler] { (static_cast<Dialog*>(this)->*handler)(); };
+    }
+
+  private:
+    static INT_PTR procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnCommand(int id);
+
+    UINT templateId_;
+    CWnd* parent_;
+    std::map<int, std::function<void()>> commands_;
+};
