@@ -6,10 +6,9 @@
 
 #include "framework/mm/sound/MMLogicalSoundChannel.h"
 #include "framework/mm/sound/MMSoundReference.h"
+#include "framework/mm/sound/MMSoundSource.h"
 
 #include <memory>
-
-class MMSoundSource;
 
 class MMGenericSoundChannel : public MMLogicalSoundChannel {
   public:

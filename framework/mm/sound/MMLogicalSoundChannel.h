@@ -41,6 +41,8 @@ class MMLogicalSoundChannel {
     void poll();
 
     bool isPlaying() const { return playing_; }
+    // A play request waits for the next poll.
+    bool hasPlayRequest() const { return requested_; }
     bool isLoopingSound() const { return loop_; }
     MMSoundManager& manager() const { return manager_; }
     MMPhysicalSoundChannel* physical() const { return physical_; }

@@ -11,6 +11,7 @@
 #include "framework/uu/UUBufferedInputFromMemory.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,14 +60,18 @@ class FakeSoundCollection : public MMSoundCollection {
         return std::make_unique<MemorySoundSource>(sounds_[i].format, sounds_[i].pcm,
                                                    sounds_[i].deliver);
     }
-    bool hasLipSync(int16_t) override { return false; }
-    void loadLipSync(MMLipSyncData& out, int16_t) override { out = MMLipSyncData(); }
+    bool hasLipSync(int16_t i) override { return lipSync.count(i) != 0; }
+    void loadLipSync(MMLipSyncData& out, int16_t i) override {
+        out = hasLipSync(i) ? MMLipSyncData(lipSync[i]) : MMLipSyncData();
+    }
     MMReferenceManager* getReferenceManager() override { return &references_; }
 
     int32_t id(int16_t index) { return MMMakeSoundId(this, index); }
 
     int opens = 0;
     bool refuseOpen = false;
+    // The mouth levels of the sounds that have them.
+    std::map<int16_t, std::vector<int8_t>> lipSync;
 
   private:
     std::vector<Sound> sounds_;

@@ -24,6 +24,8 @@ class CarouselTimer : public MMLightweightThread {
     // Fires delay milliseconds of the application clock from now; 0x7FFFFFFF and above
     // never fire (but still replace an earlier deadline).
     void arm(uint32_t delay, TimerCallback* callback, uint32_t argument = 0);
+    // Fires nothing until armed again.
+    void disarm() { armed_ = false; }
     bool isArmed() const { return armed_; }
 
     bool runBody() override;
