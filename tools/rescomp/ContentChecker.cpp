@@ -1,5 +1,6 @@
 #include "tools/rescomp/ContentChecker.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -65,8 +66,44 @@ const std::vector<KindRules>& rules() {
           {1, 0, 1, {FieldType::ScriptRef}, "text"},
           {2, 1, 4, {FieldType::ScriptRef}, "text"}}},
         {"text", {{0, 1, 1, {FieldType::Text}, nullptr}, {1, 0, 1, {FieldType::SoundId, FieldType::I32}, nullptr}}},
+        {"character-editions", {{0, 1, 1000, {FieldType::ScriptRef}, "character-list"}}},
+        {"character-list",
+         {{0, 1, 1, {FieldType::ScriptRef}, "character"}, {1, 0, 1000, {FieldType::ScriptRef}, "character"}}},
+        {"character",
+         {{0, 1, 1, {FieldType::I32, FieldType::U16}, nullptr},
+          {1, 0, 1, {FieldType::Text}, nullptr},
+          {2, 1, 1, {FieldType::ScriptRef}, nullptr},
+          {3, 0, 1, {FieldType::I32, FieldType::U16}, nullptr},
+          {4, 0, 1, {FieldType::Point}, nullptr},
+          {5, 0, 1000, {FieldType::ScriptRef}, "performance"}}},
+        {"performance",
+         {{0, 1, 1, {FieldType::I32, FieldType::U16}, nullptr},
+          {1, 0, 1, {FieldType::ScriptRef}, "performance"},
+          {2, 0, 1, {FieldType::I32, FieldType::U16}, nullptr},
+          {3, 0, 1, {FieldType::ScriptRef}, nullptr},
+          {4, 0, 1, {FieldType::U16}, nullptr},
+          {5, 0, 1, {FieldType::U16}, nullptr},
+          {6, 0, 1, {FieldType::U16}, nullptr},
+          {7, 0, 1, {FieldType::I32, FieldType::U16}, nullptr},
+          {8, 0, 1000, {FieldType::SoundId, FieldType::I32}, nullptr},
+          {9, 0, 1000, {FieldType::U16, FieldType::I16}, nullptr}}},
     };
     return table;
+}
+
+// Fields whose rows hold more than one value: {kind, field, values}.
+struct RowShape {
+    const char* kind;
+    uint16_t field;
+    size_t values;
+};
+const RowShape kRowShapes[] = {{"performance", 9, 4}};
+
+size_t valuesOf(const std::string& kind, uint16_t field) {
+    for (const RowShape& shape : kRowShapes)
+        if (kind == shape.kind && field == shape.field)
+            return shape.values;
+    return 1;
 }
 
 const KindRules* rulesOf(const std::string& kind) {
@@ -141,9 +178,14 @@ const ScriptEntry* scriptNamed(const ContentBundle& bundle, const std::string& n
 void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const KindRules& kind) {
     std::map<uint16_t, int> counts;
     for (const auto& row : script.rows) {
-        if (row.values.size() != 2 || row.values[0].type != FieldType::U16)
+        if (row.values.size() < 2 || row.values[0].type != FieldType::U16)
             throw ContentError(row.place, "a row of a " + script.kind + " record is [field number, value]");
         uint16_t field = static_cast<uint16_t>(row.values[0].numbers[0]);
+        const size_t values = valuesOf(script.kind, field);
+        if (row.values.size() != values + 1)
+            throw ContentError(row.place, values == 1 ? "a row of a " + script.kind + " record is [field number, value]"
+                                                      : "field " + std::to_string(field) + " of a " + script.kind +
+                                                            " record holds " + std::to_string(values) + " values");
         const FieldRule* rule = nullptr;
         for (const auto& r : kind.fields)
             if (r.field == field)
@@ -151,15 +193,18 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
         if (!rule)
             throw ContentError(row.place, "a " + script.kind + " record has no field " + std::to_string(field));
         const FieldValue& value = row.values[1];
-        bool typed = false;
-        std::string allowed;
-        for (FieldType t : rule->types) {
-            typed = typed || t == value.type;
-            allowed += (allowed.empty() ? "" : " or ") + std::string(typeName(t));
+        for (size_t i = 1; i < row.values.size(); ++i) {
+            bool typed = false;
+            std::string allowed;
+            for (FieldType t : rule->types) {
+                typed = typed || t == row.values[i].type;
+                allowed += (allowed.empty() ? "" : " or ") + std::string(typeName(t));
+            }
+            if (!typed)
+                throw ContentError(row.values[i].place, "field " + std::to_string(field) + " of a " + script.kind +
+                                                            " record is " + allowed + ", not " +
+                                                            typeName(row.values[i].type));
         }
-        if (!typed)
-            throw ContentError(value.place, "field " + std::to_string(field) + " of a " + script.kind + " record is " +
-                                                allowed + ", not " + typeName(value.type));
         if (rule->targetKind) {
             const ScriptEntry* target = scriptNamed(bundle, value.text);
             if (target && target->kind != rule->targetKind)
@@ -178,6 +223,71 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
                                                  (rule.maxRows == 1 ? "field " + std::to_string(rule.field)
                                                                     : std::to_string(rule.minRows) + " rows of list " +
                                                                           std::to_string(rule.field)));
+}
+
+// The first row of the field, or null.
+const ScriptRow* fieldRow(const ScriptEntry& script, uint16_t field) {
+    for (const auto& row : script.rows)
+        if (row.values[0].numbers[0] == field)
+            return &row;
+    return nullptr;
+}
+
+// A performance record: its number, after its base records, lies in 0 to 311; the base
+// records form no cycle; segments can be drawn from (weights not negative and adding up to
+// at least 1, no shortest delay above the longest).
+void checkPerformance(const ContentBundle& bundle, const ScriptEntry& record) {
+    std::vector<const ScriptEntry*> chain{&record};
+    for (const ScriptRow* base; (base = fieldRow(*chain.back(), 1)) != nullptr;) {
+        const ScriptEntry* next = scriptNamed(bundle, base->values[1].text);
+        for (const ScriptEntry* seen : chain)
+            if (seen == next)
+                throw ContentError(base->place, "the base records of \"" + record.name + "\" form a cycle");
+        chain.push_back(next);
+    }
+    int32_t number = -1;
+    const ScriptRow* segments = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (const ScriptRow* row = fieldRow(**it, 0))
+            number = row->values[1].numbers[0];
+        if (fieldRow(**it, 9) != nullptr)
+            segments = fieldRow(**it, 9);
+    }
+    if (number < 0 || number > 311)
+        throw ContentError(record.place, "the performance \"" + record.name + "\" has number " + std::to_string(number) +
+                                             "; performance numbers are 0 to 311");
+    if (segments == nullptr)
+        return;
+    const ScriptEntry& owner = **std::find_if(chain.begin(), chain.end(),
+                                              [&](const ScriptEntry* e) { return fieldRow(*e, 9) == segments; });
+    int32_t total = 0;
+    for (const auto& row : owner.rows) {
+        if (row.values[0].numbers[0] != 9)
+            continue;
+        const auto value = [&](size_t i) { return static_cast<int16_t>(row.values[i].numbers[0]); };
+        if (value(2) < 0 || value(3) > value(4))
+            throw ContentError(row.place, "a segment is [label, weight, shortest, longest] with a weight of 0 or more "
+                                          "and the shortest delay not above the longest");
+        total += value(2);
+    }
+    if (total < 1)
+        throw ContentError(owner.place, "the segments of \"" + owner.name + "\" weigh nothing together");
+}
+
+// A character list: its characters' ids are 0 to the count - 1, each once.
+void checkCharacterList(const ContentBundle& bundle, const ScriptEntry& list) {
+    std::map<int32_t, const ScriptRow*> ids;
+    for (const auto& row : list.rows) {
+        const ScriptEntry* character = scriptNamed(bundle, row.values[1].text);
+        const int32_t id = fieldRow(*character, 0)->values[1].numbers[0];
+        if (!ids.emplace(id, &row).second)
+            throw ContentError(row.place, "two characters of \"" + list.name + "\" have the id " + std::to_string(id));
+    }
+    const int32_t count = static_cast<int32_t>(ids.size());
+    for (const auto& [id, row] : ids)
+        if (id < 0 || id >= count)
+            throw ContentError(row->place, "the character ids of \"" + list.name + "\" are 0 to " +
+                                               std::to_string(count - 1) + "; one is " + std::to_string(id));
 }
 
 } // namespace
@@ -231,5 +341,11 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
             checkSymbols(bundle, row);
         if (const KindRules* kind = rulesOf(script.kind))
             checkRecord(bundle, script, *kind);
+    }
+    for (const auto& script : bundle.scripts) {
+        if (script.kind == "performance")
+            checkPerformance(bundle, script);
+        else if (script.kind == "character-list")
+            checkCharacterList(bundle, script);
     }
 }

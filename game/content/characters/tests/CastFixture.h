@@ -113,7 +113,8 @@ inline uint32_t castClock() {
 
 class CastTest : public ::testing::Test {
   protected:
-    CastTest() {
+    explicit CastTest(const MMRect& stageRect = MMRect(0, 0, 64, 48))
+        : stage(nullptr, stageRect, 32) {
         for (uint32_t colour : kMouthColours)
             pictures.add(8, 8, colour);
         pictures.add(8, 8, 0xFF00FF00);
@@ -226,7 +227,7 @@ class CastTest : public ::testing::Test {
     TempFolder folder;
     std::unique_ptr<MMScriptLoader> loader;
     UURandom random{12345};
-    MMStage stage{nullptr, MMRect(0, 0, 64, 48), 32};
+    MMStage stage;
     MMStageHarness harness{stage};
     TestScene scene{&stage};
     EMStateLevels levels{nullptr};
