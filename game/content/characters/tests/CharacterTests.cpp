@@ -1,6 +1,8 @@
+#include "framework/mm/sound/MMArcadeSoundChannel.h"
 #include "game/content/characters/AnimationWithSoundPerformer.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterPerformance.h"
+#include "game/content/characters/EventSound.h"
 #include "game/content/characters/LipsAnimationThread.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/SoundAnimator.h"
@@ -244,6 +246,30 @@ TEST_F(Characters, DeletingACharacterLeavesNoWatcherOnItsPerformers) {
     character.reset();
     run(30);
     SUCCEED();
+}
+
+TEST_F(Characters, AStoppedSoundIsNotReportedForTheNextPerformance) {
+    const EMEvent first{65, 1, 0, 0}, second{65, 2, 0, 0};
+    character->perform(SOUND_ONLY, &first);
+    run(5);
+    character->perform(SOUND_ONLY, &second); // stops the first, plays the sound again
+    run(20);
+    EXPECT_TRUE(recorder.events.empty()) << "200 ms into the second 250 ms sound";
+    EXPECT_TRUE(runUntil([&] { return !recorder.events.empty(); }, 20));
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0], second);
+}
+
+TEST_F(Characters, EventSoundPostsWhenItsSoundHasPlayed) {
+    const EMEvent event{55, 4, 0, 0};
+    EventSound sound(kShortSound, &stage, &event);
+    sound.getChannel()->play(false);
+    sound.start();
+    run(20);
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_TRUE(runUntil([&] { return !recorder.events.empty(); }, 20));
+    EXPECT_EQ(recorder.events[0], event);
+    EXPECT_EQ(sound.getState(), MMAbstractThread::IDLE);
 }
 
 TEST(LipSyncShapes, LevelsMapToFiveShapes) {
