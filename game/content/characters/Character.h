@@ -42,7 +42,8 @@ class Character : public PerformerDoneNotify {
     // Reads the character record and fills the performance slots; a performance record
     // that does not load leaves its slot as it was.
     Character(MMStage* stage, uint32_t recordId);
-    // Deletes the animations it made, so that no watcher is left aimed at its performers.
+    // Deletes the animations it made, so that no watcher is left aimed at its performers:
+    // their scene must still be open, or they must have been unloaded before it closed.
     virtual ~Character();
 
     // Makes the base animation in the scene and plays label 1.
