@@ -6,7 +6,8 @@
 // label 1 rests, labels 2, 3, 10 and 11 play 100 ms and pause), 1 and 2 other animations
 // (labels 1 and 2, 100 ms each), 3 the edition table, then the records the tests add.
 // Pictures (collection 5): 0 to 4 the mouth shapes, 5 the body, 6 the other animations.
-// Sounds (collection 4): 0 a 250 ms sound, 1 a 1 s speech with mouth levels, 2 a 1 s sound.
+// Sounds (collection 4): 0 a 250 ms sound, 1 a 1 s speech with mouth levels, 2 a 1 s sound,
+// 3 an empty sound with mouth levels.
 #pragma once
 
 #include "framework/mm/animation/MMAnimationThread.h"
@@ -38,7 +39,7 @@ constexpr uint16_t kScripts = 6, kPictures = 5, kSounds = 4;
 constexpr int32_t kBodyScript = 0, kOtherScript = 1, kThirdScript = 2, kEditionTable = 3;
 constexpr int32_t kBodyPicture = 5, kOtherPicture = 6;
 constexpr int32_t kShortSound = kSounds << 16 | 0, kSpeech = kSounds << 16 | 1,
-                  kLongSound = kSounds << 16 | 2;
+                  kLongSound = kSounds << 16 | 2, kEmptySpeech = kSounds << 16 | 3;
 constexpr uint32_t kMouthColours[] = {0xFF100000, 0xFF200000, 0xFF300000, 0xFF400000, 0xFF500000};
 
 inline int32_t pictureId(int32_t index) {
@@ -125,6 +126,7 @@ class CastTest : public ::testing::Test {
             levels[size_t(i)] = int8_t(200 - 256);
         levels[11] = levels[12] = 10;
         sounds.lipSync[1] = levels;
+        sounds.lipSync[3] = levels;
         addScript(bodyAnimation().rows());
         addScript(otherAnimation(kOtherPicture).rows());
         addScript(otherAnimation(kOtherPicture).rows());
@@ -222,7 +224,8 @@ class CastTest : public ::testing::Test {
     }
 
     MMTestPictures pictures{kPictures};
-    FakeSoundCollection sounds{kSounds, {rampSound(5513), rampSound(22050), rampSound(22050)}};
+    FakeSoundCollection sounds{kSounds,
+                               {rampSound(5513), rampSound(22050), rampSound(22050), rampSound(0)}};
     std::vector<ScriptRowsWriter> scripts;
     TempFolder folder;
     std::unique_ptr<MMScriptLoader> loader;

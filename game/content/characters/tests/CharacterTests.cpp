@@ -29,7 +29,8 @@ enum Number : int32_t {
     KEPT_B = 15,
     THIRD = 16,
     NO_SEGMENTS = 17,
-    SHORT_SPEECH = 18
+    SHORT_SPEECH = 18,
+    EMPTY_SPEECH = 19
 };
 
 class Characters : public CastTest {
@@ -40,7 +41,7 @@ class Characters : public CastTest {
         RecordWriter speech;
         speech.i32(0, SPEECH).i32(8, kSpeech).four(9, 2, 1, 0, 0).u16(5, 10).u16(6, 11);
         const int32_t speechRecord = addRecord(speech);
-        std::vector<RecordWriter> records(9);
+        std::vector<RecordWriter> records(10);
         records[0].i32(0, SOUND_ONLY).i32(8, kShortSound);
         records[1].i32(0, ONE_SEGMENT).four(9, 3, 1, 0, 0);
         records[2].i32(0, LOOPING).i32(2, 2).four(9, 2, 1, 50, 50).four(9, 3, 1, 50, 50);
@@ -49,6 +50,7 @@ class Characters : public CastTest {
         records[5].i32(0, REPLACES).ref(1, speechRecord).i32(8, kLongSound);
         records[6].i32(0, 400).i32(8, kShortSound);
         records[7].i32(0, NO_SEGMENTS).ref(3, kOtherScript);
+        records[9].i32(0, EMPTY_SPEECH).i32(8, kEmptySpeech).four(9, 2, 1, 0, 0);
         records[8].i32(0, SHORT_SPEECH).i32(8, kShortSound).four(9, 2, 1, 0, 0).u16(6, 11);
         RecordWriter host;
         host.i32(0, 0)
@@ -225,6 +227,15 @@ TEST_F(Characters, ClosingLabelIsNotOverplayedByAPendingSegment) {
     EXPECT_FALSE(performer->getTimer()->isArmed());
     EXPECT_TRUE(runUntil([&] { return !recorder.events.empty(); }, 100));
     EXPECT_EQ(countEvents(65), 1);
+}
+
+TEST_F(Characters, SpeechOfNoDurationEnds) {
+    character->loadBaseAnimation(&scene);
+    run(2);
+    const EMEvent done{65, 19, 0, 0};
+    character->perform(EMPTY_SPEECH, &done);
+    EXPECT_TRUE(runUntil([&] { return !recorder.events.empty(); }, 50));
+    EXPECT_EQ(mouthShape(), 0);
 }
 
 TEST_F(Characters, StoppingSpeechLeavesTheMouthAndReportsNothing) {
