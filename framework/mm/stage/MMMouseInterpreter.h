@@ -26,6 +26,8 @@ class MMMouseInterpreter {
     virtual void mouseLeft() {}
 
     MMCursor* getCursor() const;
+    // The cursor shown after the next event this interpreter handles; null: the default.
+    void setCursor(MMCursor* cursor) { cursor_ = cursor; }
     MMStage* getStage() const { return stage_; }
 
     MMMouseInterpreter(const MMMouseInterpreter&) = delete;

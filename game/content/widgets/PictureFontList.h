@@ -1,0 +1,32 @@
+// Every picture font of the game, in the order of the font-list record (one script
+// reference per font in list 0). The game has one, made by the stage thread when it starts
+// and deleted when it ends; widgets find their fonts in it by name and keep plain pointers.
+// Stage thread only; owns its fonts.
+#pragma once
+
+#include "game/content/widgets/PictureFont.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PictureFontList {
+  public:
+    explicit PictureFontList(uint32_t recordId);
+
+    // The first font whose name equals the given one exactly; null for a null or empty name
+    // and for a name no font has.
+    PictureFont* find(const char* name) const;
+    int32_t count() const { return static_cast<int32_t>(fonts_.size()); }
+
+    // The game's list, or null while there is none.
+    static PictureFontList* current() { return current_; }
+    static void setCurrent(PictureFontList* list) { current_ = list; }
+
+  private:
+    std::vector<std::unique_ptr<PictureFont>> fonts_;
+    static inline PictureFontList* current_ = nullptr;
+};
+
+// The game list's font of that name, or null.
+PictureFont* FindPictureFont(const char* name);

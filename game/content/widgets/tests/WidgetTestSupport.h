@@ -1,0 +1,236 @@
+// A headless stage for widget tests: a scene, test pictures (a picture font whose glyphs are
+// consecutive pictures), fake sounds timed by the harness clock, script records written to a
+// script file, fake game services with the speech channel, and a log of posted events.
+#pragma once
+
+#include "framework/mm/resources/MMScriptLoader.h"
+#include "framework/mm/sound/MMGenericSoundChannel.h"
+#include "framework/mm/sound/MMSoundManager.h"
+#include "framework/mm/sound/MMSoundSource.h"
+#include "framework/mm/stage/MMStage.h"
+#include "framework/mm/testsupport/FakeSoundCollection.h"
+#include "framework/mm/testsupport/MMStageHarness.h"
+#include "framework/mm/testsupport/MMStageTestSupport.h"
+#include "framework/mm/testsupport/MMTestPictures.h"
+#include "framework/mm/writer/ResourceFileWriter.h"
+#include "framework/mm/writer/ScriptFileWriter.h"
+#include "framework/uu/tests/TempFolder.h"
+#include "game/content/widgets/PictureFontList.h"
+#include "game/content/widgets/WidgetServices.h"
+#include "game/flow/events/EMEventQueue.h"
+#include "game/flow/events/EMState.h"
+#include "game/flow/events/EMStateLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace widgettest {
+
+constexpr uint16_t SCRIPTS = 6;
+constexpr uint16_t PICTURES = 5;
+constexpr uint16_t SOUNDS = 4;
+inline int32_t pictureId(int32_t index) {
+    return PICTURES << 16 | index;
+}
+inline uint32_t scriptId(int32_t index) {
+    return uint32_t{SCRIPTS} << 16 | uint32_t(index);
+}
+
+inline const MMStageHarness* gHarness = nullptr;
+inline uint32_t harnessClock() {
+    return gHarness->now();
+}
+
+// One script record: rows {u16 field; value at byte 2}, 10 bytes wide.
+class Record {
+  public:
+    Record() : rows_(10) {}
+    Record& u16(uint16_t field, uint16_t value) {
+        rows_.setU16(row(field), 2, value);
+        return *this;
+    }
+    Record& i32(uint16_t field, int32_t value) {
+        rows_.setI32(row(field), 2, value);
+        return *this;
+    }
+    Record& text(uint16_t field, const std::string& value) {
+        rows_.setText(row(field), 2, value);
+        return *this;
+    }
+    Record& point(uint16_t field, int16_t x, int16_t y) {
+        rows_.setPoint(row(field), 2, x, y);
+        return *this;
+    }
+    Record& rect(uint16_t field, int16_t l, int16_t t, int16_t r, int16_t b) {
+        rows_.setRect(row(field), 2, l, t, r, b);
+        return *this;
+    }
+    // A reference to script index of the same file.
+    Record& ref(uint16_t field, int32_t index) {
+        rows_.setReference(row(field), 2, static_cast<int16_t>(index + 1));
+        return *this;
+    }
+    const ScriptRowsWriter& rows() const { return rows_; }
+
+  private:
+    int32_t row(uint16_t field) {
+        const int32_t r = rows_.addRow();
+        rows_.setU16(r, 0, field);
+        return r;
+    }
+    ScriptRowsWriter rows_;
+};
+
+class RecordingState : public EMState {
+  public:
+    RecordingState() : EMState(nullptr) {}
+    void handleEvent(const EMEvent& event) override { events.push_back(event); }
+    void enter() override {}
+    void exit() override {}
+    std::vector<EMEvent> events;
+};
+
+// Posted events, read after draining the current queue.
+class EventLog {
+  public:
+    EventLog() {
+        levels_.setInitialState(&state_);
+        levels_.start();
+    }
+    std::vector<EMEvent> take() {
+        while (!queue_.isEmpty())
+            queue_.dispatchOne();
+        return std::exchange(state_.events, {});
+    }
+    // The types of the posted events, in order.
+    std::vector<int32_t> types() {
+        std::vector<int32_t> out;
+        for (const EMEvent& e : take())
+            out.push_back(e.type);
+        return out;
+    }
+
+  private:
+    RecordingState state_;
+    EMStateLevels levels_{nullptr};
+    EMEventQueue queue_{&levels_};
+};
+
+class FakeServices : public WidgetServices {
+  public:
+    explicit FakeServices(MMSoundManager& manager) : speech(manager) {}
+    MMGenericSoundChannel* speechChannel() override { return &speech; }
+    bool isAnyonePerforming() override { return performing; }
+    bool isAnyoneLipSyncing() override { return lipSyncing; }
+    void noteUserActivity() override { ++activity; }
+    bool isSpeechWanted() override { return speechWanted; }
+
+    MMGenericSoundChannel speech;
+    bool performing = false;
+    bool lipSyncing = false;
+    bool speechWanted = true;
+    int activity = 0;
+};
+
+inline bool operator==(const EMEvent& a, const EMEvent& b) {
+    return a.type == b.type && a.a == b.a && a.b == b.b && a.c == b.c;
+}
+
+// Sounds: 0 is 250 ms, 1 is 1 s, 2 is 3 s.
+class WidgetTest : public ::testing::Test {
+  protected:
+    static constexpr int32_t GLYPH_HEIGHT = 20;
+
+    void SetUp() override {
+        gHarness = &harness;
+        MMLogicalSoundChannel::useClock(&harnessClock);
+        harness.start(&scene);
+        harness.cycles(2);
+        services = std::make_unique<FakeServices>(*stage.getSoundManager());
+        WidgetServices::install(services.get());
+    }
+    void TearDown() override {
+        WidgetServices::install(nullptr);
+        PictureFontList::setCurrent(nullptr);
+        fonts.reset();
+        services.reset();
+        harness.finish();
+        loader.reset();
+        MMLogicalSoundChannel::useClock(nullptr);
+    }
+
+    int32_t soundId(int16_t index) { return sounds.id(index); }
+
+    // Adds a record; returns its script index.
+    int32_t add(const Record& record) {
+        records.push_back(record);
+        return static_cast<int32_t>(records.size()) - 1;
+    }
+    // Writes the records into the script file and opens it.
+    void openScripts() {
+        ScriptFileWriter file(SCRIPTS);
+        for (const Record& r : records)
+            file.addScript(r.rows());
+        ASSERT_TRUE(writeResourceFile(folder.file("widgets.mms"), file.write()));
+        loader.reset();
+        loader.reset(MMOpenScriptFile(folder.path(), "widgets.mms"));
+        ASSERT_NE(loader, nullptr);
+    }
+
+    // Glyphs for 32 to 126, each 10 wide and 20 high in the colour, except the widths given;
+    // returns the picture index of the space glyph.
+    int32_t addGlyphs(uint32_t colour, std::vector<std::pair<char, int32_t>> widths = {}) {
+        const int32_t first = pictureCount;
+        for (int ch = 32; ch <= 126; ++ch) {
+            int32_t w = 10;
+            for (auto [c, width] : widths)
+                if (c == ch)
+                    w = width;
+            addPicture(w, GLYPH_HEIGHT, colour);
+        }
+        return first;
+    }
+    MMPictureReference addPicture(int32_t w, int32_t h, uint32_t colour, int32_t mode = MM_OPAQUE) {
+        ++pictureCount;
+        return pictures.add(w, h, colour, mode);
+    }
+    // A font record named name over the glyphs at first; returns the script index.
+    int32_t addFont(const std::string& name, int32_t firstGlyph, int32_t caret = -1) {
+        return add(Record()
+                       .text(0, name)
+                       .i32(1, pictureId(firstGlyph))
+                       .i32(2, caret == -1 ? pictureId(firstGlyph) : caret)
+                       .u16(3, 500));
+    }
+    // After openScripts: the game's font list from the record of these fonts.
+    void makeFontList(int32_t listIndex) {
+        fonts = std::make_unique<PictureFontList>(scriptId(listIndex));
+        PictureFontList::setCurrent(fonts.get());
+    }
+    int32_t addFontList(std::vector<int32_t> fontIndexes) {
+        Record list;
+        for (int32_t f : fontIndexes)
+            list.ref(0, f);
+        return add(list);
+    }
+    // One cycle of ms (the sound poll included).
+    void cycle(uint32_t ms = 0) { harness.cycles(1, ms); }
+
+    MMTestPictures pictures{PICTURES};
+    int32_t pictureCount = 0;
+    FakeSoundCollection sounds{SOUNDS, {rampSound(5513), rampSound(22050), rampSound(66150)}};
+    TempFolder folder;
+    std::vector<Record> records;
+    std::unique_ptr<MMScriptLoader> loader;
+    MMStage stage{nullptr, MMRect(0, 0, 320, 240), 32};
+    MMStageHarness harness{stage};
+    TestScene scene{&stage};
+    std::unique_ptr<FakeServices> services;
+    std::unique_ptr<PictureFontList> fonts;
+    EventLog log;
+};
+
+} // namespace widgettest
