@@ -7,10 +7,11 @@
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/sound/MMSoundManager.h"
 #include "framework/mm/sound/MMSoundSource.h"
+#include "framework/mm/stage/MMScene.h"
 #include "framework/mm/stage/MMStage.h"
+#include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/mm/testsupport/FakeSoundCollection.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
-#include "framework/mm/testsupport/MMStageTestSupport.h"
 #include "framework/mm/testsupport/MMTestPictures.h"
 #include "framework/mm/writer/ResourceFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
@@ -24,8 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+inline bool operator==(const EMEvent& a, const EMEvent& b) {
+    return a.type == b.type && a.a == b.a && a.b == b.b && a.c == b.c;
+}
+inline std::ostream& operator<<(std::ostream& out, const EMEvent& e) {
+    return out << "{" << e.type << ", " << e.a << ", " << e.b << ", " << e.c << "}";
+}
 
 namespace widgettest {
 
@@ -135,9 +144,11 @@ class FakeServices : public WidgetServices {
     int activity = 0;
 };
 
-inline bool operator==(const EMEvent& a, const EMEvent& b) {
-    return a.type == b.type && a.a == b.a && a.b == b.b && a.c == b.c;
-}
+class TestScene : public MMScene {
+  public:
+    using MMScene::MMScene;
+    void open() override {}
+};
 
 // Sounds: 0 is 250 ms, 1 is 1 s, 2 is 3 s.
 class WidgetTest : public ::testing::Test {
