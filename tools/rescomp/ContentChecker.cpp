@@ -20,8 +20,14 @@ struct KindRules {
 };
 
 
+// The target of a text that names one of the bundle's picture fonts.
+constexpr const char* FONT_NAME = "font name";
+
 // The records the game reads, by kind.
 const std::vector<KindRules>& rules() {
+    const std::vector<FieldType> picture = {FieldType::PictureId, FieldType::I32};
+    const std::vector<FieldType> sound = {FieldType::SoundId, FieldType::I32};
+    const std::vector<FieldType> font = {FieldType::Text};
     static const std::vector<KindRules> table = {
         {"edition", {{0, 1, 1, {FieldType::U16}, nullptr}}},
         {"font",
@@ -87,6 +93,106 @@ const std::vector<KindRules>& rules() {
           {7, 0, 1, {FieldType::I32, FieldType::U16}, nullptr},
           {8, 0, 1000, {FieldType::SoundId, FieldType::I32}, nullptr},
           {9, 0, 1000, {FieldType::U16, FieldType::I16}, nullptr}}},
+        // The widgets' records.
+        {"picture",
+         {{0, 1, 1, picture, nullptr},
+          {1, 1, 1, {FieldType::Point}, nullptr},
+          {2, 1, 1, {FieldType::I32}, nullptr}}},
+        {"button",
+         {{0, 0, 1, {FieldType::ScriptRef}, "button"},
+          {1, 0, 1, {FieldType::Point}, nullptr},
+          {2, 0, 1, picture, nullptr},
+          {3, 0, 1, {FieldType::Point}, nullptr},
+          {4, 0, 1, {FieldType::I32}, nullptr},
+          {5, 0, 1, {FieldType::I32}, nullptr},
+          {6, 0, 1, {FieldType::I32}, nullptr},
+          {7, 0, 1, picture, nullptr},
+          {8, 0, 1, {FieldType::Point}, nullptr},
+          {9, 0, 1, picture, nullptr},
+          {10, 0, 1, {FieldType::Point}, nullptr},
+          {11, 0, 1, picture, nullptr},
+          {12, 0, 1, {FieldType::Point}, nullptr},
+          // A selected overlay, or a list arrow's repeat {delay, interval}.
+          {13, 0, 1, {FieldType::PictureId, FieldType::I32, FieldType::Point}, nullptr},
+          {14, 0, 1, {FieldType::Point}, nullptr},
+          {15, 0, 1, picture, nullptr},
+          {16, 0, 1, {FieldType::Point}, nullptr},
+          {17, 0, 1, sound, nullptr},
+          {18, 0, 1, sound, nullptr},
+          {19, 0, 1, sound, nullptr},
+          {20, 0, 1, sound, nullptr},
+          {21, 0, 1, {FieldType::I16, FieldType::U16}, nullptr},
+          {22, 0, 1, {FieldType::I32}, nullptr},
+          {23, 0, 1, {FieldType::I32}, nullptr},
+          {24, 0, 1, {FieldType::I32}, nullptr}}},
+        {"radio-group", {{0, 1, 1000, {FieldType::ScriptRef}, "button"}}},
+        {"text-box",
+         {{0, 1, 1, font, FONT_NAME},
+          {1, 1, 1, {FieldType::I32}, nullptr},
+          {2, 1, 1, {FieldType::Rect}, nullptr},
+          {3, 0, 1, {FieldType::I32}, nullptr},
+          {4, 0, 1, {FieldType::Text}, nullptr},
+          {5, 0, 1, {FieldType::I32}, nullptr},
+          {6, 0, 1, {FieldType::I32}, nullptr},
+          {7, 0, 1, font, FONT_NAME},
+          {8, 0, 1, sound, nullptr},
+          {9, 0, 1000, {FieldType::Text}, nullptr}}},
+        {"edit",
+         {{0, 1, 1, {FieldType::I32}, nullptr},
+          {1, 1, 1, font, FONT_NAME},
+          {2, 1, 1, {FieldType::I32}, nullptr},
+          {3, 1, 1, {FieldType::Rect}, nullptr},
+          {4, 1, 1, {FieldType::U16}, nullptr},
+          {5, 1, 1, sound, nullptr},
+          {6, 0, 1, {FieldType::ScriptRef}, "picture"},
+          {7, 0, 1, {FieldType::ScriptRef}, "picture"},
+          {8, 0, 1, {FieldType::I32}, nullptr},
+          {9, 0, 1, {FieldType::I32}, nullptr},
+          {10, 0, 1, {FieldType::U16, FieldType::I32, FieldType::Text}, nullptr},
+          {11, 0, 1, {FieldType::U16}, nullptr}}},
+        {"list",
+         {{0, 1, 1, {FieldType::ScriptRef}, "button"},
+          {1, 1, 1, {FieldType::ScriptRef}, "button"},
+          {2, 1, 1, {FieldType::Rect}, nullptr},
+          {3, 1, 1, {FieldType::U16}, nullptr},
+          {4, 1, 1, {FieldType::U16}, nullptr},
+          {5, 0, 1, picture, nullptr},
+          {6, 0, 1, picture, nullptr},
+          {7, 0, 1, sound, nullptr},
+          {8, 0, 1, sound, nullptr},
+          {9, 0, 1, {FieldType::U16}, nullptr},
+          {10, 0, 1, {FieldType::I32}, nullptr},
+          {11, 0, 1, font, FONT_NAME},
+          {12, 0, 1, font, FONT_NAME}}},
+        {"pop-up",
+         {{0, 1, 1, font, FONT_NAME},
+          {1, 0, 1, sound, nullptr},
+          {2, 0, 1, sound, nullptr},
+          {3, 1, 1, {FieldType::ScriptRef}, "picture"},
+          {7, 1, 1, {FieldType::ScriptRef}, "picture"},
+          {8, 1, 1, {FieldType::Rect}, nullptr}}},
+        {"question-display",
+         {{0, 1, 1, {FieldType::I32}, nullptr},
+          {1, 1, 1, {FieldType::Point}, nullptr},
+          {2, 1, 1, {FieldType::Rect}, nullptr},
+          {3, 1, 1, {FieldType::U16}, nullptr},
+          {4, 1, 1, {FieldType::U16}, nullptr},
+          {5, 1, 1, {FieldType::U16}, nullptr},
+          {6, 1, 1, font, FONT_NAME},
+          {7, 1, 1, font, FONT_NAME},
+          {8, 1, 1, font, FONT_NAME},
+          {9, 1, 1, font, FONT_NAME},
+          {10, 1, 1, font, FONT_NAME},
+          {11, 1, 1, font, FONT_NAME},
+          {12, 1, 1, font, FONT_NAME},
+          {13, 1, 1, {FieldType::Text}, nullptr},
+          {16, 1, 1, {FieldType::U16}, nullptr},
+          {17, 1, 1, {FieldType::U16}, nullptr},
+          {18, 1, 1, {FieldType::U16}, nullptr},
+          {19, 1, 1, sound, nullptr},
+          {20, 1, 1, sound, nullptr},
+          {21, 1, 1, sound, nullptr},
+          {22, 1, 1, sound, nullptr}}},
     };
     return table;
 }
@@ -205,7 +311,11 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
                                                             " record is " + allowed + ", not " +
                                                             typeName(row.values[i].type));
         }
-        if (rule->targetKind) {
+        if (rule->targetKind == FONT_NAME) {
+            if (!hasName(bundle.fonts, value.text))
+                throw ContentError(value.place, "field " + std::to_string(field) + " of a " + script.kind +
+                                                    " record names a font; no font is named \"" + value.text + "\"");
+        } else if (rule->targetKind) {
             const ScriptEntry* target = scriptNamed(bundle, value.text);
             if (target && target->kind != rule->targetKind)
                 throw ContentError(value.place, "field " + std::to_string(field) + " of a " + script.kind +

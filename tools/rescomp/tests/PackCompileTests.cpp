@@ -232,6 +232,14 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
         {"font list naming a plain script", collection + "scripts:\n  - {name: plain}\n  - name: list\n    kind: font-list\n"
                                                          "    rows:\n      - [0, {script: plain}]\n",
          "8: field 0 of a font-list record names a font record; \"plain\" is of no kind"},
+        {"text box naming no font", collection + "scripts:\n  - name: t\n    kind: text-box\n    rows:\n"
+                                                  "      - [0, \"Nope\"]\n      - [1, {i32: 0}]\n      - [2, {rect: [0, 0, 9, 9]}]\n",
+         "7: field 0 of a text-box record names a font; no font is named \"Nope\""},
+        {"button whose parent is no button", collection + "scripts:\n  - {name: plain}\n  - name: b\n    kind: button\n"
+                                                         "    rows:\n      - [0, {script: plain}]\n",
+         "8: field 0 of a button record names a button record; \"plain\" is of no kind"},
+        {"event type as a u16", collection + "scripts:\n  - name: b\n    kind: button\n    rows:\n      - [5, 46]\n",
+         "7: field 5 of a button record is i32, not u16"},
         {"pack in the game's collection", pack("collection: 12", "collection: 0"),
          "2: collection 0 is the game's own; a pack needs a number of its own"},
         {"pack in the cache collection", pack("collection: 12", "collection: 99"),
