@@ -11,6 +11,8 @@
 namespace {
 
 constexpr size_t MAX_SAMPLE = 255;
+// Line starts and lengths are 16-bit: a longer text is cut there.
+constexpr size_t MAX_TEXT = 0x7FFF;
 
 bool endsWord(char c) {
     return c == 0 || c == ' ' || c == '\n';
@@ -78,7 +80,7 @@ int16_t TextBoxVisual::spareWidth(int32_t width, const char* text, int16_t lengt
 
 void TextBoxVisual::setText(const char* text) {
     if (text != nullptr && text[0] != 0)
-        text_ = text;
+        text_.emplace(text, std::min(std::strlen(text), MAX_TEXT));
     else
         text_.reset();
     layOut();

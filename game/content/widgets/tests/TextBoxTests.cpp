@@ -93,6 +93,21 @@ TEST_F(TextBoxes, LayOut) {
     }
 }
 
+TEST_F(TextBoxes, TextLongerThanLineOffsetsReachIsCut) {
+    open();
+    const std::string words = [] {
+        std::string w;
+        while (w.size() < 40000)
+            w += "ab ";
+        return w;
+    }();
+    TextBoxVisual box(MMRect(0, 0, 30, 30000), 1, words.c_str(), FindPictureFont("Box"), nullptr,
+                      nullptr, 0, nullptr);
+    EXPECT_EQ(std::strlen(box.getText()), 0x7FFFu);
+    for (const TextBoxVisual::Line& line : box.getLines())
+        EXPECT_GE(line.start, 0);
+}
+
 TEST_F(TextBoxes, RecordGivesFontsTextAlternativesAndClick) {
     const int32_t record = add(Record()
                                    .text(0, "Box")
