@@ -28,3 +28,12 @@ bool EventSound::runBody() {
         EMEventQueue::postToCurrent(*event_);
     return false;
 }
+
+void EventSound::restart() {
+    channel_->stop();
+    if (getState() != IDLE)
+        stop();
+    channel_->play(false);
+    if (event_)
+        start();
+}

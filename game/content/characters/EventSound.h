@@ -1,7 +1,7 @@
 // A short sound with a channel of its own that posts an event to the current event queue
-// when it has finished playing. It does not play by itself: its holder stops the channel
-// and the thread, plays the channel from the start and starts the thread when it holds an
-// event. Stage thread only; owns its channel and its copy of the event.
+// when it has finished playing. It does not play by itself: its holder calls `restart`
+// (or plays the channel and starts the thread itself). Stage thread only; owns its channel
+// and its copy of the event.
 #pragma once
 
 #include "framework/mm/stage/MMLightweightThread.h"
@@ -20,6 +20,9 @@ class EventSound : public MMLightweightThread {
     ~EventSound() override;
 
     bool runBody() override;
+
+    // Stops what plays, plays from the start and, with an event, waits for the end.
+    void restart();
 
     MMArcadeSoundChannel* getChannel() const { return channel_; }
     bool hasEvent() const { return event_.has_value(); }

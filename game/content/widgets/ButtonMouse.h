@@ -8,8 +8,8 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/sound/MMArcadeSoundChannel.h"
 #include "framework/mm/stage/MMMouseInterpreter.h"
+#include "game/content/characters/EventSound.h"
 #include "game/content/widgets/ButtonHelp.h"
-#include "game/content/widgets/EventSound.h"
 
 #include <memory>
 
