@@ -1,6 +1,7 @@
 #include "framework/mm/pictures/MMProcessorFeatures.h"
 
 #include "framework/mm/pictures/MMRowBlitters.h"
+#include "framework/mm/pictures/MMWideBlend.h"
 #include "framework/mm/pictures/MMXCopy.h"
 
 #if MM_HAVE_FAST_COPIES
@@ -8,6 +9,7 @@
 #endif
 
 bool MMProcessorHasMMX = false;
+bool MMProcessorHasAVX2 = false;
 bool MMXInUse = false;
 
 namespace {
@@ -27,9 +29,11 @@ void MMDetectProcessorFeatures() {
     if (probed)
         return;
     MMProcessorHasMMX = false;
+    MMProcessorHasAVX2 = false;
 #if MM_HAVE_FAST_COPIES
     __builtin_cpu_init();
     MMProcessorHasMMX = __builtin_cpu_supports("mmx") && __builtin_cpu_supports("sse2");
+    MMProcessorHasAVX2 = MMProcessorHasMMX && __builtin_cpu_supports("avx2");
 #endif
     probed = true;
 }
@@ -45,6 +49,13 @@ void MMInstallRowBlitters(bool fastCopies) {
     MMRowBlitterTable[72] = MMXRowCopy8;
     MMRowBlitterTable[75] = MMXRowCopyTransparent8;
     MMXInUse = true;
+#if MM_HAVE_WIDE_BLENDS
+    MMDetectProcessorFeatures();
+    if (MMProcessorHasAVX2) {
+        MMRowBlitterTable[6] = MMWideRowBlendPremultiplied32;
+        MMRowBlitterTable[9] = MMWideRowBlend32;
+    }
+#endif
 #else
     (void)fastCopies;
 #endif

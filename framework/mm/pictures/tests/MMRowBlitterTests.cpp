@@ -444,33 +444,42 @@ TEST(MMProcessorFeatures, SetUpInstallsFastCopiesOnlyWithMMX) {
     EXPECT_EQ(MMRowBlitterTable[0] != MMPortableRowBlitters[0], MMXInUse);
     for (int32_t entry : {1, 2, 4, 71, 73, 74, 76, 89})
         EXPECT_EQ(MMRowBlitterTable[entry], MMPortableRowBlitters[entry]);
+    for (int32_t entry : {6, 9})
+        EXPECT_EQ(MMRowBlitterTable[entry] != MMPortableRowBlitters[entry],
+                  MMXInUse && MMProcessorHasAVX2);
     MMInstallRowBlitters(false);
     EXPECT_FALSE(MMXInUse);
 }
 
 // Every source and transparency value of modes 2 and 3, over destinations from 0 to 255,
-// through the 32-bit rows, which blend several pixels at once: exact division.
+// through the 32-bit rows of the portable and the fast tables, which blend several pixels
+// at once: exact division.
 TEST(MMRowBlitters, BlendsEveryValueWithExactDivision) {
-    MMInstallRowBlitters(false);
-    for (int32_t entry : {6, 9}) {
-        const bool premultiplied = entry == 6;
-        for (int32_t t = 1; t < 255; ++t) {
-            std::vector<uint8_t> source(256 * 4);
-            for (int32_t s = 0; s < 256; ++s) {
-                source[4 * s] = source[4 * s + 1] = source[4 * s + 2] = static_cast<uint8_t>(s);
-                source[4 * s + 3] = static_cast<uint8_t>(t);
-            }
-            for (int32_t d = 0; d < 256; d += 5) {
-                std::vector<uint8_t> destination(256 * 4, static_cast<uint8_t>(d));
-                RowRequest request;
-                request.width = 256;
-                MMRowBlitterTable[entry](source.data(), destination.data(), request);
+    for (bool fast : {false, true}) {
+        MMInstallRowBlitters(fast);
+        for (int32_t entry : {6, 9}) {
+            const bool premultiplied = entry == 6;
+            for (int32_t t = 1; t < 255; ++t) {
+                std::vector<uint8_t> source(256 * 4);
                 for (int32_t s = 0; s < 256; ++s) {
-                    const int32_t value = premultiplied ? (s + d * t / 255) & 0xFF : (d * t + s * (255 - t)) / 255;
-                    ASSERT_EQ(destination[s * 4], value)
-                        << "entry " << entry << " s " << s << " d " << d << " t " << t;
+                    source[4 * s] = source[4 * s + 1] = source[4 * s + 2] = static_cast<uint8_t>(s);
+                    source[4 * s + 3] = static_cast<uint8_t>(t);
+                }
+                for (int32_t d = 0; d < 256; d += 5) {
+                    std::vector<uint8_t> destination(256 * 4, static_cast<uint8_t>(d));
+                    RowRequest request;
+                    request.width = 256;
+                    MMRowBlitterTable[entry](source.data(), destination.data(), request);
+                    for (int32_t s = 0; s < 256; ++s) {
+                        const int32_t value = premultiplied ? (s + d * t / 255) & 0xFF
+                                                            : (d * t + s * (255 - t)) / 255;
+                        ASSERT_EQ(destination[s * 4], value)
+                            << "entry " << entry << " fast " << fast << " s " << s << " d " << d
+                            << " t " << t;
+                    }
                 }
             }
         }
     }
+    MMInstallRowBlitters(false);
 }
