@@ -1,5 +1,6 @@
 // Blits of the stage's frame size and the update region, each beside a memcpy of the same
-// bytes in the same run. Prints each operation's speed relative to its memcpy.
+// bytes in the same run, and pixman's OVER composite of the blended blit's bytes. Prints
+// each operation's speed relative to its memcpy.
 #include "framework/mm/pictures/MMBitmapBlitRequest.h"
 #include "framework/mm/pictures/MMProcessorFeatures.h"
 #include "framework/mm/pictures/MMUpdateRegion.h"
@@ -8,6 +9,7 @@
 #include "bench/RecordingReporter.h"
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +86,27 @@ void BM_BlendedBlit(benchmark::State& state) {
     blit(state, source.bitmap, frame, {0, 0, kWidth, kHeight});
 }
 
+// The same source and destination bytes as the blended blit, composited by pixman.
+void BM_PixmanOver(benchmark::State& state) {
+    Image source = makeBitmap(kWidth, kHeight, MM_BLENDED, 3);
+    Image frame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 4);
+    pixman_image_t* from =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
+                                 reinterpret_cast<uint32_t*>(source.pixels.data()), kWidth * 4);
+    pixman_image_t* to =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight,
+                                 reinterpret_cast<uint32_t*>(frame.pixels.data()), kWidth * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
+        benchmark::DoNotOptimize(frame.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(from);
+    pixman_image_unref(to);
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+}
+
 void BM_BlendedMemcpy(benchmark::State& state) {
     copyBytes(state, kWidth * kHeight * 4);
 }
@@ -110,8 +133,9 @@ std::vector<uint8_t> makeEncodedBlock() {
 
 void BM_EncodedBlit(benchmark::State& state) {
     std::vector<uint8_t> block = makeEncodedBlock();
-    const MMEncodedImage image =
+    MMEncodedImage image =
         MMDescribeEncoded(block, kEncodedWidth, kEncodedHeight, 4, MM_COLOUR_KEY);
+    image.blockValidated = image.isValid(); // as the loader does once when it reads a block
     Image frame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 6);
     blit(state, image, frame, {100, 100, 100 + kEncodedWidth, 100 + kEncodedHeight});
 }
@@ -161,6 +185,7 @@ void BM_RegionMemcpy(benchmark::State& state) {
 BENCHMARK(BM_OpaqueBlit);
 BENCHMARK(BM_OpaqueMemcpy);
 BENCHMARK(BM_BlendedBlit);
+BENCHMARK(BM_PixmanOver);
 BENCHMARK(BM_BlendedMemcpy);
 BENCHMARK(BM_EncodedBlit);
 BENCHMARK(BM_EncodedMemcpy);
@@ -180,7 +205,8 @@ int main(int argc, char** argv) {
                 MMXInUse ? ", vector copies in use" : "");
     const char* pairs[][3] = {
         {"opaque 640 x 480 blit (goal >= 0.8)", "BM_OpaqueBlit", "BM_OpaqueMemcpy"},
-        {"blended 640 x 480 blit", "BM_BlendedBlit", "BM_BlendedMemcpy"},
+        {"blended 640 x 480 blit (goal >= 0.4)", "BM_BlendedBlit", "BM_BlendedMemcpy"},
+        {"pixman OVER composite, the same bytes", "BM_PixmanOver", "BM_BlendedMemcpy"},
         {"encoded colour-keyed 200 x 150 blit", "BM_EncodedBlit", "BM_EncodedMemcpy"},
         {"2:1 scaled blit to 640 x 480", "BM_ScaledBlit", "BM_ScaledMemcpy"},
         {"update region, 1000 random adds", "BM_RegionAdds", "BM_RegionMemcpy"},

@@ -65,6 +65,8 @@ bool MMEncodedImage::isValid() const {
     if (!MMImageDescription::isValid() || blockPointer == nullptr || bounds.left != 0 ||
         bounds.top != 0)
         return false;
+    if (blockValidated)
+        return true;
     const int32_t rows = height();
     if (static_cast<uint64_t>(rows) * 4 + 2 > blockSize)
         return false;

@@ -17,6 +17,7 @@ public:
     // count and every pixel byte lie within blockSize bytes, the offsets are ordered, every
     // row's counts add up to exactly the width and its pixel bytes match its copy runs.
     // Whoever describes a block sets blockSize; a block of unknown size never validates.
+    // The block is not walked again when blockValidated is set.
     bool isValid() const override;
     void drawRows(MMBlitRequest& request, MMRowFunction rowFunction) const override;
 
@@ -32,6 +33,9 @@ public:
 
     uint8_t* blockPointer = nullptr;
     uint32_t blockSize = 0; // bytes of the block that may be read
+    // Set by whoever walked the whole block for this description and found it well formed
+    // (the loader, once when it reads the block), so that blits do not walk it again.
+    bool blockValidated = false;
 
 private:
     uint16_t controlOffset(int32_t row) const;

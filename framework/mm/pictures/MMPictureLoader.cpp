@@ -252,6 +252,7 @@ bool MMPictureLoader::lockEncodedImage(int16_t index, MMEncodedImage& image, con
     if (!file_->isEncoded(index) || !makeAvailable(index))
         return false;
     describeEncoded(index, locate(index, palette), image);
+    image.blockValidated = true; // when it was read, or it would not be available
     return true;
 }
 

@@ -76,6 +76,7 @@ class MMPictureLoaderTest : public ResourceFileTest {
         } else {
             MMEncodedImage image;
             ASSERT_TRUE(loader->lockEncodedImage(index, image, &pal));
+            EXPECT_TRUE(image.blockValidated);
             EXPECT_TRUE(image.isValid());
             for (int32_t y = 0; y < p.height; ++y)
                 for (int32_t x = 0; x < p.width; ++x) {
