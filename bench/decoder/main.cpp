@@ -1,12 +1,16 @@
 // Decoding speed: 60 s of 44100 Hz stereo made by our encoder, against a
-// memcpy of the decoded PCM in the same run. Prints the real-time factor on
-// one core (from CPU time, so other load on the machine counts less) and the
-// decode / memcpy time ratio.
+// memcpy of the decoded PCM and against libavcodec's AAC decoder on an AAC-LC
+// stream that libavcodec's own AAC encoder made from the same PCM at our
+// stream's bitrate, all in the same run. Prints both bitrates, both real-time
+// factors on one core (from CPU time, so other load on the machine counts
+// less), our speed relative to libavcodec's and the decode / memcpy ratio.
 #include "bench/RecordingReporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,15 +19,21 @@
 #include "sounddecoder/CSDDecoder.h"
 #include "tools/csdencode/CSDEncoder.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+}
+
 namespace {
 
 constexpr int kRate = 44100;
 constexpr double kSeconds = 60.0;
 
 // Chords with vibrato, a little noise and a click every second.
-const csd::CSDEncodedSound& sound()
+const std::vector<int16_t>& sourcePcm()
 {
-    static const csd::CSDEncodedSound encoded = [] {
+    static const std::vector<int16_t> pcm = [] {
         const size_t frames = size_t(kRate * kSeconds);
         std::vector<int16_t> pcm(frames * 2);
         uint32_t noise = 1;
@@ -39,12 +49,131 @@ const csd::CSDEncodedSound& sound()
             pcm[2 * i] = int16_t(v);
             pcm[2 * i + 1] = int16_t(0.8 * v);
         }
+        return pcm;
+    }();
+    return pcm;
+}
+
+const csd::CSDEncodedSound& sound()
+{
+    static const csd::CSDEncodedSound encoded = [] {
         csd::CSDEncoderSettings s;
         s.sampleRate = kRate;
         s.channels = 2;
-        return csd::csdEncode(pcm.data(), frames, s);
+        return csd::csdEncode(sourcePcm().data(), sourcePcm().size() / 2, s);
     }();
     return encoded;
+}
+
+double bitsPerSecond(size_t bytes)
+{
+    return double(bytes) * 8 / kSeconds;
+}
+
+double ourBitrate()
+{
+    size_t bytes = 0;
+    for (const std::vector<uint8_t>& frame : sound().frames)
+        bytes += frame.size();
+    return bitsPerSecond(bytes);
+}
+
+// The same PCM as an AAC-LC stream from libavcodec's AAC encoder at our bitrate.
+struct AacStream {
+    std::vector<std::vector<uint8_t>> packets;
+    std::vector<uint8_t> configuration; // the decoder's AudioSpecificConfig
+    size_t bytes = 0;
+};
+
+void collectPackets(AVCodecContext* encoder, AVFrame* frame, AacStream& stream)
+{
+    avcodec_send_frame(encoder, frame);
+    AVPacket* packet = av_packet_alloc();
+    while (avcodec_receive_packet(encoder, packet) == 0) {
+        stream.packets.emplace_back(packet->data, packet->data + packet->size);
+        stream.bytes += size_t(packet->size);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+}
+
+const AacStream& aacStream()
+{
+    static const AacStream stream = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        AacStream s;
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        AVCodecContext* encoder = avcodec_alloc_context3(codec);
+        encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        encoder->sample_rate = kRate;
+        av_channel_layout_default(&encoder->ch_layout, 2);
+        encoder->bit_rate = int64_t(ourBitrate());
+        encoder->profile = FF_PROFILE_AAC_LOW;
+        encoder->thread_count = 1;
+        if (avcodec_open2(encoder, codec, nullptr) < 0) {
+            std::fprintf(stderr, "libavcodec's AAC encoder does not open\n");
+            std::exit(1);
+        }
+        s.configuration.assign(encoder->extradata, encoder->extradata + encoder->extradata_size);
+        const std::vector<int16_t>& pcm = sourcePcm();
+        const size_t frames = pcm.size() / 2;
+        AVFrame* frame = av_frame_alloc();
+        frame->format = AV_SAMPLE_FMT_FLTP;
+        frame->sample_rate = kRate;
+        av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+        for (size_t at = 0; at < frames; at += size_t(encoder->frame_size)) {
+            frame->nb_samples = int(std::min<size_t>(size_t(encoder->frame_size), frames - at));
+            av_frame_get_buffer(frame, 0);
+            for (int c = 0; c < 2; ++c) {
+                auto* samples = reinterpret_cast<float*>(frame->data[c]);
+                for (int i = 0; i < frame->nb_samples; ++i)
+                    samples[i] = float(pcm[2 * (at + size_t(i)) + size_t(c)]) / 32768.0f;
+            }
+            collectPackets(encoder, frame, s);
+            av_frame_unref(frame);
+            frame->format = AV_SAMPLE_FMT_FLTP;
+            frame->sample_rate = kRate;
+            av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+        }
+        collectPackets(encoder, nullptr, s);
+        av_frame_free(&frame);
+        avcodec_free_context(&encoder);
+        return s;
+    }();
+    return stream;
+}
+
+// Decodes the whole AAC stream on one thread; returns the samples decoded per channel.
+size_t decodeAac()
+{
+    const AacStream& s = aacStream();
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    decoder->thread_count = 1;
+    decoder->sample_rate = kRate;
+    av_channel_layout_default(&decoder->ch_layout, 2);
+    decoder->extradata = static_cast<uint8_t*>(
+        av_mallocz(s.configuration.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    std::memcpy(decoder->extradata, s.configuration.data(), s.configuration.size());
+    decoder->extradata_size = int(s.configuration.size());
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::vector<uint8_t> padded;
+    size_t samples = 0;
+    for (const std::vector<uint8_t>& data : s.packets) {
+        padded.assign(data.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::memcpy(padded.data(), data.data(), data.size());
+        packet->data = padded.data();
+        packet->size = int(data.size());
+        avcodec_send_packet(decoder, packet);
+        while (avcodec_receive_frame(decoder, frame) == 0)
+            samples += size_t(frame->nb_samples);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    return samples;
 }
 
 std::vector<uint8_t> decodeAll()
@@ -80,6 +209,14 @@ void BM_Decode(benchmark::State& state)
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
+void BM_AvcodecAacDecode(benchmark::State& state)
+{
+    aacStream();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeAac());
+}
+BENCHMARK(BM_AvcodecAacDecode)->Unit(benchmark::kMillisecond);
+
 void BM_MemcpyDecodedPcm(benchmark::State& state)
 {
     const std::vector<uint8_t> pcm = decodeAll();
@@ -101,9 +238,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double decode = reporter.cpuSeconds["BM_Decode"];
     const double copy = reporter.cpuSeconds["BM_MemcpyDecodedPcm"];
+    const double aac = reporter.cpuSeconds["BM_AvcodecAacDecode"];
+    std::printf("bitrates: ours %.1f kbit/s, libavcodec AAC-LC %.1f kbit/s\n", ourBitrate() / 1e3,
+                bitsPerSecond(aacStream().bytes) / 1e3);
     if (decode > 0)
-        std::printf("real-time factor: %.0f x (60 s of 44100 Hz stereo in %.1f ms; goal 300 x)\n", kSeconds / decode,
+        std::printf("real-time factor, ours: %.0f x (60 s of 44100 Hz stereo in %.1f ms)\n", kSeconds / decode,
                     decode * 1e3);
+    if (aac > 0)
+        std::printf("real-time factor, libavcodec AAC: %.0f x (%zu samples per channel in %.1f ms)\n",
+                    kSeconds / aac, decodeAac(), aac * 1e3);
+    if (decode > 0 && aac > 0)
+        std::printf("our speed relative to libavcodec's AAC decoder: %.2f (goal >= 1.0)\n", aac / decode);
     if (decode > 0 && copy > 0)
         std::printf("decode / memcpy of the decoded PCM: %.0f\n", decode / copy);
     benchmark::Shutdown();
