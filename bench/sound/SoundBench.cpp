@@ -1,11 +1,14 @@
 // Mixing 16 looping channels of 22050 Hz 16-bit mono into the 44100 Hz stereo
-// device, against copying the same number of output bytes. Prints the ratio
-// and how many times faster than real time the mix runs.
+// device, against copying the same number of output bytes and against SDL's
+// SDL_MixAudioFormat mixing 16 buffers of the same output length (which neither
+// resamples nor pans) in the same run. Prints the ratios and how many times
+// faster than real time each mix runs.
 #include "platform/sound/DirectSound.h"
 #include "platform/sound/NullSoundDevice.h"
 
 #include "bench/RecordingReporter.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -65,7 +68,27 @@ void BM_CopyOutputBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kFrames * 4);
 }
 
+void BM_SdlMix16Buffers(benchmark::State& state) {
+    std::vector<std::vector<std::int16_t>> sources(kChannels);
+    for (int c = 0; c < kChannels; ++c)
+        for (DWORD i = 0; i < 2 * kFrames; ++i)
+            sources[c].push_back(static_cast<std::int16_t>((i * 37 + c * 1000) & 0x3FFF));
+    std::vector<std::int16_t> out(2 * kFrames);
+    const Uint32 bytes = static_cast<Uint32>(out.size() * 2);
+    for (auto _ : state) {
+        std::memset(out.data(), 0, bytes);
+        for (int c = 0; c < kChannels; ++c)
+            SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()),
+                               reinterpret_cast<const Uint8*>(sources[c].data()), AUDIO_S16SYS,
+                               bytes, SDL_MIX_MAXVOLUME * 3 / 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kFrames * 4);
+}
+
 BENCHMARK(BM_Mix16Channels);
+BENCHMARK(BM_SdlMix16Buffers);
 BENCHMARK(BM_CopyOutputBytes);
 
 } // namespace
@@ -76,10 +99,19 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double mix = reporter.realSeconds["BM_Mix16Channels"];
     double copy = reporter.realSeconds["BM_CopyOutputBytes"];
+    double sdl = reporter.realSeconds["BM_SdlMix16Buffers"];
+    const double period = kFrames / double(kDeviceRate);
     if (mix > 0 && copy > 0) {
         std::printf("mix 16 channels / copy of the output bytes: %.1f x\n", mix / copy);
-        std::printf("real-time factor of the mix: %.0f x (%u frames at %u Hz per pass)\n",
-                    (kFrames / double(kDeviceRate)) / mix, kFrames, kDeviceRate);
+        std::printf("real-time factor of the mix: %.0f x (%u frames at %u Hz per pass; goal >= "
+                    "500 x)\n",
+                    period / mix, kFrames, kDeviceRate);
+    }
+    if (mix > 0 && sdl > 0) {
+        std::printf("real-time factor of SDL_MixAudioFormat, 16 buffers of the same output "
+                    "length, no resampling or pan: %.0f x\n",
+                    period / sdl);
+        std::printf("our mix's speed relative to SDL_MixAudioFormat's: %.2f\n", sdl / mix);
     }
     benchmark::Shutdown();
     return 0;
