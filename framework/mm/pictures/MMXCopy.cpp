@@ -40,12 +40,19 @@ void MMXCopyBlocks(void* destination, const void* source, int32_t blockCount) {
 void MMXCopy(void* destination, const void* source, int32_t n) {
     auto* to = static_cast<uint8_t*>(destination);
     auto* from = static_cast<const uint8_t*>(source);
-    while (n > 0 && !isAligned(to, 16)) {
-        *to++ = *from++;
-        --n;
-    }
-    if (n <= 0)
+    if (n < 16) {
+        ALCopyBytes(to, from, n);
         return;
+    }
+    if (!isAligned(to, 16)) {
+        // One unaligned move, then on from the next aligned destination byte.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        const int32_t head = 16 - static_cast<int32_t>(reinterpret_cast<uintptr_t>(to) & 15);
+        to += head;
+        from += head;
+        n -= head;
+    }
     const int32_t blocks = n / 64;
     MMXCopyBlocks(to, from, blocks);
     ALCopyBytes(to + blocks * 64, from + blocks * 64, n % 64);

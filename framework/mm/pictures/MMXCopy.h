@@ -10,7 +10,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define MM_HAVE_FAST_COPIES 1
 
-// Copies n bytes: single bytes up to an aligned destination, 64-byte blocks, the rest.
+// Copies n bytes: up to an aligned destination in one 16-byte move, 64-byte blocks, the
+// rest.
 void MMXCopy(void* destination, const void* source, int32_t n);
 // Copies blockCount blocks of 64 bytes to a 16-byte aligned destination.
 void MMXCopyBlocks(void* destination, const void* source, int32_t blockCount);
