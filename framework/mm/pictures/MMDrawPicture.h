@@ -14,3 +14,10 @@
 void MMDrawPicture(MMSurface& surface, const MMPictureReference& picture,
                    const MMRect& sourceRectangle, const MMRect& destinationRectangle,
                    const uint8_t* remapTable, const AFPalette* colourTable);
+
+// Whether MMDrawPicture with the same arguments would write every pixel of the destination
+// rectangle that the surface and its clip let through: a plain-rows picture without
+// transparency that locks and blits. Draws nothing.
+bool MMPictureCoversDestination(MMSurface& surface, const MMPictureReference& picture,
+                                const MMRect& sourceRectangle, const MMRect& destinationRectangle,
+                                const uint8_t* remapTable, const AFPalette* colourTable);

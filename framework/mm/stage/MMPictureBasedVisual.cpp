@@ -22,16 +22,26 @@ bool MMPictureBasedVisual::containsPoint(int32_t x, int32_t y) const {
     return picture_.isOpaqueAt(local) <= hitThreshold_;
 }
 
-void MMPictureBasedVisual::draw(MMSurface* surface) {
-    if (picture_.isEmpty())
-        return;
+MMRect MMPictureBasedVisual::sourceRect() const {
     const MMPictureSize size = picture_.getSize();
     MMRect source(0, 0, size.width, size.height);
     if (mirrorX_)
         std::swap(source.left, source.right);
     if (mirrorY_)
         std::swap(source.top, source.bottom);
-    MMDrawPicture(*surface, picture_, source, getBoundsRect(), nullptr, nullptr);
+    return source;
+}
+
+void MMPictureBasedVisual::draw(MMSurface* surface) {
+    if (picture_.isEmpty())
+        return;
+    MMDrawPicture(*surface, picture_, sourceRect(), getBoundsRect(), nullptr, nullptr);
+}
+
+bool MMPictureBasedVisual::coversBounds(MMSurface& surface) const {
+    return isOpaque() && picture_.isBitmap() &&
+           MMPictureCoversDestination(surface, picture_, sourceRect(), getBoundsRect(), nullptr,
+                                      nullptr);
 }
 
 bool MMPictureBasedVisual::isOpaque() const {

@@ -15,6 +15,8 @@ class MMPictureBasedVisual : public MMVisual {
     bool containsPoint(int32_t x, int32_t y) const override;
     // The picture, mirrored as asked, stretched over the bounds.
     void draw(MMSurface* surface) override;
+    // An opaque plain-rows picture that draws.
+    bool coversBounds(MMSurface& surface) const override;
     // There is a picture and it has no transparency.
     virtual bool isOpaque() const;
     virtual void setPictureValue(const MMPictureReference& picture) { picture_ = picture; }
@@ -28,6 +30,8 @@ class MMPictureBasedVisual : public MMVisual {
     }
 
   private:
+    MMRect sourceRect() const;
+
     bool mirrorX_ = false;
     bool mirrorY_ = false;
     int32_t hitThreshold_ = 0;

@@ -37,6 +37,10 @@ class MMVisual {
     virtual void moveToValue(UUPoint) {}
     // Draws into the surface, which is already clipped.
     virtual void draw(MMSurface* surface) = 0;
+    // Whether draw() writes every pixel of the bounds that the surface's clip lets through,
+    // so that nothing below needs drawing there. A class that overrides draw() overrides
+    // this too.
+    virtual bool coversBounds(MMSurface&) const { return false; }
 
     // 1 shows the visual; any other value hides it.
     void setState(int32_t state);

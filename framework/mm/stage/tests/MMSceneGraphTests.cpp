@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
 namespace {
 
 struct Fixture : ::testing::Test {
@@ -184,6 +189,78 @@ TEST_F(MMPictureVisualTest, HitsOnlyOpaquePixelsOfTheMirroredPicture) {
     MMPictureVisual empty({0, 0}, 1);
     EXPECT_EQ(empty.getBoundsRect(), MMRect());
     EXPECT_FALSE(empty.containsPoint(0, 0));
+}
+
+// Visuals below opaque pictures draw only what those leave visible; the frame is the one
+// every shown visual drawn in turn over the whole region gives, for full and partial
+// redraws over pictures of every mode, mirrored, hidden and clipped at the edges.
+TEST_F(MMPictureVisualTest, DrawingOnlyWhatOpaquePicturesLeaveGivesTheSameFrame) {
+    MMTestPictures pictures(79);
+    std::mt19937 random(79);
+    struct Shown {
+        int32_t x, y, width, height, mode;
+        bool mirrored, shown;
+    };
+    const Shown table[] = {
+        {0, 0, 64, 48, MM_OPAQUE, false, true},        {3, 2, 20, 15, MM_BLENDED, false, true},
+        {10, 5, 17, 13, MM_OPAQUE, true, true},        {20, 1, 30, 9, MM_PREMULTIPLIED, false, true},
+        {-5, 20, 30, 21, MM_OPAQUE, false, true},      {15, 25, 9, 9, MM_COLOUR_KEY, false, true},
+        {40, 30, 40, 30, MM_OPAQUE, false, false},     {30, 10, 25, 25, MM_BLENDED, true, true},
+        {33, 12, 7, 31, MM_OPAQUE, false, true},       {1, 1, 62, 46, MM_COLOUR_KEY, false, true},
+        {50, -3, 20, 12, MM_OPAQUE, false, true},
+    };
+    std::vector<MMPictureReference> references;
+    std::vector<std::unique_ptr<MMPictureVisual>> visuals;
+    for (const Shown& v : table) {
+        MMPictureReference picture = pictures.add(v.width, v.height, 0, v.mode);
+        for (int32_t y = 0; y < v.height; ++y)
+            for (int32_t x = 0; x < v.width; ++x) {
+                static const uint32_t transparencies[] = {0, 255, 1, 128, 254};
+                const uint32_t t = transparencies[random() % 5] << 24;
+                pictures.setPixel(picture, x, y, t | (random() & 0xFFFFFF));
+            }
+        visuals.push_back(std::make_unique<MMPictureVisual>(UUPoint{v.x, v.y}, picture,
+                                                            int32_t(visuals.size() + 1)));
+        visuals.back()->setMirrored(v.mirrored, false);
+        visuals.back()->setState(v.shown ? 1 : 0);
+        top.addVisual(visuals.back().get());
+        references.push_back(picture);
+    }
+    SolidVisual solid({12, 12, 40, 30}, 5, GREEN); // covers nothing: no picture
+    top.addVisual(&solid);
+    WinMMOffscreenSurface* expected = MMCreateOffscreenSurface(32, MMRect(0, 0, 64, 48), AFPalette());
+    const std::vector<std::vector<MMRect>> regions = {
+        {{0, 0, 64, 48}},
+        {{5, 5, 18, 40}, {30, 0, 64, 11}, {25, 20, 45, 47}},
+        {{11, 6, 12, 7}, {0, 40, 64, 48}},
+    };
+    for (const std::vector<MMRect>& rectangles : regions) {
+        // A lower picture changes, so that anything left undrawn would show.
+        pictures.setPixel(references[1], 8, 4, random() & 0x00FFFFFF);
+        MMUpdateRegion region;
+        for (const MMRect& r : rectangles) {
+            region.addRect(r);
+            stage.invalidateRect(r);
+        }
+        harness.cycles(1);
+        expected->beginAccess();
+        for (MMVisual* visual : top.getVisuals())
+            if (visual->isShown())
+                visual->redrawRegion(expected, region);
+        expected->endAccess();
+        MMBitmap drawn;
+        ASSERT_TRUE(expected->getClippedBitmap(drawn));
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x) {
+                uint32_t value;
+                std::memcpy(&value, drawn.pixelAddress(x, y), 4);
+                ASSERT_EQ(harness.pixel(x, y), value) << x << "," << y;
+            }
+    }
+    delete expected;
+    top.removeVisual(&solid);
+    for (auto& visual : visuals)
+        top.removeVisual(visual.get());
 }
 
 TEST_F(MMPictureVisualTest, PictureMoleculeDrawsHidesAndSwapsItsPicture) {
