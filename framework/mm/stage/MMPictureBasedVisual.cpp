@@ -38,7 +38,7 @@ void MMPictureBasedVisual::draw(MMSurface* surface) {
     MMDrawPicture(*surface, picture_, sourceRect(), getBoundsRect(), nullptr, nullptr);
 }
 
-bool MMPictureBasedVisual::coversBounds(MMSurface& surface) const {
+bool MMPictureBasedVisual::pictureCoversBounds(MMSurface& surface) const {
     return isOpaque() && picture_.isBitmap() &&
            MMPictureCoversDestination(surface, picture_, sourceRect(), getBoundsRect(), nullptr,
                                       nullptr);

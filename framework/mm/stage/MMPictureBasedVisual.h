@@ -15,8 +15,6 @@ class MMPictureBasedVisual : public MMVisual {
     bool containsPoint(int32_t x, int32_t y) const override;
     // The picture, mirrored as asked, stretched over the bounds.
     void draw(MMSurface* surface) override;
-    // An opaque plain-rows picture that draws.
-    bool coversBounds(MMSurface& surface) const override;
     // There is a picture and it has no transparency.
     virtual bool isOpaque() const;
     virtual void setPictureValue(const MMPictureReference& picture) { picture_ = picture; }
@@ -28,6 +26,11 @@ class MMPictureBasedVisual : public MMVisual {
         mirrorX_ = horizontally;
         mirrorY_ = vertically;
     }
+
+  protected:
+    // Whether draw() above writes every pixel of the bounds: an opaque plain-rows picture
+    // that draws. For the coversBounds() of classes that draw with it alone.
+    bool pictureCoversBounds(MMSurface& surface) const;
 
   private:
     MMRect sourceRect() const;

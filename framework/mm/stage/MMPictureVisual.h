@@ -20,6 +20,9 @@ class MMPictureVisual : public MMPictureBasedVisual {
     // From the position over the picture's size; (0, 0, 0, 0) without a picture.
     MMRect getBoundsRect() const override;
     void moveToValue(UUPoint point) override { position_ = point; }
+    // Where the picture covers its bounds, for this class itself: a derived class may draw
+    // otherwise and opts in by overriding this.
+    bool coversBounds(MMSurface& surface) const override;
 
   private:
     UUPoint position_;

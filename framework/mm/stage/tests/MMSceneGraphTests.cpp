@@ -228,6 +228,12 @@ TEST_F(MMPictureVisualTest, DrawingOnlyWhatOpaquePicturesLeaveGivesTheSameFrame)
     }
     SolidVisual solid({12, 12, 40, 30}, 5, GREEN); // covers nothing: no picture
     top.addVisual(&solid);
+    // An opaque picture in a class that draws in its own way (here: not at all) hides nothing.
+    struct OwnDrawing : MMPictureVisual {
+        using MMPictureVisual::MMPictureVisual;
+        void draw(MMSurface*) override {}
+    } own({8, 8}, pictures.add(40, 30, RED), 90);
+    top.addVisual(&own);
     WinMMOffscreenSurface* expected = MMCreateOffscreenSurface(32, MMRect(0, 0, 64, 48), AFPalette());
     const std::vector<std::vector<MMRect>> regions = {
         {{0, 0, 64, 48}},
@@ -258,6 +264,7 @@ TEST_F(MMPictureVisualTest, DrawingOnlyWhatOpaquePicturesLeaveGivesTheSameFrame)
             }
     }
     delete expected;
+    top.removeVisual(&own);
     top.removeVisual(&solid);
     for (auto& visual : visuals)
         top.removeVisual(visual.get());
