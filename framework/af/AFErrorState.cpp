@@ -102,6 +102,9 @@ void substitute(const char* format, const char* file, char* out) {
 
 std::atomic<AFErrorListener> errorListener{nullptr};
 
+// Errors are kept out of the state while the calling thread holds an AFErrorSilence.
+thread_local int32_t silenceDepth = 0;
+
 // Tells the listener, outside the lock, that an error has just been stored.
 void notifyListener(bool stored) {
     AFErrorListener listener = errorListener.load();
@@ -113,11 +116,15 @@ void notifyListener(bool stored) {
 
 void AFSetErrorListener(AFErrorListener listener) { errorListener = listener; }
 
+AFErrorSilence::AFErrorSilence() { ++silenceDepth; }
+
+AFErrorSilence::~AFErrorSilence() { --silenceDepth; }
+
 bool AFSetError(int32_t code, const UUPath& folder, const char* name, uint32_t systemError) {
     bool stored = false;
     {
         std::lock_guard<std::mutex> guard(stateLock);
-        if (theState().code == AFE_NO_ERROR) {
+        if (silenceDepth == 0 && theState().code == AFE_NO_ERROR) {
             store(code, folder, name, systemError);
             stored = true;
         }
@@ -132,7 +139,7 @@ bool AFSetUserError(const char* message, const UUPath& folder, const char* name,
     {
         std::lock_guard<std::mutex> guard(stateLock);
         AFErrorState& state = theState();
-        if (state.code == AFE_NO_ERROR) {
+        if (silenceDepth == 0 && state.code == AFE_NO_ERROR) {
             UUCopyString(message, state.userMessage, AF_MESSAGE_SIZE);
             store(AFE_USER_ERROR, folder, name, systemError);
             stored = true;

@@ -94,6 +94,16 @@ bool AFSetUserError(const char* message, const UUPath& folder, const char* name,
 bool AFSetFailureWithoutError();
 void AFClearError();
 
+// While one lives, the setters called on its thread store nothing (and still return
+// false): for operations that try something and report the outcome in their own way.
+class AFErrorSilence {
+  public:
+    AFErrorSilence();
+    ~AFErrorSilence();
+    AFErrorSilence(const AFErrorSilence&) = delete;
+    AFErrorSilence& operator=(const AFErrorSilence&) = delete;
+};
+
 // Called, when set, on the thread that stored a new error, just after storing it
 // (the application wakes its message loop this way).
 using AFErrorListener = void (*)();

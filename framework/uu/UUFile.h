@@ -26,6 +26,8 @@ class UUFile : public UURandomAccessStream {
     bool close();
     // Ends the file at the current position.
     bool truncate();
+    // Writes what the file holds through to the disk.
+    bool flush();
 
     bool read(void* buffer, uint32_t n) override;
     bool write(const void* buffer, uint32_t n) override;

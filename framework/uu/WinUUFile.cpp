@@ -72,6 +72,14 @@ bool UUFile::truncate() {
     return ok();
 }
 
+bool UUFile::flush() {
+    if (!ok())
+        return false;
+    if (!FlushFileBuffers(handle_))
+        setError(static_cast<int32_t>(GetLastError()));
+    return ok();
+}
+
 bool UUFile::read(void* buffer, uint32_t n) {
     if (!ok())
         return false;

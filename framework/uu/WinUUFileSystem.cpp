@@ -87,6 +87,13 @@ bool UUDeleteFile(const UUPath& folder, const char* name) {
     return DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
+bool UUReplaceFile(const UUPath& folder, const char* source, const char* target) {
+    char from[UU_PATH_SIZE];
+    char to[UU_PATH_SIZE];
+    return joinedPath(folder, source, from) && joinedPath(folder, target, to) &&
+           MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 bool UUEnumerateFolder(const UUPath& folder, UUDirectoryEntryProcessor& processor) {
     char pattern[UU_PATH_SIZE];
     if (!allEntriesPattern(folder, pattern))

@@ -31,6 +31,9 @@ constexpr DWORD FILE_END = 2;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
 struct OVERLAPPED;
 
 // 100-nanosecond units since 1 January 1601, UTC.
@@ -68,9 +71,16 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 // Cuts or extends the file to the current position.
 BOOL SetEndOfFile(HANDLE file);
+// Writes what the file holds through to the disk.
+BOOL FlushFileBuffers(HANDLE file);
 
 DWORD GetFileAttributesA(LPCSTR path);
 BOOL DeleteFileA(LPCSTR path);
+// Renames a file in one step (both names on one file system). An existing
+// target is replaced only with MOVEFILE_REPLACE_EXISTING (otherwise
+// ERROR_ALREADY_EXISTS); MOVEFILE_WRITE_THROUGH returns only once the new
+// name is on the disk.
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 
 // The running program's own path (HINSTANCE is ignored: there is one module).
 // A buffer too small gets the text cut, the size as result and

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -32,6 +33,23 @@ TEST_F(AFErrorStateTest, FirstErrorWins) {
     AFSetError(DISK_IO_ERROR, UUPath(), "users", 5);
     EXPECT_EQ(AFGetErrorCode(), DISK_IO_ERROR);
     EXPECT_EQ(AFGetErrorState().systemError, 5u);
+}
+
+TEST_F(AFErrorStateTest, ASilenceKeepsItsThreadsErrorsOutOfTheState) {
+    {
+        AFErrorSilence outer;
+        { AFErrorSilence inner; }
+        EXPECT_FALSE(AFSetError(DISK_IO_ERROR, UUPath(), "users", 0));
+        EXPECT_FALSE(AFSetUserError("Insert the disc", UUPath(), "", 0));
+        // Another thread's error is stored as ever.
+        std::thread other([] { AFSetError(NO_GAME_PACKS, UUPath(), "", 0); });
+        other.join();
+        EXPECT_EQ(AFGetErrorCode(), NO_GAME_PACKS);
+        AFClearError();
+    }
+    EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
+    AFSetError(DISK_IO_ERROR, UUPath(), "users", 0);
+    EXPECT_EQ(AFGetErrorCode(), DISK_IO_ERROR);
 }
 
 TEST_F(AFErrorStateTest, RacingThreadsLeaveOneWholeError) {

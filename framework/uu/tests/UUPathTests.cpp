@@ -1,3 +1,4 @@
+#include "framework/uu/UUFile.h"
 #include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UUStrings.h"
 
@@ -168,6 +169,23 @@ TEST(UUFileSystem, TestsSizesAndDeletesFiles) {
     EXPECT_TRUE(UUDeleteFile(temp.path(), "f.bin"));
     EXPECT_FALSE(UUFileExists(temp.path(), "f.bin"));
     EXPECT_TRUE(UUDeleteFile(temp.path(), "f.bin"));
+}
+
+TEST(UUFileSystem, ReplacesAFileByAFlushedOne) {
+    TempFolder temp;
+    temp.write("users.dat", "old");
+    UUFile file;
+    ASSERT_TRUE(file.open(temp.path(), "users.tmp", UU_FILE_CREATE));
+    EXPECT_TRUE(file.write("new", 3));
+    EXPECT_TRUE(file.flush());
+    EXPECT_TRUE(file.close());
+    EXPECT_TRUE(UUReplaceFile(temp.path(), "users.tmp", "users.dat"));
+    EXPECT_FALSE(UUFileExists(temp.path(), "users.tmp"));
+    int32_t size = 0;
+    EXPECT_TRUE(UUGetFileSize(temp.path(), "users.dat", size));
+    EXPECT_EQ(size, 3);
+    EXPECT_FALSE(UUReplaceFile(temp.path(), "users.tmp", "users.dat"));
+    EXPECT_TRUE(UUReplaceFile(temp.path(), "users.dat", "fresh.dat"));
 }
 
 class Collector : public UUDirectoryEntryProcessor {

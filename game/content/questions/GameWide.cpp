@@ -1,0 +1,25 @@
+#include "game/content/questions/GameWide.h"
+
+#include "framework/af/AFApplication.h"
+#include "framework/af/AFErrorState.h"
+#include "framework/al/ALClock.h"
+#include "framework/uu/UURandom.h"
+
+UURandom* GameWide::random = nullptr;
+int16_t GameWide::editionIndex = 0;
+MMBitmapPictureCollection* GameWide::pictureCache = nullptr;
+GamePackManager* GameWide::packManager = nullptr;
+UserList* GameWide::userList = nullptr;
+
+UURandom& GameRandom() {
+    if (GameWide::random)
+        return *GameWide::random;
+    static UURandom fallback(static_cast<int32_t>(ALGetMilliseconds()));
+    return fallback;
+}
+
+void GameQuitWithError(int32_t code) {
+    AFSetError(code, UUPath(), "", 0);
+    if (AFApplication* application = AFApplication::current())
+        application->quit();
+}
