@@ -400,6 +400,53 @@ void checkCharacterList(const ContentBundle& bundle, const ScriptEntry& list) {
                                                std::to_string(count - 1) + "; one is " + std::to_string(id));
 }
 
+// The rows of field number field in the script, in order.
+std::vector<const ScriptRow*> rowsOf(const ScriptEntry& script, uint16_t field) {
+    std::vector<const ScriptRow*> rows;
+    for (const auto& row : script.rows)
+        if (row.values.size() == 2 && static_cast<uint16_t>(row.values[0].numbers[0]) == field)
+            rows.push_back(&row);
+    return rows;
+}
+
+// Rules of a record that look beyond its own rows' types: what the game
+// indexes with the values, and what the records they name must hold.
+void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
+    if (script.kind == "category") {
+        // List 3 numbers questions of list 2; the game ignores others.
+        size_t questions = rowsOf(script, 2).size();
+        for (const ScriptRow* row : rowsOf(script, 3))
+            if (static_cast<size_t>(row->values[1].numbers[0]) >= questions)
+                throw ContentError(row->place, "list 3 of a category record names question " +
+                                                   std::to_string(row->values[1].numbers[0]) +
+                                                   " of " + std::to_string(questions));
+    } else if (script.kind == "pack-header") {
+        // The pack id is the id of script 0; a user's progress holds 256 questions.
+        if (script.index != 0)
+            throw ContentError(script.place, "the pack-header record is script 0");
+        size_t questions = 0;
+        for (const ScriptRow* row : rowsOf(script, 8))
+            if (const ScriptEntry* category = scriptNamed(bundle, row->values[1].text))
+                questions += rowsOf(*category, 2).size();
+        if (questions > 256)
+            throw ContentError(script.place,
+                               "a pack holds at most 256 questions; its categories hold " +
+                                   std::to_string(questions));
+    } else if (script.kind == "users") {
+        // Lists 1 to 4 are read at the row of the edition index.
+        for (const auto& edition : bundle.scripts)
+            if (edition.kind == "edition" && !rowsOf(edition, 0).empty()) {
+                int32_t rows = rowsOf(edition, 0)[0]->values[1].numbers[0];
+                for (uint16_t list = 1; list <= 4; ++list)
+                    if (static_cast<int32_t>(rowsOf(script, list).size()) < rows)
+                        throw ContentError(script.place,
+                                           "list " + std::to_string(list) +
+                                               " of the users record needs a row for edition " +
+                                               std::to_string(rows));
+            }
+    }
+}
+
 } // namespace
 
 void ContentChecker::checkFiles(const ContentBundle& bundle) {
@@ -449,8 +496,10 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
     for (const auto& script : bundle.scripts) {
         for (const auto& row : script.rows)
             checkSymbols(bundle, row);
-        if (const KindRules* kind = rulesOf(script.kind))
+        if (const KindRules* kind = rulesOf(script.kind)) {
             checkRecord(bundle, script, *kind);
+            checkAcross(bundle, script);
+        }
     }
     for (const auto& script : bundle.scripts) {
         if (script.kind == "performance")

@@ -240,6 +240,17 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          "8: field 0 of a button record names a button record; \"plain\" is of no kind"},
         {"event type as a u16", collection + "scripts:\n  - name: b\n    kind: button\n    rows:\n      - [5, 46]\n",
          "7: field 5 of a button record is i32, not u16"},
+        {"Challenge leaving out a question the category lacks",
+         collection + "pictures:\n  - {name: p, file: p.svg}\nscripts:\n"
+                      "  - {name: o, kind: ai-profile, rows: [[0, {i32: 0}], [1, 50], [2, {point: [0, 0]}]]}\n"
+                      "  - name: c\n    kind: category\n    rows:\n      - [0, {picture: p}]\n" +
+             "      - [1, {script: o}]\n      - [1, {script: o}]\n      - [1, {script: o}]\n"
+             "      - [1, {script: o}]\n      - [1, {script: o}]\n      - [1, {script: o}]\n      - [3, 0]\n",
+         "17: list 3 of a category record names question 0 of 0"},
+        {"users lists without the edition's row",
+         collection + "scripts:\n  - {name: e, index: 0, kind: edition, rows: [[0, 3]]}\n"
+                      "  - {name: u, kind: users, rows: [[0, \"U.dat\"], [1, \"P\"], [2, 0], [3, 0], [4, 0]]}\n",
+         "5: list 1 of the users record needs a row for edition 3"},
         {"pack in the game's collection", pack("collection: 12", "collection: 0"),
          "2: collection 0 is the game's own; a pack needs a number of its own"},
         {"pack in the cache collection", pack("collection: 12", "collection: 99"),
