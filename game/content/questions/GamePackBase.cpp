@@ -30,11 +30,11 @@ bool hasExtension(const char* name, const char* lower, const char* upper) {
 
 } // namespace
 
-bool GamePackBase::FileFinder::processEntry(const UUDirectoryEntry& entry) {
+void GamePackBase::takeFile(PackFile (&files)[FILE_KINDS], const UUDirectoryEntry& entry) {
     static const char* const extensions[FILE_KINDS][2] = {
         {".mms", ".MMS"}, {".mmp", ".MMP"}, {".mma", ".MMA"}};
     if (!entry.isFile)
-        return true;
+        return;
     for (int32_t kind = 0; kind < FILE_KINDS; ++kind) {
         PackFile& file = files[kind];
         if (file.name[0] == 0 &&
@@ -44,7 +44,6 @@ bool GamePackBase::FileFinder::processEntry(const UUDirectoryEntry& entry) {
             file.time = entry.dosTime;
         }
     }
-    return true;
 }
 
 GamePackBase::GamePackBase(const UUPath& folder, MMBitmapPictureCollection& pictureCache)
@@ -59,10 +58,7 @@ GamePackBase::~GamePackBase() {
 }
 
 bool GamePackBase::processEntry(const UUDirectoryEntry& entry) {
-    FileFinder finder;
-    std::memcpy(finder.files, files_, sizeof files_);
-    finder.processEntry(entry);
-    std::memcpy(files_, finder.files, sizeof files_);
+    takeFile(files_, entry);
     return true;
 }
 

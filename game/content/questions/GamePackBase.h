@@ -73,8 +73,13 @@ class GamePackBase : public UUDirectoryEntryProcessor {
     // The files of the folder, as processEntry finds them.
     struct FileFinder : UUDirectoryEntryProcessor {
         PackFile files[FILE_KINDS] = {};
-        bool processEntry(const UUDirectoryEntry& entry) override;
+        bool processEntry(const UUDirectoryEntry& entry) override {
+            takeFile(files, entry);
+            return true;
+        }
     };
+    // Takes the entry into the slot of its kind when the slot is still empty.
+    static void takeFile(PackFile (&files)[FILE_KINDS], const UUDirectoryEntry& entry);
 
     void build(MMBitmapPictureCollection& pictureCache);
     // Reads the counts of the open header; false when the pack is over the limits.
