@@ -2,7 +2,8 @@
 // disc (found by its volume label) and of the program folder, in a list
 // sorted by pack id; a pack found first hides a later one with the same id.
 // Made once at application start-up, when it must find a pack, and rescanned
-// when the application is activated again in the set-up scene. One instance,
+// when the application is activated again in the set-up scene; the question
+// banks of its packs end before it does. One instance,
 // owned by the application; stage thread (main thread at start-up and
 // shut-down); owns its packs.
 #pragma once

@@ -11,6 +11,11 @@ namespace {
 
 class QuestionBankTest : public ContentTest {
   protected:
+    // Banks end before the pack manager, as in the game.
+    void TearDown() override {
+        user.reset();
+        ContentTest::TearDown();
+    }
     void open(const FixturePack& pack) {
         writePack(program, "Pack", pack);
         ASSERT_TRUE(makeManager());
