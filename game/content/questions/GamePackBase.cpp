@@ -3,14 +3,14 @@
 #include "game/content/questions/GameWide.h"
 
 #include "framework/af/AFErrorState.h"
-#include "framework/mm/MMBitmap.h"
-#include "framework/mm/MMBitmapBlitRequest.h"
-#include "framework/mm/MMBitmapPictureCollection.h"
-#include "framework/mm/MMEncodedImage.h"
-#include "framework/mm/MMPictureLoader.h"
-#include "framework/mm/MMScriptHandle.h"
-#include "framework/mm/MMScriptLoader.h"
-#include "framework/mm/MMSoundLoader.h"
+#include "framework/mm/pictures/MMBitmap.h"
+#include "framework/mm/pictures/MMBitmapBlitRequest.h"
+#include "framework/mm/pictures/MMBitmapPictureCollection.h"
+#include "framework/mm/pictures/MMEncodedImage.h"
+#include "framework/mm/pictures/MMPictureLoader.h"
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptLoader.h"
+#include "framework/mm/sound/MMSoundLoader.h"
 #include "framework/uu/UUStrings.h"
 
 #include <cstring>

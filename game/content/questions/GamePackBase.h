@@ -8,8 +8,8 @@
 // owns its open files and picture copies.
 #pragma once
 
-#include "framework/mm/MMPictureReference.h"
-#include "framework/mm/MMRect.h"
+#include "framework/mm/pictures/MMPictureReference.h"
+#include "framework/mm/resources/MMRect.h"
 #include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UUPath.h"
 

@@ -4,8 +4,8 @@
 #include "game/content/questions/QuestionBank.h"
 
 #include "framework/af/AFErrorState.h"
-#include "framework/mm/MMFramework.h"
-#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/stage/MMFramework.h"
 #include "framework/uu/UUStringTable.h"
 #include "framework/uu/UUStrings.h"
 #include "framework/uu/UUVolumes.h"

@@ -2,7 +2,7 @@
 
 #include "game/content/questions/GameWide.h"
 
-#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptHandle.h"
 
 #include <strings.h>
 

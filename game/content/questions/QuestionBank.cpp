@@ -6,7 +6,7 @@
 
 #include "framework/af/AFErrorState.h"
 #include "framework/al/ALClock.h"
-#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptHandle.h"
 
 QuestionBank::QuestionBank(GamePackBase& pack) : pack_(pack) {
     open_ = pack_.open();

@@ -13,7 +13,7 @@
 #include "game/content/questions/QuestionList.h"
 #include "game/content/questions/QuestionRecord.h"
 
-#include "framework/mm/MMPictureReference.h"
+#include "framework/mm/pictures/MMPictureReference.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "game/content/questions/QuestionCategory.h"
 
-#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptHandle.h"
 
 CategoryAIProfile::CategoryAIProfile(uint32_t recordId) {
     MMScriptHandle record(recordId);

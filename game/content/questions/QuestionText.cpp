@@ -1,6 +1,6 @@
 #include "game/content/questions/QuestionText.h"
 
-#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptHandle.h"
 
 bool QuestionText::load(uint32_t recordId, bool wantSound) {
     MMScriptHandle record(recordId);

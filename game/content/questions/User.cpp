@@ -4,7 +4,7 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"
 
-#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UUStrings.h"
 
 #include <algorithm>

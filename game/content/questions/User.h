@@ -9,7 +9,7 @@
 #include "game/content/questions/QuestionList.h"
 #include "game/content/questions/UserPackInfo.h"
 
-#include "framework/mm/MMPictureReference.h"
+#include "framework/mm/pictures/MMPictureReference.h"
 #include "framework/uu/UUStream.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "game/content/questions/GameWide.h"
 
 #include "framework/af/AFErrorState.h"
-#include "framework/mm/MMBitmapBackingFile.h"
-#include "framework/mm/MMScriptHandle.h"
+#include "framework/mm/pictures/MMBitmapBackingFile.h"
+#include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UUFile.h"
 #include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UUMemory.h"

@@ -8,8 +8,8 @@
 #include "game/content/questions/GameWide.h"
 
 #include "framework/af/AFErrorState.h"
-#include "framework/mm/MMBitmapPictureCollection.h"
-#include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/pictures/MMBitmapPictureCollection.h"
+#include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/mm/writer/PictureFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/SoundFileWriter.h"

@@ -6,9 +6,9 @@
 #include "game/content/questions/User.h"
 
 #include "framework/af/AFErrorState.h"
-#include "framework/mm/MMBitmapPictureCollection.h"
-#include "framework/mm/MMScriptHandle.h"
-#include "framework/mm/MMScriptLoader.h"
+#include "framework/mm/pictures/MMBitmapPictureCollection.h"
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/uu/UURandom.h"
 
 #include <gtest/gtest.h>
