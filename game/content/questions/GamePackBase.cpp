@@ -1,12 +1,11 @@
 #include "game/content/questions/GamePackBase.h"
 
 #include "game/content/questions/GameWide.h"
+#include "game/flow/events/BitmapAgent.h"
 
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/pictures/MMBitmap.h"
-#include "framework/mm/pictures/MMBitmapBlitRequest.h"
 #include "framework/mm/pictures/MMBitmapPictureCollection.h"
-#include "framework/mm/pictures/MMEncodedImage.h"
 #include "framework/mm/pictures/MMPictureLoader.h"
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/resources/MMScriptLoader.h"
@@ -14,7 +13,6 @@
 #include "framework/uu/UUStrings.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -164,38 +162,21 @@ MMPictureReference GamePackBase::makePackPicture(int32_t pictureId,
     int16_t slot = pictureCache.findFreeSlot();
     if (source.isEmpty() || slot < 0)
         return MMPictureReference();
-    const AFPalette* palette = nullptr;
     MMPictureReference copy;
     if (source.isBitmap()) {
+        // Plain rows are copied as they are, with their palette when they have one.
         MMBitmap bitmap;
+        const AFPalette* palette = nullptr;
         if (source.lockBitmap(bitmap, &palette)) {
             copy = pictureCache.addPicture(slot, bitmap, palette);
             source.unlock();
         }
         return copy;
     }
-    // An encoded picture is decoded into 32-bit rows, colour-keyed where it
-    // skips pixels: transparent black first, then the picture drawn over it.
-    MMEncodedImage image;
-    if (!source.lockEncodedImage(image, &palette))
-        return copy;
-    MMPictureSize size = source.getSize();
-    std::vector<uint32_t> pixels(static_cast<size_t>(size.width) * static_cast<size_t>(size.height),
-                                 0xFF000000u);
-    MMBitmap bitmap;
-    bitmap.bitsPerPixel = 32;
-    bitmap.bytesPerPixel = 4;
-    bitmap.format = MM_FORMAT_32_BIT;
-    bitmap.transparencyMode = MM_COLOUR_KEY;
-    bitmap.bounds = MMRect{0, 0, size.width, size.height};
-    bitmap.pixelPointer = reinterpret_cast<uint8_t*>(pixels.data());
-    bitmap.rowStride = size.width * 4;
-    MMBitmapBlitRequest request;
-    if (palette)
-        request.colourTable = reinterpret_cast<const uint8_t*>(palette->entries());
-    if (!pixels.empty() && request.prepare(image, bitmap, bitmap.bounds) && request.execute())
+    BitmapAgent decoded;
+    MMBitmap bitmap = decoded.decodePicture(source);
+    if (bitmap.pixelPointer)
         copy = pictureCache.addPicture(slot, bitmap, nullptr);
-    source.unlock();
     return copy;
 }
 
