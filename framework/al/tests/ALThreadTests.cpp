@@ -40,10 +40,23 @@ TEST(ALThread, UserThreadRunsOnlyAfterResume) {
     EXPECT_NE(thread.threadId(), ALTheMainThread().threadId());
 }
 
+std::atomic<int> unresumedRuns{0};
+
 TEST(ALThread, UnresumedThreadNeverRuns) {
-    auto* thread = new RecordingThread;
+    class Unresumed : public ALUserThread {
+      public:
+        void run() override { ++unresumedRuns; }
+    };
+    auto* thread = new Unresumed;
+    ASSERT_TRUE(thread->created());
     EXPECT_FALSE(thread->started());
+    Sleep(20);
+    EXPECT_EQ(unresumedRuns, 0);
+    // Its object goes without a resume: the operating-system thread ends
+    // without ever running the body (which would touch the deleted object).
     delete thread;
+    Sleep(20);
+    EXPECT_EQ(unresumedRuns, 0);
 }
 
 TEST(ALThread, CriticalSectionIsRecursiveAndExcludesOthers) {

@@ -47,6 +47,74 @@ TEST(Threads, NeverResumedThreadNeverRuns) {
     EXPECT_EQ(probe.runs, 0);
 }
 
+TEST(Threads, AThreadThatCannotBeMadeGivesNoHandle) {
+    Probe probe;
+    // No system gives a thread a stack of a petabyte.
+    const std::size_t tooLarge = std::size_t{1} << 50;
+    for (DWORD flags : {DWORD{0}, CREATE_SUSPENDED}) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(CreateThread(nullptr, tooLarge, probeRoutine, &probe, flags, nullptr), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    }
+    EXPECT_EQ(probe.runs, 0);
+}
+
+// Serves the thread that installed it: counts its serving and answers a
+// request that another thread makes while the served thread waits.
+class AnsweringService : public WaitService {
+  public:
+    AnsweringService() : served_(GetCurrentThreadId()) { WaitService::install(this); }
+    ~AnsweringService() override { WaitService::install(nullptr); }
+    bool servesCurrentThread() override { return GetCurrentThreadId() == served_; }
+    void serve() override {
+        ++serving;
+        if (asked)
+            answered = true;
+    }
+    std::atomic<int> serving{0};
+    std::atomic<bool> asked{false};
+    std::atomic<bool> answered{false};
+
+  private:
+    DWORD served_;
+};
+
+DWORD askAndWait(LPVOID parameter) {
+    auto* service = static_cast<AnsweringService*>(parameter);
+    service->asked = true;
+    for (int i = 0; i < 2000 && !service->answered; ++i)
+        Sleep(1);
+    return 0;
+}
+
+TEST(Threads, AServedThreadGoesOnServingWhileItWaitsOrSleeps) {
+    AnsweringService service;
+    HANDLE thread = CreateThread(nullptr, 0, askAndWait, &service, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0);
+    EXPECT_TRUE(service.answered);
+    CloseHandle(thread);
+
+    service.asked = false;
+    service.answered = false;
+    thread = CreateThread(nullptr, 0, askAndWait, &service, 0, nullptr);
+    for (int i = 0; i < 2000 && !service.answered; ++i)
+        Sleep(i % 2); // Sleep(0) serves too
+    EXPECT_TRUE(service.answered);
+    WaitForSingleObject(thread, 2000);
+    CloseHandle(thread);
+
+    // Other threads wait as before: nothing serves them.
+    int before = service.serving;
+    std::thread([] { Sleep(20); }).join();
+    EXPECT_EQ(service.serving, before);
+    // A wait that times out on the served thread still ends at its time.
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(event, 20), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    CloseHandle(event);
+}
+
 TEST(Threads, HandleClosedWhileRunningLeavesThreadToFinish) {
     static std::atomic<bool> release{false};
     static std::atomic<bool> finished{false};
