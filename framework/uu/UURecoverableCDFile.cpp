@@ -35,13 +35,20 @@ bool UURecoverableCDFile::read(void* buffer, uint32_t n) {
     int32_t start = UUTell(*this);
     if (start < 0)
         return false;
+    int failedWithDisc = 0; // failed reads of a file that was open
+    bool opened = true;
     while (!readFromDisc(buffer, n)) {
-        if (getError() == UU_ERROR_SHORT_READ || !askToRetry())
+        if (getError() == UU_ERROR_SHORT_READ)
             return false;
-        // A disc taken out and put back needs a new handle; a failed open leaves its
-        // error, so the next try fails at once and asks again.
+        if (opened && ++failedWithDisc >= UU_CD_READ_TRIES)
+            return false;
+        if (!askToRetry())
+            return false;
+        waitBeforeRetry();
+        // A disc taken out and put back needs a new handle; a failed open (no disc)
+        // leaves its error, so the next try fails at once and asks again.
         setError(0);
-        reopenForReading();
+        opened = reopenForReading();
         seek(start, UU_SEEK_START, nullptr);
     }
     return true;

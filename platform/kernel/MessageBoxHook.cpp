@@ -32,7 +32,7 @@ class StandardErrorBox : public MessageBoxHook {
     int show(HWND, const char* text, const char* caption, UINT type) override {
         std::fprintf(stderr, "%s: %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
         std::fflush(stderr);
-        return defaultButton(type);
+        return unansweredButton(type);
     }
 };
 
@@ -59,6 +59,21 @@ int MessageBoxHook::defaultButton(UINT type) {
     if (kind > MB_RETRYCANCEL)
         kind = MB_OK;
     return buttons[kind][position > 2 ? 0 : position];
+}
+
+int MessageBoxHook::unansweredButton(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

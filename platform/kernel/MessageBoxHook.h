@@ -1,7 +1,7 @@
 // Message boxes go through one replaceable hook: the windowing layers install
 // theirs (SDL in the game, Qt in the wizard and launcher), tests install a
 // scripted one, and without any the box is written to standard error and
-// answered with its default button. MessageBoxA may be called from any
+// answered as a box nobody can answer. MessageBoxA may be called from any
 // thread; the hook decides where the box is shown.
 #pragma once
 
@@ -50,6 +50,10 @@ class MessageBoxHook {
 
     // The id of the button the type marks as default (MB_DEFBUTTONn).
     static int defaultButton(UINT type);
+    // The answer of a box that nobody can answer (no display, or the box
+    // cannot be shown): the button that goes no further, Cancel where the
+    // box has one, so that no caller repeats its question for ever.
+    static int unansweredButton(UINT type);
 };
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

@@ -125,6 +125,65 @@ TEST(UURecoverableCDFile, CancelLeavesTheError) {
     EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
+// Fails every read, counting reads and pauses.
+class DeadDiscFile : public UURecoverableCDFile {
+  public:
+    int reads = 0;
+    int pauses = 0;
+
+  protected:
+    bool readFromDisc(void* buffer, uint32_t n) override {
+        ++reads;
+        if (UUFile::read(buffer, n))
+            setError(static_cast<int32_t>(ERROR_GEN_FAILURE));
+        return false;
+    }
+    void waitBeforeRetry() override { ++pauses; }
+};
+
+TEST(UURecoverableCDFile, AReadThatKeepsFailingWithTheDiscInPlaceEnds) {
+    TempFolder temp;
+    temp.write("f", pattern(300));
+    ScriptedBoxes boxes(std::vector<int>(100, IDOK));
+    DeadDiscFile file;
+    ASSERT_TRUE(file.initForReading(temp.path(), "f"));
+    char buffer[10];
+    EXPECT_FALSE(file.read(buffer, 10));
+    EXPECT_EQ(file.getError(), static_cast<int32_t>(ERROR_GEN_FAILURE));
+    EXPECT_EQ(file.reads, UU_CD_READ_TRIES);
+    EXPECT_EQ(boxes.shown.size(), static_cast<size_t>(UU_CD_READ_TRIES - 1));
+    EXPECT_EQ(file.pauses, UU_CD_READ_TRIES - 1); // a pause before every new try
+}
+
+TEST(UURecoverableCDFile, AMissingDiscIsAskedForUntilTheUserCancels) {
+    TempFolder temp;
+    temp.write("f", pattern(300));
+    std::vector<int> answers(2 * UU_CD_READ_TRIES, IDOK);
+    answers.push_back(IDCANCEL);
+    ScriptedBoxes boxes(answers);
+    DeadDiscFile file;
+    ASSERT_TRUE(file.initForReading(temp.path(), "f"));
+    std::filesystem::remove(temp.file("f")); // the disc is taken out
+    char buffer[10];
+    EXPECT_FALSE(file.read(buffer, 10));
+    EXPECT_EQ(boxes.shown.size(), answers.size());
+    EXPECT_EQ(file.getError(), static_cast<int32_t>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(UURecoverableCDFile, WithNobodyToAnswerTheRetryBoxCancels) {
+    TempFolder temp;
+    temp.write("f", pattern(300));
+    MessageBoxHook* previous = MessageBoxHook::install(nullptr); // the standard-error box
+    DeadDiscFile file;
+    ASSERT_TRUE(file.initForReading(temp.path(), "f"));
+    testing::internal::CaptureStderr();
+    char buffer[10];
+    EXPECT_FALSE(file.read(buffer, 10));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing CD: Reinsert the CD\n");
+    EXPECT_EQ(file.reads, 1);
+    MessageBoxHook::install(previous);
+}
+
 TEST(UURecoverableCDFile, TruncatedFileIsNotRetried) {
     TempFolder temp;
     temp.write("short", pattern(50));

@@ -54,10 +54,28 @@ TEST(MessageBoxes, GoThroughTheInstalledHook) {
     EXPECT_EQ(MessageBoxHook::install(previous), &box);
 }
 
-TEST(MessageBoxes, WithoutAHookTheyGoToStandardErrorWithTheDefaultButton) {
+TEST(MessageBoxes, WithoutAHookTheyGoToStandardErrorAndNobodyAnswers) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxA(nullptr, "Caf\xE9 closed.", "Application Error", MB_OK), IDOK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Application Error: Caf\xC3\xA9 closed.\n");
+    // The disc's retry box, whose default is OK: with nobody to answer, Cancel.
+    EXPECT_EQ(MessageBoxA(nullptr, "Reinsert the CD", "Missing CD",
+                          MB_OKCANCEL | MB_ICONSTOP | MB_SYSTEMMODAL),
+              IDCANCEL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Application Error: Caf\xC3\xA9 closed.\nMissing CD: Reinsert the CD\n");
+    struct Unanswered {
+        UINT type;
+        int button;
+    } unanswered[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNO, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDABORT},
+    };
+    for (const Unanswered& c : unanswered)
+        EXPECT_EQ(MessageBoxHook::unansweredButton(c.type), c.button) << c.type;
 
     struct Case {
         UINT type;
