@@ -1,7 +1,6 @@
 #include "framework/af/AFPulseTask.h"
 
 #include "framework/af/AFPulseTaskManager.h"
-#include "framework/al/ALClock.h"
 
 #include <algorithm>
 
@@ -17,11 +16,22 @@ void AFPulseTask::scheduleIn(int32_t milliseconds) {
     // Counted before the time is stored, so that a pulse running now sees
     // that it was rescheduled (see AFPulseTaskManager::runDueTasks).
     ++reschedules_;
-    dueTime_ = dueAfter(static_cast<int32_t>(ALGetMilliseconds()), milliseconds);
+    dueTime_ = dueAfter(manager->now(), milliseconds);
     manager->wake();
 }
 
 int32_t AFPulseTask::dueAfter(int32_t now, int32_t milliseconds) {
-    int64_t due = int64_t{now} + milliseconds;
-    return static_cast<int32_t>(std::clamp<int64_t>(due, INT32_MIN, AF_NO_FURTHER_PULSE));
+    if (milliseconds == AF_NO_FURTHER_PULSE)
+        return AF_NO_FURTHER_PULSE;
+    uint32_t due = static_cast<uint32_t>(now) + static_cast<uint32_t>(std::max(milliseconds, 0));
+    // The one time that reads as "never" is taken a millisecond later.
+    if (due == static_cast<uint32_t>(AF_NO_FURTHER_PULSE))
+        ++due;
+    return static_cast<int32_t>(due);
+}
+
+int32_t AFPulseTask::untilDue(int32_t dueTime, int32_t now) {
+    if (dueTime == AF_NO_FURTHER_PULSE)
+        return AF_NO_FURTHER_PULSE;
+    return static_cast<int32_t>(static_cast<uint32_t>(dueTime) - static_cast<uint32_t>(now));
 }

@@ -27,9 +27,13 @@ class AFPulseTask {
     void scheduleIn(int32_t milliseconds);
 
     int32_t dueTime() const { return dueTime_; }
-    // The time the given milliseconds after now; a time beyond the clock's
-    // range is AF_NO_FURTHER_PULSE.
+    // The time the given milliseconds after now. The clock's times wrap
+    // round 2^32, so due times are compared by their difference from now:
+    // AF_NO_FURTHER_PULSE stays, and no other wait gives that time.
     static int32_t dueAfter(int32_t now, int32_t milliseconds);
+    // Milliseconds from now until the due time, negative when it has passed;
+    // AF_NO_FURTHER_PULSE for a task that waits for scheduleIn.
+    static int32_t untilDue(int32_t dueTime, int32_t now);
     AFPulseTaskManager* getManager() const { return manager_; }
 
     AFPulseTask(const AFPulseTask&) = delete;

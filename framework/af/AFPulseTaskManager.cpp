@@ -42,7 +42,7 @@ void AFPulseTaskManager::wake() {
 }
 
 void AFPulseTaskManager::add(AFPulseTask* task) {
-    task->dueTime_ = 0;
+    task->dueTime_ = now(); // due at once
     task->manager_ = this;
     lock_.enter();
     tasks_.pushBack(task);
@@ -83,10 +83,23 @@ AFPulseTask* AFPulseTaskManager::nextTask() {
     return task;
 }
 
+namespace {
+
+// Of two due times, the one that comes first from now.
+int32_t earlier(int32_t a, int32_t b, int32_t now) {
+    return AFPulseTask::untilDue(a, now) <= AFPulseTask::untilDue(b, now) ? a : b;
+}
+
+} // namespace
+
+int32_t AFPulseTaskManager::now() const {
+    return static_cast<int32_t>(ALGetMilliseconds());
+}
+
 void AFPulseTaskManager::runDueTasks() {
-    auto now = static_cast<int32_t>(ALGetMilliseconds());
+    int32_t now = this->now();
     while (AFPulseTask* task = nextTask()) {
-        if (task->dueTime_ > now)
+        if (AFPulseTask::untilDue(task->dueTime_, now) > 0)
             continue;
         uint32_t reschedules = task->reschedules_;
         int32_t result = task->pulse();
@@ -96,16 +109,17 @@ void AFPulseTaskManager::runDueTasks() {
         int32_t current = task->dueTime_;
         int32_t wanted;
         do {
-            wanted = task->reschedules_ != reschedules ? std::min(current, next) : next;
+            wanted = task->reschedules_ != reschedules ? earlier(current, next, now) : next;
         } while (!task->dueTime_.compare_exchange_weak(current, wanted));
     }
 }
 
 int32_t AFPulseTaskManager::earliestDue() {
+    int32_t now = this->now();
     int32_t earliest = AF_NO_FURTHER_PULSE;
     lock_.enter();
     for (AFPulseTask* task : tasks_)
-        earliest = std::min<int32_t>(earliest, task->dueTime_);
+        earliest = earlier(earliest, task->dueTime_, now);
     lock_.leave();
     return earliest;
 }
@@ -116,8 +130,7 @@ void AFPulseTaskManager::work() {
         int32_t next = earliestDue();
         DWORD wait = INFINITE;
         if (next != AF_NO_FURTHER_PULSE)
-            wait = static_cast<DWORD>(
-                std::max<int32_t>(next - static_cast<int32_t>(ALGetMilliseconds()), 0));
+            wait = static_cast<DWORD>(std::max<int32_t>(AFPulseTask::untilDue(next, now()), 0));
         WaitForSingleObject(event_, wait);
     }
 }

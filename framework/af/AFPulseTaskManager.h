@@ -36,10 +36,14 @@ class AFPulseTaskManager {
     void remove(AFPulseTask* task);
     // The next task of the thread's pass, or null at the end of the pass.
     AFPulseTask* nextTask();
-    // The smallest due time, AF_NO_FURTHER_PULSE when no task is waiting.
+    // The due time that comes first from now, AF_NO_FURTHER_PULSE when no
+    // task is waiting.
     int32_t earliestDue();
     // Wakes the thread.
     void wake();
+
+    // The time now of the manager's clock: the application clock's milliseconds.
+    virtual int32_t now() const;
 
     AFPulseTaskManager(const AFPulseTaskManager&) = delete;
     AFPulseTaskManager& operator=(const AFPulseTaskManager&) = delete;

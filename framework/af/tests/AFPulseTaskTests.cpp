@@ -94,7 +94,7 @@ TEST(AFPulseTaskManager, AnIdleManagerWakesForANewTask) {
 TEST(AFPulseTaskManager, ATaskWithoutFurtherPulsesWaitsForScheduleIn) {
     AFPulseTaskManager manager;
     CountingTask task(AF_NO_FURTHER_PULSE);
-    // A time beyond the clock's range means no further pulse either.
+    // The longest wait there is: due in some 24.8 days.
     CountingTask far(AF_NO_FURTHER_PULSE - 1);
     manager.add(&task);
     manager.add(&far);
@@ -103,9 +103,8 @@ TEST(AFPulseTaskManager, ATaskWithoutFurtherPulsesWaitsForScheduleIn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(task.pulses, 1);
     EXPECT_EQ(task.dueTime(), AF_NO_FURTHER_PULSE);
-    EXPECT_EQ(far.dueTime(), AF_NO_FURTHER_PULSE);
-    far.scheduleIn(AF_NO_FURTHER_PULSE - 1);
-    EXPECT_EQ(far.dueTime(), AF_NO_FURTHER_PULSE);
+    EXPECT_GT(AFPulseTask::untilDue(far.dueTime(), static_cast<int32_t>(ALGetMilliseconds())),
+              AF_NO_FURTHER_PULSE - 1000);
     task.scheduleIn(0);
     EXPECT_TRUE(eventually([&] { return task.pulses == 2; }));
     EXPECT_EQ(far.pulses, 1);
@@ -185,6 +184,50 @@ TEST(AFPulseTaskManager, ARescheduleDuringThePulseIsNotLost) {
     manager.stop();
 }
 
+// A manager on a clock the test sets; its thread is never started.
+class ClockedManager : public AFPulseTaskManager {
+  public:
+    int32_t now() const override { return static_cast<int32_t>(time); }
+    uint32_t time = 0;
+};
+
+TEST(AFPulseTaskManager, PulsesGoOnWhenTheClockPassesItsHalfWay) {
+    struct Case {
+        uint32_t start;
+        int32_t interval;
+    } cases[] = {
+        {0x7FFFFFF0, 100},               // due times pass 0x7FFFFFFF, some 24.8 days on
+        {0xFFFFFFEC, 50},                // and 0xFFFFFFFF, some 49.7 days on
+        {0x7FFFFFFF - 200, 100},         // one due time would read as "never"
+        {1000, AF_NO_FURTHER_PULSE - 1}, // the longest wait
+    };
+    for (const Case& c : cases) {
+        ClockedManager manager;
+        manager.time = c.start;
+        CountingTask task(c.interval);
+        manager.add(&task);
+        manager.runDueTasks();
+        ASSERT_EQ(task.pulses, 1) << c.start;
+        for (int pass = 1; pass <= 3; ++pass) {
+            int32_t due = task.dueTime();
+            ASSERT_NE(due, AF_NO_FURTHER_PULSE) << c.start;
+            // The interval asked for, or a millisecond more where it would read as "never".
+            int32_t wait = AFPulseTask::untilDue(due, manager.now());
+            EXPECT_TRUE(wait == c.interval || wait == c.interval + 1) << c.start << " " << wait;
+            EXPECT_EQ(manager.earliestDue(), due) << c.start;
+            manager.time = static_cast<uint32_t>(due) - 1;
+            manager.runDueTasks();
+            EXPECT_EQ(task.pulses, pass) << c.start;
+            ++manager.time;
+            manager.runDueTasks();
+            EXPECT_EQ(task.pulses, pass + 1) << c.start;
+        }
+        // A reschedule counts from the manager's clock too.
+        task.scheduleIn(10);
+        EXPECT_EQ(AFPulseTask::untilDue(task.dueTime(), manager.now()), 10) << c.start;
+    }
+}
+
 TEST(AFPulseTaskManager, RemovingOrReschedulingWhatIsNotRegisteredDoesNothing) {
     AFPulseTaskManager manager;
     AFPulseTaskManager elsewhere;
@@ -196,8 +239,9 @@ TEST(AFPulseTaskManager, RemovingOrReschedulingWhatIsNotRegisteredDoesNothing) {
     manager.remove(&task);
     EXPECT_EQ(task.getManager(), &elsewhere);
     elsewhere.remove(&task);
-    task.scheduleIn(5);
-    EXPECT_EQ(task.dueTime(), 0);
+    int32_t due = task.dueTime();
+    task.scheduleIn(5000);
+    EXPECT_EQ(task.dueTime(), due);
     {
         auto* dying = new CountingTask(1);
         manager.add(dying);
