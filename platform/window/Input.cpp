@@ -7,6 +7,7 @@
 #include "platform/kernel/Threads.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -50,22 +51,31 @@ HWND GetFocus() {
 }
 
 HWND SetCapture(HWND window) {
-    std::lock_guard held(sys().lock);
-    if (!sys().find(window))
-        return nullptr;
-    HWND old = sys().capture;
-    sys().capture = window;
-    if (!old)
-        sys().queueDisplayJob([] { SdlDisplay::instance().setMouseCapture(true); });
+    HWND old;
+    {
+        std::lock_guard held(sys().lock);
+        if (!sys().find(window))
+            return nullptr;
+        old = sys().capture;
+        sys().capture = window;
+        if (!old)
+            sys().queueDisplayJob([] { SdlDisplay::instance().setMouseCapture(true); });
+    }
+    if (old && old != window)
+        SendNotifyMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
     return old;
 }
 
 BOOL ReleaseCapture() {
-    std::lock_guard held(sys().lock);
-    if (sys().capture) {
-        sys().capture = nullptr;
-        sys().queueDisplayJob([] { SdlDisplay::instance().setMouseCapture(false); });
+    HWND old;
+    {
+        std::lock_guard held(sys().lock);
+        old = std::exchange(sys().capture, nullptr);
+        if (old)
+            sys().queueDisplayJob([] { SdlDisplay::instance().setMouseCapture(false); });
     }
+    if (old)
+        SendNotifyMessageA(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
@@ -104,11 +114,17 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedu
         if (!queue)
             return 0;
     } else {
-        id = 1;
-        while (
-            std::any_of(queue->timers.begin(), queue->timers.end(),
-                        [id](const TimerEntry& timer) { return !timer.window && timer.id == id; }))
-            ++id;
+        // A thread timer keeps its id when it exists, else gets a new one.
+        auto threadTimer = [queue](UINT_PTR wanted) {
+            return std::any_of(
+                queue->timers.begin(), queue->timers.end(),
+                [wanted](const TimerEntry& timer) { return !timer.window && timer.id == wanted; });
+        };
+        if (id == 0 || !threadTimer(id)) {
+            id = 1;
+            while (threadTimer(id))
+                ++id;
+        }
     }
     UINT interval = std::max(milliseconds, shortestTimer);
     TimerEntry entry{window, id, interval, timeGetTime() + interval, procedure};

@@ -1,6 +1,6 @@
 // One thread's message queue: messages sent to it by other threads (and
-// jobs for the main thread), posted messages and input in arrival order, its
-// timers and its quit request. Used only inside platform/window, under the
+// jobs for the main thread), posted messages, input, its timers and its quit
+// request; each kind in arrival order. Used only inside platform/window, under the
 // window system's lock; a thread waits on its queue's condition.
 #pragma once
 
@@ -58,7 +58,8 @@ class MessageQueue {
 
     DWORD threadId;
     std::deque<std::shared_ptr<SentMessage>> sent;
-    std::deque<QueuedMessage> posted; // posted messages and input, in arrival order
+    std::deque<QueuedMessage> posted; // posted messages, in arrival order
+    std::deque<QueuedMessage> input;  // input messages, in arrival order
     std::vector<TimerEntry> timers;
     bool quitPosted = false;
     int quitCode = 0;

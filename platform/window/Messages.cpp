@@ -52,23 +52,33 @@ void applyInput(const InputSnapshot& input) {
     }
 }
 
-// The next message for the filter, lock held. Sent messages are handled on the way.
-bool findMessage(std::unique_lock<std::mutex>& held, MessageQueue& queue, MSG* out, HWND filter,
-                 UINT filterMin, UINT filterMax, bool remove, bool* setCursor) {
-    auto& system = sys();
-    system.handleAllSent(held, queue);
-    queue.wake = false;
-    for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+// The first message of the kind that passes the filter, lock held.
+bool findQueued(std::deque<QueuedMessage>& kind, MSG* out, HWND filter, UINT filterMin,
+                UINT filterMax, bool remove, bool* setCursor) {
+    for (auto it = kind.begin(); it != kind.end(); ++it) {
         if (!inRange(it->msg.message, filterMin, filterMax) || !windowMatches(it->msg.hwnd, filter))
             continue;
         *out = it->msg;
         if (remove) {
             applyInput(it->input);
-            *setCursor = it->input.present && isMouseMessage(out->message) && !system.capture;
-            queue.posted.erase(it);
+            *setCursor = it->input.present && isMouseMessage(out->message) && !sys().capture;
+            kind.erase(it);
         }
         return true;
     }
+    return false;
+}
+
+// The next message for the filter, lock held. Sent messages are handled on
+// the way, then posted messages come before input.
+bool findMessage(std::unique_lock<std::mutex>& held, MessageQueue& queue, MSG* out, HWND filter,
+                 UINT filterMin, UINT filterMax, bool remove, bool* setCursor) {
+    auto& system = sys();
+    system.handleAllSent(held, queue);
+    queue.wake = false;
+    if (findQueued(queue.posted, out, filter, filterMin, filterMax, remove, setCursor) ||
+        findQueued(queue.input, out, filter, filterMin, filterMax, remove, setCursor))
+        return true;
     if (queue.quitPosted && inRange(WM_QUIT, filterMin, filterMax) && !filter) {
         *out = sys().makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
         if (remove)
@@ -166,14 +176,14 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return sys().post(target->threadId, sys().makeMessage(window, message, wParam, lParam), {});
+    return sys().post(target->threadId, sys().makeMessage(window, message, wParam, lParam));
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard held(sys().lock);
     if (threadId == GetCurrentThreadId())
         sys().currentQueue();
-    if (!sys().post(threadId, sys().makeMessage(nullptr, message, wParam, lParam), {})) {
+    if (!sys().post(threadId, sys().makeMessage(nullptr, message, wParam, lParam))) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
@@ -222,7 +232,16 @@ BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         WindowSystem::call(window, message, wParam, lParam);
         return TRUE;
     }
-    return sys().post(target->threadId, sys().makeMessage(window, message, wParam, lParam), {});
+    MessageQueue* queue = sys().queueOf(target->threadId);
+    if (!queue)
+        return FALSE;
+    auto sent = std::make_shared<SentMessage>();
+    sent->window = window;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    sys().sendTo(held, *queue, sent, false);
+    return TRUE;
 }
 
 BOOL ReplyMessage(LRESULT result) {
@@ -282,7 +301,7 @@ BOOL TranslateMessage(const MSG* message) {
     int character = 0;
     switch (message->wParam) {
     case VK_BACK:
-        character = control ? 0 : 8;
+        character = control ? 0x7F : 8;
         break;
     case VK_TAB:
         character = control ? 0 : 9;
@@ -309,13 +328,15 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 LRESULT DispatchMessageA(const MSG* message) {
-    if (!message || !message->hwnd)
+    if (!message)
         return 0;
     if (message->message == WM_TIMER && message->lParam) {
         reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam,
                                                      timeGetTime());
         return 0;
     }
+    if (!message->hwnd)
+        return 0;
     return WindowSystem::call(message->hwnd, message->message, message->wParam, message->lParam);
 }
 

@@ -137,11 +137,27 @@ std::uint16_t modifierBit(SDL_Keycode key) {
     }
 }
 
-// Queues a message for the window's thread (lock held).
+// Queues an input message for the window's thread (lock held).
 void deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const InputSnapshot& input) {
     if (Window* target = sys().find(window))
-        sys().post(target->threadId, sys().makeMessage(window, message, wParam, lParam), input);
+        sys().postInput(target->threadId, sys().makeMessage(window, message, wParam, lParam),
+                        input);
 }
+
+// Asks the window to close, as a posted message (lock held).
+void postClose(HWND window) {
+    if (Window* target = sys().find(window))
+        sys().post(target->threadId, sys().makeMessage(window, WM_CLOSE, 0, 0));
+}
+
+// While the main thread waits for another thread, it goes on running what
+// other threads ask of the display, so a thread that waits for a message
+// box or a window can end.
+class DisplayJobService : public WaitService {
+  public:
+    bool servesCurrentThread() override { return SdlDisplay::instance().isDisplayThread(); }
+    void serve() override { sys().runQueuedJobs(); }
+};
 
 } // namespace
 
@@ -179,6 +195,8 @@ bool SdlDisplay::open() {
     }
     SDL_StartTextInput();
     SdlMessageBox::installUnlessReplaced();
+    static DisplayJobService jobService;
+    WaitService::install(&jobService);
     std::lock_guard held(sys().lock);
     sys().currentQueue();
     sys().displayThread = GetCurrentThreadId();
@@ -453,9 +471,10 @@ int SdlDisplay::showMessageBox(const std::string& text, const std::string& capti
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int answer = 0;
-    if (headless_ || SDL_ShowMessageBox(&data, &answer) != 0)
-        return choices[defaultIndex].id; // no way to ask: the default answer
-    return answer < 0 ? (choices.size() == 1 ? IDOK : IDCANCEL) : answer;
+    // With no way to ask, or a box closed without a button, nobody answered.
+    if (headless_ || SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0)
+        return MessageBoxHook::unansweredButton(type);
+    return answer;
 }
 
 void SdlDisplay::handleEvent(const SDL_Event& event) {
@@ -481,7 +500,7 @@ void SdlDisplay::handleEvent(const SDL_Event& event) {
         // A request to end the program (a signal): every top-level window is asked to close.
         std::lock_guard held(sys().lock);
         for (HWND window : sys().topLevels)
-            deliver(window, WM_CLOSE, 0, 0, {});
+            postClose(window);
         break;
     }
     default:
@@ -501,7 +520,7 @@ void SdlDisplay::handleWindowEvent(HWND window, const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT_CLOSE: {
         std::lock_guard held(sys().lock);
-        deliver(window, WM_CLOSE, 0, 0, {});
+        postClose(window);
         break;
     }
     case SDL_WINDOWEVENT_MOVED: {
@@ -716,5 +735,5 @@ void SdlDisplay::handleText(HWND window, const char* utf8) {
     if (!target)
         target = window;
     for (char c : text)
-        deliver(target, WM_CHAR, static_cast<unsigned char>(c), 1, {});
+        deliver(target, WM_CHAR, static_cast<unsigned char>(c), 1, inputNow());
 }

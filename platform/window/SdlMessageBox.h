@@ -1,6 +1,6 @@
 // The message-box hook of the game: boxes shown with SDL_ShowMessageBox on the
 // main thread; a box asked for on another thread waits for the answer. Where
-// SDL cannot show one (no display), the default button is the answer.
+// SDL cannot show one (no display), nobody answers (MessageBoxHook::unansweredButton).
 #pragma once
 
 #include "platform/kernel/MessageBoxHook.h"

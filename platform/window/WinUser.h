@@ -143,6 +143,7 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSELAST = 0x0209;
+constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_IME_CHAR = 0x0286;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
@@ -292,6 +293,8 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass)
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter);
+// Takes the capture, the activation and the focus from the window and its
+// children first, with their notifications, then sends WM_DESTROY.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -336,7 +339,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
 // Messages. Each thread has one queue. Order of retrieval: messages sent from
-// other threads, then posted messages and input in arrival order, then
+// other threads (handled inside PeekMessageA and GetMessageA whatever their
+// filter), then posted messages, then input, each in arrival order, then
 // WM_QUIT from PostQuitMessage, then WM_PAINT, then WM_TIMER.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
@@ -344,8 +348,9 @@ void PostQuitMessage(int exitCode);
 // Across threads the sender waits, serving the messages sent to its own
 // thread meanwhile; it gets 0 when the receiving thread ends first.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Calls the window procedure at once on the window's own thread; queues the
-// message in arrival order for any other thread and returns at once.
+// Calls the window procedure at once on the window's own thread; for any
+// other thread, a sent message that nobody waits for: returns at once, and
+// that thread handles it before its posted messages.
 BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Answers the message being handled so that its sender goes on at once.
 BOOL ReplyMessage(LRESULT result);
@@ -363,11 +368,17 @@ LONG GetMessageTime();
 BOOL AttachThreadInput(DWORD attachingThread, DWORD toThread, BOOL attach);
 HWND SetFocus(HWND window);
 HWND GetFocus();
+// The window that loses the capture gets WM_CAPTURECHANGED with the new
+// capture window (or none) in lParam.
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 SHORT GetKeyState(int virtualKey);
 BOOL GetCursorPos(POINT* point);
+// A timer of the window, or without a window a thread timer, whose WM_TIMER
+// has no window. A procedure given is called by DispatchMessageA in place of
+// the window's. A thread timer keeps the id given when a thread timer of that
+// id exists (and is replaced), else gets a new one.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 int GetSystemMetrics(int index);

@@ -192,12 +192,22 @@ MSG WindowSystem::makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     return msg;
 }
 
-bool WindowSystem::post(DWORD threadId, const MSG& msg, const InputSnapshot& input) {
+bool WindowSystem::post(DWORD threadId, const MSG& msg) {
     MessageQueue* queue = queueOf(threadId);
     if (!queue)
         return false;
-    if (msg.message == WM_MOUSEMOVE && !queue->posted.empty()) {
-        QueuedMessage& last = queue->posted.back();
+    queue->posted.push_back({msg, {}});
+    queue->notify();
+    return true;
+}
+
+bool WindowSystem::postInput(DWORD threadId, const MSG& msg, const InputSnapshot& input) {
+    MessageQueue* queue = queueOf(threadId);
+    if (!queue)
+        return false;
+    auto& kind = queue->input;
+    if (msg.message == WM_MOUSEMOVE && !kind.empty()) {
+        QueuedMessage& last = kind.back();
         if (last.msg.message == WM_MOUSEMOVE && last.msg.hwnd == msg.hwnd) {
             last.msg = msg;
             last.input = input;
@@ -205,7 +215,7 @@ bool WindowSystem::post(DWORD threadId, const MSG& msg, const InputSnapshot& inp
             return true;
         }
     }
-    queue->posted.push_back({msg, input});
+    kind.push_back({msg, input});
     queue->notify();
     return true;
 }
@@ -269,6 +279,23 @@ LRESULT WindowSystem::sendTo(std::unique_lock<std::mutex>& held, MessageQueue& t
             own.changed.wait(held);
     }
     return sent->result;
+}
+
+void WindowSystem::runQueuedJobs() {
+    std::unique_lock held(lock);
+    MessageQueue* queue = queueOf(GetCurrentThreadId());
+    while (queue) {
+        auto job = std::find_if(
+            queue->sent.begin(), queue->sent.end(),
+            [](const std::shared_ptr<SentMessage>& sent) { return static_cast<bool>(sent->job); });
+        if (job == queue->sent.end())
+            return;
+        auto sent = *job;
+        queue->sent.erase(job);
+        held.unlock();
+        handleSent(sent);
+        held.lock();
+    }
 }
 
 bool WindowSystem::onDisplayThread() const {
@@ -336,12 +363,12 @@ void WindowSystem::forget(HWND handle) {
             std::remove_if(timers.begin(), timers.end(),
                            [handle](const TimerEntry& timer) { return timer.window == handle; }),
             timers.end());
-        auto& posted = queue->posted;
-        posted.erase(std::remove_if(posted.begin(), posted.end(),
-                                    [handle](const QueuedMessage& queued) {
-                                        return queued.msg.hwnd == handle;
-                                    }),
-                     posted.end());
+        for (auto* kind : {&queue->posted, &queue->input})
+            kind->erase(std::remove_if(kind->begin(), kind->end(),
+                                       [handle](const QueuedMessage& queued) {
+                                           return queued.msg.hwnd == handle;
+                                       }),
+                        kind->end());
     }
     if (focus == handle)
         focus = nullptr;

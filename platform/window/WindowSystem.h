@@ -38,9 +38,11 @@ class WindowSystem {
     void invalidate(Window& window, const RECT* rect, bool erase);
     // A message as it is queued now: the time and the pointer position.
     MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // Queues a posted or input message for the window's thread; consecutive
-    // mouse moves to one window merge.
-    bool post(DWORD threadId, const MSG& msg, const InputSnapshot& input);
+    // Queues a posted message for the thread.
+    bool post(DWORD threadId, const MSG& msg);
+    // Queues an input message for the thread; consecutive mouse moves to one
+    // window merge.
+    bool postInput(DWORD threadId, const MSG& msg, const InputSnapshot& input);
 
     // Calls the window procedure on this thread (lock not held).
     static LRESULT call(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,6 +54,9 @@ class WindowSystem {
     // sent messages until it is answered. Lock held on entry and exit.
     LRESULT sendTo(std::unique_lock<std::mutex>& held, MessageQueue& target,
                    std::shared_ptr<SentMessage> sent, bool wait);
+    // Runs the jobs queued for the calling thread, leaving its sent window
+    // messages queued (lock not held).
+    void runQueuedJobs();
     // Runs the job on the main thread and waits for it (lock not held).
     void runOnDisplayThread(std::function<void()> job);
     // Runs the job now on the main thread, else queues it for the main

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,41 @@ void invalidateTree(HWND handle) {
 void invalidateUnder(Window& window) {
     if (Window* parent = sys().find(window.parent))
         sys().invalidate(*parent, &window.rect, true);
+}
+
+// Takes from the windows, before they are destroyed, what they hold of the
+// shared input state, and tells them: the capture (WM_CAPTURECHANGED), the
+// activation (WM_ACTIVATE, then WM_ACTIVATEAPP to the top-level windows) and
+// the focus (WM_KILLFOCUS).
+void releaseInputState(const std::vector<HWND>& family) {
+    HWND capture = nullptr;
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    std::vector<HWND> topLevels;
+    {
+        auto& s = sys();
+        std::lock_guard held(s.lock);
+        auto taken = [&family](HWND& held) {
+            bool ours = held && std::find(family.begin(), family.end(), held) != family.end();
+            return ours ? std::exchange(held, nullptr) : nullptr;
+        };
+        capture = taken(s.capture);
+        if (capture)
+            s.queueDisplayJob([] { SdlDisplay::instance().setMouseCapture(false); });
+        active = taken(s.active);
+        if (active && std::exchange(s.applicationActive, false))
+            topLevels = s.topLevels;
+        focus = taken(s.focus);
+        taken(s.savedFocus);
+    }
+    if (capture)
+        SendNotifyMessageA(capture, WM_CAPTURECHANGED, 0, 0);
+    if (active)
+        SendNotifyMessageA(active, WM_ACTIVATE, WA_INACTIVE, 0);
+    for (HWND top : topLevels)
+        SendNotifyMessageA(top, WM_ACTIVATEAPP, FALSE, 0);
+    if (focus)
+        SendNotifyMessageA(focus, WM_KILLFOCUS, 0, 0);
 }
 
 } // namespace
@@ -217,6 +253,7 @@ BOOL DestroyWindow(HWND handle) {
                 w->destroyStarted = true;
         invalidateUnder(*window);
     }
+    releaseInputState(family);
     for (HWND member : family)
         SendMessageA(member, WM_DESTROY, 0, 0);
     for (auto it = family.rbegin(); it != family.rend(); ++it)

@@ -157,17 +157,12 @@ TEST_F(Input, KeysTranslateIntoTheCharactersWindowsMakes) {
         int modifiers;
         int character; // -1: none
     } cases[] = {
-        {SDLK_BACKSPACE, 0, 8},
-        {SDLK_TAB, 0, 9},
-        {SDLK_TAB, KMOD_LSHIFT, 9},
-        {SDLK_RETURN, 0, 13},
-        {SDLK_RETURN, KMOD_LCTRL, 10},
-        {SDLK_ESCAPE, 0, 27},
-        {SDLK_a, KMOD_LCTRL, 1},
-        {SDLK_z, KMOD_RCTRL, 26},
-        {SDLK_a, 0, -1},
-        {SDLK_LEFT, 0, -1},
-        {SDLK_DELETE, 0, -1},
+        {SDLK_BACKSPACE, 0, 8},     {SDLK_BACKSPACE, KMOD_LCTRL, 0x7F},
+        {SDLK_TAB, 0, 9},           {SDLK_TAB, KMOD_LSHIFT, 9},
+        {SDLK_RETURN, 0, 13},       {SDLK_RETURN, KMOD_LCTRL, 10},
+        {SDLK_ESCAPE, 0, 27},       {SDLK_a, KMOD_LCTRL, 1},
+        {SDLK_z, KMOD_RCTRL, 26},   {SDLK_a, 0, -1},
+        {SDLK_LEFT, 0, -1},         {SDLK_DELETE, 0, -1},
         {SDLK_TAB, KMOD_LCTRL, -1},
     };
     for (const Case& c : cases) {
@@ -221,7 +216,14 @@ TEST_F(Input, TypedTextArrivesAsWindows1252Characters) {
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xE9, 0x80, 'z'}));
 }
 
-TEST_F(Input, InputAndFocusChangesReachTheWindowsThreadInOrder) {
+TEST_F(Input, FocusChangesReachTheWindowsThreadBeforeInputQueuedEarlier) {
+    std::atomic<bool> release{false};
+    // Keeps the other thread away from its queue until everything is queued.
+    std::function<void()> hold = [&release] {
+        DWORD start = timeGetTime();
+        while (!release && timeGetTime() - start < 2000)
+            Sleep(1);
+    };
     LoopThread stage;
     HWND control = nullptr;
     stage.run([&] {
@@ -229,12 +231,15 @@ TEST_F(Input, InputAndFocusChangesReachTheWindowsThreadInOrder) {
         SetFocus(control);
     });
     ASSERT_NE(control, nullptr);
+    PostThreadMessageA(stage.id(), LoopThread::runMessage, 0, reinterpret_cast<LPARAM>(&hold));
     InjectFocus(top_, true);
     InjectMouseMove(top_, 30, 30);
     InjectKey(top_, SDLK_SPACE, true);
     InjectFocus(top_, false);
     InjectFocus(top_, true);
     InjectKey(top_, SDLK_SPACE, false);
+    deliverInjected();
+    release = true;
     pumpUntil([] { return Recorder::instance().of({WM_KEYUP}).size() == 1; });
     std::vector<UINT> onStage;
     for (const Record& record : Recorder::instance().take()) {
@@ -245,8 +250,8 @@ TEST_F(Input, InputAndFocusChangesReachTheWindowsThreadInOrder) {
             onStage.push_back(record.message);
         }
     }
-    EXPECT_EQ(onStage, (std::vector<UINT>{WM_SETFOCUS, WM_MOUSEMOVE, WM_KEYDOWN, WM_KILLFOCUS,
-                                          WM_SETFOCUS, WM_KEYUP}));
+    EXPECT_EQ(onStage, (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS, WM_SETFOCUS, WM_MOUSEMOVE,
+                                          WM_KEYDOWN, WM_KEYUP}));
     stage.run([&] { DestroyWindow(control); });
 }
 
@@ -303,9 +308,42 @@ TEST_F(Input, MessageBoxFromAnotherThreadIsAnsweredThroughTheMainThread) {
     SdlMessageBox box;
     std::atomic<int> answer{0};
     std::thread asking([&] {
-        answer = box.show(nullptr, "Insert the disc", "Zentrivo", MB_OKCANCEL | MB_DEFBUTTON2);
+        answer = box.show(nullptr, "Insert the disc", "Zentrivo", MB_YESNO | MB_DEFBUTTON1);
     });
     pumpUntil([&] { return answer != 0; });
     asking.join();
-    EXPECT_EQ(answer, IDCANCEL); // headless: the default button
+    EXPECT_EQ(answer, IDNO); // headless: nobody answers, whatever the default
+}
+
+struct AskingThread {
+    SdlMessageBox* box;
+    std::atomic<int> answer{0};
+};
+
+DWORD askForTheDisc(LPVOID parameter) {
+    auto* asking = static_cast<AskingThread*>(parameter);
+    asking->answer = asking->box->show(nullptr, "Reinsert the CD", "Missing CD",
+                                       MB_OKCANCEL | MB_ICONSTOP | MB_SYSTEMMODAL);
+    return 0;
+}
+
+TEST_F(Input, TheMainThreadWaitingForAThreadShowsTheBoxItAsksFor) {
+    SdlMessageBox box;
+    AskingThread asking{&box};
+    // Waiting for the thread to end, as when the main thread stops a worker.
+    HANDLE thread = CreateThread(nullptr, 0, askForTheDisc, &asking, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0);
+    EXPECT_EQ(asking.answer, IDCANCEL); // the retry box, with nobody to answer
+    pumpUntil([&] { return asking.answer != 0; });
+    // Sleeping in a loop until the thread is done, as when a pulse task is removed.
+    asking.answer = 0;
+    CloseHandle(thread);
+    thread = CreateThread(nullptr, 0, askForTheDisc, &asking, 0, nullptr);
+    for (int i = 0; i < 2000 && asking.answer == 0; ++i)
+        Sleep(i % 2);
+    EXPECT_EQ(asking.answer, IDCANCEL);
+    pumpUntil([&] { return asking.answer != 0; });
+    WaitForSingleObject(thread, 2000);
+    CloseHandle(thread);
 }

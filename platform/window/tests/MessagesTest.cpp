@@ -39,11 +39,12 @@ std::vector<UINT> takeAll(HWND filter = nullptr) {
 
 } // namespace
 
-TEST_F(Messages, SentBeforePostedThenPaintThenTimer) {
+TEST_F(Messages, SentBeforePostedThenInputThenPaintThenTimer) {
     ValidateRect(window_, nullptr);
     SetTimer(window_, 7, 10, nullptr);
     Sleep(20);
     InvalidateRect(window_, nullptr, FALSE);
+    InjectMouseButton(window_, InjectedButton::Left, true, 5, 5);
     PostMessageA(window_, WM_USER + 1, 0, 0);
     PostMessageA(window_, WM_USER + 2, 0, 0);
     std::thread sender([this] { SendMessageA(window_, WM_USER + 3, 0, 0); });
@@ -55,11 +56,14 @@ TEST_F(Messages, SentBeforePostedThenPaintThenTimer) {
     sender.join();
     std::vector<UINT> order = takeAll();
     KillTimer(window_, 7);
-    ASSERT_GE(order.size(), 4u);
+    InjectMouseButton(window_, InjectedButton::Left, false, 5, 5);
+    pumpFor(5);
+    ASSERT_GE(order.size(), 5u);
     EXPECT_EQ(order[0], WM_USER + 1);
     EXPECT_EQ(order[1], WM_USER + 2);
-    EXPECT_EQ(order[2], WM_PAINT);
-    EXPECT_EQ(order[3], WM_TIMER);
+    EXPECT_EQ(order[2], WM_LBUTTONDOWN); // input that came before the posted messages
+    EXPECT_EQ(order[3], WM_PAINT);
+    EXPECT_EQ(order[4], WM_TIMER);
     auto calls = Recorder::instance().of({WM_USER + 1, WM_USER + 2, WM_USER + 3});
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].message, WM_USER + 3);
@@ -128,7 +132,102 @@ TEST_F(Messages, ReplyMessageReleasesTheSenderEarly) {
     release = true;
 }
 
-TEST_F(Messages, NotifyIsSynchronousOnTheOwnThreadAndQueuedForOthers) {
+// One arrival in a queue: input, a posted message, a notification from
+// another thread, an invalidated window, a timer that fell due.
+enum class Arrival { Input, Posted, Notify, Paint, Timer };
+
+UINT messageOf(Arrival arrival) {
+    switch (arrival) {
+    case Arrival::Input:
+        return WM_LBUTTONDOWN;
+    case Arrival::Posted:
+        return WM_USER + 1;
+    case Arrival::Notify:
+        return WM_USER + 2;
+    case Arrival::Paint:
+        return WM_PAINT;
+    case Arrival::Timer:
+        return WM_TIMER;
+    }
+    return 0;
+}
+
+TEST_F(Messages, OrderOfArrivalsFromTwoThreadsWithAndWithoutFilters) {
+    using A = Arrival;
+    struct Case {
+        std::vector<Arrival> arrivals; // in the order they arrive
+        bool windowFilter;             // peek for another window, else for an unused message
+        std::vector<Arrival> duringFilteredPeek;
+        std::vector<Arrival> order;
+    } cases[] = {
+        {{A::Input, A::Posted}, false, {}, {A::Posted, A::Input}},
+        {{A::Posted, A::Notify}, false, {A::Notify}, {A::Notify, A::Posted}},
+        {{A::Input, A::Notify}, true, {A::Notify}, {A::Notify, A::Input}},
+        {{A::Timer, A::Paint, A::Input, A::Posted, A::Notify},
+         false,
+         {A::Notify},
+         {A::Notify, A::Posted, A::Input, A::Paint, A::Timer}},
+        {{A::Paint, A::Posted, A::Input}, true, {}, {A::Posted, A::Input, A::Paint}},
+    };
+    HWND other = makeChild(window_, {150, 150, 160, 160});
+    for (const Case& c : cases) {
+        pumpFor(5);
+        ValidateRect(window_, nullptr);
+        ValidateRect(other, nullptr);
+        Recorder::instance().take();
+        for (Arrival arrival : c.arrivals) {
+            switch (arrival) {
+            case A::Input:
+                InjectMouseButton(window_, InjectedButton::Left, true, 5, 5);
+                // The display turns it into a queued message.
+                MSG msg;
+                PeekMessageA(&msg, nullptr, WM_USER + 99, WM_USER + 99, PM_NOREMOVE);
+                break;
+            case A::Posted:
+                PostMessageA(window_, messageOf(arrival), 0, 0);
+                break;
+            case A::Notify:
+                std::thread([this] { SendNotifyMessageA(window_, WM_USER + 2, 0, 0); }).join();
+                break;
+            case A::Paint:
+                InvalidateRect(window_, nullptr, FALSE);
+                break;
+            case A::Timer:
+                SetTimer(window_, 9, 10, nullptr);
+                Sleep(20);
+                break;
+            }
+        }
+        MSG msg;
+        if (c.windowFilter)
+            PeekMessageA(&msg, other, 0, 0, PM_NOREMOVE);
+        else
+            PeekMessageA(&msg, nullptr, WM_USER + 99, WM_USER + 99, PM_NOREMOVE);
+        auto kinds = [](const std::vector<Record>& records) {
+            std::vector<UINT> found;
+            for (const Record& record : records)
+                found.push_back(record.message);
+            return found;
+        };
+        auto all = {WM_LBUTTONDOWN, WM_USER + 1, WM_USER + 2, WM_PAINT, WM_TIMER};
+        std::vector<UINT> during = kinds(Recorder::instance().of(all));
+        takeAll();
+        KillTimer(window_, 9);
+        std::vector<UINT> order = kinds(Recorder::instance().of(all));
+        std::vector<UINT> expectedDuring, expected;
+        for (Arrival arrival : c.duringFilteredPeek)
+            expectedDuring.push_back(messageOf(arrival));
+        for (Arrival arrival : c.order)
+            expected.push_back(messageOf(arrival));
+        EXPECT_EQ(during, expectedDuring) << &c - cases;
+        EXPECT_EQ(order, expected) << &c - cases;
+    }
+    InjectMouseButton(window_, InjectedButton::Left, false, 5, 5);
+    pumpFor(5);
+    DestroyWindow(other);
+}
+
+TEST_F(Messages, NotifyIsSynchronousOnTheOwnThreadAndDoesNotWaitForOthers) {
     EXPECT_TRUE(SendNotifyMessageA(window_, WM_USER + 30, 1, 0));
     EXPECT_EQ(Recorder::instance().of({WM_USER + 30}).size(), 1u);
 
@@ -199,6 +298,34 @@ TEST_F(Messages, WaitMessageWakesForAPostFromAnotherThread) {
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_USER + 50);
     EXPECT_EQ(PostThreadMessageA(0x7FFFFFF0, WM_USER, 0, 0), FALSE);
+}
+
+std::atomic<int> firstThreadTimerTicks{0};
+std::atomic<int> secondThreadTimerTicks{0};
+std::atomic<HWND> threadTimerWindow{reinterpret_cast<HWND>(1)};
+
+TEST_F(Messages, ThreadTimersCallTheirProcedureAndKeepTheirId) {
+    auto first = [](HWND window, UINT, UINT_PTR, DWORD) {
+        threadTimerWindow = window;
+        ++firstThreadTimerTicks;
+    };
+    auto second = [](HWND, UINT, UINT_PTR, DWORD) { ++secondThreadTimerTicks; };
+    UINT_PTR id = SetTimer(nullptr, 0, 10, first);
+    ASSERT_NE(id, 0u);
+    // An id that names no thread timer is not taken.
+    UINT_PTR another = SetTimer(nullptr, id + 100, 1000, second);
+    EXPECT_NE(another, id + 100);
+    EXPECT_NE(another, id);
+    EXPECT_TRUE(KillTimer(nullptr, another));
+    EXPECT_TRUE(pumpUntil([] { return firstThreadTimerTicks >= 1; }));
+    EXPECT_EQ(threadTimerWindow, nullptr);
+    // The same id replaces the timer.
+    EXPECT_EQ(SetTimer(nullptr, id, 10, second), id);
+    int before = firstThreadTimerTicks;
+    EXPECT_TRUE(pumpUntil([] { return secondThreadTimerTicks >= 2; }));
+    EXPECT_EQ(firstThreadTimerTicks, before);
+    EXPECT_TRUE(KillTimer(nullptr, id));
+    EXPECT_FALSE(KillTimer(nullptr, id));
 }
 
 TEST_F(Messages, TimersRepeatUntilKilled) {

@@ -87,6 +87,57 @@ TEST(Windows, DestroyingSendsDestroyToTheWindowAndItsChildren) {
     EXPECT_FALSE(DestroyWindow(top));
 }
 
+TEST(Windows, CaptureFocusAndActivationLeaveWithTheirNotifications) {
+    HWND top = makeTopLevel();
+    HWND child = makeChild(top, {0, 0, 10, 10});
+    HWND other = makeChild(top, {20, 20, 30, 30});
+    SetCapture(child);
+    Recorder::instance().take();
+    SetCapture(other);
+    ReleaseCapture();
+    auto changes = Recorder::instance().of({WM_CAPTURECHANGED});
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].window, child);
+    EXPECT_EQ(changes[0].lParam, reinterpret_cast<LPARAM>(other));
+    EXPECT_EQ(changes[1].window, other);
+    EXPECT_EQ(changes[1].lParam, 0);
+
+    InjectFocus(top, true);
+    pumpUntil([] { return !Recorder::instance().of({WM_ACTIVATE}).empty(); });
+    SetCapture(child);
+    SetFocus(child);
+    Recorder::instance().take();
+    DestroyWindow(child);
+    auto kinds = {WM_CAPTURECHANGED, WM_KILLFOCUS, WM_ACTIVATE, WM_ACTIVATEAPP, WM_DESTROY};
+    auto gone = Recorder::instance().of(kinds);
+    ASSERT_EQ(gone.size(), 3u);
+    EXPECT_EQ(gone[0].message, WM_CAPTURECHANGED);
+    EXPECT_EQ(gone[1].message, WM_KILLFOCUS);
+    EXPECT_EQ(gone[1].wParam, 0u);
+    EXPECT_EQ(gone[2].message, WM_DESTROY);
+    for (const Record& record : gone)
+        EXPECT_EQ(record.window, child);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+
+    // The active window goes inactive, and with it the program.
+    SetFocus(other);
+    Recorder::instance().take();
+    DestroyWindow(top);
+    gone = Recorder::instance().of(kinds);
+    ASSERT_EQ(gone.size(), 5u);
+    EXPECT_EQ(gone[0].message, WM_ACTIVATE);
+    EXPECT_EQ(gone[0].window, top);
+    EXPECT_EQ(LOWORD(gone[0].wParam), WA_INACTIVE);
+    EXPECT_EQ(gone[1].message, WM_ACTIVATEAPP);
+    EXPECT_EQ(gone[1].wParam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(gone[2].message, WM_KILLFOCUS);
+    EXPECT_EQ(gone[2].window, other);
+    EXPECT_EQ(gone[3].message, WM_DESTROY);
+    EXPECT_EQ(gone[4].message, WM_DESTROY);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
 TEST(Windows, PropertiesAndAtomsIgnoreCase) {
     HWND top = makeTopLevel();
     ATOM atom = GlobalAddAtomA("Test Property");
