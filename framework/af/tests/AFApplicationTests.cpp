@@ -1,10 +1,12 @@
 #include "framework/af/AFApplication.h"
 #include "framework/af/AFErrorState.h"
 #include "framework/af/AFWindow.h"
+#include "framework/al/ALMemory.h"
 #include "platform/kernel/MessageBoxHook.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -136,15 +138,26 @@ TEST_F(AFApplicationTest, QuitFromAnotherThreadEndsTheLoop) {
 }
 
 TEST_F(AFApplicationTest, TheApplicationsAllocatorFillsTheEmptySlotsWhileItLives) {
-    ALAllocator* before = ALApplicationAllocators[0];
+    ALAllocator* saved[AL_APPLICATION_ALLOCATOR_COUNT];
+    std::copy(std::begin(ALApplicationAllocators), std::end(ALApplicationAllocators), saved);
+    // The first slot empty, the others already given to another allocator.
+    ALAllocator other;
+    ALApplicationAllocators[0] = nullptr;
+    for (int i = 1; i < AL_APPLICATION_ALLOCATOR_COUNT; ++i)
+        ALApplicationAllocators[i] = i == 1 ? &other : nullptr;
     {
         TestApplication application(&allocator_);
-        if (!before) {
-            EXPECT_EQ(ALApplicationAllocators[0], &allocator_);
-        }
+        EXPECT_EQ(ALApplicationAllocators[0], &allocator_);
+        EXPECT_EQ(ALApplicationAllocators[1], &other);
+        for (int i = 2; i < AL_APPLICATION_ALLOCATOR_COUNT; ++i)
+            EXPECT_EQ(ALApplicationAllocators[i], &allocator_) << i;
     }
-    EXPECT_EQ(ALApplicationAllocators[0], before);
+    EXPECT_EQ(ALApplicationAllocators[0], nullptr);
+    EXPECT_EQ(ALApplicationAllocators[1], &other);
+    for (int i = 2; i < AL_APPLICATION_ALLOCATOR_COUNT; ++i)
+        EXPECT_EQ(ALApplicationAllocators[i], nullptr) << i;
     EXPECT_EQ(AFApplication::current(), nullptr);
+    std::copy(std::begin(saved), std::end(saved), ALApplicationAllocators);
 }
 
 TEST(AFCommandLine, TokensSplitAtBlanksAndQuotesKeepThem) {

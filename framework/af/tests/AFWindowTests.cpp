@@ -69,14 +69,27 @@ class TestControl : public WinAFSystemControl {
                        LRESULT& result) override {
         if (message == WM_MOVE || message == WM_SIZE)
             record(message);
+        if (isReflected(message)) {
+            record(message);
+            reflectedWParam = wParam;
+            result = reflectedResult(message);
+            return true;
+        }
         return WinAFSystemControl::handleMessage(window, message, wParam, lParam, result);
     }
     std::vector<UINT> take() {
         std::lock_guard lock(mutex_);
         return std::exchange(seen_, {});
     }
+    // The messages a window hands on to the control they name.
+    static bool isReflected(UINT message) {
+        return message == WM_NOTIFY || message == WM_HSCROLL || message == WM_VSCROLL ||
+               (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
+    }
+    static LRESULT reflectedResult(UINT message) { return 0x5000 + message; }
     std::atomic<DWORD> lastThread{0};
     std::atomic<int32_t> lastCommand{0};
+    std::atomic<WPARAM> reflectedWParam{0};
 
   private:
     static void registerClass() {
@@ -303,6 +316,39 @@ TEST_F(AFWindowTest, CommandsGoToTheControlThatSentThemOrToTheWindow) {
     EXPECT_TRUE(window->handleMessage(window->getHandle(), WM_COMMAND, 9, 0, result));
     EXPECT_FALSE(
         window->handleMessage(window->getHandle(), WM_COMMAND, MAKELPARAM(9, 2), 0, result));
+}
+
+TEST_F(AFWindowTest, NotificationsColoursAndScrollsGoToTheirControls) {
+    auto* window = new TestWindow;
+    TestControl control(window, {0, 0, 10, 10});
+    control.take();
+    HWND handle = window->getHandle();
+    auto from = reinterpret_cast<LPARAM>(control.getHandle());
+    NMHDR header{control.getHandle(), 7, 0};
+    struct Case {
+        UINT message;
+        LPARAM lParam;
+    } cases[] = {
+        {WM_NOTIFY, reinterpret_cast<LPARAM>(&header)},
+        {WM_CTLCOLORMSGBOX, from},
+        {WM_CTLCOLORSTATIC, from},
+        {WM_HSCROLL, from},
+        {WM_VSCROLL, from},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessageA(handle, c.message, 0x1234, c.lParam),
+                  TestControl::reflectedResult(c.message))
+            << c.message;
+        EXPECT_EQ(control.take(), std::vector<UINT>{c.message});
+        EXPECT_EQ(control.reflectedWParam, 0x1234u);
+    }
+    // The window's own scroll bars are the window's.
+    LRESULT result;
+    EXPECT_FALSE(
+        window->handleMessage(handle, WM_VSCROLL, 0, reinterpret_cast<LPARAM>(handle), result));
+    EXPECT_FALSE(
+        window->handleMessage(handle, WM_HSCROLL, 0, reinterpret_cast<LPARAM>(handle), result));
+    EXPECT_TRUE(control.take().empty());
 }
 
 TEST_F(AFWindowTest, FocusMovesToTheNextControlThatTakesItAndWraps) {
