@@ -1,5 +1,7 @@
 #include "TestWindows.h"
 
+#include "platform/window/WinProcess.h"
+
 #include <gtest/gtest.h>
 
 using namespace testwindows;
@@ -188,4 +190,23 @@ TEST(Windows, PaintComesOnceForAnInvalidatedVisibleWindow) {
     EXPECT_EQ(Recorder::instance().of({WM_PAINT}).size(), 1u);
     EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
     DestroyWindow(top);
+}
+
+TEST(Process, TheCommandLineQuotesArgumentsAsWindowsProgramsDo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"zentrivo", "pack.dat"}, "zentrivo pack.dat"},
+        {{"zentrivo", "My Pack.dat", ""}, "zentrivo \"My Pack.dat\" \"\""},
+        {{"say \"hi\""}, "\"say \\\"hi\\\"\""},
+        {{"a\"b"}, "\"a\\\"b\""},
+        {{"a\\\"b"}, "\"a\\\\\\\"b\""},
+        {{"dir\\sub\\"}, "dir\\sub\\"},
+        {{"my dir\\"}, "\"my dir\\\\\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLineFromArguments(c.arguments), c.line) << c.line;
+    std::string line = GetCommandLineA();
+    EXPECT_NE(line.find("platform_window_tests"), std::string::npos) << line;
 }
