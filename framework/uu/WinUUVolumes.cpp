@@ -6,6 +6,7 @@
 #include <vector>
 
 bool UUEnumerateVolumes(UUVolumeEntryProcessor& processor) {
+    VolumeSnapshot snapshot; // the mount table is read once for the whole search
     // The list of roots may be longer than any fixed buffer: ask for its size first.
     std::vector<char> roots(512);
     for (int attempt = 0; attempt < 3; ++attempt) {

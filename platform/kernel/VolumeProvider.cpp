@@ -10,6 +10,7 @@ namespace {
 
 std::mutex providerMutex;
 std::shared_ptr<VolumeProvider> installed;
+thread_local VolumeSnapshot* innermostSnapshot = nullptr;
 
 std::string withFinalSlash(std::string root) {
     if (root.empty() || root.back() != '/')
@@ -21,7 +22,7 @@ std::optional<MountedVolume> volumeAt(LPCSTR root) {
     if (!root || !*root)
         return std::nullopt;
     std::string wanted = withFinalSlash(root);
-    for (MountedVolume& volume : VolumeProvider::current()->volumes())
+    for (MountedVolume& volume : currentVolumes())
         if (volume.root == wanted)
             return volume;
     return std::nullopt;
@@ -50,9 +51,24 @@ void VolumeProvider::install(std::shared_ptr<VolumeProvider> provider) {
     installed = std::move(provider);
 }
 
+VolumeSnapshot::VolumeSnapshot()
+    : volumes_(VolumeProvider::current()->volumes()), outer_(innermostSnapshot) {
+    innermostSnapshot = this;
+}
+
+VolumeSnapshot::~VolumeSnapshot() {
+    innermostSnapshot = outer_;
+}
+
+std::vector<MountedVolume> currentVolumes() {
+    if (innermostSnapshot)
+        return innermostSnapshot->volumes_;
+    return VolumeProvider::current()->volumes();
+}
+
 DWORD GetLogicalDriveStringsA(DWORD size, LPSTR buffer) {
     std::string roots;
-    for (const MountedVolume& volume : VolumeProvider::current()->volumes())
+    for (const MountedVolume& volume : currentVolumes())
         roots.append(volume.root).push_back('\0');
     if (!buffer || roots.size() + 1 > size)
         return static_cast<DWORD>(roots.size() + 1);

@@ -36,6 +36,26 @@ class VolumeProvider {
     static void install(std::shared_ptr<VolumeProvider> provider);
 };
 
+// While one lives, the drive and volume calls of its thread answer from the
+// volumes as they were when it was made, so a search over every drive reads
+// the mount table once. Snapshots nest; one thread's own.
+class VolumeSnapshot {
+  public:
+    VolumeSnapshot();
+    ~VolumeSnapshot();
+
+    VolumeSnapshot(const VolumeSnapshot&) = delete;
+    VolumeSnapshot& operator=(const VolumeSnapshot&) = delete;
+
+  private:
+    friend std::vector<MountedVolume> currentVolumes();
+    std::vector<MountedVolume> volumes_;
+    VolumeSnapshot* outer_;
+};
+
+// The volumes of the thread's innermost snapshot, else the provider's now.
+std::vector<MountedVolume> currentVolumes();
+
 // The volume roots, each followed by a 0, then a final 0. Returns the length
 // without the final 0, or, when the buffer is too small, the size needed
 // (there may be more roots than a fixed buffer of 511 bytes holds).

@@ -13,8 +13,12 @@ namespace {
 class FakeMounts : public VolumeProvider {
   public:
     explicit FakeMounts(std::vector<MountedVolume> v) : list(std::move(v)) {}
-    std::vector<MountedVolume> volumes() override { return list; }
+    std::vector<MountedVolume> volumes() override {
+        ++reads;
+        return list;
+    }
     std::vector<MountedVolume> list;
+    int reads = 0;
 };
 
 class UUVolumesTest : public testing::Test {
@@ -67,3 +71,18 @@ TEST_F(UUVolumesTest, ListsMoreVolumesThanAFixedBufferHolds) {
 }
 
 } // namespace
+
+TEST_F(UUVolumesTest, ASearchReadsTheMountTableOnce) {
+    auto mounts = std::make_shared<FakeMounts>(
+        std::vector<MountedVolume>{{"/", "", "ext4", DRIVE_FIXED},
+                                   {"/home/", "home", "ext4", DRIVE_FIXED},
+                                   {"/media/usb/", "STICK", "vfat", DRIVE_REMOVABLE},
+                                   {"/media/cdrom/", "ZENTRIVO", "iso9660", DRIVE_CDROM}});
+    VolumeProvider::install(mounts);
+    UUPath root;
+    ASSERT_TRUE(UUFindVolumeRoot("zentrivo", root));
+    EXPECT_EQ(mounts->reads, 1);
+    // Outside a search, every call reads the volumes as they are now.
+    EXPECT_EQ(GetDriveTypeA("/media/cdrom"), DRIVE_CDROM);
+    EXPECT_EQ(mounts->reads, 2);
+}
