@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -130,6 +131,12 @@ HRESULT SecondarySoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, DWO
     if (offset >= bytes_ || bytes == 0 || bytes > bytes_)
         return DSERR_INVALIDPARAM;
     DWORD first = std::min(bytes, bytes_ - offset);
+    {
+        std::lock_guard hold(bytesLock_);
+        DWORD align = format_.nBlockAlign;
+        lockedFrom_ = offset / align;
+        lockedFrames_ = std::min(frames_, (offset % align + bytes + align - 1) / align);
+    }
     *part1 = data_.get() + offset;
     *bytes1 = first;
     if (part2 != nullptr)
@@ -147,10 +154,9 @@ HRESULT SecondarySoundBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, D
     };
     if (!inside(part1, bytes1) || (part2 != nullptr && !inside(part2, bytes2)))
         return DSERR_INVALIDPARAM;
-    // Hands the bytes written since Lock to every mix pass that reads the
-    // state after this (mixInto's acquire load); every change of the state
-    // is a read-modify-write, so none breaks the chain.
-    state_.fetch_or(0, std::memory_order_release);
+    // Hands the bytes written since Lock to every later mix pass.
+    std::lock_guard hold(bytesLock_);
+    lockedFrames_ = 0;
     return DS_OK;
 }
 
@@ -234,7 +240,15 @@ void SecondarySoundBuffer::updateGains() {
     gainRight_.store(q16(volume * right));
 }
 
+DWORD SecondarySoundBuffer::readableFrom(DWORD frame) const {
+    if (lockedFrames_ == 0)
+        return std::numeric_limits<DWORD>::max();
+    DWORD intoLocked = (frame + frames_ - lockedFrom_) % frames_;
+    return intoLocked < lockedFrames_ ? 0 : (lockedFrom_ + frames_ - frame) % frames_;
+}
+
 void SecondarySoundBuffer::mixInto(std::int32_t* acc, DWORD frames, DWORD deviceRate) {
+    std::lock_guard hold(bytesLock_);
     std::uint64_t state = state_.load(std::memory_order_acquire);
     if (!(state & kPlaying))
         return;
@@ -265,12 +279,18 @@ std::uint64_t SecondarySoundBuffer::mixFrames(std::uint64_t state, std::int32_t*
     DWORD fraction = static_cast<DWORD>(state >> 32) & 0xFFFF;
     if (frame >= total)
         frame = looping ? frame % total : total;
+    // The locked frames are not read: the cursor stops before them, and the
+    // rest of the pass is silent.
+    const DWORD room = frame < total ? readableFrom(frame) : 0;
+    DWORD advanced = 0;
 
-    for (DWORD i = 0; i < frames && frame < total; ++i) {
+    for (DWORD i = 0; i < frames && frame < total && advanced < room; ++i) {
         std::int32_t left, right;
         readFrame<Wide, Stereo>(data, frame, left, right);
         if (fraction != 0) {
             DWORD after = frame + 1 < total ? frame + 1 : (looping ? 0 : frame);
+            if (advanced + 1 >= room)
+                after = frame;
             std::int32_t left2, right2;
             readFrame<Wide, Stereo>(data, after, left2, right2);
             left += static_cast<std::int32_t>(
@@ -282,6 +302,7 @@ std::uint64_t SecondarySoundBuffer::mixFrames(std::uint64_t state, std::int32_t*
         acc[2 * i + 1] += (right * gainRight) >> 16;
         fraction += step;
         frame += fraction >> 16;
+        advanced += fraction >> 16;
         fraction &= 0xFFFF;
         if (frame >= total && looping)
             frame %= total;

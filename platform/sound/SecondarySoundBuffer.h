@@ -3,7 +3,10 @@
 // buffer's own frequency, volume and pan. Control calls come from program
 // threads; mixInto runs on the audio thread. Play state and cursor share one
 // atomic word, so a cursor the program sets is never overwritten by a mix
-// pass that read the old one. Owns its bytes; holds the mixer it plays on.
+// pass that read the old one. The mixer never reads bytes between Lock and
+// Unlock: a cursor that reaches them (a streamed ring run dry, its refill
+// still writing) waits there, silent, until Unlock publishes them. One Lock
+// at a time. Owns its bytes; holds the mixer it plays on.
 #pragma once
 
 #include "platform/sound/DirectSound.h"
@@ -11,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class SoundMixer;
 
@@ -53,6 +57,9 @@ class SecondarySoundBuffer final : public IDirectSoundBuffer {
     template <class Change> void changeState(Change change);
     template <bool Wide, bool Stereo>
     std::uint64_t mixFrames(std::uint64_t state, std::int32_t* acc, DWORD frames, DWORD step) const;
+    // Frames from the frame on that the mixer may read before the locked
+    // ones; no limit when nothing is locked. bytesLock_ held.
+    DWORD readableFrom(DWORD frame) const;
     void updateGains();
 
     std::shared_ptr<SoundMixer> mixer_;
@@ -61,6 +68,11 @@ class SecondarySoundBuffer final : public IDirectSoundBuffer {
     const DWORD frames_;
     const std::unique_ptr<std::uint8_t[]> data_;
     std::atomic<std::uint64_t> state_{0};
+    // Held by a mix pass while it reads the bytes, and by Lock and Unlock
+    // while they mark the frames being written.
+    mutable std::mutex bytesLock_;
+    DWORD lockedFrom_ = 0;   // the first frame being written
+    DWORD lockedFrames_ = 0; // how many, across the end of the buffer; 0 when none
     std::atomic<DWORD> frequency_;
     std::atomic<LONG> volume_{0};
     std::atomic<LONG> pan_{0};

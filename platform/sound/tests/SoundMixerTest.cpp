@@ -151,6 +151,62 @@ TEST_F(NullDeviceTest, LocksInTwoPartsAcrossTheWrap) {
     EXPECT_EQ(b->Unlock(elsewhere, 4, nullptr, 0), DSERR_INVALIDPARAM);
 }
 
+TEST_F(NullDeviceTest, BytesBeingWrittenAreNotPlayedUntilUnlocked) {
+    auto* b = makeRamp(100);
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    NullSoundDevice::advance(20);
+    // The refill writes frames 30 to 49 while the ring plays on.
+    LPVOID p1, p2;
+    DWORD n1, n2;
+    ASSERT_EQ(b->Lock(60, 40, &p1, &n1, &p2, &n2, 0), DS_OK);
+    auto out = NullSoundDevice::advance(30);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(out[2 * i], 1 + (20 + i) * 7) << i;
+    for (int i = 10; i < 30; ++i)
+        ASSERT_EQ(out[2 * i], 0) << i; // run dry: silence, the cursor waits
+    EXPECT_EQ(playCursor(b), 60u);
+    std::vector<std::int16_t> fresh(20, 5000);
+    std::memcpy(p1, fresh.data(), n1);
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
+    out = NullSoundDevice::advance(30);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(out[2 * i], 5000) << i;
+    for (int i = 20; i < 30; ++i)
+        ASSERT_EQ(out[2 * i], 1 + (30 + i) * 7) << i;
+    // A lock across the end that holds the cursor: nothing plays, nothing moves.
+    ASSERT_EQ(b->Lock(180, 60, &p1, &n1, &p2, &n2, 0), DS_OK);
+    b->SetCurrentPosition(10);
+    out = NullSoundDevice::advance(10);
+    EXPECT_EQ(out, std::vector<std::int16_t>(20, 0));
+    EXPECT_EQ(playCursor(b), 10u);
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
+    out = NullSoundDevice::advance(1);
+    EXPECT_EQ(out[0], 1 + 5 * 7);
+}
+
+TEST_F(NullDeviceTest, ARefillRacingTheCursorNeverSharesBytesWithTheMixer) {
+    auto* b = makeRamp(256);
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    std::atomic<bool> done{false};
+    std::thread mixer([&] {
+        std::int16_t out[2 * 64];
+        while (!done.load())
+            NullSoundDevice::advance(64, out);
+    });
+    // Writes just where the cursor is, as a refill that fell behind does.
+    for (int i = 0; i < 500; ++i) {
+        LPVOID p1, p2;
+        DWORD n1, n2;
+        ASSERT_EQ(b->Lock(playCursor(b), 128, &p1, &n1, &p2, &n2, 0), DS_OK);
+        std::memset(p1, i & 0xFF, n1);
+        if (p2 != nullptr)
+            std::memset(p2, i & 0xFF, n2);
+        ASSERT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
+    }
+    done = true;
+    mixer.join();
+}
+
 TEST_F(NullDeviceTest, VolumeAndPanAreHundredthsOfADecibel) {
     std::int16_t s[4] = {20000, 20000, 20000, 20000};
     auto* b = makeBuffer(pcmFormat(22050, 1, 16), s, sizeof s);
