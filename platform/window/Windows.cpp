@@ -104,6 +104,26 @@ void releaseInputState(const std::vector<HWND>& family) {
         SendNotifyMessageA(focus, WM_KILLFOCUS, 0, 0);
 }
 
+// The size a resizable top-level window (WS_THICKFRAME) may take: its
+// procedure is asked with WM_GETMINMAXINFO, starting from the screen's size.
+void limitToTrackSize(HWND handle, int& w, int& h) {
+    {
+        std::lock_guard held(sys().lock);
+        Window* window = sys().find(handle);
+        if (!window || window->parent || !(window->style & WS_THICKFRAME))
+            return;
+    }
+    POINT screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MINMAXINFO info{};
+    info.ptMaxSize = screen;
+    info.ptMaxTrackSize = screen;
+    SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    w = std::clamp<int>(w, info.ptMinTrackSize.x,
+                        std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+    h = std::clamp<int>(h, info.ptMinTrackSize.y,
+                        std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+}
+
 } // namespace
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
@@ -385,6 +405,8 @@ BOOL IsWindowEnabled(HWND handle) {
 }
 
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int w, int h, UINT flags) {
+    if (!(flags & SWP_NOSIZE))
+        limitToTrackSize(handle, w, h);
     RECT old;
     RECT rect;
     bool topLevel;

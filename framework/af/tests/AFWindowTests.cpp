@@ -27,8 +27,8 @@ std::atomic<int> windowsDeleted{0};
 
 class TestWindow : public AFWindow {
   public:
-    explicit TestWindow(RECT rect = {0, 0, 200, 100})
-        : AFWindow(AFWindowCreation{&testWindowClass, rect, WS_POPUP | WS_VISIBLE, 0}) {}
+    explicit TestWindow(RECT rect = {0, 0, 200, 100}, DWORD style = WS_POPUP | WS_VISIBLE)
+        : AFWindow(AFWindowCreation{&testWindowClass, rect, style, 0}) {}
     ~TestWindow() override { ++windowsDeleted; }
     bool canClose() override { return closable; }
     void getSizeLimits(AFSizeLimits& out) override {
@@ -283,6 +283,35 @@ TEST_F(AFWindowTest, SizeLimitsClampTheSystemsValues) {
     EXPECT_EQ(info.ptMinTrackSize.y, 240);
     EXPECT_EQ(info.ptMaxSize.y, 600);
     EXPECT_EQ(info.ptMaxTrackSize.y, 100);
+}
+
+TEST_F(AFWindowTest, AResizableWindowKeepsToItsSizeLimits) {
+    auto* window = new TestWindow({0, 0, 400, 300}, WS_POPUP | WS_THICKFRAME | WS_VISIBLE);
+    AFSizeLimits limits{320, 240, 500, 400};
+    window->limits = &limits;
+    struct Case {
+        int width, height;
+        LONG keptWidth, keptHeight;
+    } cases[] = {
+        {100, 100, 320, 240},
+        {450, 350, 450, 350},
+        {5000, 5000, 500, 400},
+    };
+    for (const Case& c : cases) {
+        SetWindowPos(window->getHandle(), nullptr, 0, 0, c.width, c.height,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        RECT client;
+        GetClientRect(window->getHandle(), &client);
+        EXPECT_EQ(client.right, c.keptWidth) << c.width;
+        EXPECT_EQ(client.bottom, c.keptHeight) << c.width;
+    }
+    // A window that cannot be resized takes the size it is given.
+    auto* fixed = new TestWindow;
+    fixed->limits = &limits;
+    SetWindowPos(fixed->getHandle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client;
+    GetClientRect(fixed->getHandle(), &client);
+    EXPECT_EQ(client.right, 100);
 }
 
 TEST_F(AFWindowTest, PaletteChangesByOthersAreRealizedAndTheWindowsOwnAreNot) {
