@@ -236,11 +236,12 @@ void MMSoundLoader::releaseSound(short index) {
 }
 
 void MMSoundLoader::loadLipSync(MMLipSyncData& out, int16_t index) {
-    if (!hasLipSync(index)) {
+    MMSoundLayout l = hasLipSync(index) ? layout(index) : MMSoundLayout();
+    // A format byte may mark lip sync with no levels stored: nothing to copy.
+    if (l.lipSyncBytes == 0) {
         out = MMLipSyncData();
         return;
     }
-    MMSoundLayout l = layout(index);
     std::vector<int8_t> levels(l.lipSyncBytes);
     if (cache_.lock(index))
         cache_.unlock(index);

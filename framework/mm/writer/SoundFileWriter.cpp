@@ -7,7 +7,7 @@ uint8_t SoundSource::formatByte() const {
     if (stereo)
         format |= 0x08;
     format |= (preloadMode & 0x3) << 4;
-    if (!lipSync.empty())
+    if (!lipSync.empty() || claimsLipSync)
         format |= 0x40;
     return format;
 }

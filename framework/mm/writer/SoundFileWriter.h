@@ -18,6 +18,7 @@ struct SoundSource {
     uint8_t coding = 0;      // 0 PCM, 1 byte-delta, 2 compressed frames
     uint8_t headDivisor = 1; // 1 to 31, used when preloadMode is not 0
     std::vector<uint8_t> lipSync;      // one signed mouth level per 40 ms
+    bool claimsLipSync = false;        // the format byte marks lip sync even without levels
     std::vector<uint16_t> frameSizes;  // compressed sounds: the size of each frame
     std::vector<uint8_t> data;         // PCM samples little-endian, or codes, or frames
     uint32_t decodedSize = 0;          // coded sounds: bytes of PCM that decoding yields

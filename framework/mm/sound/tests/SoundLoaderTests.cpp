@@ -113,6 +113,26 @@ TEST_F(SoundLoaderTest, WholeSoundsDecodeFromTheirCacheBlock) {
     }
 }
 
+TEST_F(SoundLoaderTest, LipSyncMarkedWithoutLevelsGivesNoLevels) {
+    SoundFileWriter writer(5);
+    SoundSource marked;
+    marked.data = pcm16(100, 3);
+    marked.claimsLipSync = true;
+    writer.addSound(marked);
+    MMSoundLoader* loader = open(writer);
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->hasLipSync(0));
+    for (bool cached : {true, false}) {
+        if (!cached) {
+            loader->cache().free(0);
+            loader->unload(0);
+        }
+        MMLipSyncData lips;
+        loader->loadLipSync(lips, 0);
+        EXPECT_TRUE(lips.levels().empty()) << cached;
+    }
+}
+
 TEST_F(SoundLoaderTest, SoundsOfTheLoadPassAreResidentBeforeUse) {
     SoundFileWriter writer(6);
     SoundSource a;
