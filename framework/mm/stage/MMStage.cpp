@@ -169,8 +169,8 @@ void MMStage::threadRun() {
             if (!ring_.isEmpty())
                 break;
         }
-        // Without a control nobody can send the stop message: the request is enough.
-        if (quitRequested_ && control_ == nullptr)
+        // Without a control window nobody can send the stop message: the request is enough.
+        if (quitRequested_ && (control_ == nullptr || control_->getHandle() == nullptr))
             quit();
         if (quit_)
             return;

@@ -67,7 +67,9 @@ MMStageControl::MMStageControl(MMStageWindow* window, const MMRect& rectangle, M
         if (handle != nullptr)
             attach(handle);
     }
-    stageWindow_->setStageControl(this);
+    // Only a control with a window can be sent the stop message.
+    if (window_ != nullptr)
+        stageWindow_->setStageControl(this);
 }
 
 MMStageControl::~MMStageControl() {

@@ -1,7 +1,8 @@
 // The stage's child window: covers the stage rectangle of the stage window and turns its
 // mouse, key and command messages into stage events, asks the stage to paint, applies the
 // current cursor, notices the mouse leaving the stage and passes activation and focus on.
-// Made, used and deleted on the stage thread (its window procedure runs there); the
+// It registers with the stage window only when its window was made. Made, used and
+// deleted on the stage thread (its window procedure runs there); the
 // stage owns it.
 #pragma once
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -226,6 +227,44 @@ TEST_F(MMStageWindowTest, MenuCommandsFromTheMainThreadReachTheCommandSetOnTheSt
 TEST_F(MMStageWindowTest, StoppingAStageThatNeverStartedReturns) {
     EXPECT_FALSE(window->canClose());
     // TearDown deletes the window, which stops the stage.
+}
+
+TEST(MMStageControl, AStageWhoseControlHasNoWindowStops) {
+    NullSoundDevice::install();
+    // A class that cannot be registered: neither the stage window nor, inside
+    // it, the control's window can be made.
+    AFWindowClassDescription broken = stageWindowClass;
+    broken.className = "MMTestUnregistrableClass";
+    broken.windowProcedure = nullptr;
+    auto* window = new MMStageWindow(AFWindowCreation{&broken, {0, 0, 128, 80}, WS_POPUP, 0});
+    ASSERT_EQ(window->getHandle(), nullptr);
+    // Tells when the stage thread has made its control.
+    struct NoticingStage : MMStage {
+        using MMStage::MMStage;
+        MMStageControl* createControl(MMStageWindow* w, const MMRect& r) override {
+            MMStageControl* control = MMStage::createControl(w, r);
+            made = true;
+            return control;
+        }
+        std::atomic<bool> made{false};
+    };
+    auto* stage = new NoticingStage(window, MMRect(LEFT, TOP, LEFT + 64, TOP + 48), 32);
+    Seen seen;
+    stage->start(new WindowScene(stage, seen));
+    ASSERT_TRUE(pumpUntil([&] { return stage->made.load(); }));
+    EXPECT_EQ(window->getStageControl(), nullptr);
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        stage->stop();
+        stopped = true;
+    });
+    if (!pumpUntil([&] { return stopped.load(); })) {
+        ADD_FAILURE() << "the stage did not stop";
+        std::_Exit(1); // the stop would never return
+    }
+    stopper.join();
+    delete window;
+    NullSoundDevice::uninstall();
 }
 
 TEST(MMStageControl, KeyTableAndButtonFlags) {
