@@ -133,15 +133,19 @@ bool MMGenericResourceFile::readContents() {
     if (!file_.ok() || here < 0 || size < 0)
         return setFileError(kSeekError);
     fileSize_ = static_cast<uint32_t>(size);
-    return checkOffsetTable(static_cast<uint32_t>(here));
+    return true;
 }
 
-// The kind's tables end where the first subfile may begin.
+// Once the kind's tables are read (a file cut short inside them is a read
+// error), the subfiles must begin where the tables end.
 bool MMGenericResourceFile::checkTablesEnd() {
     int32_t end = UUTell(file_);
     if (end < 0)
         return setFileError(kSeekError);
-    return static_cast<uint32_t>(end) <= offsets_[0] || setFileError(kBadHeader);
+    // A table skipped rather than read may run past the end of a cut file.
+    if (static_cast<uint32_t>(end) > fileSize_)
+        return setFileError(kReadError);
+    return checkOffsetTable(static_cast<uint32_t>(end));
 }
 
 // Every subfile must lie after the tables and within the file, in order: a

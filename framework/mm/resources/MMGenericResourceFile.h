@@ -3,8 +3,9 @@
 // and two stamps, a table of subfile offsets, the kind's own tables, then the
 // subfiles' data. Opening reads and checks the header and tables; the loaders
 // then read subfiles on demand through the stream. Files come from the program
-// folder, a disc or a game pack, so the offset table is checked to increase and
-// to stay within the file before anything trusts it. One thread at a time (the
+// folder, a disc or a game pack, so once the kind's tables are read the offset
+// table is checked to increase from their end and to stay within the file,
+// before anything trusts it. One thread at a time (the
 // sound loader adds its own lock); owns its stream and tables.
 #pragma once
 

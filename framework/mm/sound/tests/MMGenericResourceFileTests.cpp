@@ -77,6 +77,23 @@ TEST_F(MMGenericResourceFileTest, HeaderChecks) {
     }
 }
 
+TEST_F(MMGenericResourceFileTest, AFileCutInsideTheKindsTablesIsAReadError) {
+    Bytes whole = soundFile();
+    MMSoundResourceFile intact;
+    ASSERT_TRUE(intact.open(folder.path(), put("whole.mma", whole), false, false));
+    const size_t tablesEnd = intact.subfileOffset(0);
+    intact.closeIfOpen();
+    const size_t named = kOffsetTable + 4 * 4;
+    for (size_t cut : {named + 1, (named + tablesEnd) / 2, tablesEnd - 1}) {
+        SCOPED_TRACE(cut);
+        AFClearError();
+        Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        MMSoundResourceFile file;
+        EXPECT_FALSE(file.open(folder.path(), put("cut.mma", bytes), false, false));
+        EXPECT_EQ(error(), kSoundBase + 7);
+    }
+}
+
 TEST_F(MMGenericResourceFileTest, MagicIsComparedUpToItsZeroByte) {
     Bytes bytes = soundFile();
     bytes[12] = 'x'; // after "VIRI Sounds" and its zero
