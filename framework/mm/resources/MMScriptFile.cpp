@@ -34,6 +34,8 @@ bool MMScriptFile::readContents() {
     readU16(&layoutCount, 1);
     if (!file().ok())
         return setFileError(kReadError);
+    if (language_ != kLanguageAnsi && language_ != kLanguageMacRoman)
+        return setFileError(kBadVersion);
     rowWidths_.insert(0, layoutCount, 0);
     readU16(rowWidths_.elements(), layoutCount);
     if (!readTextTable(textTable1_))

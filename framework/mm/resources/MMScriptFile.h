@@ -1,8 +1,9 @@
 // A script resource file ("VIRI 3 Script", version 9): the language and code
 // page of its texts, the row widths of its row layouts, each script's row
 // count and layout, and two text tables the game skips. Opening checks that
-// every layout index names a layout and that every script's rows fit in its
-// subfile, so a handle never reads past its data. Same thread rules as the
+// the texts are in Windows-1252 or Mac Roman, that every layout index names a
+// layout and that every script's rows fit in its subfile, so a handle never
+// reads past its data. Same thread rules as the
 // container; owns its tables.
 #pragma once
 
@@ -13,6 +14,9 @@ class MMScriptFile : public MMGenericResourceFile {
     static constexpr int32_t kErrorBase = 24;
     static constexpr uint16_t kScriptVersion = 9;
     static constexpr uint16_t kLanguageAnsi = 0xFFFF;
+    // The one Macintosh language whose texts the game converts; a file in
+    // any other is refused with the bad-version error.
+    static constexpr uint16_t kLanguageMacRoman = 0;
 
     MMScriptFile() : MMGenericResourceFile(kErrorBase) {}
     ~MMScriptFile() override;

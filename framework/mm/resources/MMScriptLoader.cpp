@@ -86,7 +86,7 @@ void MMScriptLoader::load(MMScriptHandle& out, int16_t index) {
     if (file_->isBigEndian())
         for (uint64_t i = 0; i + 1 < rowBytes; i += 2)
             std::swap(data[i], data[i + 1]);
-    if (file_->language() == kLanguageMacRoman)
+    if (file_->language() == MMScriptFile::kLanguageMacRoman)
         MMConvertMacRomanToAnsi(data + rowBytes, static_cast<uint32_t>(size - rowBytes));
     out.setData(data, size, rowCount, rowWidth, referenceBase, file_->fileWord());
 }

@@ -12,7 +12,6 @@ class MMScriptLoader : public MMScriptCollection {
   public:
     // The ANSI code page the game's texts are in.
     static constexpr uint16_t kAnsiCodePage = 1252;
-    static constexpr uint16_t kLanguageMacRoman = 0;
 
     // Takes ownership of an open file.
     explicit MMScriptLoader(MMScriptFile* file);

@@ -132,6 +132,17 @@ TEST_F(MMScriptFileTest, LanguageAndCodePage) {
     EXPECT_EQ(open(mac.write()), nullptr);
     EXPECT_EQ(error(), MME_SCRIPT_FILE_WRONG_LANGUAGE);
     EXPECT_STREQ(AFFormatErrorMessage(error(), UUPath(), "script.mms"), "Incorrect language in script file 'script.mms'.");
+
+    // Only Mac Roman is converted: a file in any other Macintosh language is refused.
+    for (uint16_t language : {uint16_t{1}, uint16_t{14}, uint16_t{0xFFFE}}) {
+        AFClearError();
+        ScriptFileWriter other = recordsFile(5);
+        other.setLanguage(language);
+        other.setCodePage(1252);
+        EXPECT_EQ(open(other.write()), nullptr) << language;
+        EXPECT_EQ(error(), MMScriptFile::kErrorBase + MMGenericResourceFile::kBadVersion)
+            << language;
+    }
 }
 
 TEST_F(MMScriptFileTest, ACollectionNumberIsRegisteredOnce) {
