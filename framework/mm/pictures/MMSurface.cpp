@@ -16,23 +16,8 @@ bool MMSurface::getClippedBitmap(MMBitmap& out) const {
     return true;
 }
 
-void MMSurface::applyClip() {
-    if (!clipPending)
-        return;
-    const MMRect b = getBounds();
-    const bool holdsAll = clipRect.left <= b.left && clipRect.right >= b.right &&
-                          clipRect.top <= b.top && clipRect.bottom >= b.bottom;
-    if (holdsAll)
-        clipRegion.reset();
-    else
-        clipRegion = MMRect(clipRect.left - b.left, clipRect.top - b.top,
-                            clipRect.right - b.left, clipRect.bottom - b.top);
-    clipPending = false;
-}
-
 MMRect* MMSurface::setClipRect(const MMRect& rectangle) {
     clipRect = rectangle;
-    clipPending = true;
     return &clipRect;
 }
 

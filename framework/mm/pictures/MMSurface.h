@@ -1,11 +1,8 @@
 // Something the game draws on: an offscreen bitmap in memory or the stage's window. Keeps
-// a clip rectangle in surface coordinates, turned lazily into the clip region of the
-// surface's device side, and counts nested accesses. Stage thread only.
+// a clip rectangle in surface coordinates and counts nested accesses. Stage thread only.
 #pragma once
 
 #include "framework/mm/pictures/MMBitmap.h"
-
-#include <optional>
 
 class MMSurface {
 public:
@@ -22,8 +19,6 @@ public:
     // The pixels restricted to the bounds and the clip rectangle; false when the surface
     // has no pixels or nothing of it is visible (out is then empty).
     virtual bool getClippedBitmap(MMBitmap& out) const;
-    // Turns a changed clip rectangle into the clip region.
-    virtual void applyClip();
     // Called when the outermost access ends.
     virtual void flush() {}
 
@@ -31,9 +26,6 @@ public:
     // can save and restore it.
     MMRect* setClipRect(const MMRect& rectangle);
     const MMRect& getClipRect() const { return clipRect; }
-    // The clip region after applyClip, relative to the bounds' top-left corner; none when
-    // the clip rectangle holds the whole surface.
-    const std::optional<MMRect>& getClipRegion() const { return clipRegion; }
 
     // Bracket every use of the surface's memory or device side; nests.
     void beginAccess() { ++accessCount; }
@@ -46,7 +38,5 @@ protected:
 
 private:
     MMRect clipRect{-32768, -32768, 32767, 32767};
-    bool clipPending = false;
     uint16_t accessCount = 0;
-    std::optional<MMRect> clipRegion;
 };

@@ -56,23 +56,6 @@ TEST(MMOffscreenSurface, TopDownRowsPaddedToFourBytes) {
     EXPECT_EQ(MMCreateOffscreenSurface(32, {0, 0, 0, 4}, AFPalette()), nullptr);
 }
 
-TEST(MMSurface, ClipRegionSelectedOnlyWhenTheClipCutsTheSurface) {
-    Surface surface = makeSurface(32, {0, 0, 640, 480});
-    surface->setClipRect({-32768, -32768, 32767, 32767});
-    surface->applyClip();
-    EXPECT_FALSE(surface->getClipRegion().has_value());
-    surface->setClipRect({10, 10, 20, 20});
-    EXPECT_FALSE(surface->getClipRegion().has_value()); // applied lazily
-    surface->applyClip();
-    EXPECT_EQ(surface->getClipRegion(), MMRect(10, 10, 20, 20));
-
-    Surface moved = makeSurface(32, {100, 100, 740, 580});
-    MMRect* stored = moved->setClipRect({10, 10, 20, 20});
-    moved->applyClip();
-    EXPECT_EQ(moved->getClipRegion(), MMRect(-90, -90, -80, -80));
-    EXPECT_EQ(*stored, MMRect(10, 10, 20, 20));
-}
-
 TEST(MMSurface, ClippedBitmapIsTheVisiblePart) {
     Surface surface = makeSurface(32, {0, 0, 640, 480});
     MMBitmap whole, clipped;
@@ -82,10 +65,14 @@ TEST(MMSurface, ClippedBitmapIsTheVisiblePart) {
     EXPECT_EQ(clipped.bounds, MMRect(600, 400, 640, 480));
     EXPECT_EQ(clipped.pixelPointer, whole.pixelAddress(600, 400));
 
-    surface->setClipRect({700, 0, 800, 100});
+    // Clipping for a while through the stored rectangle, then putting it back.
+    MMRect* stored = surface->setClipRect({700, 0, 800, 100});
     EXPECT_FALSE(surface->getClippedBitmap(clipped));
     EXPECT_EQ(clipped.bounds, MMRect());
     EXPECT_EQ(clipped.pixelPointer, nullptr);
+    *stored = MMRect(10, 20, 30, 40);
+    ASSERT_TRUE(surface->getClippedBitmap(clipped));
+    EXPECT_EQ(clipped.bounds, MMRect(10, 20, 30, 40));
 
     MMNullControlSurface window({0, 0, 640, 480});
     EXPECT_FALSE(window.getClippedBitmap(clipped));
