@@ -1,12 +1,15 @@
 #include "framework/af/AFApplication.h"
 #include "framework/af/AFControl.h"
+#include "framework/af/AFPulseTaskManager.h"
 #include "framework/af/AFWindow.h"
 #include "framework/af/WinAFSystemControl.h"
 #include "platform/window/Display.h"
+#include "platform/window/SdlMessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -312,6 +315,47 @@ TEST_F(AFWindowTest, AResizableWindowKeepsToItsSizeLimits) {
     RECT client;
     GetClientRect(fixed->getHandle(), &client);
     EXPECT_EQ(client.right, 100);
+}
+
+TEST_F(AFWindowTest, StoppingPulseTasksWhileOneAsksForABoxEnds) {
+    new TestWindow; // the display is open: this thread shows the boxes
+    SdlMessageBox box;
+    // Asks, as the disc's retry box does from a read-ahead pulse.
+    struct AskingTask : AFPulseTask {
+        explicit AskingTask(SdlMessageBox& b) : box(b) {}
+        ~AskingTask() override {
+            if (getManager())
+                getManager()->remove(this);
+        }
+        int32_t pulse() override {
+            asking = true;
+            answer = box.show(nullptr, "Reinsert the CD", "Missing CD", MB_OKCANCEL);
+            return AF_NO_FURTHER_PULSE;
+        }
+        SdlMessageBox& box;
+        std::atomic<bool> asking{false};
+        std::atomic<int> answer{0};
+    };
+    AFPulseTaskManager manager;
+    AskingTask task(box);
+    manager.add(&task);
+    manager.start();
+    for (int i = 0; i < 2000 && !task.asking; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(task.asking);
+    std::atomic<bool> stopped{false};
+    std::thread watchdog([&stopped] {
+        for (int i = 0; i < 5000 && !stopped; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!stopped) {
+            std::fputs("the stop waits for ever on the box\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    manager.stop(); // waits for the thread, which waits for its box
+    stopped = true;
+    watchdog.join();
+    EXPECT_EQ(task.answer, IDCANCEL); // headless: nobody answers
 }
 
 TEST_F(AFWindowTest, PaletteChangesByOthersAreRealizedAndTheWindowsOwnAreNot) {
