@@ -153,3 +153,31 @@ int WSACancelAsyncRequest(HANDLE handle) {
     task->cancelled = true;
     return 0;
 }
+
+HOSTENT* gethostbyname(const char* name) {
+    // Room for a host entry with up to 35 addresses and a long name.
+    alignas(HOSTENT) thread_local char entry[MAXGETHOSTSTRUCT];
+    if (!SocketTable::instance().started()) {
+        WSASetLastError(WSANOTINITIALISED);
+        return nullptr;
+    }
+    if (!name) {
+        WSASetLastError(WSAEFAULT);
+        return nullptr;
+    }
+    std::vector<std::uint32_t> addresses;
+    std::string canonical;
+    int error = errorOf(SocketCalls::lookUp(name, addresses, canonical));
+    if (error == 0 && addresses.empty())
+        error = WSANO_DATA;
+    if (error == 0 && addresses.size() > 35)
+        addresses.resize(35);
+    if (error == 0 && canonical.size() > 255)
+        canonical.clear();
+    if (error != 0) {
+        WSASetLastError(error);
+        return nullptr;
+    }
+    writeHostEntry(addresses, canonical, entry, sizeof entry);
+    return reinterpret_cast<HOSTENT*>(entry);
+}

@@ -187,4 +187,18 @@ LookupResult lookUp(const std::string& name, std::vector<std::uint32_t>& address
     return addresses.empty() ? LookupResult::NoData : LookupResult::Found;
 }
 
+int waitFor(int fd, bool writing, int cancelFd, int milliseconds) {
+    pollfd fds[2] = {{fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0},
+                     {cancelFd, POLLIN, 0}};
+    int ready;
+    do
+        ready = ::poll(fds, cancelFd >= 0 ? 2 : 1, milliseconds);
+    while (ready < 0 && errno == EINTR);
+    if (ready < 0)
+        return -errno;
+    if (cancelFd >= 0 && fds[1].revents != 0)
+        return -ECANCELED;
+    return ready > 0 ? 1 : 0;
+}
+
 } // namespace SocketCalls

@@ -52,6 +52,11 @@ struct Readiness {
 // Looks without waiting.
 int poll(int fd, Readiness& readiness);
 
+// Waits until the socket can be read (or written), or cancelFd (when >= 0)
+// can be read, or the time (milliseconds, < 0 for none) has passed: 1 ready,
+// 0 time passed, -ECANCELED cancelled.
+int waitFor(int fd, bool writing, int cancelFd, int milliseconds);
+
 enum class LookupResult { Found, NotFound, TryAgain, NoRecovery, NoData };
 // The host's IPv4 addresses and canonical name (getaddrinfo).
 LookupResult lookUp(const std::string& name, std::vector<std::uint32_t>& addresses,

@@ -239,3 +239,39 @@ constexpr LPARAM WSAMAKEASYNCREPLY(WORD length, WORD error) {
 constexpr WORD WSAGETASYNCERROR(LPARAM lParam) {
     return HIWORD(static_cast<std::uintptr_t>(lParam));
 }
+
+// Windows Sockets 1.1 blocking calls. They wait on the non-blocking socket
+// underneath; every wait also watches the calling thread's cancel descriptor
+// (a blocking call fails with WSAEINTR once it can be read), and connect and
+// send give up with WSAETIMEDOUT after the thread's bound.
+// cancelFd < 0: none; seconds <= 0: no bound.
+void WSASetBlockingLimits(int cancelFd, int seconds);
+int connect(SOCKET s, const SOCKADDR* address, int length);
+// Returns once every byte is taken.
+int send(SOCKET s, const char* buffer, int length, int flags);
+// Waits until at least one byte has come; 0 when the peer has closed.
+int recv(SOCKET s, char* buffer, int length, int flags);
+
+// select: only the read set, holding one socket, is watched (the others must
+// be null). The system's headers own the fd_set names, hence these.
+constexpr unsigned int WSA_FD_SETSIZE = 64;
+struct WSA_FD_SET {
+    unsigned int fd_count;
+    SOCKET fd_array[WSA_FD_SETSIZE];
+};
+struct TIMEVAL {
+    long tv_sec;
+    long tv_usec;
+};
+// The number of sockets ready (they stay in the read set), 0 when the time
+// passed (the set is emptied), SOCKET_ERROR on failure.
+int select(int ignored, WSA_FD_SET* readSet, WSA_FD_SET* writeSet, WSA_FD_SET* exceptSet,
+           const TIMEVAL* timeout);
+
+// The calling thread's host entry (valid until its next lookup), null on
+// failure with WSAHOST_NOT_FOUND, WSATRY_AGAIN, WSANO_RECOVERY or WSANO_DATA.
+// IPv4 addresses only.
+HOSTENT* gethostbyname(const char* name);
+constexpr std::uint32_t INADDR_NONE = 0xFFFFFFFF;
+// A dotted IPv4 address (four decimal parts) in network order, else INADDR_NONE.
+std::uint32_t inet_addr(const char* text);

@@ -40,6 +40,24 @@ DialogTemplate connectionTypeDialog() {
         }};
 }
 
+// Dialog 1131: shown while the registration is being sent.
+DialogTemplate waitDialog() {
+    return DialogTemplate{"Product Registration",
+                          dialogStyle,
+                          8,
+                          "MS Sans Serif",
+                          0,
+                          0,
+                          190,
+                          60,
+                          {
+                              {DialogControlKind::Static, 1162, "Making connection...please wait",
+                               child, 10, 12, 170, 10},
+                              {DialogControlKind::PushButton, IDC_WAIT_CANCEL, "Cancel",
+                               child | WS_TABSTOP, 70, 36, 50, 14},
+                          }};
+}
+
 } // namespace
 
 ResourceModule& RegOwnResources() {
@@ -50,6 +68,7 @@ ResourceModule& RegOwnResources() {
         own->addResource(2 /* RT_BITMAP */, IDB_WIZARD,
                          std::vector<BYTE>(picture, picture + registrationBitmap1135Size));
         own->addDialog(IDD_CONNECTION_TYPE, connectionTypeDialog());
+        own->addDialog(IDD_WAIT, waitDialog());
         return own;
     }();
     return *module;

@@ -34,6 +34,10 @@ constexpr int IDS_BAD_CHARACTER = 935;
 constexpr int IDS_EXIT_CONFIRMATION = 1049;
 // Ours: the reminder could not be written.
 constexpr int IDS_REMINDER_FAILED = 1050;
+// Ours: the query or request line does not fit the poster's 4095 bytes.
+constexpr int IDS_POST_TOO_LONG = 1051;
+// Ours: a port outside 1 to 65535.
+constexpr int IDS_BAD_PORT = 1052;
 
 // First ids of the name lists: country n is IDS_COUNTRY_NAMES + n.
 constexpr int IDS_COUNTRY_NAMES = 319;

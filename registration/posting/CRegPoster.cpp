@@ -1,0 +1,524 @@
+#include "registration/posting/CRegPoster.h"
+
+#include "platform/mfc/CDialog.h"
+#include "platform/window/WinUser.h"
+#include "registration/app/CRegException.h"
+#include "registration/app/CharacterChecks.h"
+#include "registration/app/RegLog.h"
+#include "registration/app/RegOptions.h"
+#include "registration/app/RegResources.h"
+#include "registration/app/RegStrings.h"
+#include "registration/posting/RegistryUtils.h"
+#include "registration/posting/ReplyJudge.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr UINT WM_POST_DONE = WM_APP + 31;
+constexpr const char SOCKS_USER_ID[] = "KVTReg";
+
+[[noreturn]] void fail(int stringId) {
+    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
+                            LoadRegString(stringId));
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// WinSock 1.1 for one post; stopped on every way out.
+class WinSockSession {
+  public:
+    explicit WinSockSession(CRegPoster& poster) {
+        WSADATA data;
+        if (int error = WSAStartup(MAKEWORD(1, 1), &data); error != 0)
+            poster.RaiseSocketError(error, 572);
+    }
+    ~WinSockSession() { WSACleanup(); }
+};
+
+class SocketHolder {
+  public:
+    explicit SocketHolder(SOCKET s) : s_(s) {}
+    ~SocketHolder() { closesocket(s_); }
+    SOCKET get() const { return s_; }
+
+  private:
+    SOCKET s_;
+};
+
+class CWaitDialog : public CDialog {
+  public:
+    explicit CWaitDialog(CRegPoster& poster) : CDialog(IDD_WAIT), poster_(poster) {
+        MapCommand(IDC_WAIT_CANCEL, &CWaitDialog::OnWaitCancel);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        SetWindowText(LoadRegString(IDS_TITLE));
+        return TRUE;
+    }
+    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_POST_DONE)
+            return CDialog::OnMessage(message, wParam, lParam);
+        EndDialog(IDC_WAIT_DONE);
+        return TRUE;
+    }
+    void OnCancel() override { OnWaitCancel(); }
+
+  private:
+    void OnWaitCancel() {
+        poster_.Cancel();
+        EndDialog(IDC_WAIT_CANCEL);
+    }
+    CRegPoster& poster_;
+};
+
+struct DnsFailure {
+    int error;
+    const char* line;
+    bool retry;
+};
+constexpr DnsFailure dnsFailures[] = {
+    {WSAHOST_NOT_FOUND, "DNS failed: Authoritative host not found", false},
+    {WSATRY_AGAIN, "DNS failed: Host not found, try again", true},
+    {WSANO_RECOVERY, "DNS failed: Non-recoverable error", false},
+    {WSANO_DATA, "DNS failed: Valid name, no data", false},
+    {WSANOTINITIALISED, "DNS failed: Sockets not initialised", false},
+    {WSAEINTR, "DNS failed: Call canceled", true},
+    {WSAEFAULT, "DNS failed: Server name not valid part of address space", false},
+    {WSAEINPROGRESS, "DNS failed: Blocking socket call in progress", true},
+    {WSAENETDOWN, "DNS failed: Network subsystem has failed", false},
+};
+
+struct SocketFailure {
+    int error;
+    int stringId;
+    bool own; // the string is also the user's text
+};
+constexpr SocketFailure socketFailures[] = {
+    {WSAEINTR, 625, false},
+    {WSAEACCES, 633, false},
+    {WSAEFAULT, 618, false},
+    {WSAEINVAL, 629, false},
+    {WSAEMFILE, 611, true},
+    {WSAEWOULDBLOCK, 632, false},
+    {WSAEINPROGRESS, 610, true},
+    {WSAEALREADY, 626, false},
+    {WSAENOTSOCK, 631, false},
+    {10041, 622, false},
+    {WSAEPROTONOSUPPORT, 621, false},
+    {10044, 623, false},
+    {WSAEAFNOSUPPORT, 620, false},
+    {WSAEADDRINUSE, 624, false},
+    {WSAEADDRNOTAVAIL, 614, true},
+    {WSAENETDOWN, 612, true},
+    {WSAENETUNREACH, 616, true},
+    {WSAENOBUFS, 613, true},
+    {WSAEISCONN, 630, false},
+    {WSAETIMEDOUT, 617, true},
+    {WSAECONNREFUSED, 615, true},
+    {10067, 611, true},
+    {10091, 608, true},
+    {WSAVERNOTSUPPORTED, 609, true},
+    {WSANOTINITIALISED, 619, false},
+};
+
+// The port as a number, else the bad-port failure.
+std::uint16_t portOrFail(const std::string& text) {
+    int port = ParsePort(text);
+    if (port == 0)
+        fail(IDS_BAD_PORT);
+    return static_cast<std::uint16_t>(port);
+}
+
+int timeoutSeconds() {
+    int seconds = ParsePort(std::string(GetTimeoutOption()));
+    return seconds > 0 ? seconds : 45;
+}
+
+void sendAll(CRegPoster& poster, SOCKET s, const char* data, int length, const char* line) {
+    int sent = send(s, data, length, 0);
+    RegLogLine(CString(line) + std::to_string(sent).c_str());
+    if (sent == SOCKET_ERROR)
+        poster.RaiseSocketError(WSAGetLastError(), 576);
+}
+
+// Waits for data until the deadline: true when some came, false when the
+// time passed.
+bool waitForData(CRegPoster& poster, SOCKET s, std::chrono::steady_clock::time_point deadline,
+                 int messageId) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    long ms = left.count() > 0 ? static_cast<long>(left.count()) : 0;
+    WSA_FD_SET readSet{1, {s}};
+    TIMEVAL time{ms / 1000, (ms % 1000) * 1000};
+    int ready = select(0, &readSet, nullptr, nullptr, &time);
+    if (ready == SOCKET_ERROR)
+        poster.RaiseSocketError(WSAGetLastError(), messageId);
+    return ready > 0;
+}
+
+[[noreturn]] void timedOut() {
+    RegLogLine(LoadRegString(617));
+    fail(617);
+}
+
+} // namespace
+
+ConnectionSettings& GetConnectionSettings() {
+    static ConnectionSettings settings;
+    return settings;
+}
+
+CRegPoster::CRegPoster() {
+    if (::pipe2(cancelPipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        cancelPipe_[0] = cancelPipe_[1] = -1;
+    std::string server = StripHttpPrefix(std::string(LoadRegString(129)));
+    std::string host, port;
+    SplitHostPort(server.substr(0, server.find('/')), host, port);
+    allowedHosts_.push_back(host);
+}
+
+CRegPoster::~CRegPoster() {
+    delete stored_;
+    for (int fd : cancelPipe_)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void CRegPoster::SetQuery(const CString& query) {
+    query_ = query;
+}
+
+void CRegPoster::SetAllowedHosts(std::vector<std::string> hosts) {
+    allowedHosts_ = std::move(hosts);
+}
+
+void CRegPoster::SetDirectServers(const CString& host, const CString& address) {
+    directHost_ = host;
+    directAddress_ = address;
+}
+
+void CRegPoster::Cancel() {
+    if (cancelPipe_[1] >= 0 && ::write(cancelPipe_[1], "x", 1) < 0 && errno != EAGAIN)
+        RegLogLine("Cancelling the post failed");
+}
+
+void CRegPoster::Run() {
+    // The pipe is emptied of the last run's cancel.
+    char drained[64];
+    while (cancelPipe_[0] >= 0 && ::read(cancelPipe_[0], drained, sizeof drained) > 0) {
+    }
+    {
+        std::lock_guard held(mutex_);
+        delete stored_;
+        stored_ = nullptr;
+        judged_ = false;
+    }
+    std::thread worker;
+    try {
+        worker = std::thread(&CRegPoster::WorkerBody, this);
+    } catch (const std::system_error&) {
+        RegLogLine("Creating second thread for connecting failed! ");
+        fail(580);
+    }
+    INT_PTR result = RunWaitDialog();
+    Cancel();
+    worker.join();
+    CRegException* stored;
+    {
+        std::lock_guard held(mutex_);
+        waitDialog_ = nullptr;
+        if (result == IDC_WAIT_CANCEL && !judged_) {
+            delete stored_;
+            stored_ = new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
+                                        LoadRegString(933));
+        }
+        stored = stored_;
+        stored_ = nullptr;
+    }
+    if (stored)
+        throw stored;
+}
+
+INT_PTR CRegPoster::RunWaitDialog() {
+    CWaitDialog dialog(*this);
+    {
+        std::lock_guard held(mutex_);
+        waitDialog_ = &dialog;
+    }
+    INT_PTR result = dialog.DoModal();
+    std::lock_guard held(mutex_);
+    waitDialog_ = nullptr;
+    return result;
+}
+
+void CRegPoster::EndWaitDialog() {
+    std::lock_guard held(mutex_);
+    if (waitDialog_)
+        waitDialog_->PostMessage(WM_POST_DONE);
+}
+
+void CRegPoster::WorkerBody() {
+    try {
+        SendQuery(query_);
+        std::lock_guard held(mutex_);
+        judged_ = true;
+    } catch (CRegException* e) {
+        std::lock_guard held(mutex_);
+        stored_ = e;
+        // A failure that Cancel caused is reported as the cancel.
+        pollfd cancel{cancelPipe_[0], POLLIN, 0};
+        judged_ = ::poll(&cancel, 1, 0) == 0;
+    }
+    Pausing();
+    // The dialog stays up about a second; Cancel ends the pause.
+    pollfd cancel{cancelPipe_[0], POLLIN, 0};
+    ::poll(&cancel, 1, 1000);
+    EndWaitDialog();
+}
+
+CString CRegPoster::ServerText() const {
+    CString connect = GetConnectOption();
+    if (connect.CompareNoCase("Direct") == 0)
+        return directHost_;
+    if (connect.CompareNoCase("DirectIP") == 0)
+        return directAddress_;
+    return CString(StripHttpPrefix(std::string(LoadRegString(129))));
+}
+
+int CRegPoster::SendQuery(const CString& query) {
+    if (query.GetLength() > MAX_TEXT) {
+        RegLogLine(CString("Query too long: ") + std::to_string(query.GetLength()).c_str());
+        fail(IDS_POST_TOO_LONG);
+    }
+    int timeout = timeoutSeconds();
+    WSASetBlockingLimits(cancelPipe_[0], timeout);
+    return PostWithRedirects(query, timeout, ServerText(), SCRIPT_PATH);
+}
+
+void CRegPoster::FindConnection(ConnectionSettings&) {
+    fail(571);
+}
+
+void CRegPoster::Prepare(ConnectionSettings& settings) {
+    if (GetRegressionTestOption().CompareNoCase("yes") == 0) {
+        RegLogLine("OS: Windows Regression OS");
+        RegLogLine("Version: Windows Regression Version");
+    } else {
+        RegLogLine("OS: " + GetOsName());
+        RegLogLine("Version: " + GetOsVersion());
+    }
+    FindConnection(settings);
+    switch (settings.type) {
+    case ConnectionSettings::Direct:
+        RegLogLine("Connection type: Direct");
+        return;
+    case ConnectionSettings::Socks:
+        RegLogLine("Connection type: Socks");
+        RegLogLine(CString("Socks server: ") + settings.socksHost.c_str() + ":" +
+                   settings.socksPort.c_str());
+        return;
+    case ConnectionSettings::Proxy:
+        RegLogLine("Connection type: Proxy");
+        RegLogLine(CString("Proxy server: ") + settings.proxyHost.c_str() + ":" +
+                   settings.proxyPort.c_str());
+        return;
+    default:
+        RegLogLine("Connection type could not be determined.");
+        fail(571);
+    }
+}
+
+bool CRegPoster::HostAllowed(const std::string& host) const {
+    for (const std::string& allowed : allowedHosts_)
+        if (lower(allowed) == lower(host))
+            return true;
+    return false;
+}
+
+std::uint32_t CRegPoster::ResolveOrFail(const std::string& host) {
+    int result = ResolveHost(host.c_str());
+    if (result == -2)
+        result = ResolveHost(host.c_str());
+    if (result != 0)
+        fail(573);
+    return address_;
+}
+
+int CRegPoster::ResolveHost(const CString& name) {
+    if (ContainsLetter(name)) {
+        if (HOSTENT* entry = gethostbyname(name)) {
+            std::memcpy(&address_, entry->h_addr_list[0], 4);
+            return 0;
+        }
+        int error = WSAGetLastError();
+        RegLogLine("DNS failed resolving: " + name);
+        for (const DnsFailure& known : dnsFailures) {
+            if (known.error == error) {
+                RegLogLine(known.line);
+                if (known.retry)
+                    return -2;
+                fail(573);
+            }
+        }
+        RegLogLine("DNS failed: Unrecognized error code");
+        fail(573);
+    }
+    std::uint32_t address = inet_addr(name);
+    if (address == INADDR_NONE) {
+        RegLogLine("DNS failed: Could not convert IP address");
+        return -1;
+    }
+    address_ = address;
+    return 0;
+}
+
+void CRegPoster::RaiseSocketError(int error, int messageId) {
+    CString user, console;
+    for (const SocketFailure& known : socketFailures) {
+        if (known.error == error) {
+            console = LoadRegString(known.stringId);
+            user = known.own ? console : LoadRegString(messageId);
+        }
+    }
+    if (user.IsEmpty())
+        user = console = LoadRegString(messageId) + " " + std::to_string(error).c_str();
+    RegLogLine(console);
+    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before, user);
+}
+
+int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CString& server,
+                                  const CString& scriptPath) {
+    ConnectionSettings& settings = GetConnectionSettings();
+    Prepare(settings);
+    WinSockSession session(*this);
+    std::string text(server);
+    std::size_t slash = text.find('/');
+    std::string prefix = slash == std::string::npos ? "" : text.substr(slash);
+    std::string host, port;
+    SplitHostPort(text.substr(0, slash), host, port);
+    if (port.empty())
+        port = "80";
+    std::string target = std::string(scriptPath) + std::string(query);
+    RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
+    RegLogLine(CString("Request target length: ") + std::to_string(target.size()).c_str());
+    SOCKADDR_IN address{};
+    address.sin_family = AF_INET;
+    if (settings.type == ConnectionSettings::Socks || settings.type == ConnectionSettings::Proxy) {
+        bool socks = settings.type == ConnectionSettings::Socks;
+        address.sin_port = htons(portOrFail(socks ? settings.socksPort : settings.proxyPort));
+        address.sin_addr.s_addr = ResolveOrFail(socks ? settings.socksHost : settings.proxyHost);
+    }
+    int rounds = 0;
+    while (rounds < MAX_ROUNDS) {
+        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (s == INVALID_SOCKET)
+            RaiseSocketError(WSAGetLastError(), 574);
+        SocketHolder holder(s);
+        std::string reply;
+        PostRound(s, settings, address, host, port, prefix, target, timeout, reply);
+        ReplyVerdict verdict = JudgeReply(reply, std::string(scriptPath));
+        if (verdict.kind == ReplyVerdict::Success)
+            return 1;
+        if (verdict.kind == ReplyVerdict::NotSuccessful)
+            fail(580);
+        if (verdict.kind == ReplyVerdict::BadRedirect || !HostAllowed(verdict.host)) {
+            RegLogLine("Redirect refused");
+            fail(593);
+        }
+        host = verdict.host;
+        if (!verdict.port.empty())
+            port = verdict.port;
+        prefix = verdict.prefix;
+        ++rounds;
+    }
+    fail(581);
+}
+
+int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR_IN& address,
+                          const std::string& host, const std::string& port,
+                          const std::string& prefix, const std::string& target, int timeout,
+                          std::string& reply) {
+    std::uint16_t serverPort = portOrFail(port);
+    bool socks = settings.type == ConnectionSettings::Socks;
+    bool proxy = settings.type == ConnectionSettings::Proxy;
+    // A proxy looks the server up itself.
+    std::uint32_t serverAddress = proxy ? 0 : ResolveOrFail(host);
+    if (!socks && !proxy) {
+        address.sin_port = htons(serverPort);
+        address.sin_addr.s_addr = serverAddress;
+    }
+    std::string request = "GET ";
+    if (proxy)
+        request += "http://" + host + (serverPort != 80 ? ":" + port : "");
+    request += prefix + target + "\n";
+    if (request.size() > MAX_TEXT) {
+        RegLogLine(CString("Request too long: ") + std::to_string(request.size()).c_str());
+        fail(IDS_POST_TOO_LONG);
+    }
+    RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
+    int connected = connect(s, reinterpret_cast<const SOCKADDR*>(&address), sizeof address);
+    RegLogLine(CString("Connecting returned ") + std::to_string(connected).c_str());
+    if (connected == SOCKET_ERROR)
+        RaiseSocketError(WSAGetLastError(), 576);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+    if (socks) {
+        char socksRequest[8] = {4, 1};
+        std::uint16_t networkPort = htons(serverPort);
+        std::memcpy(socksRequest + 2, &networkPort, 2);
+        std::memcpy(socksRequest + 4, &serverAddress, 4);
+        sendAll(*this, s, socksRequest, 8, "Sending request to socks server returned ");
+        for (const char& c : SOCKS_USER_ID)
+            sendAll(*this, s, &c, 1, "Sending char of userid returned ");
+        char socksReply[8];
+        int got = 0;
+        while (got < 8) {
+            if (!waitForData(*this, s, deadline, 578))
+                timedOut();
+            int n = recv(s, socksReply + got, 8 - got, 0);
+            if (n == SOCKET_ERROR)
+                RaiseSocketError(WSAGetLastError(), 578);
+            if (n == 0)
+                break;
+            got += n;
+        }
+        RegLogLine(CString("Receiving reply from socks returned ") + std::to_string(got).c_str());
+        if (got < 8 || socksReply[1] != 90) {
+            RegLogLine("The Socks server refused the request.");
+            fail(578);
+        }
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+    }
+    RegLogLine(CString("Length: ") + std::to_string(request.size()).c_str());
+    sendAll(*this, s, request.data(), static_cast<int>(request.size()),
+            "Sending the data request returned ");
+    char piece[4097];
+    int received = 0;
+    while (reply.size() < MAX_REPLY) {
+        if (!waitForData(*this, s, deadline, 579)) {
+            if (reply.empty())
+                timedOut();
+            break; // judge what came
+        }
+        received = recv(s, piece, 4096, 0);
+        if (received == SOCKET_ERROR)
+            RaiseSocketError(WSAGetLastError(), 579);
+        if (received == 0)
+            break;
+        RegLogLine(CString("Receiving data returned ") + std::to_string(received).c_str());
+        reply.append(piece, static_cast<std::size_t>(received));
+    }
+    RegLogLine(CString("Last value returned by recv: ") + std::to_string(received).c_str());
+    return received;
+}

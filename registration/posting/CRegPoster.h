@@ -1,0 +1,89 @@
+// Sends a finished registration to the server: one GET per round, directly,
+// through an HTTP proxy or a SOCKS4 server, following redirects (to the
+// allowed hosts only) for up to seven requests, on a worker thread while the
+// user-interface thread shows the wait dialog. Cancel reaches the worker
+// through a pipe that every socket wait watches; the worker is always
+// joined. Console lines name keys and lengths, never the query's values.
+// Run on the user-interface thread; the rest runs on the worker.
+#pragma once
+
+#include "platform/kernel/WinUserTypes.h"
+#include "platform/mfc/CString.h"
+#include "platform/net/WinSock.h"
+#include "registration/posting/ConnectionSettings.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CRegException;
+class CDialog;
+
+class CRegPoster {
+  public:
+    static constexpr const char* SCRIPT_PATH = "/scripts/mwisapi.dll/Service.Gateway.DoGet?";
+    // What the query and the request line may hold.
+    static constexpr int MAX_TEXT = 4095;
+    static constexpr int MAX_ROUNDS = 7;
+    // A reply is read up to this size, then judged.
+    static constexpr std::size_t MAX_REPLY = 1 << 20;
+
+    CRegPoster();
+    virtual ~CRegPoster();
+    CRegPoster(const CRegPoster&) = delete;
+    CRegPoster& operator=(const CRegPoster&) = delete;
+
+    void SetQuery(const CString& query);
+    // Hosts a redirect may lead to (compared without case); by default the
+    // host of the server text (string 129).
+    void SetAllowedHosts(std::vector<std::string> hosts);
+    // The servers of connect=direct and connect=directip.
+    void SetDirectServers(const CString& host, const CString& address);
+
+    // Returns on success, throws CRegException* otherwise (933 on Cancel,
+    // unless the reply was judged already).
+    void Run();
+
+    int SendQuery(const CString& query);
+    int PostWithRedirects(const CString& query, int timeout, const CString& server,
+                          const CString& scriptPath);
+    // 0 resolved, -2 worth a retry, -1 a dotted address that does not
+    // convert; throws 573 for the other failures.
+    int ResolveHost(const CString& name);
+    [[noreturn]] void RaiseSocketError(int error, int messageId);
+
+    // Any thread: the worker's socket waits end with WSAEINTR.
+    void Cancel();
+
+  protected:
+    // Fills the connection settings from the browser's or the desktop's.
+    virtual void FindConnection(ConnectionSettings& settings);
+    // Runs the wait dialog modally: IDC_WAIT_CANCEL or IDC_WAIT_DONE.
+    virtual INT_PTR RunWaitDialog();
+    // Worker: ends the wait dialog with IDC_WAIT_DONE.
+    virtual void EndWaitDialog();
+    // Worker: the outcome is kept; the pause before the dialog ends begins.
+    virtual void Pausing() {}
+
+  private:
+    void WorkerBody();
+    void Prepare(ConnectionSettings& settings);
+    CString ServerText() const;
+    bool HostAllowed(const std::string& host) const;
+    std::uint32_t ResolveOrFail(const std::string& host);
+    int PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR_IN& address,
+                  const std::string& host, const std::string& port, const std::string& prefix,
+                  const std::string& target, int timeout, std::string& reply);
+
+    std::uint32_t address_ = 0;
+    CString query_;
+    CString directHost_ = "registration.zentrivo.invalid";
+    CString directAddress_;
+    std::vector<std::string> allowedHosts_;
+    int cancelPipe_[2] = {-1, -1};
+
+    std::mutex mutex_; // guards what follows
+    CRegException* stored_ = nullptr;
+    bool judged_ = false;
+    CDialog* waitDialog_ = nullptr;
+};

@@ -1,0 +1,19 @@
+// How this computer reaches the Internet, as the browser or the desktop
+// says; kept process-wide between posts of one run, read and written by the
+// posting worker only while a post runs.
+#pragma once
+
+#include <string>
+
+struct ConnectionSettings {
+    enum Type { Direct = 1, Script = 2, Socks = 3, Proxy = 4, Unknown = 5 };
+    int type = Unknown;
+    std::string scriptUrl;
+    std::string socksHost;
+    std::string socksPort = "1080";
+    std::string proxyHost;
+    std::string proxyPort = "80";
+    std::string netscapeProxyType;
+};
+
+ConnectionSettings& GetConnectionSettings();

@@ -1,0 +1,349 @@
+#include "registration/app/tests/RegTestSupport.h"
+
+#include "registration/app/CRegException.h"
+#include "registration/app/RegOptions.h"
+#include "registration/app/RegResources.h"
+#include "registration/posting/CRegPoster.h"
+#include "registration/posting/ReplyJudge.h"
+#include "registration/posting/tests/LoopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string script = CRegPoster::SCRIPT_PATH;
+const std::string success = "HTTP/1.0 200 OK\r\n\r\nRESULT1=SUCCESS\r\n";
+
+// Reaches the Internet as told, and runs the wait "dialog" headless: it
+// ends when the worker ends it, or with Cancel once cancelWhen says so.
+class TestPoster : public CRegPoster {
+  public:
+    explicit TestPoster(ConnectionSettings settings) : settings_(std::move(settings)) {}
+    std::function<bool()> cancelWhen;
+    bool cancelInPause = false;
+
+  protected:
+    void FindConnection(ConnectionSettings& settings) override { settings = settings_; }
+    INT_PTR RunWaitDialog() override {
+        std::unique_lock held(mutex_);
+        for (int n = 0; n < 1000 && !ended_; ++n) {
+            if (cancelWhen && cancelWhen()) {
+                Cancel();
+                return IDC_WAIT_CANCEL;
+            }
+            changed_.wait_for(held, std::chrono::milliseconds(20));
+        }
+        ended_ = false;
+        return IDC_WAIT_DONE;
+    }
+    void EndWaitDialog() override {
+        std::lock_guard held(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+    void Pausing() override {
+        if (cancelInPause)
+            Cancel();
+    }
+
+  private:
+    ConnectionSettings settings_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool ended_ = false;
+};
+
+ConnectionSettings direct() {
+    ConnectionSettings settings;
+    settings.type = ConnectionSettings::Direct;
+    return settings;
+}
+
+// The post's failure text ("" on success).
+std::string post(TestPoster& poster, const std::string& query = "a=1") {
+    poster.SetQuery(query.c_str());
+    try {
+        poster.Run();
+        return "";
+    } catch (CRegException* e) {
+        std::string text(e->GetText());
+        delete e;
+        return text;
+    }
+}
+
+std::string failure(int id) {
+    return std::string(LoadRegString(id)) + " ";
+}
+
+class Poster : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        options_ = GetRegOptions();
+        GetRegOptions().connect = "directip";
+        GetRegOptions().timeout = "5";
+    }
+    void TearDown() override { GetRegOptions() = options_; }
+    // The server text of a peer, as connect=directip takes it.
+    static CString at(const LoopbackPeer& peer, const std::string& prefix = "/register") {
+        return ("127.0.0.1:" + std::to_string(peer.port()) + prefix).c_str();
+    }
+    RegSandbox sandbox_;
+    RegOptions options_;
+};
+
+void answer(PeerConnection& c, const std::vector<std::string>& pieces) {
+    c.readLine();
+    for (const std::string& piece : pieces)
+        c.write(piece);
+}
+
+TEST_F(Poster, DirectRequestIsOneLineAndNoValueIsLogged) {
+    LoopbackPeer peer([](PeerConnection& c, int) { answer(c, {success}); });
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(peer));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(post(poster, "name=Alice&email=alice%40mail&serial=S3CR3T"), "");
+    std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(peer.requests().size(), 1u);
+    EXPECT_EQ(peer.requests()[0],
+              "GET /register" + script + "name=Alice&email=alice%40mail&serial=S3CR3T\n");
+    EXPECT_EQ(log.find("Alice"), std::string::npos) << log;
+    EXPECT_EQ(log.find("S3CR3T"), std::string::npos);
+}
+
+TEST_F(Poster, ProxyGetsTheWholeAddressWithItsPort) {
+    LoopbackPeer proxy([](PeerConnection& c, int) { answer(c, {success}); });
+    ConnectionSettings settings;
+    settings.type = ConnectionSettings::Proxy;
+    settings.proxyHost = "127.0.0.1";
+    settings.proxyPort = std::to_string(proxy.port());
+    TestPoster poster(settings);
+    poster.SetDirectServers("", "reg.zentrivo.invalid:8080/register");
+    EXPECT_EQ(post(poster), "");
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0],
+              "GET http://reg.zentrivo.invalid:8080/register" + script + "a=1\n");
+}
+
+ConnectionSettings socksAt(const LoopbackPeer& peer) {
+    ConnectionSettings settings;
+    settings.type = ConnectionSettings::Socks;
+    settings.socksHost = "127.0.0.1";
+    settings.socksPort = std::to_string(peer.port());
+    return settings;
+}
+
+TEST_F(Poster, SocksRequestThenTheQuery) {
+    LoopbackPeer socks([](PeerConnection& c, int) {
+        c.readExactly(8 + 7);
+        c.write(std::string("\0", 1));
+        c.write(std::string("\x5a\0\0\0\0\0\0", 7));
+        answer(c, {success});
+    });
+    TestPoster poster(socksAt(socks));
+    poster.SetDirectServers("", "127.0.0.2:4660/register");
+    EXPECT_EQ(post(poster), "");
+    ASSERT_EQ(socks.requests().size(), 1u);
+    std::string expected("\x04\x01\x12\x34\x7f\x00\x00\x02KVTReg\0", 15);
+    expected += "GET /register" + script + "a=1\n";
+    EXPECT_EQ(socks.requests()[0], expected);
+}
+
+TEST_F(Poster, SocksRefusalIs578) {
+    LoopbackPeer socks([](PeerConnection& c, int) {
+        c.readExactly(15);
+        c.write(std::string("\0\x5b\0\0\0\0\0\0", 8));
+    });
+    TestPoster poster(socksAt(socks));
+    poster.SetDirectServers("", "127.0.0.2:4660/register");
+    EXPECT_EQ(post(poster), failure(578));
+}
+
+TEST_F(Poster, TooLongQueryIsRefusedUnsent) {
+    LoopbackPeer peer([](PeerConnection& c, int) { answer(c, {success}); });
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(peer));
+    EXPECT_EQ(post(poster, std::string(4096, 'q')), failure(1051));
+    EXPECT_EQ(post(poster, std::string(4095 - 14 - script.size() - 5, 'q')), "");
+    EXPECT_EQ(peer.connections(), 1);
+}
+
+struct ReplyCase {
+    const char* name;
+    // The first server's answer; {other} names the second server's port,
+    // {self} its own.
+    std::vector<std::string> pieces;
+    int expected; // 0 success, else the failure's string
+    int firstRequests;
+    int otherRequests;
+    bool hold = false;
+    const char* timeout = "5";
+};
+
+std::string fill(std::string text, int self, int other) {
+    for (auto [key, port] : {std::pair{"{self}", self}, std::pair{"{other}", other}})
+        for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+            text.replace(at, std::string(key).size(), std::to_string(port));
+    return text;
+}
+
+const std::string to = "/next" + script;
+
+const ReplyCase replyCases[] = {
+    {"success", {success}, 0, 1, 0},
+    {"location to an allowed host",
+     {"HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:{other}" + to + "\r\n\r\n"},
+     0,
+     1,
+     1},
+    {"location to another host",
+     {"HTTP/1.0 302\r\nLOCATION: http://localhost:{other}" + to + "\r\n"},
+     593,
+     1,
+     0},
+    {"location without the script path",
+     {"HTTP/1.0 302\r\nLocation: http://127.0.0.1:{other}/x\r\n"},
+     593,
+     1,
+     0},
+    {"location inside a line is no redirect",
+     {"text LOCATION: http://x/ RESULT1=SUCCESS"},
+     0,
+     1,
+     0},
+    {"location wins over success",
+     {"RESULT1=SUCCESS\nlocation: http://127.0.0.1:{other}" + to + "\n"},
+     0,
+     1,
+     1},
+    {"link with the script path",
+     {"<a href=\"http://127.0.0.1:{other}" + to + "x\">go</a>"},
+     0,
+     1,
+     1},
+    {"link without the script path is no redirect",
+     {"<a HREF=\"http://a/b\">a</a> RESULT1=SUCCESS"},
+     0,
+     1,
+     0},
+    {"always redirecting", {"Location: http://127.0.0.1:{self}" + to + "\n"}, 581, 7, 0},
+    {"no marker", {"HTTP/1.0 200 OK\r\n\r\nthank you"}, 580, 1, 0},
+    {"marker split across writes", {"RESULT1=SUC", "CESS"}, 0, 1, 0},
+    {"success, connection held", {success}, 0, 1, 0, true, "1"},
+    {"silence", {}, 617, 1, 0, true, "1"},
+};
+
+class Replies : public Poster, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(Replies, AreJudged) {
+    const ReplyCase& c = GetParam();
+    LoopbackPeer other([](PeerConnection& peer, int) { answer(peer, {success}); });
+    std::unique_ptr<LoopbackPeer> first;
+    first = std::make_unique<LoopbackPeer>([&c, &other, &first](PeerConnection& peer, int) {
+        peer.readLine();
+        while (!first)
+            std::this_thread::yield();
+        for (const std::string& piece : c.pieces) {
+            peer.write(fill(piece, first->port(), other.port()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (c.hold)
+            peer.waitForClose();
+    });
+    GetRegOptions().timeout = c.timeout;
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(*first));
+    poster.SetAllowedHosts({"127.0.0.1"});
+    EXPECT_EQ(post(poster), c.expected ? failure(c.expected) : "");
+    EXPECT_EQ(first->connections(), c.firstRequests);
+    EXPECT_EQ(other.connections(), c.otherRequests);
+    if (c.otherRequests == 1) {
+        EXPECT_EQ(other.requests().at(0), "GET /next" + script + "a=1\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Replies, ::testing::ValuesIn(replyCases), [](const auto& info) {
+    std::string name;
+    for (const char* at = info.param.name; *at; ++at)
+        if (std::isalnum(static_cast<unsigned char>(*at)))
+            name += *at;
+    return name;
+});
+
+TEST_F(Poster, EndlessReplyIsCutAndJudged) {
+    LoopbackPeer peer([](PeerConnection& c, int) {
+        c.readLine();
+        std::string chunk(4096, 'z');
+        for (int n = 0; n < 1000 && c.write(chunk); ++n) {
+        }
+    });
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(peer));
+    EXPECT_EQ(post(poster), failure(580));
+}
+
+TEST_F(Poster, BadPortsAndTimeouts) {
+    TestPoster poster(direct());
+    for (const char* server : {"127.0.0.1:0/r", "127.0.0.1:65536/r", "127.0.0.1:x/r"}) {
+        poster.SetDirectServers("", server);
+        EXPECT_EQ(post(poster), failure(1052)) << server;
+    }
+    LoopbackPeer peer([](PeerConnection& c, int) { answer(c, {success}); });
+    poster.SetDirectServers("", at(peer));
+    GetRegOptions().timeout = "0";
+    EXPECT_EQ(post(poster), "");
+}
+
+TEST_F(Poster, CancelWhileWaitingForTheReply) {
+    std::atomic<bool> asked{false};
+    LoopbackPeer peer([&](PeerConnection& c, int) {
+        c.readLine();
+        asked = true;
+        c.waitForClose();
+    });
+    GetRegOptions().timeout = "45";
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(peer));
+    poster.cancelWhen = [&] { return asked.load(); };
+    EXPECT_EQ(post(poster), failure(933));
+}
+
+TEST_F(Poster, CancelBeforeConnecting) {
+    TestPoster poster(direct());
+    poster.SetDirectServers("", "127.0.0.1:9/register");
+    poster.cancelWhen = [] { return true; };
+    std::string result = post(poster);
+    EXPECT_TRUE(result == failure(933) || result == failure(615)) << result;
+}
+
+TEST_F(Poster, CancelInThePauseKeepsTheSuccess) {
+    LoopbackPeer peer([](PeerConnection& c, int) { answer(c, {success}); });
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(peer));
+    poster.cancelInPause = true;
+    poster.cancelWhen = [&] { return peer.requests().size() == 1; };
+    EXPECT_EQ(post(poster), "");
+    EXPECT_EQ(peer.connections(), 1);
+}
+
+TEST(ReplyJudge, RedirectParts) {
+    ReplyVerdict v = JudgeReply("Location: http://Host:81/a/b" + script + "x\r\n", script);
+    EXPECT_EQ(v.kind, ReplyVerdict::Redirect);
+    EXPECT_EQ(v.host, "Host");
+    EXPECT_EQ(v.port, "81");
+    EXPECT_EQ(v.prefix, "/a/b");
+    v = JudgeReply("Location: http://h:/" + script.substr(1) + "\n", script);
+    EXPECT_EQ(v.port, "80");
+    EXPECT_EQ(v.prefix, "");
+    v = JudgeReply("location: http://h" + script + "\n", script);
+    EXPECT_EQ(v.port, "");
+    EXPECT_EQ(JudgeReply("Location: /rel" + script, script).kind, ReplyVerdict::BadRedirect);
+}
+
+} // namespace
