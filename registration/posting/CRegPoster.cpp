@@ -8,6 +8,8 @@
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
+#include "registration/posting/ProxyScript.h"
+#include "registration/posting/ProxySettings.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/ReplyJudge.h"
 
@@ -307,11 +309,14 @@ int CRegPoster::SendQuery(const CString& query) {
     return PostWithRedirects(query, timeout, ServerText(), SCRIPT_PATH);
 }
 
-void CRegPoster::FindConnection(ConnectionSettings&) {
-    fail(571);
+void CRegPoster::FindConnection(ConnectionSettings& settings, const std::string& serverHost) {
+    if (DefaultBrowserIsFirefox())
+        ReadNetscapeSettings(settings, serverHost);
+    else
+        ReadSystemSettings(settings, serverHost);
 }
 
-void CRegPoster::Prepare(ConnectionSettings& settings) {
+void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& serverHost, int timeout) {
     if (GetRegressionTestOption().CompareNoCase("yes") == 0) {
         RegLogLine("OS: Windows Regression OS");
         RegLogLine("Version: Windows Regression Version");
@@ -319,7 +324,13 @@ void CRegPoster::Prepare(ConnectionSettings& settings) {
         RegLogLine("OS: " + GetOsName());
         RegLogLine("Version: " + GetOsVersion());
     }
-    FindConnection(settings);
+    FindConnection(settings, serverHost);
+    if (settings.type == ConnectionSettings::Script) {
+        RegLogLine("Connection type: Autoconfig URL");
+        RegLogLine(CString("Autoconfig URL length: ") +
+                   std::to_string(settings.scriptUrl.size()).c_str());
+        FetchAutoConfigScript(settings, serverHost, timeout);
+    }
     switch (settings.type) {
     case ConnectionSettings::Direct:
         RegLogLine("Connection type: Direct");
@@ -400,14 +411,14 @@ void CRegPoster::RaiseSocketError(int error, int messageId) {
 
 int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CString& server,
                                   const CString& scriptPath) {
-    ConnectionSettings& settings = GetConnectionSettings();
-    Prepare(settings);
-    WinSockSession session(*this);
     std::string text(server);
     std::size_t slash = text.find('/');
     std::string prefix = slash == std::string::npos ? "" : text.substr(slash);
     std::string host, port;
     SplitHostPort(text.substr(0, slash), host, port);
+    ConnectionSettings& settings = GetConnectionSettings();
+    Prepare(settings, host, timeout);
+    WinSockSession session(*this);
     if (port.empty())
         port = "80";
     std::string target = std::string(scriptPath) + std::string(query);

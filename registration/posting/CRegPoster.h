@@ -56,8 +56,9 @@ class CRegPoster {
     void Cancel();
 
   protected:
-    // Fills the connection settings from the browser's or the desktop's.
-    virtual void FindConnection(ConnectionSettings& settings);
+    // Fills the connection settings from the browser's or the desktop's;
+    // the server host decides the bypass lists.
+    virtual void FindConnection(ConnectionSettings& settings, const std::string& serverHost);
     // Runs the wait dialog modally: IDC_WAIT_CANCEL or IDC_WAIT_DONE.
     virtual INT_PTR RunWaitDialog();
     // Worker: ends the wait dialog with IDC_WAIT_DONE.
@@ -67,7 +68,7 @@ class CRegPoster {
 
   private:
     void WorkerBody();
-    void Prepare(ConnectionSettings& settings);
+    void Prepare(ConnectionSettings& settings, const std::string& serverHost, int timeout);
     CString ServerText() const;
     bool HostAllowed(const std::string& host) const;
     std::uint32_t ResolveOrFail(const std::string& host);

@@ -28,7 +28,9 @@ class TestPoster : public CRegPoster {
     bool cancelInPause = false;
 
   protected:
-    void FindConnection(ConnectionSettings& settings) override { settings = settings_; }
+    void FindConnection(ConnectionSettings& settings, const std::string&) override {
+        settings = settings_;
+    }
     INT_PTR RunWaitDialog() override {
         std::unique_lock held(mutex_);
         for (int n = 0; n < 1000 && !ended_; ++n) {

@@ -1,0 +1,214 @@
+#include "registration/posting/ProxyScript.h"
+
+#include "platform/net/WinSock.h"
+#include "registration/app/CRegException.h"
+#include "registration/app/RegLog.h"
+#include "registration/app/RegStrings.h"
+#include "registration/posting/ProgramOutput.h"
+#include "registration/posting/ReplyJudge.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The runner is given at most this long.
+constexpr int runnerSeconds = 5;
+
+std::mutex programMutex;
+std::string program;
+
+[[noreturn]] void fail(int stringId) {
+    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
+                            LoadRegString(stringId));
+}
+
+std::string runnerProgram() {
+    std::lock_guard held(programMutex);
+    if (!program.empty())
+        return program;
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? "rgxProxyScript" : (self.parent_path() / "rgxProxyScript").string();
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::optional<std::string> readScriptFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text(MAX_PROXY_SCRIPT + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MAX_PROXY_SCRIPT)
+        return std::nullopt;
+    return text;
+}
+
+class Session {
+  public:
+    Session() {
+        WSADATA data;
+        if (WSAStartup(MAKEWORD(1, 1), &data) != 0)
+            fail(572);
+    }
+    ~Session() { WSACleanup(); }
+};
+
+class Socket {
+  public:
+    Socket() : s_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
+        if (s_ == INVALID_SOCKET)
+            fail(574);
+    }
+    ~Socket() { closesocket(s_); }
+    SOCKET get() const { return s_; }
+
+  private:
+    SOCKET s_;
+};
+
+std::uint32_t resolve(const std::string& host) {
+    std::uint32_t address = inet_addr(host.c_str());
+    if (address != INADDR_NONE)
+        return address;
+    HOSTENT* entry = gethostbyname(host.c_str());
+    if (!entry)
+        fail(573);
+    std::memcpy(&address, entry->h_addr_list[0], 4);
+    return address;
+}
+
+// The body of a 200 answer, or nothing.
+std::optional<std::string> fetchOverHttp(const std::string& url, int timeout) {
+    std::string rest = StripHttpPrefix(url);
+    std::size_t slash = rest.find('/');
+    std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
+    std::string host, port;
+    SplitHostPort(rest.substr(0, slash), host, port);
+    int portNumber = ParsePort(port.empty() ? "80" : port);
+    if (host.empty() || portNumber == 0)
+        return std::nullopt;
+    Session session;
+    Socket s;
+    SOCKADDR_IN address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(portNumber));
+    address.sin_addr.s_addr = resolve(host);
+    if (connect(s.get(), reinterpret_cast<const SOCKADDR*>(&address), sizeof address) != 0)
+        fail(576);
+    std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + host + "\r\n\r\n";
+    if (send(s.get(), request.data(), static_cast<int>(request.size()), 0) == SOCKET_ERROR)
+        fail(576);
+    std::string reply;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+    char piece[4096];
+    while (reply.size() <= MAX_PROXY_SCRIPT + 4096) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        WSA_FD_SET readSet{1, {s.get()}};
+        TIMEVAL time{left > 0 ? static_cast<long>(left / 1000) : 0,
+                     left > 0 ? static_cast<long>(left % 1000) * 1000 : 0};
+        int ready = select(0, &readSet, nullptr, nullptr, &time);
+        if (ready == 0)
+            fail(617);
+        if (ready == SOCKET_ERROR)
+            fail(579);
+        int n = recv(s.get(), piece, sizeof piece, 0);
+        if (n == SOCKET_ERROR)
+            fail(579);
+        if (n == 0)
+            break;
+        reply.append(piece, static_cast<std::size_t>(n));
+    }
+    std::size_t body = reply.find("\r\n\r\n");
+    std::string status = reply.substr(0, reply.find('\r'));
+    bool ok = status.size() >= 12 && status.rfind("HTTP/1.", 0) == 0 &&
+              status.compare(8, 4, " 200") == 0 && (status.size() == 12 || status[12] == ' ');
+    if (body == std::string::npos || !ok)
+        return std::nullopt;
+    std::string script = reply.substr(body + 4);
+    if (script.size() > MAX_PROXY_SCRIPT)
+        return std::nullopt;
+    return script;
+}
+
+} // namespace
+
+void SetProxyScriptProgram(const std::string& path) {
+    std::lock_guard held(programMutex);
+    program = path;
+}
+
+bool TakeScriptAnswer(std::string_view answer, ConnectionSettings& settings) {
+    std::size_t at = 0;
+    while (at <= answer.size()) {
+        std::size_t end = answer.find(';', at);
+        std::string_view entry =
+            answer.substr(at, end == std::string_view::npos ? answer.npos : end - at);
+        at = end == std::string_view::npos ? answer.size() + 1 : end + 1;
+        std::size_t first = entry.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        entry = entry.substr(first);
+        std::size_t blank = entry.find_first_of(" \t");
+        std::string kind = upper(entry.substr(0, blank));
+        std::string target;
+        if (blank != std::string_view::npos) {
+            std::string_view rest = entry.substr(blank);
+            for (char c : rest)
+                if (c != ' ' && c != '\t')
+                    target += c;
+        }
+        std::string host, port;
+        SplitHostPort(StripHttpPrefix(target), host, port);
+        if (kind == "DIRECT") {
+            settings.type = ConnectionSettings::Direct;
+            return true;
+        }
+        if ((kind == "PROXY" || kind == "HTTP") && !host.empty()) {
+            settings.type = ConnectionSettings::Proxy;
+            settings.proxyHost = host;
+            settings.proxyPort = port.empty() ? "80" : port;
+            return true;
+        }
+        if ((kind == "SOCKS" || kind == "SOCKS4") && !host.empty()) {
+            settings.type = ConnectionSettings::Socks;
+            settings.socksHost = host;
+            settings.socksPort = port.empty() ? "1080" : port;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& serverHost,
+                           int timeout) {
+    settings.type = ConnectionSettings::Unknown;
+    std::optional<std::string> script;
+    if (upper(settings.scriptUrl.substr(0, 7)) == "FILE://")
+        script = readScriptFile(settings.scriptUrl.substr(7));
+    else if (upper(settings.scriptUrl.substr(0, 7)) == "HTTP://")
+        script = fetchOverHttp(settings.scriptUrl, timeout);
+    if (!script) {
+        RegLogLine("The proxy script could not be read");
+        return;
+    }
+    std::string url = "http://" + serverHost + "/";
+    auto answer = ProgramOutput({runnerProgram(), url, serverHost}, *script, 4096, runnerSeconds);
+    if (!answer || !TakeScriptAnswer(*answer, settings))
+        RegLogLine("The proxy script gave no usable answer");
+}

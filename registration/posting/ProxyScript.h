@@ -1,0 +1,24 @@
+// Automatic proxy scripts: fetched over HTTP/1.0 (a 200 answer only, size
+// bound) or read from a file:// address, then run by the script runner in a
+// child process with processor, memory and time limits; the first PROXY,
+// SOCKS or DIRECT entry of its answer is used. Worker thread.
+#pragma once
+
+#include "registration/posting/ConnectionSettings.h"
+
+#include <string>
+#include <string_view>
+
+constexpr std::size_t MAX_PROXY_SCRIPT = 256 * 1024;
+
+// Sets the type (Unknown when the script gives none) and the proxy found.
+// Throws the socket failures of a fetch; the runner's failure is Unknown.
+void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& serverHost,
+                           int timeout);
+
+// Reads a FindProxyForURL answer into the settings; false when it holds no
+// usable entry.
+bool TakeScriptAnswer(std::string_view answer, ConnectionSettings& settings);
+
+// The runner program; by default rgxProxyScript beside the running program.
+void SetProxyScriptProgram(const std::string& path);

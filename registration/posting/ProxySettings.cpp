@@ -1,0 +1,324 @@
+#include "registration/posting/ProxySettings.h"
+
+#include "registration/app/CRegException.h"
+#include "registration/app/RegLog.h"
+#include "registration/app/RegStrings.h"
+#include "registration/posting/ProgramOutput.h"
+#include "registration/posting/ReplyJudge.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t maxPrefsLine = 64 * 1024;
+
+[[noreturn]] void fail(int stringId) {
+    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
+                            LoadRegString(stringId));
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trim(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) {
+        std::string upper = name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        value = std::getenv(upper.c_str());
+    }
+    return value ? value : "";
+}
+
+// profiles.ini as sections of keys.
+using IniSections = std::map<std::string, std::map<std::string, std::string>>;
+
+IniSections readIni(const fs::path& path) {
+    IniSections sections;
+    std::ifstream in(path);
+    std::string line, section;
+    for (int n = 0; n < 10000 && std::getline(in, line); ++n) {
+        line = trim(line);
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+            section = line.substr(1, line.size() - 2);
+        else if (std::size_t equals = line.find('='); equals != std::string::npos)
+            sections[section][trim(line.substr(0, equals))] = trim(line.substr(equals + 1));
+    }
+    return sections;
+}
+
+fs::path profileFolder(const fs::path& base, const std::string& path, bool relative) {
+    return relative ? base / path : fs::path(path);
+}
+
+// The default profile's folder under one Firefox home, or empty.
+fs::path defaultProfile(const fs::path& base) {
+    IniSections ini = readIni(base / "profiles.ini");
+    for (auto& [name, keys] : ini) {
+        if (name.rfind("Install", 0) == 0 && !keys["Default"].empty())
+            return profileFolder(base, keys["Default"], true);
+    }
+    for (auto& [name, keys] : ini) {
+        if (name.rfind("Profile", 0) == 0 && keys["Default"] == "1" && !keys["Path"].empty())
+            return profileFolder(base, keys["Path"], keys["IsRelative"] != "0");
+    }
+    return {};
+}
+
+std::mutex profileMutex;
+// The profile folder found, and the home it was found in.
+fs::path rememberedProfile;
+std::string rememberedHome;
+
+void useSystem(ConnectionSettings& settings, const std::string& serverHost) {
+    ReadSystemSettings(settings, serverHost);
+}
+
+// From the environment: true when a variable decided.
+bool fromEnvironment(ConnectionSettings& settings, const std::string& serverHost) {
+    std::string scheme, host, port;
+    std::string http = environment("http_proxy");
+    std::string all = environment("all_proxy");
+    if (http.empty() && all.empty())
+        return false;
+    if (HostBypassed(environment("no_proxy"), serverHost)) {
+        settings.type = ConnectionSettings::Direct;
+        return true;
+    }
+    if (ParseProxyValue(http, scheme, host, port) && (scheme.empty() || scheme == "http")) {
+        settings.type = ConnectionSettings::Proxy;
+        settings.proxyHost = host;
+        settings.proxyPort = port.empty() ? "80" : port;
+        return true;
+    }
+    if (ParseProxyValue(all, scheme, host, port)) {
+        if (scheme == "socks4" || scheme == "socks") {
+            settings.type = ConnectionSettings::Socks;
+            settings.socksHost = host;
+            settings.socksPort = port.empty() ? "1080" : port;
+            return true;
+        }
+        if (scheme.empty() || scheme == "http") {
+            settings.type = ConnectionSettings::Proxy;
+            settings.proxyHost = host;
+            settings.proxyPort = port.empty() ? "80" : port;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One GNOME setting as text, quotes removed; empty when it cannot be read.
+std::string gnomeSetting(const std::string& schema, const std::string& key) {
+    auto out = ProgramOutput({"gsettings", "get", schema, key}, "", 64 * 1024, 5);
+    if (!out)
+        return {};
+    std::string value = trim(*out);
+    if (value.rfind("uint32 ", 0) == 0)
+        value = value.substr(7);
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+void fromGnome(ConnectionSettings& settings, const std::string& serverHost) {
+    const std::string schema = "org.gnome.system.proxy";
+    std::string mode = gnomeSetting(schema, "mode");
+    settings.type = ConnectionSettings::Direct;
+    std::string ignore = gnomeSetting(schema, "ignore-hosts");
+    ignore.erase(std::remove_if(ignore.begin(), ignore.end(),
+                                [](char c) { return c == '[' || c == ']' || c == '\''; }),
+                 ignore.end());
+    if (HostBypassed(ignore, serverHost))
+        return;
+    if (mode == "auto") {
+        settings.scriptUrl = gnomeSetting(schema, "autoconfig-url");
+        if (!settings.scriptUrl.empty())
+            settings.type = ConnectionSettings::Script;
+    } else if (mode == "manual") {
+        std::string http = gnomeSetting(schema + ".http", "host");
+        std::string socks = gnomeSetting(schema + ".socks", "host");
+        if (!http.empty()) {
+            settings.type = ConnectionSettings::Proxy;
+            settings.proxyHost = http;
+            settings.proxyPort = gnomeSetting(schema + ".http", "port");
+        } else if (!socks.empty()) {
+            settings.type = ConnectionSettings::Socks;
+            settings.socksHost = socks;
+            settings.socksPort = gnomeSetting(schema + ".socks", "port");
+        }
+    }
+}
+
+} // namespace
+
+CString FindNetscapeFile(const CString& name) {
+    std::lock_guard held(profileMutex);
+    std::string file(name);
+    std::string home = environment("HOME");
+    std::error_code error;
+    if (!rememberedProfile.empty() && home == rememberedHome &&
+        fs::is_regular_file(rememberedProfile / file, error))
+        return (rememberedProfile / file).string().c_str();
+    rememberedProfile.clear();
+    if (home.empty())
+        return "";
+    for (const char* base : {".mozilla/firefox", "snap/firefox/common/.mozilla/firefox",
+                             ".var/app/org.mozilla.firefox/.mozilla/firefox"}) {
+        fs::path profile = defaultProfile(fs::path(home) / base);
+        if (!profile.empty() && fs::is_regular_file(profile / file, error)) {
+            rememberedProfile = profile;
+            rememberedHome = home;
+            return (profile / file).string().c_str();
+        }
+    }
+    return "";
+}
+
+std::string GetPrefValue(std::string_view line, std::string_view key) {
+    std::string text = trim(line);
+    std::string head = "user_pref(\"" + std::string(key) + "\"";
+    if (text.rfind(head, 0) != 0)
+        return {};
+    std::string_view rest = std::string_view(text).substr(head.size());
+    std::size_t comma = rest.find(',');
+    std::size_t close = rest.rfind(')');
+    if (comma == std::string_view::npos || close == std::string_view::npos || close < comma)
+        return {};
+    std::string value = trim(rest.substr(comma + 1, close - comma - 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return StripHttpPrefix(value);
+}
+
+void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serverHost) {
+    RegLogLine("Default browser: Netscape");
+    CString path = FindNetscapeFile("prefs.js");
+    RegLogLine(CString("Returned prefs.js path length: ") +
+               std::to_string(path.GetLength()).c_str());
+    if (path.IsEmpty())
+        fail(567);
+    static const char* const keys[] = {"network.proxy.type",
+                                       "network.proxy.http",
+                                       "network.proxy.http_port",
+                                       "network.proxy.socks",
+                                       "network.proxy.socks_port",
+                                       "network.proxy.autoconfig_url",
+                                       "network.proxy.no_proxies_on",
+                                       "network.hosts.socks_server",
+                                       "network.hosts.socks_serverport"};
+    std::map<std::string, std::string> prefs;
+    std::ifstream in(std::string(path).c_str());
+    RegLogLine("Parsing prefs.js");
+    std::string line;
+    for (int n = 0; n < 100000 && std::getline(in, line); ++n) {
+        if (line.size() > maxPrefsLine)
+            continue;
+        for (const char* key : keys)
+            if (std::string value = GetPrefValue(line, key); !value.empty())
+                prefs[key] = value;
+    }
+    RegLogLine("Determining connection type");
+    settings.netscapeProxyType = prefs["network.proxy.type"];
+    const std::string& type = settings.netscapeProxyType;
+    std::string socksHost = prefs["network.proxy.socks"].empty()
+                                ? prefs["network.hosts.socks_server"]
+                                : prefs["network.proxy.socks"];
+    std::string socksPort = prefs["network.proxy.socks_port"].empty()
+                                ? prefs["network.hosts.socks_serverport"]
+                                : prefs["network.proxy.socks_port"];
+    if (type == "0" ||
+        (type == "1" && HostBypassed(prefs["network.proxy.no_proxies_on"], serverHost))) {
+        settings.type = ConnectionSettings::Direct;
+    } else if (type == "1") {
+        settings.type = ConnectionSettings::Direct;
+        if (!prefs["network.proxy.http"].empty()) {
+            settings.type = ConnectionSettings::Proxy;
+            settings.proxyHost = prefs["network.proxy.http"];
+            std::string port = prefs["network.proxy.http_port"];
+            settings.proxyPort = port.empty() ? "80" : port;
+        } else if (!socksHost.empty()) {
+            settings.type = ConnectionSettings::Socks;
+            settings.socksHost = socksHost;
+            settings.socksPort = socksPort.empty() ? "1080" : socksPort;
+        }
+    } else if (type == "2") {
+        settings.type = ConnectionSettings::Script;
+        settings.scriptUrl = prefs["network.proxy.autoconfig_url"];
+    } else {
+        // 4 (detect), 5 and Firefox's default: the system's settings.
+        useSystem(settings, serverHost);
+    }
+}
+
+void ReadSystemSettings(ConnectionSettings& settings, const std::string& serverHost) {
+    RegLogLine("Default browser: the system's settings");
+    if (!fromEnvironment(settings, serverHost))
+        fromGnome(settings, serverHost);
+}
+
+bool DefaultBrowserIsFirefox() {
+    auto out = ProgramOutput({"xdg-settings", "get", "default-web-browser"}, "", 4096, 5);
+    return out && lower(*out).find("firefox") != std::string::npos;
+}
+
+bool ParseProxyValue(std::string_view value, std::string& scheme, std::string& host,
+                     std::string& port) {
+    std::string text = trim(value);
+    scheme.clear();
+    if (std::size_t colon = text.find("://"); colon != std::string::npos) {
+        scheme = lower(text.substr(0, colon));
+        text = text.substr(colon + 3);
+    }
+    text = text.substr(0, text.find('/'));
+    if (std::size_t at = text.rfind('@'); at != std::string::npos)
+        text = text.substr(at + 1);
+    SplitHostPort(text, host, port);
+    return !host.empty();
+}
+
+bool HostBypassed(std::string_view list, std::string_view host) {
+    std::string name = lower(host);
+    std::string entries(list);
+    std::replace(entries.begin(), entries.end(), ',', ' ');
+    std::size_t at = 0;
+    while (at < entries.size()) {
+        std::size_t end = entries.find(' ', at);
+        std::string entry = lower(entries.substr(at, end - at));
+        at = end == std::string::npos ? entries.size() : end + 1;
+        if (entry.empty())
+            continue;
+        if (entry == "*")
+            return true;
+        if (entry.front() == '*')
+            entry.erase(0, 1);
+        if (entry == name ||
+            (entry.front() == '.' && name.size() > entry.size() &&
+             name.compare(name.size() - entry.size(), entry.size(), entry) == 0) ||
+            (name.size() > entry.size() &&
+             name.compare(name.size() - entry.size(), entry.size(), entry) == 0 &&
+             name[name.size() - entry.size() - 1] == '.'))
+            return true;
+    }
+    return false;
+}

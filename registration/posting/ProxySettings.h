@@ -1,0 +1,33 @@
+// Where the browser or the desktop says the Internet is: Firefox's proxy
+// preferences (when Firefox is the default browser), else the proxy
+// variables of the environment, then GNOME's proxy settings; nothing found
+// means direct. The server host decides the bypass lists. Worker thread.
+#pragma once
+
+#include "platform/mfc/CString.h"
+#include "registration/posting/ConnectionSettings.h"
+
+#include <string>
+#include <string_view>
+
+// The path of the file in the default Firefox profile (the installation's
+// default, else the profile marked Default=1), or empty. The profile folder
+// found is remembered for the next call.
+CString FindNetscapeFile(const CString& name);
+
+// The value a prefs.js line gives the key (user_pref("key", value); by the
+// exact key), unquoted and without an "http://" prefix; empty otherwise.
+std::string GetPrefValue(std::string_view line, std::string_view key);
+
+// Fills the settings from Firefox's prefs.js; throws 567 when there is none.
+void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serverHost);
+// Fills the settings from the environment and GNOME's settings.
+void ReadSystemSettings(ConnectionSettings& settings, const std::string& serverHost);
+// True when xdg-settings names Firefox as the default web browser.
+bool DefaultBrowserIsFirefox();
+
+// "[scheme://][user[:password]@]host[:port][/]": false when there is no host.
+bool ParseProxyValue(std::string_view value, std::string& scheme, std::string& host,
+                     std::string& port);
+// A comma (or blank) separated list of host suffixes, "*" for every host.
+bool HostBypassed(std::string_view list, std::string_view host);

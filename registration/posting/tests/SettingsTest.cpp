@@ -1,0 +1,340 @@
+#include "registration/app/tests/RegTestSupport.h"
+
+#include "registration/app/CRegException.h"
+#include "registration/posting/ProgramOutput.h"
+#include "registration/posting/ProxyScript.h"
+#include "registration/posting/ProxySettings.h"
+#include "registration/posting/tests/LoopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+const char* const proxyVariables[] = {"http_proxy", "HTTP_PROXY", "all_proxy",
+                                      "ALL_PROXY",  "no_proxy",   "NO_PROXY"};
+
+void write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// A private HOME without proxy variables, GNOME's settings in a key file.
+class Settings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : proxyVariables) {
+            if (const char* value = std::getenv(name))
+                saved_[name] = value;
+            unsetenv(name);
+        }
+        if (const char* backend = std::getenv("GSETTINGS_BACKEND"))
+            saved_["GSETTINGS_BACKEND"] = backend;
+        setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        SetProxyScriptProgram(ZV_PROGRAM_DIR "/rgxProxyScript");
+    }
+    void TearDown() override {
+        for (const char* name : proxyVariables)
+            unsetenv(name);
+        unsetenv("GSETTINGS_BACKEND");
+        for (auto& [name, value] : saved_)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    fs::path firefox() const { return sandbox_.path() / ".mozilla/firefox"; }
+    void profile(const std::string& prefs) {
+        write(firefox() / "profiles.ini",
+              "[Profile0]\nName=default\nIsRelative=1\nPath=p.default\nDefault=1\n");
+        write(firefox() / "p.default/prefs.js", prefs);
+    }
+    static bool gnome(const std::string& schema, const std::string& key, const std::string& value) {
+        return ProgramOutput({"gsettings", "set", schema, key, value}, "", 1024, 10).has_value();
+    }
+    RegSandbox sandbox_;
+    std::map<std::string, std::string> saved_;
+};
+
+TEST_F(Settings, FirefoxProfileFromTheInstallDefaultThenDefaultOne) {
+    EXPECT_EQ(FindNetscapeFile("prefs.js"), "");
+    write(firefox() / "profiles.ini", "[Profile1]\nPath=/abs/none\nIsRelative=0\n"
+                                      "[Profile0]\nPath=b\nIsRelative=1\nDefault=1\n");
+    write(firefox() / "b/prefs.js", "");
+    write(firefox() / "a/prefs.js", "");
+    EXPECT_EQ(FindNetscapeFile("prefs.js"), (firefox() / "b/prefs.js").string());
+    write(firefox() / "profiles.ini", "[Install4F96D1932A9F858E]\nDefault=a\n"
+                                      "[Profile0]\nPath=b\nIsRelative=1\nDefault=1\n");
+    fs::remove(firefox() / "b/prefs.js");
+    EXPECT_EQ(FindNetscapeFile("prefs.js"), (firefox() / "a/prefs.js").string());
+    fs::path snap = sandbox_.path() / "snap/firefox/common/.mozilla/firefox";
+    fs::remove_all(firefox());
+    write(snap / "profiles.ini",
+          "[Profile0]\nPath=" + (snap / "s").string() + "\nIsRelative=0\nDefault=1\n");
+    write(snap / "s/prefs.js", "");
+    EXPECT_EQ(FindNetscapeFile("prefs.js"), (snap / "s/prefs.js").string());
+}
+
+TEST(PrefValue, ExactKeysOnly) {
+    EXPECT_EQ(
+        GetPrefValue("user_pref(\"network.proxy.http_port\", 8080);", "network.proxy.http_port"),
+        "8080");
+    EXPECT_EQ(GetPrefValue("user_pref(\"network.proxy.http\", \"http://p.example\");",
+                           "network.proxy.http"),
+              "p.example");
+    EXPECT_EQ(GetPrefValue("user_pref(\"network.proxy.http_port\", 8080);", "network.proxy.http"),
+              "");
+    EXPECT_EQ(GetPrefValue("// user_pref(\"network.proxy.type\", 1);", "network.proxy.type"), "");
+    EXPECT_EQ(GetPrefValue("user_pref(\"network.proxy.type\"", "network.proxy.type"), "");
+}
+
+struct PrefsCase {
+    const char* name;
+    std::string prefs;
+    std::map<std::string, std::string> environment;
+    int type;
+    std::string host, port;
+};
+
+std::string pref(const std::string& key, const std::string& value) {
+    return "user_pref(\"network.proxy." + key + "\", " + value + ");\n";
+}
+
+const PrefsCase prefsCases[] = {
+    {"direct", pref("type", "0"), {}, ConnectionSettings::Direct, "", ""},
+    {"manual http",
+     pref("type", "1") + pref("http", "\"p\"") + pref("http_port", "8080"),
+     {},
+     ConnectionSettings::Proxy,
+     "p",
+     "8080"},
+    {"manual socks",
+     pref("type", "1") + pref("socks", "\"s\"") + pref("socks_port", "1081"),
+     {},
+     ConnectionSettings::Socks,
+     "s",
+     "1081"},
+    {"manual bypassed",
+     pref("type", "1") + pref("http", "\"p\"") + pref("no_proxies_on", "\"localhost, .invalid\""),
+     {},
+     ConnectionSettings::Direct,
+     "",
+     ""},
+    {"manual nothing set", pref("type", "1"), {}, ConnectionSettings::Direct, "", ""},
+    {"script",
+     pref("type", "2") + pref("autoconfig_url", "\"file:///x.pac\""),
+     {},
+     ConnectionSettings::Script,
+     "",
+     ""},
+    {"system",
+     pref("type", "5"),
+     {{"http_proxy", "http://e:3128"}},
+     ConnectionSettings::Proxy,
+     "e",
+     "3128"},
+    {"firefox default is the system's",
+     "",
+     {{"all_proxy", "socks4://k:9"}},
+     ConnectionSettings::Socks,
+     "k",
+     "9"},
+};
+
+class Prefs : public Settings, public ::testing::WithParamInterface<PrefsCase> {};
+
+TEST_P(Prefs, GiveTheConnection) {
+    const PrefsCase& c = GetParam();
+    profile(c.prefs);
+    for (auto& [name, value] : c.environment)
+        setenv(name.c_str(), value.c_str(), 1);
+    ConnectionSettings settings;
+    ReadNetscapeSettings(settings, "registration.zentrivo.invalid");
+    EXPECT_EQ(settings.type, c.type);
+    if (c.type == ConnectionSettings::Proxy) {
+        EXPECT_EQ(settings.proxyHost, c.host);
+        EXPECT_EQ(settings.proxyPort, c.port);
+    } else if (c.type == ConnectionSettings::Socks) {
+        EXPECT_EQ(settings.socksHost, c.host);
+        EXPECT_EQ(settings.socksPort, c.port);
+    } else if (c.type == ConnectionSettings::Script) {
+        EXPECT_EQ(settings.scriptUrl, "file:///x.pac");
+    }
+}
+
+std::string caseName(const char* text) {
+    std::string name;
+    for (; *text; ++text)
+        if (std::isalnum(static_cast<unsigned char>(*text)))
+            name += *text;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Prefs, ::testing::ValuesIn(prefsCases),
+                         [](const auto& info) { return caseName(info.param.name); });
+
+TEST_F(Settings, NoPrefsIs567) {
+    ConnectionSettings settings;
+    try {
+        ReadNetscapeSettings(settings, "h");
+        FAIL();
+    } catch (CRegException* e) {
+        EXPECT_EQ(std::string(e->GetText()), std::string(LoadRegString(567)) + " ");
+        delete e;
+    }
+}
+
+TEST_F(Settings, EnvironmentValuesAndNoCredentialsLogged) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        int type;
+        std::string host, port;
+    } cases[] = {
+        {{{"http_proxy", "http://user:pw@p:3128/"}}, ConnectionSettings::Proxy, "p", "3128"},
+        {{{"HTTP_PROXY", "p2"}}, ConnectionSettings::Proxy, "p2", "80"},
+        {{{"all_proxy", "socks://s"}}, ConnectionSettings::Socks, "s", "1080"},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "*"}}, ConnectionSettings::Direct, "", ""},
+        {{{"http_proxy", "http://p:1"}, {"NO_PROXY", "zentrivo.invalid"}},
+         ConnectionSettings::Direct,
+         "",
+         ""},
+        {{{"http_proxy", "http://p:1"}, {"no_proxy", "other.invalid"}},
+         ConnectionSettings::Proxy,
+         "p",
+         "1"},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : proxyVariables)
+            unsetenv(name);
+        for (auto& [name, value] : c.environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        ConnectionSettings settings;
+        ::testing::internal::CaptureStdout();
+        ReadSystemSettings(settings, "registration.zentrivo.invalid");
+        std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("pw"), std::string::npos);
+        EXPECT_EQ(settings.type, c.type) << c.environment.begin()->second;
+        std::string host =
+            c.type == ConnectionSettings::Socks ? settings.socksHost : settings.proxyHost;
+        std::string port =
+            c.type == ConnectionSettings::Socks ? settings.socksPort : settings.proxyPort;
+        if (c.type != ConnectionSettings::Direct) {
+            EXPECT_EQ(host, c.host);
+            EXPECT_EQ(port, c.port);
+        }
+    }
+}
+
+TEST_F(Settings, GnomeSettingsWhenTheEnvironmentSaysNothing) {
+    ConnectionSettings settings;
+    ReadSystemSettings(settings, "registration.zentrivo.invalid");
+    EXPECT_EQ(settings.type, ConnectionSettings::Direct);
+    if (!gnome("org.gnome.system.proxy", "mode", "'manual'"))
+        GTEST_SKIP() << "no GNOME proxy settings here";
+    ASSERT_TRUE(gnome("org.gnome.system.proxy.http", "host", "'g'"));
+    ASSERT_TRUE(gnome("org.gnome.system.proxy.http", "port", "8118"));
+    ReadSystemSettings(settings, "registration.zentrivo.invalid");
+    EXPECT_EQ(settings.type, ConnectionSettings::Proxy);
+    EXPECT_EQ(settings.proxyHost, "g");
+    EXPECT_EQ(settings.proxyPort, "8118");
+    ASSERT_TRUE(gnome("org.gnome.system.proxy", "ignore-hosts", "['localhost', '*.invalid']"));
+    ReadSystemSettings(settings, "registration.zentrivo.invalid");
+    EXPECT_EQ(settings.type, ConnectionSettings::Direct);
+    ASSERT_TRUE(gnome("org.gnome.system.proxy", "mode", "'auto'"));
+    ASSERT_TRUE(gnome("org.gnome.system.proxy", "ignore-hosts", "@as []"));
+    ASSERT_TRUE(gnome("org.gnome.system.proxy", "autoconfig-url", "'http://w/p.pac'"));
+    ReadSystemSettings(settings, "registration.zentrivo.invalid");
+    EXPECT_EQ(settings.type, ConnectionSettings::Script);
+    EXPECT_EQ(settings.scriptUrl, "http://w/p.pac");
+}
+
+TEST(ProxyValues, Parsed) {
+    std::string scheme, host, port;
+    EXPECT_TRUE(ParseProxyValue("socks4://u:p@h:5/", scheme, host, port));
+    EXPECT_EQ(scheme + "|" + host + "|" + port, "socks4|h|5");
+    EXPECT_FALSE(ParseProxyValue("http://", scheme, host, port));
+    EXPECT_TRUE(HostBypassed("a, .b.example", "x.b.example"));
+    EXPECT_TRUE(HostBypassed("b.example", "x.b.example"));
+    EXPECT_FALSE(HostBypassed("b.example", "xb.example"));
+    EXPECT_FALSE(HostBypassed("", "x"));
+}
+
+TEST(ScriptAnswers, FirstUsableEntry) {
+    struct Case {
+        const char* answer;
+        int type;
+        const char* host;
+        const char* port;
+    } cases[] = {
+        {"PROXY a:1; DIRECT", ConnectionSettings::Proxy, "a", "1"},
+        {"DIRECT; PROXY b:2", ConnectionSettings::Direct, "", ""},
+        {"  SOCKS s", ConnectionSettings::Socks, "s", "1080"},
+        {"PROXY b", ConnectionSettings::Proxy, "b", "80"},
+        {"HTTPS x:1; PROXY ; SOCKS4 t:2", ConnectionSettings::Socks, "t", "2"},
+        {"", ConnectionSettings::Unknown, "", ""},
+        {"nonsense", ConnectionSettings::Unknown, "", ""},
+    };
+    for (const Case& c : cases) {
+        ConnectionSettings settings;
+        bool used = TakeScriptAnswer(c.answer, settings);
+        EXPECT_EQ(used, c.type != ConnectionSettings::Unknown) << c.answer;
+        EXPECT_EQ(settings.type, c.type) << c.answer;
+        if (c.type == ConnectionSettings::Proxy) {
+            EXPECT_EQ(settings.proxyHost + ":" + settings.proxyPort,
+                      std::string(c.host) + ":" + c.port);
+        }
+        if (c.type == ConnectionSettings::Socks) {
+            EXPECT_EQ(settings.socksHost + ":" + settings.socksPort,
+                      std::string(c.host) + ":" + c.port);
+        }
+    }
+}
+
+TEST_F(Settings, ScriptsAreRunInTheRunner) {
+    struct Case {
+        const char* script;
+        int type;
+    } cases[] = {
+        {"function FindProxyForURL(url, host) {\n"
+         "  if (isPlainHostName(host)) return \"DIRECT\";\n"
+         "  if (dnsDomainIs(host, \".invalid\") && shExpMatch(url, \"http://*\"))\n"
+         "    return \"PROXY a:1; DIRECT\";\n"
+         "  return \"SOCKS s\";\n}",
+         ConnectionSettings::Proxy},
+        {"function FindProxyForURL(u, h) { return 'DIRECT'; }", ConnectionSettings::Direct},
+        {"function FindProxyForURL(u, h) { for (;;) {} }", ConnectionSettings::Unknown},
+        {"function FindProxyForURL(u, h) { throw new Error('x'); }", ConnectionSettings::Unknown},
+        {"var s = 'x'; for (;;) s += s;", ConnectionSettings::Unknown},
+        {"not a script (", ConnectionSettings::Unknown},
+    };
+    for (const Case& c : cases) {
+        write(sandbox_.path() / "p.pac", c.script);
+        ConnectionSettings settings;
+        settings.scriptUrl = "file://" + (sandbox_.path() / "p.pac").string();
+        FetchAutoConfigScript(settings, "registration.zentrivo.invalid", 5);
+        EXPECT_EQ(settings.type, c.type) << c.script;
+    }
+}
+
+TEST_F(Settings, ScriptsOverHttp) {
+    const std::string script = "function FindProxyForURL(u, h) { return 'PROXY q:7'; }";
+    LoopbackPeer server([&](PeerConnection& c, int index) {
+        for (int n = 0; n < 20 && c.readLine() != "\r\n";) {
+            ++n;
+        }
+        c.write(index == 0 ? "HTTP/1.0 200 OK\r\nContent-Type: x\r\n\r\n" + script
+                           : "HTTP/1.0 404 Not Found\r\n\r\n" + script);
+    });
+    for (int type : {ConnectionSettings::Proxy, ConnectionSettings::Unknown}) {
+        ConnectionSettings settings;
+        settings.scriptUrl = "http://127.0.0.1:" + std::to_string(server.port()) + "/w.pac";
+        FetchAutoConfigScript(settings, "h", 5);
+        EXPECT_EQ(settings.type, type);
+        if (type == ConnectionSettings::Proxy) {
+            EXPECT_EQ(settings.proxyHost, "q");
+        }
+    }
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[0], "GET /w.pac HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+}
+
+} // namespace
