@@ -87,8 +87,11 @@ void LoopbackPeer::serve() {
         ++connections_;
         PeerConnection connection(fd);
         handler_(connection, index++);
+        {
+            // Kept before the other side sees the close.
+            std::lock_guard held(mutex_);
+            requests_.push_back(connection.received);
+        }
         ::close(fd);
-        std::lock_guard held(mutex_);
-        requests_.push_back(connection.received);
     }
 }
