@@ -55,9 +55,6 @@ TEST(LanguageFiles, HoldEverythingTheWizardHas) {
         own.insert(static_cast<int>(entry.id));
     for (int id : namedIds())
         EXPECT_EQ(own.count(id), 1u) << "own string " << id;
-    const DialogTemplate* ownDialog =
-        RegOwnResources().dialog(MAKEINTRESOURCEA(IDD_CONNECTION_TYPE));
-    ASSERT_NE(ownDialog, nullptr);
     for (const Shipped& language : shipped) {
         std::optional<ResourceFileContents> contents =
             ResourceFile::readFile(std::string(ZV_PROGRAM_DIR) + "/" + language.file);
@@ -67,11 +64,16 @@ TEST(LanguageFiles, HoldEverythingTheWizardHas) {
         for (const auto& [id, text] : contents->strings)
             ids.insert(id);
         EXPECT_EQ(ids, own) << language.file;
-        const DialogTemplate& dialog = contents->dialogs.at(IDD_CONNECTION_TYPE);
-        ASSERT_EQ(dialog.controls.size(), ownDialog->controls.size());
-        for (std::size_t n = 0; n < dialog.controls.size(); ++n) {
-            EXPECT_EQ(dialog.controls[n].id, ownDialog->controls[n].id);
-            EXPECT_EQ(dialog.controls[n].kind, ownDialog->controls[n].kind);
+        for (WORD dialogId : {IDD_CONNECTION_TYPE, IDD_WAIT}) {
+            const DialogTemplate* ownDialog = RegOwnResources().dialog(MAKEINTRESOURCEA(dialogId));
+            ASSERT_NE(ownDialog, nullptr);
+            ASSERT_EQ(contents->dialogs.count(dialogId), 1u) << dialogId;
+            const DialogTemplate& dialog = contents->dialogs.at(dialogId);
+            ASSERT_EQ(dialog.controls.size(), ownDialog->controls.size());
+            for (std::size_t n = 0; n < dialog.controls.size(); ++n) {
+                EXPECT_EQ(dialog.controls[n].id, ownDialog->controls[n].id);
+                EXPECT_EQ(dialog.controls[n].kind, ownDialog->controls[n].kind);
+            }
         }
         EXPECT_EQ(contents->bitmaps.count(IDB_WIZARD), 1u);
     }

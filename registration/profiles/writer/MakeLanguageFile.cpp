@@ -1,7 +1,7 @@
 // make_language_file fra|jpn OUTPUT
 // Writes a language resource file of the wizard: every string of its own
-// table (translated where the language has a text), dialog 1267 with
-// translated labels and the picture, in the language's code page. Fails
+// table (translated where the language has a text), dialogs 1267 and 1131
+// with translated labels and the picture, in the language's code page. Fails
 // when a text does not fit the code page or names an id the wizard lacks.
 #include "platform/dialog/Mbcs.h"
 #include "platform/dialog/ResourceFile.h"
@@ -34,7 +34,9 @@ const Language languages[] = {
       {1271, "Serveur HTTP"},
       {1272, "Serveur de proxy automatique"},
       {1273, "URL du serveur :"},
-      {2, "Annuler"}}},
+      {2, "Annuler"},
+      {1162, "Connexion en cours... veuillez patienter"},
+      {1160, "Annuler"}}},
     {"jpn",
      932,
      japaneseTexts,
@@ -45,7 +47,9 @@ const Language languages[] = {
       {1271, "HTTP サーバー"},
       {1272, "自動プロキシ サーバー"},
       {1273, "サーバーの URL:"},
-      {2, "キャンセル"}}},
+      {2, "キャンセル"},
+      {1162, "接続しています...お待ちください"},
+      {1160, "キャンセル"}}},
 };
 
 // The text in the language's code page; false when it does not fit.
@@ -57,6 +61,20 @@ bool encode(const std::string& utf8, std::string& text) {
 bool fail(const char* what, int id) {
     std::fprintf(stderr, "make_language_file: %s %d\n", what, id);
     return false;
+}
+
+// The wizard's dialog with the language's caption and control texts.
+bool translateDialog(const Language& language, WORD id, ResourceFileContents& contents) {
+    DialogTemplate dialog = *RegOwnResources().dialog(MAKEINTRESOURCEA(id));
+    if (auto caption = language.dialogTexts.find(0); !encode(caption->second, dialog.caption))
+        return fail("does not fit the code page: caption of", id);
+    for (DialogControl& control : dialog.controls) {
+        auto text = language.dialogTexts.find(control.id);
+        if (text != language.dialogTexts.end() && !encode(text->second, control.text))
+            return fail("does not fit the code page: control", control.id);
+    }
+    contents.dialogs[id] = dialog;
+    return true;
 }
 
 bool build(const Language& language, ResourceFileContents& contents) {
@@ -79,15 +97,10 @@ bool build(const Language& language, ResourceFileContents& contents) {
                     contents.strings[id]))
             return fail("does not fit the code page: string", id);
     }
-    DialogTemplate dialog = *RegOwnResources().dialog(MAKEINTRESOURCEA(IDD_CONNECTION_TYPE));
-    if (auto caption = language.dialogTexts.find(0); !encode(caption->second, dialog.caption))
-        return fail("does not fit the code page: caption of", IDD_CONNECTION_TYPE);
-    for (DialogControl& control : dialog.controls) {
-        auto text = language.dialogTexts.find(control.id);
-        if (text != language.dialogTexts.end() && !encode(text->second, control.text))
-            return fail("does not fit the code page: control", control.id);
+    for (WORD id : {IDD_CONNECTION_TYPE, IDD_WAIT}) {
+        if (!translateDialog(language, id, contents))
+            return false;
     }
-    contents.dialogs[IDD_CONNECTION_TYPE] = dialog;
     HRSRC picture =
         FindResourceA(RegOwnResources().instance(), MAKEINTRESOURCEA(IDB_WIZARD), RT_BITMAP);
     const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, picture)));

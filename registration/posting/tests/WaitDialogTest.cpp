@@ -1,0 +1,66 @@
+#include "registration/app/tests/RegTestSupport.h"
+
+#include "platform/dialog/QtApplication.h"
+#include "platform/dialog/tests/GoldenImage.h"
+#include "platform/dialog/tests/ModalDialogs.h"
+#include "registration/app/CRegException.h"
+#include "registration/app/RegOptions.h"
+#include "registration/posting/CRegPoster.h"
+#include "registration/posting/tests/LoopbackPeer.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DirectPoster : public CRegPoster {
+  protected:
+    void FindConnection(ConnectionSettings& settings, const std::string&) override {
+        settings.type = ConnectionSettings::Direct;
+    }
+};
+
+std::string run(CRegPoster& poster) {
+    poster.SetQuery("a=1");
+    try {
+        poster.Run();
+        return "";
+    } catch (CRegException* e) {
+        std::string text(e->GetText());
+        delete e;
+        return text;
+    }
+}
+
+} // namespace
+
+TEST(WaitDialog, CancelButtonEndsThePostAndTheWorkerEndsTheDialog) {
+    RegSandbox sandbox;
+    QtApplication::ensure();
+    RegOptions saved = GetRegOptions();
+    GetRegOptions().connect = "directip";
+    LoopbackPeer peer([](PeerConnection& c, int index) {
+        c.readLine();
+        if (index == 0)
+            c.waitForClose();
+        else
+            c.write("RESULT1=SUCCESS");
+    });
+    DirectPoster poster;
+    poster.SetDirectServers("", ("127.0.0.1:" + std::to_string(peer.port()) + "/r").c_str());
+    QImage shot;
+    QString title, text;
+    clickWhenShown("Cancel", [&](QWidget& dialog) {
+        shot = dialog.grab().toImage();
+        title = dialog.windowTitle();
+        text = dialog.findChild<QLabel*>()->text();
+    });
+    EXPECT_EQ(run(poster), "Your registration has been canceled.  ");
+    EXPECT_EQ(title, "Zentrivo Product Registration");
+    EXPECT_EQ(text, "Making connection...please wait");
+    expectLooksLikeGolden(shot, ZV_GOLDEN_DIR, "wait-enu");
+    EXPECT_EQ(run(poster), "");
+    EXPECT_EQ(peer.connections(), 2);
+    GetRegOptions() = saved;
+}
