@@ -53,12 +53,14 @@ std::string environment(const char* name) {
 // profiles.ini as sections of keys.
 using IniSections = std::map<std::string, std::map<std::string, std::string>>;
 
-IniSections readIni(const fs::path& path) {
+IniSections parseIni(std::string_view text) {
     IniSections sections;
-    std::ifstream in(path);
-    std::string line, section;
-    for (int n = 0; n < 10000 && std::getline(in, line); ++n) {
-        line = trim(line);
+    std::string section;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        std::string line =
+            trim(text.substr(at, end == std::string_view::npos ? text.npos : end - at));
+        at = end == std::string_view::npos ? text.size() : end + 1;
         if (line.size() > 2 && line.front() == '[' && line.back() == ']')
             section = line.substr(1, line.size() - 2);
         else if (std::size_t equals = line.find('='); equals != std::string::npos)
@@ -67,22 +69,17 @@ IniSections readIni(const fs::path& path) {
     return sections;
 }
 
-fs::path profileFolder(const fs::path& base, const std::string& path, bool relative) {
-    return relative ? base / path : fs::path(path);
-}
-
 // The default profile's folder under one Firefox home, or empty.
 fs::path defaultProfile(const fs::path& base) {
-    IniSections ini = readIni(base / "profiles.ini");
-    for (auto& [name, keys] : ini) {
-        if (name.rfind("Install", 0) == 0 && !keys["Default"].empty())
-            return profileFolder(base, keys["Default"], true);
-    }
-    for (auto& [name, keys] : ini) {
-        if (name.rfind("Profile", 0) == 0 && keys["Default"] == "1" && !keys["Path"].empty())
-            return profileFolder(base, keys["Path"], keys["IsRelative"] != "0");
-    }
-    return {};
+    constexpr std::size_t maxIni = 1 << 20;
+    std::ifstream in(base / "profiles.ini", std::ios::binary);
+    std::string text(maxIni, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(maxIni));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    auto profile = ChooseFirefoxProfile(text);
+    if (!profile)
+        return {};
+    return profile->relative ? base / profile->path : fs::path(profile->path);
 }
 
 std::mutex profileMutex;
@@ -171,6 +168,19 @@ void fromGnome(ConnectionSettings& settings, const std::string& serverHost) {
 }
 
 } // namespace
+
+std::optional<FirefoxProfile> ChooseFirefoxProfile(std::string_view profilesIni) {
+    IniSections ini = parseIni(profilesIni);
+    for (auto& [name, keys] : ini) {
+        if (name.rfind("Install", 0) == 0 && !keys["Default"].empty())
+            return FirefoxProfile{keys["Default"], true};
+    }
+    for (auto& [name, keys] : ini) {
+        if (name.rfind("Profile", 0) == 0 && keys["Default"] == "1" && !keys["Path"].empty())
+            return FirefoxProfile{keys["Path"], keys["IsRelative"] != "0"};
+    }
+    return std::nullopt;
+}
 
 CString FindNetscapeFile(const CString& name) {
     std::lock_guard held(profileMutex);

@@ -7,6 +7,7 @@
 #include "platform/mfc/CString.h"
 #include "registration/posting/ConnectionSettings.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@
 // default, else the profile marked Default=1), or empty. The profile folder
 // found is remembered for the next call.
 CString FindNetscapeFile(const CString& name);
+
+// The default profile named by a profiles.ini text: the installation's
+// default, else the profile marked Default=1; nothing when none is.
+struct FirefoxProfile {
+    std::string path;
+    bool relative = true;
+};
+std::optional<FirefoxProfile> ChooseFirefoxProfile(std::string_view profilesIni);
 
 // The value a prefs.js line gives the key (user_pref("key", value); by the
 // exact key), unquoted and without an "http://" prefix; empty otherwise.

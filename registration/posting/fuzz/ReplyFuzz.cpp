@@ -1,0 +1,13 @@
+// Judges the input as a registration server's reply.
+#include "registration/posting/CRegPoster.h"
+#include "registration/posting/ReplyJudge.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view reply(reinterpret_cast<const char*>(data), size);
+    ReplyVerdict verdict = JudgeReply(reply, CRegPoster::SCRIPT_PATH);
+    ParsePort(verdict.port);
+    return 0;
+}
