@@ -67,6 +67,8 @@ class CWaitDialog : public CDialog {
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         SetWindowText(LoadRegString(IDS_TITLE));
+        if (!poster_.WaitDialogShown(m_hWnd))
+            PostMessage(WM_POST_DONE);
         return TRUE;
     }
     BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -226,6 +228,7 @@ void CRegPoster::Run() {
         delete stored_;
         stored_ = nullptr;
         judged_ = false;
+        workerDone_ = false;
     }
     std::thread worker;
     try {
@@ -240,7 +243,6 @@ void CRegPoster::Run() {
     CRegException* stored;
     {
         std::lock_guard held(mutex_);
-        waitDialog_ = nullptr;
         if (result == IDC_WAIT_CANCEL && !judged_) {
             delete stored_;
             stored_ = new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
@@ -255,20 +257,23 @@ void CRegPoster::Run() {
 
 INT_PTR CRegPoster::RunWaitDialog() {
     CWaitDialog dialog(*this);
-    {
-        std::lock_guard held(mutex_);
-        waitDialog_ = &dialog;
-    }
     INT_PTR result = dialog.DoModal();
     std::lock_guard held(mutex_);
-    waitDialog_ = nullptr;
+    waitWindow_ = nullptr;
     return result;
+}
+
+bool CRegPoster::WaitDialogShown(HWND window) {
+    std::lock_guard held(mutex_);
+    waitWindow_ = window;
+    return !workerDone_;
 }
 
 void CRegPoster::EndWaitDialog() {
     std::lock_guard held(mutex_);
-    if (waitDialog_)
-        waitDialog_->PostMessage(WM_POST_DONE);
+    workerDone_ = true;
+    if (waitWindow_)
+        PostMessageA(waitWindow_, WM_POST_DONE, 0, 0);
 }
 
 void CRegPoster::WorkerBody() {

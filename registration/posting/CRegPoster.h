@@ -17,7 +17,6 @@
 #include <vector>
 
 class CRegException;
-class CDialog;
 
 class CRegPoster {
   public:
@@ -54,6 +53,9 @@ class CRegPoster {
 
     // Any thread: the worker's socket waits end with WSAEINTR.
     void Cancel();
+    // User-interface thread: the wait dialog has shown; false when the
+    // worker has ended already (the dialog then ends at once).
+    bool WaitDialogShown(HWND window);
 
   protected:
     // Fills the connection settings from the browser's or the desktop's;
@@ -86,5 +88,6 @@ class CRegPoster {
     std::mutex mutex_; // guards what follows
     CRegException* stored_ = nullptr;
     bool judged_ = false;
-    CDialog* waitDialog_ = nullptr;
+    HWND waitWindow_ = nullptr;
+    bool workerDone_ = false;
 };
