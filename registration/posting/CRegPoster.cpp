@@ -184,13 +184,32 @@ ConnectionSettings& GetConnectionSettings() {
     return settings;
 }
 
+CString PosterSetting(const char* name) {
+    return RegReadString(HKEY_LOCAL_MACHINE, CString(WIZARD_KEY) + "Posting", name);
+}
+
 CRegPoster::CRegPoster() {
     if (::pipe2(cancelPipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         cancelPipe_[0] = cancelPipe_[1] = -1;
-    std::string server = StripHttpPrefix(std::string(LoadRegString(129)));
-    std::string host, port;
-    SplitHostPort(server.substr(0, server.find('/')), host, port);
-    allowedHosts_.push_back(host);
+    if (CString host = PosterSetting("DirectHost"); !host.IsEmpty())
+        directHost_ = host;
+    directAddress_ = PosterSetting("DirectAddress");
+    std::string hosts(PosterSetting("RedirectHosts"));
+    for (std::size_t at = 0; at < hosts.size();) {
+        std::size_t end = std::min(hosts.find(',', at), hosts.size());
+        std::string host = hosts.substr(at, end - at);
+        host.erase(0, host.find_first_not_of(' '));
+        host.erase(host.find_last_not_of(' ') + 1);
+        if (!host.empty())
+            allowedHosts_.push_back(host);
+        at = end + 1;
+    }
+    if (allowedHosts_.empty()) {
+        std::string server = StripHttpPrefix(std::string(LoadRegString(129)));
+        std::string host, port;
+        SplitHostPort(server.substr(0, server.find('/')), host, port);
+        allowedHosts_.push_back(host);
+    }
 }
 
 CRegPoster::~CRegPoster() {

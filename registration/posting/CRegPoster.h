@@ -18,6 +18,11 @@
 
 class CRegException;
 
+// The poster's settings: HKEY_LOCAL_MACHINE "Software\Korvath\Product
+// Registration\Posting" values DirectHost, DirectAddress, RedirectHosts (a
+// comma list) and SmbiosTables, SmbiosIds; empty when not set.
+CString PosterSetting(const char* name);
+
 class CRegPoster {
   public:
     static constexpr const char* SCRIPT_PATH = "/scripts/mwisapi.dll/Service.Gateway.DoGet?";
@@ -34,9 +39,10 @@ class CRegPoster {
 
     void SetQuery(const CString& query);
     // Hosts a redirect may lead to (compared without case); by default the
-    // host of the server text (string 129).
+    // RedirectHosts setting, else the host of the server text (string 129).
     void SetAllowedHosts(std::vector<std::string> hosts);
-    // The servers of connect=direct and connect=directip.
+    // The servers of connect=direct and connect=directip (by default the
+    // settings; the demo's direct host is .invalid and it has no address).
     void SetDirectServers(const CString& host, const CString& address);
 
     // Returns on success, throws CRegException* otherwise (933 on Cancel,

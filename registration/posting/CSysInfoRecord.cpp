@@ -5,6 +5,7 @@
 #include "registration/app/RegLog.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegStrings.h"
+#include "registration/posting/CRegPoster.h"
 #include "registration/posting/UrlEscape.h"
 #include "registration/profiles/CRegDataFile.h"
 #include "registration/profiles/CRegProduct.h"
@@ -30,6 +31,15 @@ CString trimmedLeft(CString text) {
 }
 
 } // namespace
+
+SmbiosFolders ConfiguredSmbiosFolders() {
+    SmbiosFolders folders;
+    if (CString tables = PosterSetting("SmbiosTables"); !tables.IsEmpty())
+        folders.tables = std::string(tables);
+    if (CString ids = PosterSetting("SmbiosIds"); !ids.IsEmpty())
+        folders.id = std::string(ids);
+    return folders;
+}
 
 CSysInfoRecord* GetSysInfoRecord() {
     if (!record)

@@ -13,6 +13,9 @@
 
 class CRegDataFile;
 
+// The SMBIOS folders of the poster's settings, else the kernel's.
+SmbiosFolders ConfiguredSmbiosFolders();
+
 class CSysInfoRecord {
   public:
     virtual ~CSysInfoRecord() = default;
@@ -37,7 +40,7 @@ class CSysInfoRecord {
     CString GetProductListText() const;
     // With the bios option "yes": the SMBIOS values, kept only when the
     // buyer agrees to send them.
-    void ReadSmbios(const SmbiosFolders& folders = SmbiosFolders());
+    void ReadSmbios(const SmbiosFolders& folders = ConfiguredSmbiosFolders());
 
   private:
     CString fragment_;

@@ -1,5 +1,6 @@
 #include "registration/app/tests/RegTestSupport.h"
 
+#include "platform/kernel/Registry.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
@@ -332,6 +333,32 @@ TEST_F(Poster, CancelInThePauseKeepsTheSuccess) {
     poster.cancelWhen = [&] { return peer.requests().size() == 1; };
     EXPECT_EQ(post(poster), "");
     EXPECT_EQ(peer.connections(), 1);
+}
+
+void setPosterSetting(const char* name, const std::string& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                              "Software\\Korvath\\Product Registration\\Posting", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+}
+
+TEST_F(Poster, ServersAndRedirectHostsFromTheSettings) {
+    LoopbackPeer second([](PeerConnection& c, int) { answer(c, {success}); });
+    LoopbackPeer first([&](PeerConnection& c, int) {
+        answer(c, {"Location: http://127.0.0.1:" + std::to_string(second.port()) + "/n" + script +
+                   "\n"});
+    });
+    setPosterSetting("DirectAddress", "127.0.0.1:" + std::to_string(first.port()) + "/register");
+    TestPoster refused(direct());
+    EXPECT_EQ(post(refused), failure(593));
+    setPosterSetting("RedirectHosts", "localhost, 127.0.0.1");
+    TestPoster allowed(direct());
+    EXPECT_EQ(post(allowed), "");
+    EXPECT_EQ(second.connections(), 1);
 }
 
 TEST(ReplyJudge, RedirectParts) {
