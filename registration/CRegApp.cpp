@@ -12,6 +12,8 @@
 #include "registration/profiles/CRegDataFile.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
+#include "registration/record/CRegRecord.h"
+#include "registration/record/CSurveyRecord.h"
 
 #include <clocale>
 #include <string>
@@ -65,6 +67,8 @@ int CRegApp::ExitInstance() {
 }
 
 void ReleaseSingletons() {
+    ReleaseRegRecord();
+    ReleaseSurveyRecord();
     ReleaseRegDataFile();
     ReleaseCurrentProduct();
 }

@@ -1,0 +1,40 @@
+#include "registration/record/CSurveyRecord.h"
+
+#include "registration/posting/UrlEscape.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CSurveyRecord>& Instance() {
+    static std::unique_ptr<CSurveyRecord> record;
+    return record;
+}
+
+} // namespace
+
+CString CSurveyRecord::GetQueryFragment() {
+    fragment_.Empty();
+    CString key, value;
+    for (POSITION at = pairs_.GetStartPosition(); at != nullptr;) {
+        pairs_.GetNextAssoc(at, key, value);
+        if (value.IsEmpty())
+            value = " ";
+        UrlEscape(value);
+        if (!fragment_.IsEmpty())
+            fragment_ += "&";
+        fragment_ += key + "=" + value;
+    }
+    return fragment_;
+}
+
+CSurveyRecord* GetSurveyRecord() {
+    auto& record = Instance();
+    if (!record)
+        record = std::make_unique<CSurveyRecord>();
+    return record.get();
+}
+
+void ReleaseSurveyRecord() {
+    Instance().reset();
+}
