@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -718,6 +719,21 @@ CRegCountry* GetCountryProfile(int index) {
 
 CString GetCountryName(int index) {
     return LoadRegString(GetCountryNameId(index));
+}
+
+// Every country mails to the edition's own registration address.
+namespace {
+const int mailAddressLines[] = {636, 637, 638, 639};
+}
+
+int CRegCountry::GetMailAddressLineCount() const {
+    return static_cast<int>(std::size(mailAddressLines));
+}
+
+CString CRegCountry::GetMailAddressLine(int n) const {
+    if (n < 0 || n >= GetMailAddressLineCount())
+        return CString();
+    return LoadRegString(mailAddressLines[n]);
 }
 
 int GetCountryNameId(int index) {

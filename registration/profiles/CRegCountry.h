@@ -69,6 +69,9 @@ class CRegCountry {
     virtual CString GetStateCode(int i) const;
     virtual int GetStateCount() const { return 0; }
     virtual void ValidatePostalCode(const CString& text) const;
+    // The lines of the address the printed form is mailed to.
+    int GetMailAddressLineCount() const;
+    CString GetMailAddressLine(int n) const;
 
     int GetId() const { return index_; }
 

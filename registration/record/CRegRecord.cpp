@@ -6,7 +6,6 @@
 #include "registration/profiles/CRegProduct.h"
 
 #include <memory>
-#include <utility>
 
 const char* const REGRESSION_REGISTRATION_NUMBER = "0123456789ABCDE";
 
@@ -19,9 +18,9 @@ std::unique_ptr<CRegRecord>& Instance() {
     return record;
 }
 
-ToolVersionSource& VersionSource() {
-    static ToolVersionSource source;
-    return source;
+const RegSystemInfo*& SystemInfo() {
+    static const RegSystemInfo* info = nullptr;
+    return info;
 }
 
 bool IsRegressionTest() {
@@ -47,8 +46,12 @@ CString ProductKey() {
 
 } // namespace
 
-void SetToolVersionSource(ToolVersionSource source) {
-    VersionSource() = std::move(source);
+void SetRegSystemInfo(const RegSystemInfo* info) {
+    SystemInfo() = info;
+}
+
+const RegSystemInfo* GetRegSystemInfo() {
+    return SystemInfo();
 }
 
 CRegRecord::CRegRecord()
@@ -77,7 +80,7 @@ CString CRegRecord::BuildQuery() {
     if (IsRegressionTest())
         query_ += "RGX Regression Test Version";
     else
-        query_ += Escaped(VersionSource() ? VersionSource()() : CString());
+        query_ += Escaped(SystemInfo() ? SystemInfo()->GetToolVersion() : CString());
     return query_;
 }
 

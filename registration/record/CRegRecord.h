@@ -9,14 +9,22 @@
 #include "platform/mfc/CString.h"
 #include "registration/record/CRegRecordFields.h"
 
-#include <functional>
-
 // The number sent in place of a generated one in regression-test runs.
 extern const char* const REGRESSION_REGISTRATION_NUMBER;
 
-// The wizard's version text sent as "q14" (the system-information record's).
-using ToolVersionSource = std::function<CString()>;
-void SetToolVersionSource(ToolVersionSource source);
+// What the record and the printed form read of the system-information
+// record, which the program installs (not owned); without one the texts are
+// empty.
+class RegSystemInfo {
+  public:
+    virtual ~RegSystemInfo() = default;
+    virtual CString GetToolVersion() const = 0;
+    virtual CString GetProdName() const = 0;
+    virtual CString GetNumOfProds() const = 0;
+    virtual CString GetValue(const CString& key) const = 0;
+};
+void SetRegSystemInfo(const RegSystemInfo* info);
+const RegSystemInfo* GetRegSystemInfo();
 
 class CRegRecord {
   public:

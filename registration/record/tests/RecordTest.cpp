@@ -4,6 +4,7 @@
 #include "registration/posting/RegistryUtils.h"
 #include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegProduct.h"
+#include "registration/record/CRegFormLines.h"
 #include "registration/record/CRegRecord.h"
 #include "registration/record/CSurveyQuestion.h"
 #include "registration/record/CSurveyRecord.h"
@@ -14,13 +15,31 @@
 
 namespace {
 
+class FakeSystemInfo : public RegSystemInfo {
+  public:
+    explicit FakeSystemInfo(const char* products = "2") : products_(products) {
+        SetRegSystemInfo(this);
+    }
+    ~FakeSystemInfo() override { SetRegSystemInfo(nullptr); }
+    CString GetToolVersion() const override { return "RGX 2.0.990723 Zentrivo registration"; }
+    CString GetProdName() const override { return "Zentrivo"; }
+    CString GetNumOfProds() const override { return products_; }
+    CString GetValue(const CString& key) const override {
+        asked.push_back(key.str());
+        return key == "prod1" ? "Zentrivo" : "Question Pack";
+    }
+    mutable std::vector<std::string> asked;
+
+  private:
+    const char* products_;
+};
+
 // A private registry and a fresh record; the options put back afterwards.
 class RecordTest : public ::testing::Test {
   protected:
     ~RecordTest() override {
         GetRegOptions() = RegOptions();
         ReleaseRegRecord();
-        SetToolVersionSource({});
     }
     CRegRecord& record() { return *GetRegRecord(); }
     static std::string product() { return GetCurrentProduct()->GetRegistryName().str(); }
@@ -29,7 +48,7 @@ class RecordTest : public ::testing::Test {
 };
 
 TEST_F(RecordTest, QueryInMapOrderWithEmptyValuesAsEscapedBlanks) {
-    SetToolVersionSource([] { return CString("RGX 2.0.990723 Zentrivo registration"); });
+    FakeSystemInfo info;
     record().GetNameFields().SetFirstName("Ann");
     record().GetNameFields().SetLastName("");
     record().SetEmail("ann@x.org");
@@ -214,6 +233,56 @@ TEST_F(RecordTest, SurveyAndFormAnswers) {
     EXPECT_EQ(record().GetFormAnswer("7523"), "8");
     EXPECT_EQ(record().GetSurveyAnswer("q24"), "");
     EXPECT_EQ(record().BuildQuery().Left(4), "&q14"); // not part of the record's pairs
+}
+
+TEST_F(RecordTest, PrintedFormLines) {
+    FakeSystemInfo info;
+    CRegRecord& r = record();
+    r.GetNameFields().SetPrefix("Mr.", 0);
+    r.GetNameFields().SetFirstName("Bo");
+    r.GetNameFields().SetLastName("Lund");
+    r.GetNameFields().SetSuffix("Jr.", 1);
+    r.GetAddressFields().SetStreet("1 Main St");
+    r.GetAddressFields().SetCity("Dayton");
+    r.GetAddressFields().SetState("Ohio", "OH");
+    r.GetAddressFields().SetPostalCode("45402");
+    r.GetAddressFields().SetCountry("United States", COUNTRY_USA);
+    r.GetPhoneFields().SetPhone("937 555 0100");
+    r.SetEmail("bo@x.org");
+    r.SetLanguageCode("en");
+    r.SetQ10("9");
+    r.SetQ11("2");
+    r.SetSchoolName("Hill School");
+    r.SetContactPermission(1);
+    r.SetRegistrationNumber("ABCDEF012345678");
+    r.SetFormAnswer("7523", "8");
+
+    std::vector<CString> lines{"left over"};
+    CRegFormLines().BuildLines(lines);
+    std::string text;
+    for (const CString& line : lines)
+        text += line.str() + "\n";
+    EXPECT_EQ(text,
+              "Please mail your registration to:\n"
+              "Zentrivo Product Registration\nKorvath Learning Software\n100 Example Way\n"
+              "Springfield, ZZ 00000\n\n"
+              "23:Zentrivo\n21:Zentrivo\n21:Question Pack\n\n"
+              "31:Mr.\n32:Bo\n33:\n34:Lund\n35:Jr.\n51:1 Main St\n52:\n53:Dayton\n54:OH\n"
+              "55:45402\n56:US\n43:\n44:\n61:937 555 0100   \n64:bo@x.org\n\n"
+              "36:en\n7502:\n7503:\n25:1\n41:9\n37:2\n\n7505:\n7506:\n7507:\n7508:\n"
+              "7509:\n7512:\n7513:ABCDEF012345678\n7514:RGX 2.0.990723 Zentrivo registration\n"
+              "7518:\n7519:\n7520:\n7521:\n7522:Hill School\n7523:8\n7524:\n7525:\n7526:0\n");
+    EXPECT_EQ(lines.size(), 50u);
+    EXPECT_EQ(info.asked, (std::vector<std::string>{"prod1", "prod2"}));
+}
+
+TEST_F(RecordTest, PrintedFormWithoutProducts) {
+    FakeSystemInfo info("0");
+    std::vector<CString> lines;
+    CRegFormLines().BuildLines(lines);
+    EXPECT_TRUE(info.asked.empty());
+    EXPECT_EQ(lines.at(6), "23:Zentrivo");
+    EXPECT_EQ(lines.at(7), "");
 }
 
 } // namespace
