@@ -1,32 +1,17 @@
 // The print dialog's records of the chosen printer, and the dialog itself
 // through its hook.
-#include "platform/print/PrintDialogHook.h"
-#include "platform/print/Printers.h"
 #include "platform/print/WinPrint.h"
 
-#include "platform/kernel/MessageBoxHook.h"
+#include "platform/printers/PrintDialogHook.h"
+#include "platform/printers/Printers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 
 namespace {
 
 thread_local DWORD lastDialogError = 0;
-
-class MessageBoxPrintDialog : public PrintDialogHook {
-  public:
-    bool confirm(HWND owner, const char* printerName, bool setup) override {
-        std::string text =
-            std::string(setup ? "Use the printer " : "Print on ") + printerName + "?";
-        return MessageBoxA(owner, text.c_str(), setup ? "Print Setup" : "Print",
-                           MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-    }
-};
-
-MessageBoxPrintDialog messageBoxDialog;
-std::atomic<PrintDialogHook*> installed{nullptr};
 
 bool fail(DWORD error) {
     lastDialogError = error;
@@ -91,15 +76,6 @@ bool returnDefault(PRINTDLGA& dialog) {
 }
 
 } // namespace
-
-PrintDialogHook* PrintDialogHook::install(PrintDialogHook* hook) {
-    return installed.exchange(hook);
-}
-
-PrintDialogHook& PrintDialogHook::current() {
-    PrintDialogHook* hook = installed;
-    return hook ? *hook : messageBoxDialog;
-}
 
 DWORD CommDlgExtendedError() {
     return lastDialogError;

@@ -1,7 +1,7 @@
 // Printer device contexts: pages drawn with cairo, documents spooled to CUPS
 // or written to the file sink.
-#include "platform/print/CupsQueue.h"
-#include "platform/print/Printers.h"
+#include "platform/printers/CupsQueue.h"
+#include "platform/printers/Printers.h"
 #include "platform/print/WinPrint.h"
 
 #include "platform/window/WinGdi.h"

@@ -60,7 +60,10 @@ int connectErrorSequence(const CString& text) {
             break;
         WizardDialogs::ConnectionChoice choice = dialogs->GetConnectionChoice();
         if (choice == WizardDialogs::ConnectionChoice::PrintByMail) {
-            if (dialogs->PrintRegistration() != 0) {
+            const int printed = dialogs->PrintRegistration();
+            if (printed == PRINT_CANCELLED)
+                continue;
+            if (printed != 0) {
                 shown = LoadRegString(IDS_NO_PRINTER);
                 continue;
             }

@@ -13,6 +13,8 @@ constexpr int IDC_EXIT_LEAVE = 1158;
 constexpr int IDC_EXIT_STAY = 1159;
 constexpr int IDC_PHONE_EXIT_BACK = 1082;
 constexpr int IDC_CONNECT_ERROR_OK = 1155;
+// What printing returns when the buyer cancelled the print dialog.
+constexpr int PRINT_CANCELLED = 1;
 
 class WizardDialogs {
   public:
@@ -31,7 +33,8 @@ class WizardDialogs {
     virtual int RunConnectError(const CString& text) = 0;
     // The choice made in the last dialog 1129.
     virtual ConnectionChoice GetConnectionChoice() = 0;
-    // Prints the registration for the current survey page; 0 on success.
+    // Prints the registration for the current survey page; 0 on success,
+    // PRINT_CANCELLED when the buyer cancelled, else a failure.
     virtual int PrintRegistration() = 0;
     // The survey page closes without the exit question.
     virtual void CloseSurveyPage() = 0;

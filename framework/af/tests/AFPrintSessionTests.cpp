@@ -2,7 +2,7 @@
 #include "framework/af/AFWindow.h"
 #include "framework/af/tests/PrintFixture.h"
 
-#include "platform/print/PrintDialogHook.h"
+#include "platform/printers/PrintDialogHook.h"
 #include "platform/print/WinPrint.h"
 #include "platform/window/WinGdi.h"
 #include "platform/window/WinUser.h"

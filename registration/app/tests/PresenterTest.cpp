@@ -153,6 +153,18 @@ TEST(Presenter, FailedPrintingKeepsTheBuyerInTheDialog) {
     EXPECT_EQ(dialogs.texts.at(1), "A printer connection for your computer cannot be found. ");
 }
 
+TEST(Presenter, CancelledPrintDialogReturnsToTheDialogWithItsText) {
+    RegSandbox sandbox;
+    ScriptedDialogs dialogs;
+    dialogs.connectErrorAnswers = {IDC_CONNECT_ERROR_OK, IDCANCEL};
+    dialogs.choices = {WizardDialogs::ConnectionChoice::PrintByMail};
+    dialogs.printResults = {PRINT_CANCELLED};
+    CRegException exception(IDS_CONNECTION_ERROR, CRegException::Detail::Before, "x");
+    ReportRegException(&exception);
+    ASSERT_EQ(dialogs.texts.size(), 2u);
+    EXPECT_EQ(dialogs.texts.at(1), dialogs.texts.at(0));
+}
+
 TEST(Presenter, SubmitNowClicksSubmitAgain) {
     RegSandbox sandbox;
     ScriptedDialogs dialogs;

@@ -4,7 +4,7 @@
 // client configuration). One thread at a time.
 #pragma once
 
-#include "platform/print/Printers.h"
+#include "platform/printers/Printers.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
-#include "platform/print/Printers.h"
-#include "platform/print/CupsQueue.h"
+#include "platform/printers/Printers.h"
+#include "platform/printers/CupsQueue.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "platform/print/CupsQueue.h"
+#include "platform/printers/CupsQueue.h"
 
 #include <cups/cups.h>
 
