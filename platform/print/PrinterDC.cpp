@@ -1,8 +1,8 @@
 // Printer device contexts: pages drawn with cairo, documents spooled to CUPS
 // or written to the file sink.
+#include "platform/print/WinPrint.h"
 #include "platform/printers/CupsQueue.h"
 #include "platform/printers/Printers.h"
-#include "platform/print/WinPrint.h"
 
 #include "platform/window/WinGdi.h"
 

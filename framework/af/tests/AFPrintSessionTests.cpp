@@ -2,8 +2,8 @@
 #include "framework/af/AFWindow.h"
 #include "framework/af/tests/PrintFixture.h"
 
-#include "platform/printers/PrintDialogHook.h"
 #include "platform/print/WinPrint.h"
+#include "platform/printers/PrintDialogHook.h"
 #include "platform/window/WinGdi.h"
 #include "platform/window/WinUser.h"
 
