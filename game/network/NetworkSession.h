@@ -1,0 +1,96 @@
+// The game's side of a network connection: per-peer queues in sequence order, the set-up
+// exchange (hello, then each side's player record) and, in the game, one message of the
+// read peer handed to its player per stage cycle. A peer that quits, is lost or sends what
+// the exchange does not allow ends the session: one event 88 during the set-up, 76 in the
+// game, and nothing more. Stage thread only; owns its queues and records, not the
+// interface or the players.
+#pragma once
+
+#include "game/network/NetworkEvents.h"
+#include "game/network/NetworkInterface.h"
+#include "game/network/NetworkPeerPlayer.h"
+#include "game/network/NetworkPlayerRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <optional>
+
+class NetworkSession {
+  public:
+    static constexpr int32_t PEER_COUNT = 4;
+    static constexpr size_t QUEUE_LIMIT = 256;
+    static constexpr int32_t DRAIN_LIMIT = 64; // messages taken from the interface per cycle
+    static constexpr uint16_t LIST_LIMIT = 5;
+    static constexpr uint16_t ENTRY_COUNT = 5;
+
+    enum Phase : int32_t { HELLO = 0, RECORDS = 1, READY = 2, GAME = 3 };
+
+    using PayloadWriter = std::function<bool(UUWriter&)>;
+    using ListWriter = std::function<bool(UUWriter&, uint16_t index)>;
+
+    NetworkSession(NetworkInterface* interface, NetworkPlayerRecord ownRecord, int32_t playerCount,
+                   NetworkPoster post = NetworkPostToCurrent());
+
+    void beginGame();
+    void setPlayer(int32_t index, NetworkPeerPlayer* player);
+    void setPeerWaiting(int32_t peer, bool waiting);
+    void setAllPeersWaiting(bool waiting);
+    // Which peer's queue the game phase reads.
+    void awaitPeer(int32_t peer);
+    // The peer's record, or null while none has arrived.
+    const NetworkPlayerRecord* getPeerRecord(int32_t peer) const;
+    Phase getPhase() const { return phase_; }
+    bool isStopped() const { return stopped_; }
+
+    // Once per stage cycle.
+    void pump();
+
+    bool send(NetworkMessagePtr message);
+    bool sendQuestion(const PayloadWriter& question);
+    bool sendQuestionList(uint16_t count, const ListWriter& question);
+    bool sendAnsweredRight(uint16_t answer);
+    bool sendAnsweredWrong(uint16_t answer);
+    bool sendCategory(uint16_t entry);
+    bool sendTimeLeft(uint32_t milliseconds);
+    bool sendQuit();
+    bool sendTimeUp();
+    bool sendPlayAgain();
+    bool sendNewQuestion();
+    // Hello, then the own record.
+    bool sendHello();
+    bool sendOwnRecord();
+
+  private:
+    struct PeerQueue {
+        std::list<NetworkMessagePtr> messages; // ascending sequence
+        std::optional<uint32_t> expected;
+        bool insert(NetworkMessagePtr message);
+        bool ready() const;
+        NetworkMessagePtr take();
+    };
+
+    bool sendEmpty(uint32_t type);
+    bool sendU16(uint32_t type, uint16_t value);
+    bool drain();
+    void pumpHello();
+    void pumpRecords();
+    void pumpGame();
+    bool dispatch(NetworkMessage& message, NetworkPeerPlayer& player);
+    // Posts the loss event once and stops.
+    void lose();
+
+    NetworkInterface* interface_;
+    NetworkPoster post_;
+    std::optional<NetworkPlayerRecord> ownRecord_;
+    int16_t ownIndex_;
+    std::array<PeerQueue, PEER_COUNT> queues_;
+    std::array<bool, PEER_COUNT> waiting_{};
+    std::array<NetworkPeerPlayer*, PEER_COUNT> players_{};
+    std::array<std::optional<NetworkPlayerRecord>, PEER_COUNT> records_;
+    int32_t recordsAwaited_;
+    int32_t readPeer_ = 0;
+    Phase phase_ = HELLO;
+    bool stopped_ = false;
+};

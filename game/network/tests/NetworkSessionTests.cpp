@@ -1,0 +1,270 @@
+#include "game/flow/events/EMEventType.h"
+#include "game/network/NetworkSession.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A connection that keeps what is sent and hands out what the test queued.
+class FakeInterface : public NetworkInterface {
+  public:
+    bool send(NetworkMessagePtr message) override {
+        if (failSends)
+            return false;
+        sent.push_back(std::move(message));
+        return true;
+    }
+    NetworkMessagePtr receive() override {
+        if (incoming.empty())
+            return nullptr;
+        NetworkMessagePtr message = std::move(incoming.front());
+        incoming.pop_front();
+        return message;
+    }
+    bool isLost() override { return lost; }
+
+    std::vector<NetworkMessagePtr> sent;
+    std::deque<NetworkMessagePtr> incoming;
+    bool failSends = false;
+    bool lost = false;
+};
+
+class RecordingPlayer : public NetworkPeerPlayer {
+  public:
+    void timerTick(uint32_t ms) override { calls.push_back("tick " + std::to_string(ms)); }
+    void timeUp() override { calls.push_back("time up"); }
+    bool receiveQuestion(NetworkPayloadReader&) override {
+        calls.push_back("question");
+        return true;
+    }
+    bool receiveQuestionList(NetworkPayloadReader&, uint16_t count) override {
+        calls.push_back("list " + std::to_string(count));
+        return true;
+    }
+    bool peerAnswered(bool right, uint16_t answer) override {
+        calls.push_back((right ? "right " : "wrong ") + std::to_string(answer));
+        return answer < answerCount;
+    }
+    void peerChoseCategory(uint16_t entry) override {
+        calls.push_back("category " + std::to_string(entry));
+    }
+    void peerPlaysAgain() override { calls.push_back("again"); }
+    void peerRequestedNewQuestion() override { calls.push_back("new"); }
+
+    std::vector<std::string> calls;
+    uint16_t answerCount = 4;
+};
+
+NetworkMessagePtr message(uint32_t type, uint32_t sequence, uint16_t sender = 1) {
+    auto m = std::make_unique<NetworkMessage>(type);
+    m->sequence = sequence;
+    m->sender = sender;
+    return m;
+}
+
+template <typename T> NetworkMessagePtr withValue(NetworkMessagePtr m, T value) {
+    NetworkPayloadWriter writer(*m);
+    writer.write(&value, sizeof value); // little-endian on this machine, like "II"
+    writer.finish();
+    return m;
+}
+
+NetworkMessagePtr record(uint32_t sequence, int16_t index, const std::string& name = "Bo") {
+    auto m = message(NETWORK_PLAYER_RECORD, sequence);
+    NetworkPayloadWriter writer(*m);
+    NetworkPlayerRecord{name, index, 0, 7}.write(writer);
+    writer.finish();
+    return m;
+}
+
+struct SessionFixture {
+    FakeInterface link;
+    std::vector<int32_t> events;
+    NetworkSession session{&link, NetworkPlayerRecord{"Ann", 0, 1, 7}, 2,
+                           [this](const EMEvent& e) { events.push_back(e.type); }};
+    RecordingPlayer player;
+
+    void give(NetworkMessagePtr m) { link.incoming.push_back(std::move(m)); }
+    void pump(int cycles = 1) {
+        for (int i = 0; i < cycles; ++i)
+            session.pump();
+    }
+    void toGame() {
+        give(message(NETWORK_HELLO, 0));
+        give(record(1, 1));
+        pump(2);
+        ASSERT_EQ(session.getPhase(), NetworkSession::READY);
+        session.setPlayer(1, &player);
+        session.beginGame();
+        session.awaitPeer(1);
+        session.setPeerWaiting(1, false);
+        events.clear();
+        link.sent.clear();
+    }
+};
+
+} // namespace
+
+TEST(NetworkSession, GuestAnswersHelloWithItsRecordAndTakesTheHosts) {
+    SessionFixture f;
+    f.give(message(NETWORK_HELLO, 0));
+    f.give(record(1, 1, "Host"));
+    f.pump();
+    ASSERT_EQ(f.link.sent.size(), 1u);
+    EXPECT_EQ(f.link.sent[0]->type, uint32_t{NETWORK_PLAYER_RECORD});
+    EXPECT_EQ(f.session.getPhase(), NetworkSession::RECORDS);
+    f.pump();
+    EXPECT_EQ(f.events, (std::vector<int32_t>{EVENT_RECORD_SENT, EVENT_ALL_RECORDS}));
+    ASSERT_NE(f.session.getPeerRecord(1), nullptr);
+    EXPECT_EQ(f.session.getPeerRecord(1)->name, "Host");
+}
+
+TEST(NetworkSession, HostSendsHelloThenRecordAndOwnCopiesAreDropped) {
+    SessionFixture f;
+    ASSERT_TRUE(f.session.sendHello());
+    ASSERT_EQ(f.link.sent.size(), 2u);
+    EXPECT_EQ(f.link.sent[0]->type, uint32_t{NETWORK_HELLO});
+    EXPECT_EQ(f.link.sent[0]->length, 0u);
+    EXPECT_EQ(f.session.getPhase(), NetworkSession::RECORDS);
+    f.give(message(NETWORK_QUIT, 0, 0)); // own index: dropped
+    f.give(record(5, 1));
+    f.pump();
+    EXPECT_EQ(f.events, (std::vector<int32_t>{EVENT_RECORD_SENT, EVENT_ALL_RECORDS}));
+}
+
+TEST(NetworkSession, GameMessagesWaitForOrderAndHoldButTimeLeftPasses) {
+    SessionFixture f;
+    f.toGame();
+    f.session.setPeerWaiting(1, true);
+    f.give(withValue(message(NETWORK_ANSWERED_RIGHT, 3), uint16_t{2}));
+    f.give(withValue(message(NETWORK_TIME_LEFT, 2), uint32_t{1500}));
+    f.pump(3);
+    EXPECT_EQ(f.player.calls, (std::vector<std::string>{"tick 1500"}));
+    f.session.setPeerWaiting(1, false);
+    f.give(message(NETWORK_TIME_UP, 4));
+    f.give(withValue(message(NETWORK_CATEGORY, 5), uint16_t{4}));
+    f.pump();
+    EXPECT_EQ(f.player.calls.size(), 2u) << "one message per cycle";
+    f.pump(3);
+    EXPECT_EQ(f.player.calls,
+              (std::vector<std::string>{"tick 1500", "right 2", "time up", "category 4"}));
+    EXPECT_TRUE(f.events.empty());
+}
+
+TEST(NetworkSession, EmptyMessagesAndTheAnswerHaveTheirLengths) {
+    SessionFixture f;
+    f.toGame();
+    f.session.sendAnsweredWrong(3);
+    f.session.sendQuit();
+    f.session.sendTimeUp();
+    f.session.sendPlayAgain();
+    f.session.sendNewQuestion();
+    ASSERT_TRUE(
+        f.session.sendQuestionList(5, [](UUWriter& w, uint16_t) { return w.write("q", 1); }));
+    std::vector<uint32_t> lengths;
+    for (auto& m : f.link.sent)
+        lengths.push_back(m->length);
+    EXPECT_EQ(lengths, (std::vector<uint32_t>{5, 0, 0, 0, 0, 10}));
+    const NetworkMessage& list = *f.link.sent.back();
+    EXPECT_EQ(std::vector<uint8_t>(list.payload, list.payload + 4),
+              (std::vector<uint8_t>{'I', 'I', 5, 0}));
+    EXPECT_FALSE(f.session.sendQuestionList(6, [](UUWriter&, uint16_t) { return true; }));
+}
+
+TEST(NetworkSession, AFailedOwnRecordIsOneLossAndNoRecordSent) {
+    SessionFixture f;
+    f.link.failSends = true;
+    f.give(message(NETWORK_HELLO, 0));
+    f.pump(3);
+    EXPECT_EQ(f.events, (std::vector<int32_t>{EVENT_PEER_LEFT_SETUP}));
+    EXPECT_TRUE(f.session.isStopped());
+}
+
+// Each case: what the peer does in the set-up (before) or in the game; exactly one loss event.
+TEST(NetworkSession, HostileOrLostPeersGiveOneLossEvent) {
+    struct Case {
+        const char* what;
+        bool inGame;
+        std::function<void(SessionFixture&)> act;
+    } cases[] = {
+        {"quit in hello", false, [](auto& f) { f.give(message(NETWORK_QUIT, 0)); }},
+        {"record before hello", false, [](auto& f) { f.give(record(0, 1)); }},
+        {"quit in records", false,
+         [](auto& f) {
+             f.give(message(NETWORK_HELLO, 0));
+             f.give(message(NETWORK_QUIT, 1));
+         }},
+        {"answer instead of record", false,
+         [](auto& f) {
+             f.give(message(NETWORK_HELLO, 0));
+             f.give(withValue(message(NETWORK_ANSWERED_RIGHT, 1), uint16_t{0}));
+         }},
+        {"record index -1", false,
+         [](auto& f) {
+             f.give(message(NETWORK_HELLO, 0));
+             f.give(record(1, -1));
+         }},
+        {"record index not the sender", false,
+         [](auto& f) {
+             f.give(message(NETWORK_HELLO, 0));
+             f.give(record(1, 0));
+         }},
+        {"sender out of range", false, [](auto& f) { f.give(message(NETWORK_HELLO, 0, 9)); }},
+        {"sequence below the expected", false,
+         [](auto& f) {
+             f.give(message(NETWORK_HELLO, 5));
+             f.give(message(NETWORK_HELLO, 4));
+         }},
+        {"duplicate sequence", false,
+         [](auto& f) {
+             f.give(message(NETWORK_HELLO, 5));
+             f.give(message(NETWORK_TIME_UP, 7));
+             f.give(message(NETWORK_TIME_UP, 7));
+         }},
+        {"queue flood", false,
+         [](auto& f) {
+             for (uint32_t i = 1; i <= NetworkSession::QUEUE_LIMIT + 1; ++i)
+                 f.give(message(NETWORK_TIME_UP, i));
+         }},
+        {"connection lost in set-up", false, [](auto& f) { f.link.lost = true; }},
+        {"quit in game", true, [](auto& f) { f.give(message(NETWORK_QUIT, 2)); }},
+        {"answer not on the question", true,
+         [](auto& f) { f.give(withValue(message(NETWORK_ANSWERED_WRONG, 2), uint16_t{4})); }},
+        {"category entry 5", true,
+         [](auto& f) { f.give(withValue(message(NETWORK_CATEGORY, 2), uint16_t{5})); }},
+        {"list of 0", true,
+         [](auto& f) { f.give(withValue(message(NETWORK_QUESTION_LIST, 2), uint16_t{0})); }},
+        {"list of 6", true,
+         [](auto& f) { f.give(withValue(message(NETWORK_QUESTION_LIST, 2), uint16_t{6})); }},
+        {"answer without payload", true,
+         [](auto& f) { f.give(message(NETWORK_ANSWERED_RIGHT, 2)); }},
+        {"time left too long", true,
+         [](auto& f) { f.give(withValue(message(NETWORK_TIME_LEFT, 2), uint64_t{1})); }},
+        {"send fails in game", true,
+         [](auto& f) {
+             f.link.failSends = true;
+             f.session.sendTimeUp();
+             f.session.sendTimeUp();
+         }},
+        {"connection lost in game", true, [](auto& f) { f.link.lost = true; }},
+    };
+    for (const Case& c : cases) {
+        SessionFixture f;
+        if (c.inGame)
+            f.toGame();
+        c.act(f);
+        f.pump(5);
+        const int32_t expected = c.inGame ? EVENT_PEER_LOST : EVENT_PEER_LEFT_SETUP;
+        std::vector<int32_t> losses;
+        for (int32_t e : f.events)
+            if (e != EVENT_RECORD_SENT)
+                losses.push_back(e);
+        EXPECT_EQ(losses, std::vector<int32_t>{expected}) << c.what;
+        EXPECT_TRUE(f.session.isStopped()) << c.what;
+        EXPECT_FALSE(f.session.sendQuit()) << c.what;
+    }
+}
