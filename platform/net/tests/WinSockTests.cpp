@@ -1,3 +1,4 @@
+#include "platform/net/LocalInterfaces.h"
 #include "platform/net/WinSock.h"
 
 #include "platform/kernel/Threads.h"
@@ -134,3 +135,10 @@ TEST_F(Started, ConnectAndCloseAreEachReportedOnceAndAReceiveEndsWithZeroBytes) 
 }
 
 } // namespace
+
+TEST(LocalInterfaces, TheLoopbackInterfaceIsListed) {
+    bool loopback = false;
+    for (const LocalInterface& local : GetLocalInterfaces())
+        loopback = loopback || local.address == htonl(0x7F000001);
+    EXPECT_TRUE(loopback);
+}

@@ -1,0 +1,214 @@
+#include "game/flow/events/EMEventType.h"
+#include "game/network/NetScrounger.h"
+#include "platform/kernel/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace {
+
+// A local network of fake datagram ports: broadcasts reach every port bound to the port
+// number, the sender's own included, as a real network does.
+struct Hub {
+    struct Datagram {
+        uint32_t address;
+        uint16_t port;
+        std::vector<uint8_t> bytes;
+    };
+    std::map<std::pair<uint32_t, uint16_t>, std::deque<Datagram>> inboxes;
+    std::vector<Datagram> sent; // every datagram, with its destination
+};
+
+class FakePort : public NetworkDatagramPort {
+  public:
+    FakePort(Hub& hub, uint32_t address) : hub_(hub), address_(address) {}
+    bool bind(uint16_t port) override {
+        if (failBind || hub_.inboxes.count({address_, port}))
+            return false;
+        port_ = port;
+        hub_.inboxes[{address_, port}];
+        return true;
+    }
+    bool sendTo(uint32_t address, uint16_t port, const void* data, int32_t length) override {
+        if (failSend || port_ == 0)
+            return false;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        hub_.sent.push_back({address, port, {bytes, bytes + length}});
+        for (auto& [endpoint, inbox] : hub_.inboxes)
+            if (endpoint.second == port && (address == 0xFFFFFFFF || endpoint.first == address))
+                inbox.push_back({address_, port_, {bytes, bytes + length}});
+        return true;
+    }
+    bool receive(uint32_t& address, uint16_t& port, void* buffer, int32_t& length) override {
+        auto found = hub_.inboxes.find({address_, port_});
+        if (port_ == 0 || found == hub_.inboxes.end() || found->second.empty())
+            return false;
+        Hub::Datagram d = std::move(found->second.front());
+        found->second.pop_front();
+        address = d.address;
+        port = d.port;
+        const int32_t n = std::min<int32_t>(length, static_cast<int32_t>(d.bytes.size()));
+        std::copy(d.bytes.begin(), d.bytes.begin() + n, static_cast<uint8_t*>(buffer));
+        length = static_cast<int32_t>(d.bytes.size()) > length ? -1 : n;
+        return true;
+    }
+    void close() override {
+        hub_.inboxes.erase({address_, port_});
+        port_ = 0;
+    }
+    std::vector<uint32_t> localAddresses() override { return {0x7F000001, address_}; }
+
+    bool failBind = false;
+    bool failSend = false;
+
+  private:
+    Hub& hub_;
+    uint32_t address_;
+    uint16_t port_ = 0;
+};
+
+struct Machine {
+    Machine(Hub& hub, uint32_t address) {
+        auto owned = std::make_unique<FakePort>(hub, address);
+        port = owned.get();
+        finder =
+            std::make_unique<NetScrounger>(nullptr, std::move(owned), NetworkSettings{},
+                                           [this](const EMEvent& e) { events.push_back(e.a); });
+    }
+    FakePort* port;
+    std::vector<int32_t> events;
+    std::unique_ptr<NetScrounger> finder;
+    bool ended() const { return !events.empty() && events.back() != 1; }
+};
+
+// Steps each machine once a second from its start, on a 250 ms clock, for at most 60 s.
+void run(std::vector<std::pair<Machine*, int32_t>> machines) {
+    for (int32_t now = 0; now <= 60000; now += 250) {
+        for (auto& [machine, startedAt] : machines) {
+            if (now == startedAt)
+                machine->finder->start(3, 2);
+            else if (now > startedAt && (now - startedAt) % 1000 == 0 && !machine->ended())
+                machine->finder->timerFired(0);
+        }
+    }
+}
+
+void writeDatagram(Hub& hub, uint32_t from, uint32_t to, NetworkDatagram d, int32_t size = 60) {
+    uint8_t bytes[64] = {};
+    d.write(bytes);
+    hub.inboxes[{to, 9010}].push_back({from, 9010, {bytes, bytes + size}});
+}
+
+} // namespace
+
+TEST(NetworkDatagram, QueryAndReplyBytes) {
+    uint8_t bytes[NETWORK_DATAGRAM_SIZE];
+    NetworkDatagram{1, 2, 0x0103}.write(bytes);
+    const uint8_t head[] = {0, 0, 0, 1, 0, 0, 0, 2, 1, 3, 'W', 'e'};
+    EXPECT_TRUE(std::equal(std::begin(head), std::end(head), bytes));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes + 10)), "Welcome to our game\n");
+    EXPECT_EQ(bytes[58] | bytes[59] | bytes[31], 0);
+    NetworkDatagram{0, 2, 0x0103}.write(bytes);
+    EXPECT_EQ(bytes[10], 0);
+}
+
+TEST(NetScrounger, MachinesStartedUpToTenSecondsApartPair) {
+    for (int32_t offset = 0; offset <= 10000; offset += 250) {
+        for (bool lowerFirst : {true, false}) {
+            Hub hub;
+            Machine low(hub, 0x0A000001), high(hub, 0x0A000002);
+            run({{&low, lowerFirst ? 0 : offset}, {&high, lowerFirst ? offset : 0}});
+            ASSERT_EQ(low.events, (std::vector<int32_t>{1, 6})) << offset << lowerFirst;
+            ASSERT_EQ(high.events, (std::vector<int32_t>{1, 6})) << offset << lowerFirst;
+            const NetworkFinderResult a = low.finder->getResult();
+            const NetworkFinderResult b = high.finder->getResult();
+            ASSERT_NE(a.host, b.host) << offset << lowerFirst;
+            const NetworkFinderResult& host = a.host ? a : b;
+            const NetworkFinderResult& guest = a.host ? b : a;
+            EXPECT_EQ(guest.hostAddress, a.host ? 0x0A000001u : 0x0A000002u);
+            EXPECT_EQ(host.peerAddress, a.host ? 0x0A000002u : 0x0A000001u);
+        }
+    }
+}
+
+TEST(NetScrounger, AloneItHostsThirtySecondsIgnoringItsOwnQueryThenFails) {
+    Hub hub;
+    Machine alone(hub, 0x0A000001);
+    run({{&alone, 0}});
+    EXPECT_EQ(alone.events, (std::vector<int32_t>{1, 5}));
+    ASSERT_EQ(hub.sent.size(), 1u) << "no answer to its own query";
+    EXPECT_EQ(hub.sent[0].address, 0xFFFFFFFFu);
+}
+
+TEST(NetScrounger, OnlyWholeDatagramsWithOurKeysCount) {
+    struct Case {
+        const char* what;
+        NetworkDatagram datagram;
+        int32_t size;
+        bool answered;
+    } cases[] = {
+        {"matching query", {0, 2, 3}, 60, true}, {"other mode", {0, 1, 3}, 60, false},
+        {"other edition", {0, 2, 4}, 60, false}, {"short", {0, 2, 3}, 59, false},
+        {"long", {0, 2, 3}, 61, false},          {"reply with other keys", {1, 1, 3}, 60, false},
+    };
+    for (const Case& c : cases) {
+        Hub hub;
+        Machine host(hub, 0x0A000001);
+        host.finder->start(3, 2);
+        for (int i = 0; i < 6; ++i) // asking ends with nothing heard
+            host.finder->timerFired(0);
+        ASSERT_EQ(host.finder->getState(), 2) << c.what;
+        writeDatagram(hub, 0x0A000009, 0x0A000001, c.datagram, c.size);
+        host.finder->timerFired(0);
+        EXPECT_EQ(host.ended(), c.answered) << c.what;
+        if (c.answered) {
+            EXPECT_EQ(host.finder->getResult().peerAddress, 0x0A000009u);
+        }
+    }
+}
+
+TEST(NetScrounger, AFailedBindOrSendEndsTheSearch) {
+    Hub hub;
+    Machine a(hub, 0x0A000001);
+    a.port->failBind = true;
+    a.finder->start(3, 2);
+    EXPECT_EQ(a.events, (std::vector<int32_t>{1, 5}));
+    Machine b(hub, 0x0A000002);
+    b.port->failSend = true;
+    run({{&b, 0}});
+    EXPECT_EQ(b.events, (std::vector<int32_t>{1, 5}));
+    EXPECT_TRUE(hub.sent.empty());
+}
+
+// Two real sockets on loopback: crossed ports, the loopback broadcast address.
+TEST(NetScrounger, TwoCopiesOnLoopbackPairThroughRealSockets) {
+    NetworkSettings first;
+    first.broadcastAddress = 0x7FFFFFFF;
+    first.discoveryPort = 42510;
+    first.discoveryPeerPort = 42511;
+    NetworkSettings second = first;
+    std::swap(second.discoveryPort, second.discoveryPeerPort);
+    std::vector<int32_t> eventsA, eventsB;
+    NetScrounger a(nullptr, std::make_unique<UDPDatagramPort>(), first,
+                   [&](const EMEvent& e) { eventsA.push_back(e.a); });
+    NetScrounger b(nullptr, std::make_unique<UDPDatagramPort>(), second,
+                   [&](const EMEvent& e) { eventsB.push_back(e.a); });
+    a.start(3, 1);
+    b.start(3, 1);
+    for (int i = 0; i < 60 && (eventsA.size() < 2 || eventsB.size() < 2); ++i) {
+        if (eventsA.size() < 2)
+            a.timerFired(0);
+        Sleep(2);
+        if (eventsB.size() < 2)
+            b.timerFired(0);
+        Sleep(2);
+    }
+    ASSERT_EQ(eventsA, (std::vector<int32_t>{1, 6}));
+    ASSERT_EQ(eventsB, (std::vector<int32_t>{1, 6}));
+    EXPECT_NE(a.getResult().host, b.getResult().host);
+    const NetworkFinderResult guest = a.getResult().host ? b.getResult() : a.getResult();
+    EXPECT_EQ(guest.hostAddress, 0x7F000001u);
+}
