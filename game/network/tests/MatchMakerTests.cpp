@@ -1,0 +1,238 @@
+#include "framework/uu/UUTCPListener.h"
+#include "framework/uu/UUTCPServer.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/network/MatchMaker.h"
+#include "matchmaker/MatchService.h"
+#include "platform/kernel/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <thread>
+#include <vector>
+
+namespace {
+
+uint16_t freePort(UUTCPListener& listener) {
+    for (uint16_t port = 42600; port < 42900; ++port) {
+        if (listener.listen(htons(port), 4))
+            return port;
+        listener.closeSocket();
+        listener.clearError();
+    }
+    return 0;
+}
+
+// A service on loopback that answers each request with the next scripted reply, written in
+// two pieces, then closes; it keeps every request it got. An empty reply never closes.
+struct ScriptedService {
+    UUTCPListener listener;
+    uint16_t port = freePort(listener);
+    std::deque<std::string> replies;
+    std::vector<std::string> requests;
+    std::unique_ptr<UUTCPServer> connection;
+    std::string request;
+    std::string reply;
+    char buffer[2048];
+
+    bool requestComplete() const {
+        const size_t head = request.find("\r\n\r\n");
+        if (head == std::string::npos)
+            return false;
+        const size_t length = request.find("Content-length: ");
+        if (length == std::string::npos)
+            return true;
+        return request.size() >= head + 4 + std::stoul(request.substr(length + 16));
+    }
+
+    bool answering = false;
+    std::string piece;
+
+    void poll() {
+        if (!connection) {
+            connection.reset(listener.accept());
+            request.clear();
+            answering = false;
+            return;
+        }
+        if (!answering)
+            return readRequest();
+        if (reply.empty() && piece.empty())
+            return; // silent: never answers
+        if (connection->isSendPending())
+            return;
+        if (!reply.empty()) {
+            piece = reply.substr(0, std::min<size_t>(reply.size(), 20));
+            reply.erase(0, piece.size());
+            connection->send(piece.data(), static_cast<uint32_t>(piece.size()));
+            return;
+        }
+        connection->shutdownSend();
+        connection.reset();
+        piece.clear();
+    }
+
+    void readRequest() {
+        if (connection->isReceivePending())
+            return;
+        request.append(buffer, connection->takeReceivedCount());
+        if (requestComplete()) {
+            requests.push_back(request);
+            answering = true;
+            reply = replies.empty() ? "" : replies.front();
+            if (!replies.empty())
+                replies.pop_front();
+            return;
+        }
+        if (uint32_t waiting = connection->bytesWaiting())
+            connection->receive(buffer, std::min<uint32_t>(waiting, sizeof buffer));
+    }
+};
+
+struct Client {
+    explicit Client(const std::string& host, uint16_t port)
+        : maker(nullptr, settings(host, port),
+                [this](const EMEvent& e) { events.push_back(e.a); }) {}
+    static NetworkSettings settings(const std::string& host, uint16_t port) {
+        NetworkSettings s;
+        s.matchMakerHost = host;
+        s.matchMakerPort = port;
+        return s;
+    }
+    bool ended() const { return !events.empty() && events.back() != 1; }
+    std::vector<int32_t> events;
+    MatchMaker maker;
+};
+
+// Steps the clients (and the scripted service) until all ended, at most 20000 rounds.
+void run(std::vector<Client*> clients, ScriptedService* service = nullptr) {
+    for (int i = 0; i < 20000; ++i) {
+        bool all = true;
+        for (Client* c : clients) {
+            if (!c->ended())
+                c->maker.timerFired(c->maker.nextStep()), all = false;
+        }
+        if (all)
+            return;
+        if (service)
+            for (int j = 0; j < 4; ++j)
+                service->poll();
+        if (i % 8 == 0)
+            Sleep(1);
+    }
+}
+
+const std::string OK = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
+const std::string COOKIE = OK + "<input name=\"Magic_Cookie\" VALUE=\"abcdefghijklm\">";
+
+} // namespace
+
+TEST(MatchMaker, SendsTheThreeRequestsByteForByte) {
+    ScriptedService service;
+    ASSERT_NE(service.port, 0);
+    service.replies = {COOKIE, OK + "ok", OK + "match=0",
+                       OK + "match=1&gameboss=0&grade=3&server=127.0.0.9"};
+    Client client("127.0.0.1", service.port);
+    client.maker.start(2, 1);
+    run({&client}, &service);
+    ASSERT_EQ(client.events, (std::vector<int32_t>{1, 6}));
+    ASSERT_EQ(service.requests.size(), 4u);
+    EXPECT_EQ(service.requests[0], "GET /cgi-zvm/cookie_client.pl?start=mm.html  HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(service.requests[1],
+              "POST /cgi-zvm/cookie_client.pl?next=mm2.html HTTP/1.0\r\n"
+              "Content-type: application/x-www-urlencoded\r\nContent-length: 51\r\n\r\n"
+              "Magic_Cookie=abcdefghijklm&mode=challenge&grade=3\r\v");
+    EXPECT_EQ(service.requests[2],
+              "POST /cgi-zvm/cookie_client.pl HTTP/1.0\r\n"
+              "Content-type: application/x-www-urlencoded\r\nContent-length: 28\r\n\r\n"
+              "Magic_Cookie=abcdefghijklm\r\v");
+    EXPECT_EQ(service.requests[3], service.requests[2]);
+    const NetworkFinderResult result = client.maker.getResult();
+    EXPECT_FALSE(result.host);
+    EXPECT_EQ(result.hostAddress, 0x7F000009u);
+    EXPECT_EQ(client.maker.getPartnerGrade(), 3);
+
+    ScriptedService second;
+    second.replies = {COOKIE, OK, OK + "match=1&gameboss=1&grade=1&server=127.0.0.1"};
+    Client competition("127.0.0.1", second.port);
+    competition.maker.start(0, 2);
+    run({&competition}, &second);
+    ASSERT_EQ(competition.events, (std::vector<int32_t>{1, 6}));
+    EXPECT_NE(second.requests[1].find("Content-length: 53\r\n"), std::string::npos);
+    EXPECT_TRUE(competition.maker.getResult().host);
+}
+
+TEST(MatchMaker, BadRepliesEndTheSearchInBoundedSteps) {
+    const std::string broken = OK + "match=1&gameboss=0&grade=3&server=";
+    struct Case {
+        const char* what;
+        std::deque<std::string> replies;
+        size_t requests;
+    } cases[] = {
+        {"status 302", {"HTTP/1.0 302 Found\r\n\r\n"}, 1},
+        {"not HTTP", {"HTTP/2.0 200 OK\r\n\r\n"}, 1},
+        {"no cookie three times",
+         {OK, OK + "Magic_Cookie", OK + "Magic_Cookie\" VALUE=\"short\""},
+         3},
+        {"cookie with a blank", {OK + "Magic_Cookie\" VALUE=\"abcdef hijklm\"", OK, OK}, 3},
+        {"server 0.0.0.0", {COOKIE, OK, broken + "0.0.0.0"}, 3},
+        {"server broadcast", {COOKIE, OK, broken + "255.255.255.255"}, 3},
+        {"server missing", {COOKIE, OK, OK + "match=1&gameboss=0&grade=3"}, 3},
+        {"grade 7", {COOKIE, OK, OK + "match=1&gameboss=0&grade=7&server=10.0.0.1"}, 3},
+        {"no match key", {COOKIE, OK, OK + "nothing"}, 3},
+        {"mode not found", {COOKIE, "HTTP/1.0 404 Not Found\r\n\r\n"}, 2},
+        {"reply too long", {OK + std::string(2100, 'x')}, 1},
+        {"service never answers", {""}, 1},
+    };
+    for (const Case& c : cases) {
+        ScriptedService service;
+        service.replies = c.replies;
+        Client client("127.0.0.1", service.port);
+        client.maker.start(2, 1);
+        run({&client}, &service);
+        EXPECT_EQ(client.events, (std::vector<int32_t>{1, 5})) << c.what;
+        EXPECT_EQ(service.requests.size(), c.requests) << c.what;
+    }
+}
+
+TEST(MatchMaker, WithoutAServiceItFailsAtOnceOrAfterItsTries) {
+    Client none("", 80);
+    none.maker.start(2, 1);
+    EXPECT_EQ(none.events, (std::vector<int32_t>{1, 5}));
+    UUTCPListener probe;
+    const uint16_t closedPort = freePort(probe);
+    probe.closeSocket();
+    Client refused("127.0.0.1", closedPort);
+    refused.maker.start(2, 1);
+    run({&refused});
+    EXPECT_EQ(refused.events, (std::vector<int32_t>{1, 5}));
+}
+
+TEST(MatchMaker, ClientsPairThroughTheServiceByGrade) {
+    MatchBoard board;
+    MatchService service(board);
+    const int port = service.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { service.run(); });
+    Client first("127.0.0.1", static_cast<uint16_t>(port));
+    Client other("127.0.0.1", static_cast<uint16_t>(port));
+    Client second("127.0.0.1", static_cast<uint16_t>(port));
+    first.maker.start(2, 1);
+    other.maker.start(4, 1);
+    for (int i = 0; i < 200; ++i) { // the first waits a little longer
+        first.maker.timerFired(first.maker.nextStep());
+        other.maker.timerFired(other.maker.nextStep());
+        Sleep(1);
+    }
+    second.maker.start(2, 1);
+    run({&first, &second});
+    service.stop();
+    serving.join();
+    ASSERT_EQ(first.events, (std::vector<int32_t>{1, 6}));
+    ASSERT_EQ(second.events, (std::vector<int32_t>{1, 6}));
+    EXPECT_TRUE(first.maker.getResult().host);
+    EXPECT_FALSE(second.maker.getResult().host);
+    EXPECT_EQ(second.maker.getResult().hostAddress, 0x7F000001u);
+    EXPECT_EQ(second.maker.getPartnerGrade(), 3);
+    EXPECT_EQ(other.events, (std::vector<int32_t>{1}));
+}
