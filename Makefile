@@ -3,7 +3,7 @@
 TEST_PRESETS ?= default asan
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz matchmaker clean
 
 all: build
 
@@ -28,6 +28,13 @@ test: deps
 	  cmake --build --preset $$p; \
 	  ctest --preset $$p; \
 	done
+
+# The match-making service for Internet play, on port 8080 (MATCHMAKER_PORT).
+MATCHMAKER_PORT ?= 8080
+matchmaker: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target matchmaker
+	build/default/bin/matchmaker 0.0.0.0 $(MATCHMAKER_PORT)
 
 bench: build
 	@for b in build/default/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done; true

@@ -2,6 +2,8 @@
 
 #include "game/flow/events/CarouselTimer.h"
 #include "game/flow/events/EMEventType.h"
+#include "game/network/MatchMaker.h"
+#include "game/network/NetScrounger.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Threads.h"
 
@@ -13,6 +15,15 @@ constexpr uint32_t RECEIVE_CHUNK = NETWORK_HEADER_SIZE + NETWORK_PAYLOAD_SIZE;
 constexpr int32_t LISTEN_BACKLOG = 10;
 
 } // namespace
+
+NetworkWrangler::FinderFactory NetworkWrangler::standardFinders(MMStage* stage,
+                                                                const NetworkSettings& settings) {
+    return [stage, settings](bool internet) -> std::unique_ptr<NetworkFinder> {
+        if (internet)
+            return std::make_unique<MatchMaker>(stage, settings);
+        return std::make_unique<NetScrounger>(stage, std::make_unique<UDPDatagramPort>(), settings);
+    };
+}
 
 NetworkWrangler::NetworkWrangler(MMStage* stage, NetworkSettings settings, FinderFactory finders,
                                  NetworkPoster post, Clock clock)

@@ -36,6 +36,9 @@ class NetworkWrangler : public NetworkInterface, public TimerCallback {
     static constexpr uint32_t QUIT_FLUSH_TIME = 1000;
     static constexpr uint32_t RETRY_DELAY = 250;
 
+    // The game's finders: the local-network finder on a UDP socket, the match-maker.
+    static FinderFactory standardFinders(MMStage* stage, const NetworkSettings& settings);
+
     // stage: the owner of the polling timer; null to be polled by the caller only.
     NetworkWrangler(MMStage* stage, NetworkSettings settings, FinderFactory finders,
                     NetworkPoster post = NetworkPostToCurrent(), Clock clock = nullptr);

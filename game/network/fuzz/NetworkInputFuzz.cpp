@@ -1,11 +1,15 @@
-// Peer input of every kind the network code parses: the first byte picks what the rest is.
-// Stream bytes go through the assembler in pieces of the sizes the next bytes give, and every
-// message it yields is pumped through a session in the game phase.
+// Peer input of every kind the network code parses; the first byte picks what the rest is:
+// stream bytes cut into pieces of the sizes the bytes give, fed through the assembler into a
+// session in the set-up or the game; a discovery datagram given to a hosting finder; a
+// match-making reply.
+#include "game/network/MatchMaker.h"
+#include "game/network/NetScrounger.h"
 #include "game/network/NetworkSession.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string_view>
 
 namespace {
 
@@ -40,6 +44,32 @@ class FuzzPlayer : public NetworkPeerPlayer {
     void peerRequestedNewQuestion() override {}
 };
 
+// One datagram waiting, from another machine.
+class FuzzPort : public NetworkDatagramPort {
+  public:
+    FuzzPort(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool bind(uint16_t) override { return true; }
+    bool sendTo(uint32_t, uint16_t, const void*, int32_t) override { return true; }
+    bool receive(uint32_t& address, uint16_t& port, void* buffer, int32_t& length) override {
+        if (taken_)
+            return false;
+        taken_ = true;
+        address = 0x0A000002;
+        port = 9010;
+        const int32_t n = static_cast<int32_t>(std::min<size_t>(size_, length));
+        std::copy(data_, data_ + n, static_cast<uint8_t*>(buffer));
+        length = static_cast<int32_t>(size_) > length ? -1 : n;
+        return true;
+    }
+    void close() override {}
+    std::vector<uint32_t> localAddresses() override { return {0x0A000001}; }
+
+  private:
+    const uint8_t* data_;
+    size_t size_;
+    bool taken_ = false;
+};
+
 void fuzzStream(const uint8_t* data, size_t size, bool inGame) {
     FuzzLink link;
     FuzzPlayer player;
@@ -64,17 +94,39 @@ void fuzzStream(const uint8_t* data, size_t size, bool inGame) {
         session.pump();
 }
 
+void fuzzDatagram(const uint8_t* data, size_t size) {
+    NetScrounger finder(nullptr, std::make_unique<FuzzPort>(data, size), NetworkSettings{},
+                        [](const EMEvent&) {});
+    finder.start(3, 2);
+    for (int i = 0; i < 8; ++i)
+        finder.timerFired(0);
+    finder.getResult();
+}
+
+void fuzzReply(const uint8_t* data, size_t size) {
+    const std::string_view reply(reinterpret_cast<const char*>(data), size);
+    MatchReplyIsSuccess(reply);
+    MatchReplyCookie(reply);
+    MatchReplyParse(reply);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    switch (data[0] % 2) {
+    switch (data[0] % 4) {
     case 0:
         fuzzStream(data + 1, size - 1, false);
         break;
-    default:
+    case 1:
         fuzzStream(data + 1, size - 1, true);
+        break;
+    case 2:
+        fuzzDatagram(data + 1, size - 1);
+        break;
+    default:
+        fuzzReply(data + 1, size - 1);
         break;
     }
     return 0;
