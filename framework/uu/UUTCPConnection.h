@@ -47,6 +47,11 @@ class UUTCPConnection : public UUTCPBase {
     bool isPeerClosed();
     bool shutdownSend();
     bool shutdownReceive();
+    // Sends small writes at once (no coalescing delay).
+    bool setNoDelay(bool on);
+    // Probes an idle peer: after idle seconds, every interval seconds, giving up after
+    // probes unanswered ones (the connection then reports an error).
+    bool setKeepAlive(int32_t idle, int32_t interval, int32_t probes);
 
   protected:
     // Closes the socket once both directions are shut down.

@@ -102,6 +102,24 @@ uint32_t UUTCPConnection::bytesWaiting() {
     return count;
 }
 
+bool UUTCPConnection::setNoDelay(bool on) {
+    const int value = on ? 1 : 0;
+    return setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&value),
+                      sizeof value) == 0;
+}
+
+bool UUTCPConnection::setKeepAlive(int32_t idle, int32_t interval, int32_t probes) {
+    const int on = 1;
+    const int values[] = {idle, interval, probes};
+    const int names[] = {TCP_KEEPIDLE, TCP_KEEPINTVL, TCP_KEEPCNT};
+    bool set = setsockopt(socket_, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on),
+                          sizeof on) == 0;
+    for (int i = 0; i < 3 && set; ++i)
+        set = setsockopt(socket_, IPPROTO_TCP, names[i], reinterpret_cast<const char*>(&values[i]),
+                         sizeof values[i]) == 0;
+    return set;
+}
+
 void UUTCPConnection::pollEvents() {
     if (error_ != 0 || socket_ == INVALID_SOCKET)
         return;

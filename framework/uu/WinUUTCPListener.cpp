@@ -11,12 +11,16 @@ bool UUTCPListener::listen(uint16_t port, int32_t backlog) {
         setError(WSAGetLastError());
         return false;
     }
+    // A port just closed (a game that ended) can be listened on again at once.
+    const int reuse = 1;
     std::uint32_t nonBlocking = 1;
     SOCKADDR_IN local{};
     local.sin_family = AF_INET;
     local.sin_port = port;
     local.sin_addr.s_addr = INADDR_ANY;
-    if (ioctlsocket(socket_, FIONBIO, &nonBlocking) == SOCKET_ERROR ||
+    if (setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+                   sizeof reuse) == SOCKET_ERROR ||
+        ioctlsocket(socket_, FIONBIO, &nonBlocking) == SOCKET_ERROR ||
         ::bind(socket_, reinterpret_cast<const SOCKADDR*>(&local), sizeof local) == SOCKET_ERROR ||
         ::listen(socket_, backlog) == SOCKET_ERROR)
         setError(WSAGetLastError());

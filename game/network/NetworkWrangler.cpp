@@ -99,6 +99,8 @@ void NetworkWrangler::startConnecting() {
 
 void NetworkWrangler::connected(std::unique_ptr<UUTCPConnection> connection) {
     connection_ = std::move(connection);
+    connection_->setNoDelay(true);
+    connection_->setKeepAlive(KEEP_ALIVE_IDLE, KEEP_ALIVE_INTERVAL, KEEP_ALIVE_PROBES);
     listener_.reset();
     state_ = CONNECTED;
     assembler_ = std::make_unique<NetworkMessageAssembler>(host_ ? 1 : 0);

@@ -35,6 +35,9 @@ class NetworkWrangler : public NetworkInterface, public TimerCallback {
     static constexpr uint32_t UNDRAINED_LIMIT = 15000;
     static constexpr uint32_t QUIT_FLUSH_TIME = 1000;
     static constexpr uint32_t RETRY_DELAY = 250;
+    static constexpr int32_t KEEP_ALIVE_IDLE = 10; // seconds
+    static constexpr int32_t KEEP_ALIVE_INTERVAL = 5;
+    static constexpr int32_t KEEP_ALIVE_PROBES = 3;
 
     // The game's finders: the local-network finder on a UDP socket, the match-maker.
     static FinderFactory standardFinders(MMStage* stage, const NetworkSettings& settings);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -40,8 +41,22 @@ int systemOption(Option option) {
         return SO_SNDBUF;
     case Option::ReceiveBuffer:
         return SO_RCVBUF;
+    case Option::KeepAlive:
+        return SO_KEEPALIVE;
+    case Option::NoDelay:
+        return TCP_NODELAY;
+    case Option::KeepIdle:
+        return TCP_KEEPIDLE;
+    case Option::KeepInterval:
+        return TCP_KEEPINTVL;
+    case Option::KeepCount:
+        return TCP_KEEPCNT;
     }
     return -1;
+}
+
+int systemLevel(Option option) {
+    return option >= Option::NoDelay ? IPPROTO_TCP : SOL_SOCKET;
 }
 
 } // namespace
@@ -89,12 +104,13 @@ int connect(int fd, Address remote) {
 }
 
 int setOption(int fd, Option option, int value) {
-    return result(::setsockopt(fd, SOL_SOCKET, systemOption(option), &value, sizeof value));
+    return result(
+        ::setsockopt(fd, systemLevel(option), systemOption(option), &value, sizeof value));
 }
 
 int getOption(int fd, Option option, int& value) {
     socklen_t length = sizeof value;
-    return result(::getsockopt(fd, SOL_SOCKET, systemOption(option), &value, &length));
+    return result(::getsockopt(fd, systemLevel(option), systemOption(option), &value, &length));
 }
 
 int takeError(int fd, int& error) {

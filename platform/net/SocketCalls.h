@@ -16,7 +16,17 @@ struct Address {
 };
 
 enum class Kind { Stream, Datagram };
-enum class Option { ReuseAddress, Broadcast, SendBuffer, ReceiveBuffer };
+enum class Option {
+    ReuseAddress,
+    Broadcast,
+    SendBuffer,
+    ReceiveBuffer,
+    KeepAlive,
+    NoDelay,      // the stream options from here on
+    KeepIdle,     // seconds
+    KeepInterval, // seconds
+    KeepCount,
+};
 
 // A non-blocking socket that is not inherited by programs started later.
 int open(Kind kind);

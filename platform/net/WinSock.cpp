@@ -40,8 +40,34 @@ void writeAddress(SocketCalls::Address from, SOCKADDR* address, int* length) {
     *length = sizeof out;
 }
 
-bool optionOf(int name, SocketCalls::Option& option) {
+bool tcpOptionOf(int name, SocketCalls::Option& option) {
     switch (name) {
+    case TCP_NODELAY:
+        option = SocketCalls::Option::NoDelay;
+        return true;
+    case TCP_KEEPIDLE:
+        option = SocketCalls::Option::KeepIdle;
+        return true;
+    case TCP_KEEPINTVL:
+        option = SocketCalls::Option::KeepInterval;
+        return true;
+    case TCP_KEEPCNT:
+        option = SocketCalls::Option::KeepCount;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool optionOf(int level, int name, SocketCalls::Option& option) {
+    if (level == IPPROTO_TCP)
+        return tcpOptionOf(name, option);
+    if (level != SOL_SOCKET)
+        return false;
+    switch (name) {
+    case SO_KEEPALIVE:
+        option = SocketCalls::Option::KeepAlive;
+        return true;
     case SO_REUSEADDR:
         option = SocketCalls::Option::ReuseAddress;
         return true;
@@ -224,7 +250,7 @@ int WSAConnect(SOCKET s, const SOCKADDR* address, int length, LPWSABUF, LPWSABUF
 
 int setsockopt(SOCKET s, int level, int name, const char* value, int length) {
     SocketCalls::Option option;
-    if (level != SOL_SOCKET || !optionOf(name, option))
+    if (!optionOf(level, name, option))
         return socketFailure(WSAEINVAL);
     if (!value || length < static_cast<int>(sizeof(int)))
         return socketFailure(WSAEFAULT);
@@ -238,7 +264,8 @@ int setsockopt(SOCKET s, int level, int name, const char* value, int length) {
 
 int getsockopt(SOCKET s, int level, int name, char* value, int* length) {
     SocketCalls::Option option{};
-    if (level != SOL_SOCKET || (name != SO_ERROR && !optionOf(name, option)))
+    if (level == SOL_SOCKET ? name != SO_ERROR && !optionOf(level, name, option)
+                            : !optionOf(level, name, option))
         return socketFailure(WSAEINVAL);
     if (!value || !length || *length < static_cast<int>(sizeof(int)))
         return socketFailure(WSAEFAULT);

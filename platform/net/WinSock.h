@@ -107,6 +107,12 @@ constexpr int SO_BROADCAST = 0x0020;
 constexpr int SO_SNDBUF = 0x1001;
 constexpr int SO_RCVBUF = 0x1002;
 constexpr int SO_ERROR = 0x1007;
+constexpr int SO_KEEPALIVE = 0x0008;
+// Options of level IPPROTO_TCP.
+constexpr int TCP_NODELAY = 0x0001;
+constexpr int TCP_KEEPIDLE = 3;
+constexpr int TCP_KEEPCNT = 16;
+constexpr int TCP_KEEPINTVL = 17;
 
 constexpr long FIONREAD = 0x4004667F;
 constexpr long FIONBIO = static_cast<long>(0x8004667E);

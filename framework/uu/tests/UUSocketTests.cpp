@@ -320,3 +320,25 @@ TEST(UUInternetServices, DestroyingTheObjectDuringALookupIsSafe) {
 }
 
 } // namespace
+
+TEST(UUTCPConnection, NoDelayAndKeepAliveTimesAreSet) {
+    TcpPair pair;
+    ASSERT_TRUE(pair.connect());
+    EXPECT_TRUE(pair.client.setNoDelay(true));
+    EXPECT_TRUE(pair.client.setKeepAlive(10, 5, 3));
+    struct Expected {
+        int level, name, value;
+    } expected[] = {{IPPROTO_TCP, TCP_NODELAY, 1},
+                    {SOL_SOCKET, SO_KEEPALIVE, 1},
+                    {IPPROTO_TCP, TCP_KEEPIDLE, 10},
+                    {IPPROTO_TCP, TCP_KEEPINTVL, 5},
+                    {IPPROTO_TCP, TCP_KEEPCNT, 3}};
+    for (const Expected& e : expected) {
+        int value = 0;
+        int length = sizeof value;
+        ASSERT_EQ(getsockopt(pair.client.handle(), e.level, e.name, reinterpret_cast<char*>(&value),
+                             &length),
+                  0);
+        EXPECT_EQ(value != 0 ? (e.value == 1 ? 1 : value) : 0, e.value) << e.name;
+    }
+}

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// From a random start, so that test programs run side by side rarely pick the same port.
 uint16_t freePort(UUTCPListener& listener) {
-    for (uint16_t port = 42600; port < 42900; ++port) {
+    const uint16_t first = static_cast<uint16_t>(45000 + std::random_device{}() % 5000);
+    for (uint16_t port = first; port < first + 300; ++port) {
         if (listener.listen(htons(port), 4))
             return port;
         listener.closeSocket();

@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t LOOPBACK = 0x7F000001;
 
-// A TCP port that was free a moment ago, in host order.
+// A TCP port that was free a moment ago, in host order; from a random start, so that test
+// programs run side by side rarely pick the same one.
 uint16_t freePort() {
     UUTCPListener probe;
-    for (uint16_t port = 42100; port < 42400; ++port)
+    const uint16_t first = static_cast<uint16_t>(40000 + std::random_device{}() % 5000);
+    for (uint16_t port = first; port < first + 300; ++port)
         if (probe.listen(htons(port), 1))
             return port;
         else
