@@ -1,6 +1,7 @@
 #include "game/network/NetworkSession.h"
 
 #include "game/flow/events/EMEventType.h"
+#include "platform/kernel/Clock.h"
 
 #include <utility>
 
@@ -30,9 +31,11 @@ NetworkMessagePtr NetworkSession::PeerQueue::take() {
 }
 
 NetworkSession::NetworkSession(NetworkInterface* interface, NetworkPlayerRecord ownRecord,
-                               int32_t playerCount, NetworkPoster post)
-    : interface_(interface), post_(std::move(post)), ownRecord_(std::move(ownRecord)),
-      ownIndex_(ownRecord_->playerIndex), recordsAwaited_(playerCount - 1) {}
+                               int32_t playerCount, NetworkPoster post, Clock clock)
+    : interface_(interface), post_(std::move(post)),
+      clock_(clock ? std::move(clock) : Clock([] { return static_cast<uint32_t>(timeGetTime()); })),
+      started_(clock_()), ownRecord_(std::move(ownRecord)), ownIndex_(ownRecord_->playerIndex),
+      recordsAwaited_(playerCount - 1) {}
 
 void NetworkSession::beginGame() {
     phase_ = GAME;
@@ -74,7 +77,7 @@ void NetworkSession::lose() {
 void NetworkSession::pump() {
     if (stopped_)
         return;
-    if (!drain() || interface_->isLost())
+    if (!drain() || interface_->isLost() || (phase_ < READY && clock_() - started_ >= SETUP_LIMIT))
         return lose();
     switch (phase_) {
     case HELLO:

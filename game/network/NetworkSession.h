@@ -24,14 +24,17 @@ class NetworkSession {
     static constexpr int32_t DRAIN_LIMIT = 64; // messages taken from the interface per cycle
     static constexpr uint16_t LIST_LIMIT = 5;
     static constexpr uint16_t ENTRY_COUNT = 5;
+    static constexpr uint32_t SETUP_LIMIT = 30000; // ms for the hello and record exchange
 
     enum Phase : int32_t { HELLO = 0, RECORDS = 1, READY = 2, GAME = 3 };
 
     using PayloadWriter = std::function<bool(UUWriter&)>;
     using ListWriter = std::function<bool(UUWriter&, uint16_t index)>;
+    using Clock = std::function<uint32_t()>;
 
+    // A set-up exchange that has not ended SETUP_LIMIT after construction is a lost peer.
     NetworkSession(NetworkInterface* interface, NetworkPlayerRecord ownRecord, int32_t playerCount,
-                   NetworkPoster post = NetworkPostToCurrent());
+                   NetworkPoster post = NetworkPostToCurrent(), Clock clock = nullptr);
 
     void beginGame();
     void setPlayer(int32_t index, NetworkPeerPlayer* player);
@@ -83,6 +86,8 @@ class NetworkSession {
 
     NetworkInterface* interface_;
     NetworkPoster post_;
+    Clock clock_;
+    uint32_t started_;
     std::optional<NetworkPlayerRecord> ownRecord_;
     int16_t ownIndex_;
     std::array<PeerQueue, PEER_COUNT> queues_;

@@ -84,8 +84,10 @@ NetworkMessagePtr record(uint32_t sequence, int16_t index, const std::string& na
 struct SessionFixture {
     FakeInterface link;
     std::vector<int32_t> events;
+    uint32_t clock = 1000;
     NetworkSession session{&link, NetworkPlayerRecord{"Ann", 0, 1, 7}, 2,
-                           [this](const EMEvent& e) { events.push_back(e.type); }};
+                           [this](const EMEvent& e) { events.push_back(e.type); },
+                           [this] { return clock; }};
     RecordingPlayer player;
 
     void give(NetworkMessagePtr m) { link.incoming.push_back(std::move(m)); }
@@ -231,6 +233,12 @@ TEST(NetworkSession, HostileOrLostPeersGiveOneLossEvent) {
                  f.give(message(NETWORK_TIME_UP, i));
          }},
         {"connection lost in set-up", false, [](auto& f) { f.link.lost = true; }},
+        {"no record within 30 s", false,
+         [](auto& f) {
+             f.give(message(NETWORK_HELLO, 0));
+             f.pump();
+             f.clock += NetworkSession::SETUP_LIMIT;
+         }},
         {"quit in game", true, [](auto& f) { f.give(message(NETWORK_QUIT, 2)); }},
         {"answer not on the question", true,
          [](auto& f) { f.give(withValue(message(NETWORK_ANSWERED_WRONG, 2), uint16_t{4})); }},

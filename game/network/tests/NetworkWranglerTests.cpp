@@ -1,10 +1,13 @@
 #include "framework/uu/UUTCPClient.h"
 #include "game/flow/events/EMEventType.h"
+#include "game/network/NetScrounger.h"
+#include "game/network/NetworkSession.h"
 #include "game/network/NetworkWrangler.h"
 #include "platform/kernel/Threads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
@@ -232,4 +235,83 @@ TEST(NetworkWrangler, AHostWithoutGuestAndAGuestWithoutHostFailInTime) {
         },
         {&guest.wrangler});
     EXPECT_EQ(guest.events, std::vector<int32_t>{EVENT_CONNECT_FAILED});
+}
+
+// Two copies on one machine (crossed discovery ports, the loopback broadcast address) find
+// each other, connect and swap their player records.
+TEST(NetworkWrangler, TwoCopiesFindEachOtherConnectAndSwapRecords) {
+    struct Copy {
+        std::vector<int32_t> events;
+        NetScrounger* finder = nullptr;
+        std::unique_ptr<NetworkWrangler> wrangler;
+        std::unique_ptr<NetworkSession> session;
+        int32_t count(int32_t type, int32_t a = -1) const {
+            return static_cast<int32_t>(std::count_if(events.begin(), events.end(), [&](int32_t e) {
+                return e == type * 100 + (a < 0 ? 0 : a);
+            }));
+        }
+    } copies[2];
+    uint32_t clock = 1000;
+    const uint16_t gamePort = freePort();
+    const uint16_t discovery = static_cast<uint16_t>(gamePort + 7);
+    for (int i = 0; i < 2; ++i) {
+        Copy& copy = copies[i];
+        NetworkSettings settings;
+        settings.gamePort = gamePort;
+        settings.broadcastAddress = 0x7FFFFFFF;
+        settings.discoveryPort = static_cast<uint16_t>(discovery + i);
+        settings.discoveryPeerPort = static_cast<uint16_t>(discovery + 1 - i);
+        auto post = [&copy](const EMEvent& e) {
+            copy.events.push_back(e.type * 100 + (e.type == EVENT_MATCHMAKING ? e.a : 0));
+        };
+        copy.wrangler = std::make_unique<NetworkWrangler>(
+            nullptr, settings,
+            [&copy, settings, post](bool) -> std::unique_ptr<NetworkFinder> {
+                auto finder = std::make_unique<NetScrounger>(
+                    nullptr, std::make_unique<UDPDatagramPort>(), settings, post);
+                copy.finder = finder.get();
+                return finder;
+            },
+            post, [&clock] { return clock; });
+        copy.wrangler->match(3, 1, false);
+    }
+    for (int i = 0; i < 60 && (copies[0].count(EVENT_MATCHMAKING, 6) == 0 ||
+                               copies[1].count(EVENT_MATCHMAKING, 6) == 0);
+         ++i) {
+        for (Copy& copy : copies) {
+            copy.finder->timerFired(0);
+            Sleep(2);
+        }
+    }
+    ASSERT_EQ(copies[0].count(EVENT_MATCHMAKING, 6), 1);
+    ASSERT_EQ(copies[1].count(EVENT_MATCHMAKING, 6), 1);
+    for (Copy& copy : copies)
+        copy.wrangler->connect();
+    ASSERT_TRUE(pollUntil(
+        [&] { return copies[0].wrangler->isConnected() && copies[1].wrangler->isConnected(); },
+        {copies[0].wrangler.get(), copies[1].wrangler.get()}));
+    for (Copy& copy : copies) {
+        const int16_t index = static_cast<int16_t>(copy.wrangler->getOwnIndex());
+        copy.session = std::make_unique<NetworkSession>(
+            copy.wrangler.get(), NetworkPlayerRecord{index == 0 ? "Host" : "Guest", index}, 2,
+            [&copy](const EMEvent& e) { copy.events.push_back(e.type * 100); },
+            [&clock] { return clock; });
+        if (copy.wrangler->isHost())
+            copy.session->sendHello();
+    }
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            for (Copy& copy : copies)
+                copy.session->pump();
+            return copies[0].count(EVENT_ALL_RECORDS) == 1 &&
+                   copies[1].count(EVENT_ALL_RECORDS) == 1;
+        },
+        {}));
+    const Copy& host = copies[0].wrangler->isHost() ? copies[0] : copies[1];
+    const Copy& guest = copies[0].wrangler->isHost() ? copies[1] : copies[0];
+    ASSERT_NE(host.session->getPeerRecord(1), nullptr);
+    EXPECT_EQ(host.session->getPeerRecord(1)->name, "Guest");
+    ASSERT_NE(guest.session->getPeerRecord(0), nullptr);
+    EXPECT_EQ(guest.session->getPeerRecord(0)->name, "Host");
+    EXPECT_EQ(host.count(EVENT_PEER_LEFT_SETUP) + guest.count(EVENT_PEER_LEFT_SETUP), 0);
 }
