@@ -30,7 +30,8 @@ std::string MatchBoard::newCookie() {
     expire();
     if (entries_.size() >= COOKIE_LIMIT)
         return {};
-    static thread_local std::mt19937_64 random{std::random_device{}()};
+    // Straight from the system's random source: a cookie must not be guessable from others.
+    std::random_device random;
     std::uniform_int_distribution<size_t> pick(0, sizeof COOKIE_CHARACTERS - 2);
     std::string cookie;
     do {
