@@ -193,6 +193,22 @@ const std::vector<KindRules>& rules() {
           {20, 1, 1, sound, nullptr},
           {21, 1, 1, sound, nullptr},
           {22, 1, 1, sound, nullptr}}},
+        {"screen-layout", {{0, 0, 1, {FieldType::I32}, nullptr}, {2, 0, 1000, {FieldType::ScriptRef}, "picture"}}},
+        // Rows 0 to 5: layout, splash picture, splash seconds, two logos (0 for none), introduction.
+        {"intro", {{0, 6, 6, {FieldType::ScriptRef, FieldType::U16, FieldType::I16}, nullptr}}},
+        {"intro-table", {{0, 1, 1000, {FieldType::ScriptRef}, "intro"}}},
+        // Field 0 rows 0 to 2: the first performance, a value of its own, the music (optional);
+        // lists 3 and 4: [id, delay] and [trigger, companion] pairs.
+        {"introduction",
+         {{0, 2, 3, {FieldType::I32, FieldType::SoundId}, nullptr},
+          {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {3, 0, 1000, {FieldType::I16}, nullptr},
+          {4, 0, 1000, {FieldType::I16}, nullptr}}},
+        // Field 0: the layout, then the music (optional); field 2: the seconds shown.
+        {"credits",
+         {{0, 1, 2, {FieldType::ScriptRef, FieldType::SoundId, FieldType::I32}, nullptr},
+          {2, 1, 1, {FieldType::U16}, nullptr}}},
+        {"credits-table", {{0, 1, 1000, {FieldType::ScriptRef}, "credits"}}},
     };
     return table;
 }
@@ -203,7 +219,7 @@ struct RowShape {
     uint16_t field;
     size_t values;
 };
-const RowShape kRowShapes[] = {{"performance", 9, 4}};
+const RowShape kRowShapes[] = {{"performance", 9, 4}, {"introduction", 3, 2}, {"introduction", 4, 2}};
 
 size_t valuesOf(const std::string& kind, uint16_t field) {
     for (const RowShape& shape : kRowShapes)

@@ -106,6 +106,7 @@ class MMStage {
                   const AFPalette* palette = nullptr);
     void pause() { ++pauseRequests_; }
     void resume() { --pauseRequests_; }
+    int32_t getPauseCount() const { return pauseRequests_; }
     void invalidateRect(const MMRect& rectangle) { drawRegion_.addRect(rectangle); }
     void invalidateRegion(const MMUpdateRegion& region) { drawRegion_.addRegion(region); }
     // Queues an input event, merging repeated mouse moves; dropped when the ring is full.

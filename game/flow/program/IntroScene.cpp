@@ -1,0 +1,50 @@
+#include "game/flow/program/IntroScene.h"
+
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "game/flow/events/EMContext.h"
+#include "game/flow/program/EditionScripts.h"
+#include "game/flow/program/IntroStates.h"
+#include "game/flow/program/ScreenLayout.h"
+
+namespace {
+
+constexpr uint32_t INTRO_TABLE_SCRIPT = 9;
+
+class IntroContext : public EMContext {
+  public:
+    explicit IntroContext(IntroScene* scene) : EMContext(scene) {
+        registerState(new KorvathLogoState(scene), KORVATH_LOGO);
+        registerState(new PelmoraLogoState(scene), PELMORA_LOGO);
+        registerState(new ZentrivoSplashState(scene), ZENTRIVO_SPLASH);
+        registerState(new AppIntroState(scene), APP_INTRO);
+    }
+};
+
+constexpr uint32_t NONE = 0xFFFFFFFF;
+
+// The script reference at byte 2 of the n-th field-0 row; none when the row is missing.
+uint32_t refAt(const MMScriptHandle& script, int32_t n) {
+    const int32_t row = script.hasData() ? script.findField(0, 0, n) : -1;
+    return row >= 0 ? static_cast<uint32_t>(script.getScriptRef(row, 2)) : NONE;
+}
+
+} // namespace
+
+void IntroScene::open() {
+    MMScriptHandle script(static_cast<uint32_t>(editionScript(INTRO_TABLE_SCRIPT)));
+    const uint32_t layout = refAt(script, 0);
+    splashPicture_ = refAt(script, 1);
+    // Kept in 32 bits, so long display times stay long.
+    const int32_t timeRow = script.hasData() ? script.findField(0, 0, 2) : -1;
+    splashTime_ = timeRow >= 0 ? script.getU16(timeRow, 2) * 1000 : -1;
+    logos_[0] = refAt(script, 3);
+    logos_[1] = refAt(script, 4);
+    introduction_ = refAt(script, 5);
+    script.close();
+    createLayout(layout);
+    BaseScene::open();
+}
+
+std::unique_ptr<EMContext> IntroScene::createContext() {
+    return std::make_unique<IntroContext>(this);
+}

@@ -1,0 +1,150 @@
+#include "game/flow/program/Stage.h"
+
+#include "framework/al/ALClock.h"
+#include "framework/mm/sound/MMGenericSoundChannel.h"
+#include "framework/mm/sound/MMSoundManager.h"
+#include "framework/mm/sound/MMSoundSource.h"
+#include "framework/mm/stage/MMCursor.h"
+#include "framework/mm/stage/MMCursorController.h"
+#include "framework/mm/stage/MMDestroy.h"
+#include "framework/uu/UURandom.h"
+#include "game/flow/events/WaitCursorAgent.h"
+#include "game/flow/program/GameScenes.h"
+#include "game/flow/program/StageWindow.h"
+#include "game/flow/program/TheApplication.h"
+#include "platform/window/WinProcess.h"
+#include "platform/window/WinUser.h"
+
+namespace {
+
+UURandom* gameRandom = nullptr;
+// Set while sound is suspended because the application is inactive.
+bool soundSuspendedByDeactivation = false;
+
+struct CursorResource {
+    const char* name;
+    int32_t id;
+};
+constexpr CursorResource CURSOR_RESOURCES[] = {{"IDC_ZV_STANDARD", 500},
+                                               {"IDC_ZV_WAIT", 501},
+                                               {"IDC_ZV_NOTURN", 502},
+                                               {"IDC_ZV_HOTSPOT", 503}};
+
+} // namespace
+
+UURandom* getGameRandom() {
+    return gameRandom;
+}
+
+Stage::Stage(StageWindow* window, const MMRect& stageRect)
+    : MMStage(window, stageRect, 32), systemVolume_(MMGetMasterVolume()) {
+    scenes_[INTRO_SCENE] = new IntroScene(this);
+    scenes_[SIGN_IN_SCENE] = new SignInScene(this);
+    scenes_[SETUP_SCENE] = new SetupScene(this);
+    scenes_[CREDITS_SCENE] = new CreditsScene(this);
+    scenes_[TRADITIONAL_SCENE] = new TraditionalScene(this);
+    scenes_[CHALLENGE_SCENE] = new ChallengeScene(this);
+    scenes_[COMPETITION_SCENE] = new CompetitionScene(this);
+    if (getSoundManager() != nullptr)
+        soundChannel_ = new MMGenericSoundChannel(*getSoundManager());
+}
+
+Stage::~Stage() {
+    MMDestroySoundChannel(soundChannel_);
+    soundChannel_ = nullptr;
+    for (MMScene*& scene : scenes_) {
+        delete scene;
+        scene = nullptr;
+    }
+}
+
+MMScene* Stage::getScene(int32_t index) const {
+    if (index == CURRENT_SCENE)
+        return getCurrentScene();
+    return index >= 0 && index < SCENE_COUNT ? scenes_[index] : nullptr;
+}
+
+MMCursor* Stage::getCursor(int32_t kind) {
+    if (kind < 0 || kind >= 6)
+        return nullptr;
+    return getCursorSet().getCursor(cursorIds_[kind]);
+}
+
+void Stage::loadCursors() {
+    for (const CursorResource& resource : CURSOR_RESOURCES) {
+        auto handle = static_cast<HCURSOR>(LoadImageA(GetModuleHandleA(nullptr), resource.name,
+                                                      IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+        getCursorSet().add(resource.id, new MMCursor(getCursorController(), handle));
+    }
+    getCursorController()->setCursor(getCursor(CURSOR_DEFAULT));
+}
+
+void Stage::beginWaitCursor() {
+    if (!waitCursor_)
+        waitCursor_ = std::make_unique<WaitCursorAgent>(this);
+    if (MMCursor* wait = getCursor(CURSOR_WAIT)) {
+        SetCursor(nullptr);
+        SetCursor(wait->getHandle());
+    }
+}
+
+void Stage::endWaitCursor() {
+    waitCursor_.reset();
+    if (MMCursor* standard = getCursor(CURSOR_DEFAULT))
+        SetCursor(standard->getHandle());
+}
+
+void Stage::threadStart() {
+    MMStage::threadStart();
+    gameRandom = new UURandom(static_cast<int32_t>(ALGetMilliseconds()));
+    loadCursors();
+}
+
+void Stage::threadFinish() {
+    delete gameRandom;
+    gameRandom = nullptr;
+    waitCursor_.reset();
+    MMStage::threadFinish();
+}
+
+void Stage::invalidateAll() {
+    const MMRect& stage = getStageRect();
+    invalidateRect(MMRect(0, 0, stage.right - stage.left, stage.bottom - stage.top));
+}
+
+void Stage::applicationActivated() {
+    invalidateAll();
+    if (getPauseCount() > 0)
+        resume();
+    MMStage::applicationActivated();
+    if (soundSuspendedByDeactivation && getSoundManager() != nullptr) {
+        getSoundManager()->resumeSound();
+        soundSuspendedByDeactivation = false;
+    }
+    systemVolume_ = MMGetMasterVolume();
+    MMSetMasterVolume(gameVolume_);
+}
+
+void Stage::applicationDeactivated() {
+    gameVolume_ = MMGetMasterVolume();
+    MMSetMasterVolume(systemVolume_);
+    MMStage::applicationDeactivated();
+    if (!soundSuspendedByDeactivation && getSoundManager() != nullptr) {
+        getSoundManager()->suspendSound();
+        soundSuspendedByDeactivation = true;
+    }
+    if (getPauseCount() <= 0)
+        pause();
+}
+
+// Running from the disc, the disc is checked once a cycle. Cancelling the prompt ends
+// the game through the normal shut-down, so the players' file is still written.
+void Stage::runTasks() {
+    TheApplication* application = TheApplication::get();
+    if (application != nullptr && application->isRunFromCD() && !hasQuit() && !cdRefused_ &&
+        !application->isCDPresent() && !application->askForCD()) {
+        cdRefused_ = true;
+        application->refuseCD();
+    }
+    MMStage::runTasks();
+}

@@ -1,0 +1,71 @@
+// The game's stage: the 640 x 480 play area with its thread and its seven scenes, the
+// game-wide objects that live as long as the stage thread, the game's cursors and wait
+// cursor, its own sound channel, the game volume kept apart from the system volume, and
+// the disc check of every cycle when the game runs from the disc. Built and deleted on
+// the main thread (the main window owns it); everything else on the stage thread.
+#pragma once
+
+#include "framework/mm/stage/MMStage.h"
+
+#include <cstdint>
+#include <memory>
+
+class MMGenericSoundChannel;
+class MMScene;
+class StageWindow;
+class UURandom;
+class WaitCursorAgent;
+
+// The game's random generator while the stage thread runs, else null.
+UURandom* getGameRandom();
+
+class Stage : public MMStage {
+  public:
+    enum SceneIndex : int32_t {
+        INTRO_SCENE = 0,
+        SIGN_IN_SCENE = 1,
+        SETUP_SCENE = 2,
+        CREDITS_SCENE = 3,
+        TRADITIONAL_SCENE = 4,
+        CHALLENGE_SCENE = 5,
+        COMPETITION_SCENE = 6,
+        CURRENT_SCENE = 7,
+        SCENE_COUNT = 7
+    };
+    enum GameCursorKind : int32_t { CURSOR_HOT_SPOT = 4, CURSOR_HOT_SPOT_TOO = 5 };
+    static constexpr int32_t GAME_VOLUME_AT_START = 512;
+
+    // A null window makes a headless stage (tests).
+    Stage(StageWindow* window, const MMRect& stageRect);
+    // Stops and deletes the sound channel, deletes the scenes.
+    ~Stage() override;
+
+    // 0 to 6: that scene; 7: the scene now showing (null before the first); else null.
+    MMScene* getScene(int32_t index) const;
+    MMCursor* getCursor(int32_t kind) override;
+    void applicationActivated() override;
+    void applicationDeactivated() override;
+    void threadStart() override;
+    void threadFinish() override;
+    void runTasks() override;
+    // Loads the game's four cursors and shows the standard one.
+    virtual void loadCursors();
+
+    // Everything on the stage is drawn again in the next cycle.
+    void invalidateAll();
+    void beginWaitCursor();
+    // Called after every state entry.
+    void endWaitCursor();
+    MMGenericSoundChannel* getSoundChannel() const { return soundChannel_; }
+    int32_t getGameVolume() const { return gameVolume_; }
+    int32_t getSystemVolume() const { return systemVolume_; }
+
+  private:
+    MMScene* scenes_[SCENE_COUNT] = {};
+    MMGenericSoundChannel* soundChannel_ = nullptr;
+    int32_t cursorIds_[6] = {500, 1, 501, 3, 503, 503};
+    std::unique_ptr<WaitCursorAgent> waitCursor_;
+    int32_t systemVolume_;
+    int32_t gameVolume_ = GAME_VOLUME_AT_START;
+    bool cdRefused_ = false;
+};

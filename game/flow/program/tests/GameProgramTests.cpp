@@ -1,0 +1,278 @@
+// The whole game on the headless display: started from its demo content, stepped through
+// the intro by injected input, with frames read back, and ended through the credits; a
+// second copy, missing resource files and the game disc found by its label.
+#include "framework/af/AFErrorState.h"
+#include "framework/uu/UUFileSystem.h"
+#include "game/flow/program/BaseScene.h"
+#include "game/flow/program/GameStrings.h"
+#include "game/flow/program/IntroPerformers.h"
+#include "game/flow/program/Stage.h"
+#include "game/flow/program/StageWindow.h"
+#include "game/flow/program/TheApplication.h"
+#include "platform/kernel/InstanceLock.h"
+#include "platform/kernel/MessageBoxHook.h"
+#include "platform/kernel/StringTable.h"
+#include "platform/kernel/VolumeProvider.h"
+#include "platform/sound/NullSoundDevice.h"
+#include "platform/window/Display.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int KEY_RETURN = 13; // SDL keycodes
+constexpr int KEY_ESCAPE = 27;
+constexpr uint32_t SPLASH_SKY = 0x1D3B8A, INTRODUCTION = 0x26306E, CREDITS = 0x10183A,
+                   LATER = 0x202840;
+
+// Answers every box with one button and keeps the texts.
+struct RecordingBoxes : MessageBoxHook {
+    std::mutex lock;
+    std::vector<std::string> texts;
+    int answer = IDCANCEL;
+    int show(HWND, const char* text, const char*, UINT) override {
+        std::lock_guard<std::mutex> hold(lock);
+        texts.emplace_back(text);
+        return answer;
+    }
+    std::vector<std::string> shown() {
+        std::lock_guard<std::mutex> hold(lock);
+        return texts;
+    }
+};
+
+struct FakeVolumes : VolumeProvider {
+    std::vector<MountedVolume> mounted;
+    std::vector<MountedVolume> volumes() override { return mounted; }
+};
+
+// The introduction's characters: performance 0 exists and never ends by itself.
+struct StillPerformers : IntroPerformers {
+    std::atomic<int> started{0};
+    bool hasPerformance(int32_t id) override { return id == 0; }
+    void performOnRandomCharacter(int32_t, const EMEvent*) override { ++started; }
+    void stopAndUnload() override {}
+};
+
+bool near(uint32_t pixel, uint32_t rgb) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 12)
+            return false;
+    return true;
+}
+
+// The stage's pixel (0x00RRGGBB) in the presented frame, or 0xFFFFFFFF.
+uint32_t stagePixel(HWND window, int32_t x, int32_t y) {
+    PresentedFrame frame;
+    if (!ReadPresentedFrame(window, &frame) || frame.width <= 0)
+        return 0xFFFFFFFF;
+    const MMRect stage = centreStageRect(frame.width, frame.height);
+    return frame.pixels[size_t(stage.top + y) * frame.width + size_t(stage.left + x)];
+}
+
+void press(HWND window, int key) {
+    InjectKey(window, key, true);
+    InjectKey(window, key, false);
+}
+
+// A PNG of the stage in the presented frame, for the README, when ZV_SCREENSHOT names a file.
+void saveScreenshot(HWND window) {
+    const char* path = std::getenv("ZV_SCREENSHOT");
+    PresentedFrame frame;
+    if (path == nullptr || !ReadPresentedFrame(window, &frame))
+        return;
+    const MMRect stage = centreStageRect(frame.width, frame.height);
+    std::vector<uint8_t> rgb;
+    for (int32_t y = stage.top; y < stage.bottom; ++y)
+        for (int32_t x = stage.left; x < stage.right; ++x) {
+            const uint32_t p = frame.pixels[size_t(y) * frame.width + size_t(x)];
+            rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+        }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 640;
+    image.height = 480;
+    image.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&image, path, 0, rgb.data(), 640 * 3, nullptr);
+    png_image_free(&image);
+}
+
+class GameProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AFClearError();
+        NullSoundDevice::install();
+        MessageBoxHook::install(&boxes);
+        volumes = std::make_shared<FakeVolumes>();
+        VolumeProvider::install(volumes);
+        UUPath program;
+        ASSERT_TRUE(UUGetProgramFolder(program));
+        programFolder = program.text();
+        tag = "zvgame" + std::to_string(getpid());
+        // Instance locks of this test's own, apart from tests running beside it.
+        runtime = fs::temp_directory_path() / (tag + "-run");
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        made.push_back(runtime);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        names = {tag + ".mms", tag + ".mmp", tag + ".mma"};
+        for (const StringTableEntry& entry : gameStrings()) {
+            strings.push_back(entry);
+            const int file = int(entry.id / 1000) - 16;
+            if (entry.id % 1000 == 248 && file >= 0 && file < 3)
+                strings.back().text = names[file].c_str();
+        }
+        StringTable::install(strings);
+        TheApplication::setStageClock([this] { return clock.load(); });
+    }
+    void TearDown() override {
+        for (const fs::path& path : made)
+            fs::remove_all(path);
+        StringTable::install({});
+        TheApplication::setStageClock({});
+        VolumeProvider::install(nullptr);
+        MessageBoxHook::install(nullptr);
+        IntroPerformers::install(nullptr);
+        NullSoundDevice::uninstall();
+        AFClearError();
+    }
+
+    // The demo content's three resource files, under this test's names, in the folder.
+    void copyContent(const std::string& folder) {
+        const char* built[] = {"ZentrScr.MMS", "ZentrPic.MMP", "ZentrSnd.MMA"};
+        for (int i = 0; i < 3; ++i) {
+            const fs::path to = fs::path(folder) / names[i];
+            fs::copy_file(fs::path(ZV_PROGRAM_DIR) / built[i], to,
+                          fs::copy_options::overwrite_existing);
+            made.push_back(to);
+        }
+    }
+
+    // Runs the game on this thread while the script drives it from another; the script
+    // gets the main window's handle.
+    int runGame(const std::function<void(HWND)>& script) {
+        std::thread driver([&] {
+            HWND window = nullptr;
+            for (int i = 0; i < 5000 && window == nullptr; ++i) {
+                TheApplication* application = TheApplication::get();
+                if (application != nullptr && application->getStage() != nullptr)
+                    window = application->getMainWindow()->getHandle();
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (window == nullptr) {
+                failures.push_back("the game opened no window");
+                return;
+            }
+            script(window);
+        });
+        const int result = ZentrivoMain();
+        driver.join();
+        return result;
+    }
+
+    // Steps the stage clock by 10 ms at a time (at most 15 s of it) until the stage shows
+    // that colour at (5, 5); else the game is asked to quit.
+    bool waitForColour(HWND window, uint32_t rgb, const char* what) {
+        for (int i = 0; i < 1500; ++i) {
+            if (near(stagePixel(window, 5, 5), rgb))
+                return true;
+            clock += 10;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        char seen[16];
+        std::snprintf(seen, sizeof seen, "%06X", stagePixel(window, 5, 5));
+        auto* scene = static_cast<BaseScene*>(TheApplication::get()->getStage()->getCurrentScene());
+        failures.push_back(std::string("never showed ") + what + ", showed " + seen + " in " +
+                           (scene != nullptr ? scene->getName() : "no scene"));
+        TheApplication::get()->quit();
+        return false;
+    }
+
+    RecordingBoxes boxes;
+    std::shared_ptr<FakeVolumes> volumes;
+    std::string programFolder, tag;
+    std::vector<std::string> names;
+    std::vector<StringTableEntry> strings;
+    fs::path runtime;
+    // The stage's clock, which only the test moves.
+    std::atomic<uint32_t> clock{1000};
+    std::vector<fs::path> made;
+    std::vector<std::string> failures;
+};
+
+TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero) {
+    copyContent(programFolder);
+    StillPerformers performers;
+    IntroPerformers::install(&performers);
+    const int result = runGame([&](HWND window) {
+        if (!waitForColour(window, SPLASH_SKY, "the splash"))
+            return;
+        press(window, KEY_RETURN); // skips to the introduction
+        if (!waitForColour(window, INTRODUCTION, "the introduction"))
+            return;
+        saveScreenshot(window);
+        press(window, KEY_RETURN); // leaves for the sign-in scene
+        if (!waitForColour(window, LATER, "the sign-in scene"))
+            return;
+        press(window, KEY_ESCAPE); // leaves for the credits
+        if (!waitForColour(window, CREDITS, "the credits"))
+            return;
+        press(window, KEY_RETURN); // quits
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(performers.started, 1);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(TheApplication::get(), nullptr);
+}
+
+TEST_F(GameProgramTest, ASecondCopyEndsAtOnceWithNothingShown) {
+    InstanceLock running("ZentrivoSemaphore");
+    ASSERT_EQ(running.take(), InstanceLock::Result::Taken);
+    EXPECT_EQ(ZentrivoMain(), 0);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
+}
+
+TEST_F(GameProgramTest, MissingFilesWithoutTheDiscAskForItAndEndWithTheDiscMessage) {
+    boxes.answer = IDCANCEL;
+    EXPECT_EQ(ZentrivoMain(), 1);
+    const std::vector<std::string> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], FILE_MISSING_TEXT);
+    EXPECT_NE(shown[1].find(DISC_REQUIRED_TEXT), std::string::npos) << shown[1];
+}
+
+TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
+    const fs::path disc = fs::temp_directory_path() / (tag + "-disc");
+    fs::create_directories(disc);
+    made.push_back(disc);
+    copyContent(disc.string());
+    volumes->mounted.push_back({disc.string() + "/", "ZVG2", "iso9660", DRIVE_CDROM});
+    const int result = runGame([&](HWND window) {
+        // Nobody performs the introduction, so the intro ends by itself.
+        if (waitForColour(window, LATER, "the sign-in scene"))
+            TheApplication::get()->quit();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+} // namespace
