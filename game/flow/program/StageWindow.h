@@ -13,4 +13,7 @@ class StageWindow : public MMStageWindow {
     void broadcastWindowActivated() override;
     bool handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                        LRESULT& result) override;
+
+  private:
+    void fillAroundStage(HDC dc);
 };

@@ -2,6 +2,8 @@
 // the intro by injected input, with frames read back, and ended through the credits; a
 // second copy, missing resource files and the game disc found by its label.
 #include "framework/af/AFErrorState.h"
+#include "framework/mm/writer/ScriptFileWriter.h"
+#include "framework/mm/writer/ScriptRowsWriter.h"
 #include "framework/uu/UUFileSystem.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/GameStrings.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -163,6 +166,19 @@ class GameProgramTest : public ::testing::Test {
         }
     }
 
+    // Replaces the copied scripts file by one holding script 0 with that edition row only
+    // (none for -1).
+    void writeEditionOnly(int32_t edition) {
+        ScriptRowsWriter rows(4);
+        if (edition >= 0)
+            rows.setU16(rows.addRow(), 2, uint16_t(edition));
+        ScriptFileWriter scripts(0);
+        scripts.addScript(rows);
+        const std::vector<uint8_t> bytes = scripts.write();
+        std::ofstream(fs::path(programFolder) / names[0], std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
     // Runs the game on this thread while the script drives it from another; the script
     // gets the main window's handle.
     int runGame(const std::function<void(HWND)>& script) {
@@ -223,10 +239,10 @@ TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero)
     const int result = runGame([&](HWND window) {
         if (!waitForColour(window, SPLASH_SKY, "the splash"))
             return;
+        saveScreenshot(window);
         press(window, KEY_RETURN); // skips to the introduction
         if (!waitForColour(window, INTRODUCTION, "the introduction"))
             return;
-        saveScreenshot(window);
         press(window, KEY_RETURN); // leaves for the sign-in scene
         if (!waitForColour(window, LATER, "the sign-in scene"))
             return;
@@ -240,6 +256,40 @@ TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero)
     EXPECT_EQ(performers.started, 1);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(TheApplication::get(), nullptr);
+}
+
+TEST_F(GameProgramTest, TheSplashShowsForItsScriptedSecondsOfStageTime) {
+    copyContent(programFolder); // the demo's splash shows 4 s
+    StillPerformers performers;
+    IntroPerformers::install(&performers);
+    uint32_t shownFor = 0;
+    const int result = runGame([&](HWND window) {
+        if (!waitForColour(window, SPLASH_SKY, "the splash"))
+            return;
+        const uint32_t start = clock;
+        if (!waitForColour(window, INTRODUCTION, "the introduction"))
+            return;
+        shownFor = clock - start;
+        TheApplication::get()->quit();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_GE(shownFor, 4000u);
+    EXPECT_LT(shownFor, 4200u);
+}
+
+TEST_F(GameProgramTest, AnEditionRowOfZeroOrNoneEndsTheStartWithAMessage) {
+    for (int32_t edition : {0, -1}) {
+        SCOPED_TRACE(edition);
+        copyContent(programFolder);
+        writeEditionOnly(edition);
+        AFClearError();
+        EXPECT_EQ(ZentrivoMain(), 1);
+        const std::vector<std::string> shown = boxes.shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(shown.back().find("is damaged"), std::string::npos) << shown.back();
+        EXPECT_NE(shown.back().find(names[0]), std::string::npos) << shown.back();
+    }
 }
 
 TEST_F(GameProgramTest, ASecondCopyEndsAtOnceWithNothingShown) {
