@@ -253,12 +253,12 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          "5: list 1 of the users record needs a row for edition 3"},
         {"a picture record's position given twice over", collection + "scripts:\n  - name: p\n    kind: picture\n"
                                                                "    rows:\n      - [0, {i32: 0}]\n      - [1, {point: [0, 0]}, 5]\n",
-         "8: a row of field 1 of a picture record holds 1 value after the field number"},
+         "8: a row of a picture record is [field number, value]"},
         {"an introduction delay without its milliseconds",
          collection + "scripts:\n  - {name: l, kind: screen-layout}\n  - name: i\n    kind: introduction\n"
                       "    rows:\n      - [0, {i32: 0}]\n      - [0, {i32: 0}]\n      - [1, {script: l}]\n"
                       "      - [3, {i16: 1}]\n",
-         "11: a row of field 3 of a introduction record holds 2 values after the field number"},
+         "11: field 3 of a introduction record holds 2 values"},
         {"pack in the game's collection", pack("collection: 12", "collection: 0"),
          "2: collection 0 is the game's own; a pack needs a number of its own"},
         {"pack in the cache collection", pack("collection: 12", "collection: 99"),
