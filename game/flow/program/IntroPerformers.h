@@ -1,7 +1,7 @@
 // What the introduction asks of the game's characters: whether one of them has a
-// performance, and playing one on a character chosen at random. The characters library
-// provides the game's implementation; until one is installed nobody performs and the
-// introduction ends at once. Stage thread.
+// performance, and playing one on a character chosen at random. The game's characters
+// (the character manager) answer unless other performers are installed (tests). Stage
+// thread.
 #pragma once
 
 #include "game/flow/events/EMEvent.h"
@@ -17,7 +17,7 @@ class IntroPerformers {
     // Stops every performance and frees the characters' animations.
     virtual void stopAndUnload() = 0;
 
-    // The performers in use, or null; not owned.
+    // The performers installed, else the game's characters while they exist, else null.
     static IntroPerformers* current();
     static void install(IntroPerformers* performers);
 };

@@ -8,6 +8,8 @@
 #include "framework/mm/stage/MMCursorController.h"
 #include "framework/mm/stage/MMDestroy.h"
 #include "framework/uu/UURandom.h"
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/CharacterManager.h"
 #include "game/flow/events/WaitCursorAgent.h"
 #include "game/flow/program/GameScenes.h"
 #include "game/flow/program/StageWindow.h"
@@ -17,7 +19,6 @@
 
 namespace {
 
-UURandom* gameRandom = nullptr;
 // Set while sound is suspended because the application is inactive.
 bool soundSuspendedByDeactivation = false;
 
@@ -31,10 +32,6 @@ constexpr CursorResource CURSOR_RESOURCES[] = {{"IDC_ZV_STANDARD", 500},
                                                {"IDC_ZV_HOTSPOT", 503}};
 
 } // namespace
-
-UURandom* getGameRandom() {
-    return gameRandom;
-}
 
 Stage::Stage(StageWindow* window, const MMRect& stageRect)
     : MMStage(window, stageRect, 32), systemVolume_(MMGetMasterVolume()) {
@@ -96,13 +93,18 @@ void Stage::endWaitCursor() {
 
 void Stage::threadStart() {
     MMStage::threadStart();
-    gameRandom = new UURandom(static_cast<int32_t>(ALGetMilliseconds()));
+    CastWide::random = new UURandom(static_cast<int32_t>(ALGetMilliseconds()));
+    CastWide::speechChannel = soundChannel_;
     loadCursors();
+    CastWide::characterManager = new CharacterManager(this, 0, getEditionIndex());
 }
 
 void Stage::threadFinish() {
-    delete gameRandom;
-    gameRandom = nullptr;
+    delete CastWide::characterManager;
+    CastWide::characterManager = nullptr;
+    CastWide::speechChannel = nullptr;
+    delete CastWide::random;
+    CastWide::random = nullptr;
     waitCursor_.reset();
     MMStage::threadFinish();
 }

@@ -1,5 +1,6 @@
 // The game's stage: the 640 x 480 play area with its thread and its seven scenes, the
-// game-wide objects that live as long as the stage thread, the game's cursors and wait
+// game-wide objects that live as long as the stage thread (the random generator and the
+// characters so far, through CastWide), the game's cursors and wait
 // cursor, its own sound channel, the game volume kept apart from the system volume, and
 // the disc check of every cycle when the game runs from the disc. Built and deleted on
 // the main thread (the main window owns it); everything else on the stage thread.
@@ -13,11 +14,7 @@
 class MMGenericSoundChannel;
 class MMScene;
 class StageWindow;
-class UURandom;
 class WaitCursorAgent;
-
-// The game's random generator while the stage thread runs, else null.
-UURandom* getGameRandom();
 
 class Stage : public MMStage {
   public:

@@ -316,7 +316,7 @@ TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
     copyContent(disc.string());
     volumes->mounted.push_back({disc.string() + "/", "ZVG2", "iso9660", DRIVE_CDROM});
     const int result = runGame([&](HWND window) {
-        // Nobody performs the introduction, so the intro ends by itself.
+        // The demo cast performs the introduction to its end; then the sign-in scene shows.
         if (waitForColour(window, LATER, "the sign-in scene"))
             TheApplication::get()->quit();
     });
