@@ -6,38 +6,11 @@
 #pragma once
 
 #include "platform/dialog/WinUser.h"
+#include "platform/kernel/WinBitmapTypes.h"
 
 using HGDIOBJ = void *;
 using HBITMAP = struct HBITMAP__ *;
 using HPALETTE = struct HPALETTE__ *;
-
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight; // positive: rows bottom-up; negative: top-down
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed; // 0: every colour the bit count allows
-    DWORD biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-struct RGBQUAD {
-    BYTE rgbBlue;
-    BYTE rgbGreen;
-    BYTE rgbRed;
-    BYTE rgbReserved;
-};
-
-// The header followed by its colour table (as many entries as it says).
-struct BITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
-};
 
 struct PALETTEENTRY {
     BYTE peRed;
@@ -53,10 +26,7 @@ struct LOGPALETTE {
     PALETTEENTRY palPalEntry[1];
 };
 
-constexpr DWORD BI_RGB = 0;
 constexpr DWORD CBM_INIT = 0x04;
-constexpr UINT DIB_RGB_COLORS = 0;
-constexpr DWORD SRCCOPY = 0x00CC0020;
 
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/WinBitmapTypes.h"
 #include "platform/kernel/WinTypes.h"
 #include "platform/kernel/WinUserTypes.h"
 
@@ -139,37 +140,6 @@ int EndPage(HDC dc);
 int EndDoc(HDC dc);
 // Ends the document without printing it; a spooled job is cancelled.
 int AbortDoc(HDC dc);
-
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight; // rows stored bottom-up when positive, top-down when negative
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-struct RGBQUAD {
-    BYTE rgbBlue;
-    BYTE rgbGreen;
-    BYTE rgbRed;
-    BYTE rgbReserved;
-};
-
-struct BITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
-};
-
-constexpr DWORD BI_RGB = 0;
-constexpr UINT DIB_RGB_COLORS = 0;
-constexpr DWORD SRCCOPY = 0x00CC0020;
 
 // Draws the source rectangle of an uncompressed 8-bit (with its colour
 // table), 24-bit or 32-bit bitmap, whose rows are padded to 4 bytes, into the
