@@ -31,17 +31,30 @@ constexpr CursorResource CURSOR_RESOURCES[] = {{"IDC_ZV_STANDARD", 500},
                                                {"IDC_ZV_NOTURN", 502},
                                                {"IDC_ZV_HOTSPOT", 503}};
 
+Stage::SceneMaker sceneMakers[Stage::SCENE_COUNT] = {};
+
+template <typename Placeholder> MMScene* makeScene(Stage* stage, int32_t index) {
+    if (sceneMakers[index] != nullptr)
+        return sceneMakers[index](stage);
+    return new Placeholder(stage);
+}
+
 } // namespace
+
+void Stage::setSceneMaker(SceneIndex index, SceneMaker maker) {
+    if (index >= 0 && index < SCENE_COUNT)
+        sceneMakers[index] = maker;
+}
 
 Stage::Stage(StageWindow* window, const MMRect& stageRect)
     : MMStage(window, stageRect, 32), systemVolume_(MMGetMasterVolume()) {
     scenes_[INTRO_SCENE] = new IntroScene(this);
-    scenes_[SIGN_IN_SCENE] = new SignInScene(this);
-    scenes_[SETUP_SCENE] = new SetupScene(this);
+    scenes_[SIGN_IN_SCENE] = makeScene<SignInScene>(this, SIGN_IN_SCENE);
+    scenes_[SETUP_SCENE] = makeScene<SetupScene>(this, SETUP_SCENE);
     scenes_[CREDITS_SCENE] = new CreditsScene(this);
-    scenes_[TRADITIONAL_SCENE] = new TraditionalScene(this);
-    scenes_[CHALLENGE_SCENE] = new ChallengeScene(this);
-    scenes_[COMPETITION_SCENE] = new CompetitionScene(this);
+    scenes_[TRADITIONAL_SCENE] = makeScene<TraditionalScene>(this, TRADITIONAL_SCENE);
+    scenes_[CHALLENGE_SCENE] = makeScene<ChallengeScene>(this, CHALLENGE_SCENE);
+    scenes_[COMPETITION_SCENE] = makeScene<CompetitionScene>(this, COMPETITION_SCENE);
     if (getSoundManager() != nullptr)
         soundChannel_ = new MMGenericSoundChannel(*getSoundManager());
 }

@@ -29,6 +29,11 @@ class Stage : public MMStage {
         CURRENT_SCENE = 7,
         SCENE_COUNT = 7
     };
+    // Makes one scene. The program installs makers for the scenes built in the libraries
+    // above this one; a scene without a maker is a placeholder that shows script 30.
+    using SceneMaker = MMScene* (*)(Stage* stage);
+    static void setSceneMaker(SceneIndex index, SceneMaker maker);
+
     enum GameCursorKind : int32_t { CURSOR_HOT_SPOT = 4, CURSOR_HOT_SPOT_TOO = 5 };
     static constexpr int32_t GAME_VOLUME_AT_START = 512;
 
