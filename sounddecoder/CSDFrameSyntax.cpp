@@ -68,12 +68,20 @@ inline uint32_t takeSymbol(BitReader& r, const FastCodebook& book)
     return value;
 }
 
-// q x gain, with q^1.5 from the power table below its size.
-inline float coefficient(const CSDTables& t, int64_t q, double gain)
+// q x gain, with q^1.5 from the power table below its size. Both factors are floats,
+// so their float product is the double product rounded once.
+inline float coefficient(const CSDTables& t, int64_t q, float gain)
 {
     const int64_t m = q < 0 ? -q : q;
-    const double p = m < kPowerTableSize ? double(t.powers[m]) : std::pow(double(m), 1.5);
-    return float((q < 0 ? -p : p) * gain);
+    const float v = m < kPowerTableSize ? t.powers[m] * gain : float(std::pow(double(m), 1.5) * gain);
+    return q < 0 ? -v : v;
+}
+
+// The same for a value a codebook gives without escape, -64 to 64: the signed table
+// spares the unpredictable branch on the sign.
+inline float smallCoefficient(const CSDTables& t, int q, float gain)
+{
+    return t.signedPowers[kSignedPowerReach + q] * gain;
 }
 
 inline int signed4(uint32_t v)
@@ -185,25 +193,26 @@ bool readSpectrum(CSDState& s, ChannelState& c)
         }
         const FastCodebook& fast = t.books[book];
         for (; band < end; ++band) {
-            const double gain = t.gains[c.bandBytes[band]];
+            const float gain = t.gains[c.bandBytes[band]];
             const int edge = layout.edges[band];
             while (line < edge) {
                 const uint32_t symbol = takeSymbol(s.reader, fast);
                 if (book <= 8) {
                     for (int i = 0; i < 4; ++i)
-                        c.spectrum[line + i] = coefficient(t, signed4(symbol >> (12 - 4 * i)), gain);
+                        c.spectrum[line + i] = smallCoefficient(t, signed4(symbol >> (12 - 4 * i)), gain);
                     line += 4;
                     continue;
                 }
                 for (int i = 0; i < 2; ++i) {
-                    int64_t q = signed7(symbol >> (8 - 8 * i));
+                    const int q = signed7(symbol >> (8 - 8 * i));
                     if (book == 15 && (q == 16 || q == -16)) {
                         int64_t magnitude;
                         if (!readEscape(s.reader, magnitude))
                             return false;
-                        q = q < 0 ? -magnitude : magnitude;
+                        c.spectrum[line + i] = coefficient(t, q < 0 ? -magnitude : magnitude, gain);
+                    } else {
+                        c.spectrum[line + i] = smallCoefficient(t, q, gain);
                     }
-                    c.spectrum[line + i] = coefficient(t, q, gain);
                 }
                 line += 2;
             }

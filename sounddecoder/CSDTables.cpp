@@ -241,6 +241,8 @@ CSDTables* buildTables()
         buildFastCodebook(t.books[b], kCodeTrees[b]);
     for (int n = 0; n < kPowerTableSize; ++n)
         t.powers[n] = float(std::pow(double(n), 1.5));
+    for (int q = -kSignedPowerReach; q <= kSignedPowerReach; ++q)
+        t.signedPowers[kSignedPowerReach + q] = q < 0 ? -t.powers[-q] : t.powers[q];
     buildGains(t);
     buildWindows(t);
     buildTransforms(t);

@@ -12,6 +12,7 @@ namespace csd {
 
 constexpr int kFrameLines = 1024;
 constexpr int kPowerTableSize = 10000;
+constexpr int kSignedPowerReach = 64;  // the values codebooks give before any escape
 constexpr int kGainTableSize = 128;
 
 enum BlockType {
@@ -65,6 +66,7 @@ struct CSDTables {
     BandLayout layouts[2][5];  // [rate above 40000 Hz][long, short, wavelet, wavelet-transform, transform-wavelet]
     FastCodebook books[17];
     float powers[kPowerTableSize];
+    float signedPowers[2 * kSignedPowerReach + 1];  // entry kSignedPowerReach + q: sign(q) |q|^1.5
     float gains[kGainTableSize];
     int gainCount;
     float longPairs[2][512][2];   // [second long window][i]: K_L w[i], K_L w[1023-i]
