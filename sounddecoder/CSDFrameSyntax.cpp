@@ -56,15 +56,17 @@ inline uint32_t takeSymbol(BitReader& r, const FastCodebook& book)
     refill(r);
     const uint32_t index = (r.buffer >> (r.count - book.bits)) & book.mask;
     r.count -= book.lengths[index];
-    if (r.phantom > r.count)
-        r.phantom = r.count;
     uint32_t value = book.values[index];
     if (value & 0x10000u) {
-        int node = int(value & 0xFFFFu);
-        while (book.tree[node] & 0x10000u)
-            node = takeBits(r, 1) ? node + 1 : node + int(book.tree[node] & 0xFFFFu);
-        value = book.tree[node];
+        // A code longer than the first table: at most 16 more bits, which a refill holds.
+        refill(r);
+        const SecondLevel& level = book.levels[value & 0xFFFFu];
+        const uint32_t entry = level.start + ((r.buffer >> (r.count - level.bits)) & ((1u << level.bits) - 1));
+        r.count -= book.levelLengths[entry];
+        value = book.levelValues[entry];
     }
+    if (r.phantom > r.count)
+        r.phantom = r.count;
     return value;
 }
 
@@ -177,7 +179,7 @@ bool readScaleFactors(CSDState& s, ChannelState& c)
     return true;
 }
 
-bool readSpectrum(CSDState& s, ChannelState& c)
+bool readSpectrum(BitReader& r, const CSDState& s, ChannelState& c)
 {
     const BandLayout& layout = *s.layout;
     const CSDTables& t = *s.tables;
@@ -196,7 +198,7 @@ bool readSpectrum(CSDState& s, ChannelState& c)
             const float gain = t.gains[c.bandBytes[band]];
             const int edge = layout.edges[band];
             while (line < edge) {
-                const uint32_t symbol = takeSymbol(s.reader, fast);
+                const uint32_t symbol = takeSymbol(r, fast);
                 if (book <= 8) {
                     for (int i = 0; i < 4; ++i)
                         c.spectrum[line + i] = smallCoefficient(t, signed4(symbol >> (12 - 4 * i)), gain);
@@ -207,7 +209,7 @@ bool readSpectrum(CSDState& s, ChannelState& c)
                     const int q = signed7(symbol >> (8 - 8 * i));
                     if (book == 15 && (q == 16 || q == -16)) {
                         int64_t magnitude;
-                        if (!readEscape(s.reader, magnitude))
+                        if (!readEscape(r, magnitude))
                             return false;
                         c.spectrum[line + i] = coefficient(t, q < 0 ? -magnitude : magnitude, gain);
                     } else {
@@ -224,7 +226,13 @@ bool readSpectrum(CSDState& s, ChannelState& c)
 bool readChannel(CSDState& s, ChannelState& c)
 {
     std::memset(c.spectrum, 0, kFrameLines * sizeof(float));
-    return readSections(s, c) && readScaleFactors(s, c) && readSpectrum(s, c);
+    if (!readSections(s, c) || !readScaleFactors(s, c))
+        return false;
+    // The spectrum's reader is a local copy, which the compiler keeps in registers.
+    BitReader r = s.reader;
+    const bool read = readSpectrum(r, s, c);
+    s.reader = r;
+    return read;
 }
 
 }  // namespace

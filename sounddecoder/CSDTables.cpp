@@ -73,40 +73,55 @@ void buildLayouts(BandLayout (&layouts)[5], bool wide)
     setLayout(layouts[4], 1024, 1, n, 5);
 }
 
-void buildFastCodebook(FastCodebook& book, const CodeTree& tree)
+// The deepest leaf below node, in bits from it.
+int treeDepth(const uint32_t* words, int node)
 {
-    book.tree = tree.words;
-    // Longest code: deepest leaf of the tree.
-    int depth = 0;
-    auto measure = [&](auto&& self, int node, int d) -> void {
-        uint32_t w = tree.words[node];
-        if (!(w & 0x10000u)) {
-            depth = d > depth ? d : depth;
-            return;
-        }
-        self(self, node + 1, d + 1);
-        self(self, node + int(w & 0xFFFFu), d + 1);
-    };
-    measure(measure, 0, 0);
-    book.bits = depth <= kFastBits ? depth : kFastBits;
-    assert(depth <= book.bits + 16);
-    book.mask = (1u << book.bits) - 1;
-    const int size = 1 << book.bits;
-    for (int index = 0; index < size;) {
-        int node = 0, used = 0;
-        while ((tree.words[node] & 0x10000u) && used < book.bits) {
-            int bit = (index >> (book.bits - 1 - used)) & 1;
-            node = bit ? node + 1 : node + int(tree.words[node] & 0xFFFFu);
+    const uint32_t w = words[node];
+    if (!(w & 0x10000u))
+        return 0;
+    const int one = treeDepth(words, node + 1), zero = treeDepth(words, node + int(w & 0xFFFFu));
+    return 1 + (one > zero ? one : zero);
+}
+
+// Fills a lookup table of 2^bits entries for the codes below node: each entry the bits
+// its code uses and its leaf, or 0x10000 | the node where the code goes on.
+void fillLookup(const uint32_t* words, int root, int bits, int8_t* lengths, uint32_t* values)
+{
+    for (int index = 0; index < (1 << bits);) {
+        int node = root, used = 0;
+        while ((words[node] & 0x10000u) && used < bits) {
+            const int bit = (index >> (bits - 1 - used)) & 1;
+            node = bit ? node + 1 : node + int(words[node] & 0xFFFFu);
             ++used;
         }
-        uint32_t w = tree.words[node];
-        uint32_t value = (w & 0x10000u) ? (0x10000u | uint32_t(node)) : w;
-        int fill = 1 << (book.bits - used);
+        const uint32_t w = words[node];
+        const uint32_t value = (w & 0x10000u) ? (0x10000u | uint32_t(node)) : w;
+        const int fill = 1 << (bits - used);
         for (int k = 0; k < fill; ++k) {
-            book.lengths[index + k] = int8_t(used);
-            book.values[index + k] = value;
+            lengths[index + k] = int8_t(used);
+            values[index + k] = value;
         }
         index += fill;
+    }
+}
+
+void buildFastCodebook(FastCodebook& book, const CodeTree& tree)
+{
+    const int depth = treeDepth(tree.words, 0);
+    book.bits = depth <= kFastBits ? depth : kFastBits;
+    book.mask = (1u << book.bits) - 1;
+    fillLookup(tree.words, 0, book.bits, book.lengths, book.values);
+    for (uint32_t& value : book.values) {
+        if (!(value & 0x10000u))
+            continue;
+        const int node = int(value & 0xFFFFu);
+        const SecondLevel level{uint32_t(book.levelValues.size()), treeDepth(tree.words, node)};
+        assert(level.bits <= 16);
+        book.levelLengths.resize(level.start + (1u << level.bits));
+        book.levelValues.resize(level.start + (1u << level.bits));
+        fillLookup(tree.words, node, level.bits, &book.levelLengths[level.start], &book.levelValues[level.start]);
+        value = 0x10000u | uint32_t(book.levels.size());
+        book.levels.push_back(level);
     }
 }
 

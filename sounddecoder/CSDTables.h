@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "sounddecoder/CSDFormatData.h"
 
@@ -37,15 +38,23 @@ struct BandLayout {
 
 constexpr int kFastBits = 10;
 
-// Fast lookup of one codebook: peek `bits` bits; lengths[i] bits are consumed,
-// values[i] is the leaf or 0x10000 | the tree node where the walk goes on.
-// Ten bits hold the whole code of nearly every symbol of the spectral books.
+// Fast lookup of one codebook: peek `bits` bits; lengths[i] bits are consumed and
+// values[i] is the leaf, or 0x10000 | the index of a second-level table for the codes
+// longer than `bits` that begin so. A second-level table peeks its own `bits` further
+// bits (enough for its longest code) and consumes and gives like the first.
+struct SecondLevel {
+    uint32_t start;  // its first entry in the book's second-level entries
+    int bits;
+};
+
 struct FastCodebook {
     int bits;
     uint32_t mask;
     int8_t lengths[1 << kFastBits];
     uint32_t values[1 << kFastBits];
-    const uint32_t* tree;
+    std::vector<SecondLevel> levels;
+    std::vector<int8_t> levelLengths;
+    std::vector<uint32_t> levelValues;
 };
 
 // One node of a wavelet synthesis tree: `fanout` child bands of `childLines`
