@@ -1,5 +1,9 @@
 // Dequantisation, mid/side reconstruction and the clipped, rounded PCM output.
+#include <bit>
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "sounddecoder/CSDDecoderState.h"
 
@@ -28,25 +32,66 @@ void forMaskedLines(const CSDState& s, Visit visit)
     }
 }
 
-inline void clip(float* v, int n)
+// A sample clipped to 16 bits (NaN to the lower bound) and rounded to the nearest
+// integer, ties to even: adding and taking away 1.5 x 2^23 rounds.
+inline int16_t pcmSample(float v)
 {
-    for (int i = 0; i < n; ++i) {
-        if (v[i] > 32767.0f)
-            v[i] = 32767.0f;
-        else if (!(v[i] >= -32768.0f))
-            v[i] = -32768.0f;
-    }
+    if (v > 32767.0f)
+        v = 32767.0f;
+    else if (!(v >= -32768.0f))
+        v = -32768.0f;
+    const float shifted = v + 12582912.0f;
+    return int16_t(int(shifted - 12582912.0f));
 }
 
 inline void put16(uint8_t*& out, float v)
 {
-    // Adding and taking away 1.5 x 2^23 rounds a clipped sample to the
-    // nearest integer, ties to even.
-    const float shifted = v + 12582912.0f;
-    const int sample = int(shifted - 12582912.0f);
+    const int sample = pcmSample(v);
     out[0] = uint8_t(sample & 0xFF);
     out[1] = uint8_t((sample >> 8) & 0xFF);
     out += 2;
+}
+
+#ifdef __SSE2__
+// Four samples as pcmSample makes them: the maximum gives its second operand for
+// NaN, and the conversion rounds to nearest even.
+inline __m128i pcmSamples(const float* v)
+{
+    const __m128 clipped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(v), _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+    return _mm_cvtps_epi32(clipped);
+}
+#endif
+
+// A frame of the two channels' samples, interleaved.
+void putInterleaved(const float* left, const float* right, uint8_t* out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    static_assert(std::endian::native == std::endian::little);
+    for (; i < kFrameLines; i += 4) {
+        const __m128i l = pcmSamples(left + i), r = pcmSamples(right + i);
+        const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(l, l), _mm_packs_epi32(r, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), pairs);
+    }
+#endif
+    for (uint8_t* o = out + 4 * i; i < kFrameLines; ++i) {
+        put16(o, left[i]);
+        put16(o, right[i]);
+    }
+}
+
+// A frame of one channel's samples.
+void putMono(const float* v, uint8_t* out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    for (; i < kFrameLines; i += 8) {
+        const __m128i samples = _mm_packs_epi32(pcmSamples(v + i), pcmSamples(v + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), samples);
+    }
+#endif
+    for (uint8_t* o = out + 2 * i; i < kFrameLines; ++i)
+        put16(o, v[i]);
 }
 
 }  // namespace
@@ -78,24 +123,13 @@ void reconstructStereo(CSDState& s)
 
 void writePcm(CSDState& s, uint8_t* out)
 {
-    float* second = s.channel[1].time;
-    clip(second, kFrameLines);
-    if (s.outputMode == 0) {
-        float* first = s.channel[0].time;
-        clip(first, kFrameLines);
-        for (int i = 0; i < kFrameLines; ++i) {
-            put16(out, first[i]);
-            put16(out, second[i]);
-        }
-    } else if (s.outputMode == 1) {
-        for (int i = 0; i < kFrameLines; ++i) {
-            put16(out, second[i]);
-            put16(out, second[i]);
-        }
-    } else {
-        for (int i = 0; i < kFrameLines; ++i)
-            put16(out, second[i]);
-    }
+    const float* second = s.channel[1].time;
+    if (s.outputMode == 0)
+        putInterleaved(s.channel[0].time, second, out);
+    else if (s.outputMode == 1)
+        putInterleaved(second, second, out);
+    else
+        putMono(second, out);
 }
 
 }  // namespace csd

@@ -156,18 +156,37 @@ TEST(CSDDecoder, NonFiniteValuesFailTheFrameAndClearTheOverlap)
             ASSERT_EQ(c.overlap[i], 0.0f);
 }
 
-TEST(CSDDecoder, PcmIsClippedAndRoundedToEven)
+TEST(CSDDecoder, PcmIsClippedAndRoundedToEvenInEveryOutputMode)
 {
-    Decoder d(22050, 1);
-    CSDState& s = d.state();
-    const float in[] = {32767.6f, -32768.4f, 2.5f, 3.5f, -2.5f, 40000.0f, NAN, 0.49f};
-    const int16_t expected[] = {32767, -32768, 2, 4, -2, 32767, -32768, 0};
-    for (int i = 0; i < 8; ++i)
-        s.channel[1].time[i] = in[i];
-    std::vector<uint8_t> out(2048);
-    writePcm(s, out.data());
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(int16_t(out[size_t(2 * i)] | out[size_t(2 * i + 1)] << 8), expected[i]) << i;
+    const float in[] = {32767.6f, -32768.4f, 2.5f, 3.5f, -2.5f, 40000.0f, NAN, 0.49f,
+                        32767.5f, -32768.5f, -0.5f, INFINITY, -INFINITY, -40000.0f, 1.5f, -1.5f};
+    const int16_t expected[] = {32767, -32768, 2, 4, -2, 32767, -32768, 0,
+                                32767, -32768, 0, 32767, -32768, -32768, 2, -2};
+    constexpr int n = 16;
+    // The table over the first lines (the first channel's shifted by one), then plain
+    // integers: the whole frame through every path.
+    auto value = [&](int i, int shift) { return i < n ? in[(i + shift) % n] : float(i - 512); };
+    auto wanted = [&](int i, int shift) { return i < n ? expected[(i + shift) % n] : int16_t(i - 512); };
+    for (int mode = 0; mode < 3; ++mode) {
+        Decoder d(22050, mode == 2 ? 1 : 2);
+        CSDState& s = d.state();
+        s.outputMode = mode;
+        for (int i = 0; i < kFrameLines; ++i) {
+            s.channel[0].time[i] = value(i, 1);
+            s.channel[1].time[i] = value(i, 0);
+        }
+        std::vector<uint8_t> out(4096);
+        writePcm(s, out.data());
+        auto sample = [&](int k) { return int16_t(out[size_t(2 * k)] | out[size_t(2 * k + 1)] << 8); };
+        for (int i = 0; i < kFrameLines; ++i) {
+            if (mode == 2) {
+                EXPECT_EQ(sample(i), wanted(i, 0)) << i;
+            } else {
+                EXPECT_EQ(sample(2 * i), wanted(i, mode == 0 ? 1 : 0)) << mode << " " << i;
+                EXPECT_EQ(sample(2 * i + 1), wanted(i, 0)) << mode << " " << i;
+            }
+        }
+    }
 }
 
 TEST(CSDDecoder, MidSideBandsAndTheSecondChannelMode)
