@@ -126,7 +126,7 @@ void inverseTransform(CSDState& s, int blockType, float* tb, float* overlap, flo
 void writePcm(CSDState& s, uint8_t* output);
 
 // Transforms shared with the encoder.
-void fft(const CSDTables& t, float* z, int n);
+void fft(float* z, int n);
 void imdctCore(const CSDTables& t, float* buffer, int n);
 void waveletSynthesis(CSDState& s, float* buffer, int size);
 void hybridTransform(CSDState& s, float* tb, int blockType);

@@ -190,21 +190,6 @@ void buildTransforms(CSDTables& t)
         t.postTwiddle[k][0] = float(std::sin(M_PI * k / 1024.0));
         t.postTwiddle[k][1] = float(std::cos(M_PI * k / 1024.0));
     }
-    for (int i = 0; i < 512; ++i) {
-        int r = 0;
-        for (int b = 0; b < 9; ++b)
-            r |= ((i >> b) & 1) << (8 - b);
-        t.fftReverse[i] = uint16_t(2 * r);
-    }
-    for (int k = 0; k < 256; ++k) {
-        t.fftTwiddle[k][0] = float(std::cos(2 * M_PI * k / 512.0));
-        t.fftTwiddle[k][1] = float(-std::sin(2 * M_PI * k / 512.0));
-    }
-    for (int half = 1; half < 512; half *= 2)
-        for (int k = 0; k < half; ++k) {
-            t.fftStageTwiddle[half + k][0] = t.fftTwiddle[k * (256 / half)][0];
-            t.fftStageTwiddle[half + k][1] = t.fftTwiddle[k * (256 / half)][1];
-        }
 }
 
 // The wavelet trees; `half` halves every range and, inside the two lowest

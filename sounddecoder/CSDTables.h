@@ -86,9 +86,6 @@ struct CSDTables {
     float preTwiddle256[256][2];
     float preTwiddle64[64][2];
     float postTwiddle[257][2];    // sin, cos of pi k / 1024
-    uint16_t fftReverse[512];     // twice the 9-bit reversal of the index
-    float fftTwiddle[256][2];     // cos, -sin of 2 pi k / 512
-    float fftStageTwiddle[512][2]; // entry h + k: the stage of half length h, twiddle k
     WaveletTree wavelet[2][2];    // [rate above 40000 Hz][512-line size]
 };
 

@@ -1,8 +1,10 @@
 // Inverse MDCT through a complex FFT of a quarter of its length, and the
 // window stage with overlap-add for every block type.
+#include <bit>
 #include <cassert>
 #include <cstring>
-#include <utility>
+
+#include <fftw3.h>
 
 #include "sounddecoder/CSDDecoderState.h"
 
@@ -69,96 +71,50 @@ void eightShort(const CSDTables& t, float* tb, float* ov, float* out)
     std::memcpy(ov + 448, tb + 896, 64 * sizeof(float));
 }
 
+// FFTW plans for every size from 2 to 512, made once: planning is not thread-safe,
+// executing is. Estimated plans compute alike on every run. Arrays with the alignment
+// FFTW's vector code needs take the aligned plan, others the unaligned one.
+class FftPlans {
+public:
+    FftPlans()
+    {
+        fftwf_complex* buffer = fftwf_alloc_complex(512);
+        for (int size = 0; size < kSizes; ++size) {
+            const int n = 2 << size;
+            aligned_[size] = fftwf_plan_dft_1d(n, buffer, buffer, FFTW_FORWARD, FFTW_ESTIMATE);
+            unaligned_[size] = fftwf_plan_dft_1d(n, buffer, buffer, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
+        }
+        bufferAlignment_ = fftwf_alignment_of(reinterpret_cast<float*>(buffer));
+        fftwf_free(buffer);
+    }
+
+    void run(float* z, int n) const
+    {
+        const int size = std::countr_zero(unsigned(n)) - 1;
+        auto* data = reinterpret_cast<fftwf_complex*>(z);
+        const bool aligned = fftwf_alignment_of(z) == bufferAlignment_;
+        fftwf_execute_dft(aligned ? aligned_[size] : unaligned_[size], data, data);
+    }
+
+private:
+    static constexpr int kSizes = 9;
+    fftwf_plan aligned_[kSizes];
+    fftwf_plan unaligned_[kSizes];
+    int bufferAlignment_;
+};
+
+const FftPlans& fftPlans()
+{
+    static const FftPlans plans;
+    return plans;
+}
+
 }  // namespace
 
-void fft(const CSDTables& t, float* z, int n)
+void fft(float* z, int n)
 {
     assert(n >= 2 && n <= 512 && (n & (n - 1)) == 0);
-    const int stride = 512 / n;
-    for (int i = 0; i < n; ++i) {
-        const int j = t.fftReverse[i * stride] / 2;
-        if (j > i) {
-            std::swap(z[2 * i], z[2 * j]);
-            std::swap(z[2 * i + 1], z[2 * j + 1]);
-        }
-    }
-    // Radix-2 decimation in time. The first two stages together are 4-point
-    // transforms, whose twiddles are 1 and -j.
-    if (n == 2) {
-        const float ar = z[0], ai = z[1], br = z[2], bi = z[3];
-        z[0] = ar + br;
-        z[1] = ai + bi;
-        z[2] = ar - br;
-        z[3] = ai - bi;
-        return;
-    }
-    for (int i = 0; i < 2 * n; i += 8) {
-        const float ar = z[i] + z[i + 2], ai = z[i + 1] + z[i + 3];
-        const float br = z[i] - z[i + 2], bi = z[i + 1] - z[i + 3];
-        const float cr = z[i + 4] + z[i + 6], ci = z[i + 5] + z[i + 7];
-        const float dr = z[i + 4] - z[i + 6], di = z[i + 5] - z[i + 7];
-        z[i] = ar + cr;
-        z[i + 1] = ai + ci;
-        z[i + 4] = ar - cr;
-        z[i + 5] = ai - ci;
-        z[i + 2] = br + di;  // b + (-j) d
-        z[i + 3] = bi - dr;
-        z[i + 6] = br - di;
-        z[i + 7] = bi + dr;
-    }
-    // Then two radix-2 stages at a time (half lengths h and 2h), and a last
-    // single stage when the count of stages left is odd.
-    int half = 4;
-    for (; 4 * half <= n; half *= 4) {
-        const float (*w1)[2] = t.fftStageTwiddle + half;
-        const float (*w2)[2] = t.fftStageTwiddle + 2 * half;
-        for (int base = 0; base < n; base += 4 * half) {
-            float* __restrict p0 = z + 2 * base;
-            float* __restrict p1 = p0 + 2 * half;
-            float* __restrict p2 = p1 + 2 * half;
-            float* __restrict p3 = p2 + 2 * half;
-            for (int k = 0; k < half; ++k) {
-                const int re = 2 * k, im = 2 * k + 1;
-                const float ar = w1[k][0], ai = w1[k][1];
-                // Stage h: (p0, p1) and (p2, p3), both with twiddle w1[k].
-                const float t1r = p1[re] * ar - p1[im] * ai, t1i = p1[re] * ai + p1[im] * ar;
-                const float t3r = p3[re] * ar - p3[im] * ai, t3i = p3[re] * ai + p3[im] * ar;
-                const float a0r = p0[re] + t1r, a0i = p0[im] + t1i;
-                const float a1r = p0[re] - t1r, a1i = p0[im] - t1i;
-                const float a2r = p2[re] + t3r, a2i = p2[im] + t3i;
-                const float a3r = p2[re] - t3r, a3i = p2[im] - t3i;
-                // Stage 2h: (a0, a2) with w2[k], (a1, a3) with w2[k + h].
-                const float br = w2[k][0], bi = w2[k][1];
-                const float cr = w2[k + half][0], ci = w2[k + half][1];
-                const float u2r = a2r * br - a2i * bi, u2i = a2r * bi + a2i * br;
-                const float u3r = a3r * cr - a3i * ci, u3i = a3r * ci + a3i * cr;
-                p0[re] = a0r + u2r;
-                p0[im] = a0i + u2i;
-                p2[re] = a0r - u2r;
-                p2[im] = a0i - u2i;
-                p1[re] = a1r + u3r;
-                p1[im] = a1i + u3i;
-                p3[re] = a1r - u3r;
-                p3[im] = a1i - u3i;
-            }
-        }
-    }
-    if (half < n) {
-        const float (*w)[2] = t.fftStageTwiddle + half;
-        for (int base = 0; base < n; base += 2 * half) {
-            float* __restrict a = z + 2 * base;
-            float* __restrict b = z + 2 * (base + half);
-            for (int k = 0; k < half; ++k) {
-                const float wr = w[k][0], wi = w[k][1];
-                const float br = b[2 * k] * wr - b[2 * k + 1] * wi;
-                const float bi = b[2 * k] * wi + b[2 * k + 1] * wr;
-                b[2 * k] = a[2 * k] - br;
-                b[2 * k + 1] = a[2 * k + 1] - bi;
-                a[2 * k] += br;
-                a[2 * k + 1] += bi;
-            }
-        }
-    }
+    fftPlans().run(z, n);
 }
 
 void imdctCore(const CSDTables& t, float* x, int n)
@@ -174,7 +130,7 @@ void imdctCore(const CSDTables& t, float* x, int n)
         x[2 * k] = br * ck + bi * sk;
         x[2 * k + 1] = bi * ck - br * sk;
     }
-    fft(t, x, n);
+    fft(x, n);
     const int stride = 512 / n;
     for (int i = 0; i < n / 2; ++i) {
         const float sn = t.postTwiddle[i * stride][0], cs = t.postTwiddle[i * stride][1];

@@ -52,7 +52,6 @@ TEST(CSDTransform, FastSynthesisMatchesTheReferenceOnEveryBlockType)
 
 TEST(CSDTransform, FftIsTheForwardUnscaledTransform)
 {
-    const CSDTables& t = csdTables();
     std::mt19937 random(3);
     std::uniform_real_distribution<float> u(-1, 1);
     for (int n = 2; n <= 512; n *= 2) {
@@ -60,7 +59,7 @@ TEST(CSDTransform, FftIsTheForwardUnscaledTransform)
         for (float& v : z)
             v = u(random);
         std::vector<float> in = z;
-        fft(t, z.data(), n);
+        fft(z.data(), n);
         for (int k = 0; k < n; ++k) {
             double re = 0, im = 0;
             for (int m = 0; m < n; ++m) {
