@@ -34,6 +34,9 @@ inline void refill(BitReader& r)
         r.remaining -= 2;
         r.taken += 2;
     } else {
+        // Bits taken since the last clamp may have reached into the zero bits.
+        if (r.phantom > r.count)
+            r.phantom = r.count;
         first = nextByte(r);
         second = nextByte(r);
     }
@@ -51,22 +54,33 @@ inline uint32_t takeBits(BitReader& r, int n)
     return v;
 }
 
-inline uint32_t takeSymbol(BitReader& r, const FastCodebook& book)
+// One symbol, without bringing the count of zero bits read past the input down to the
+// bits left: the spectrum's reader does that once at its end.
+inline uint32_t takeSymbolUnclamped(BitReader& r, const FastCodebook& book)
 {
     refill(r);
-    const uint32_t index = (r.buffer >> (r.count - book.bits)) & book.mask;
-    r.count -= book.lengths[index];
-    uint32_t value = book.values[index];
-    if (value & 0x10000u) {
+    uint32_t entry = book.entries[(r.buffer >> (r.count - book.bits)) & book.mask];
+    r.count -= entryLength(entry);
+    if (entry & 0x10000u) {
         // A code longer than the first table: at most 16 more bits, which a refill holds.
         refill(r);
-        const SecondLevel& level = book.levels[value & 0xFFFFu];
-        const uint32_t entry = level.start + ((r.buffer >> (r.count - level.bits)) & ((1u << level.bits) - 1));
-        r.count -= book.levelLengths[entry];
-        value = book.levelValues[entry];
+        const SecondLevel& level = book.levels[entry & 0xFFFFu];
+        entry = book.levelEntries[level.start + ((r.buffer >> (r.count - level.bits)) & ((1u << level.bits) - 1))];
+        r.count -= entryLength(entry);
     }
+    return entryValue(entry);
+}
+
+inline void clampPhantom(BitReader& r)
+{
     if (r.phantom > r.count)
         r.phantom = r.count;
+}
+
+inline uint32_t takeSymbol(BitReader& r, const FastCodebook& book)
+{
+    const uint32_t value = takeSymbolUnclamped(r, book);
+    clampPhantom(r);
     return value;
 }
 
@@ -179,6 +193,39 @@ bool readScaleFactors(CSDState& s, ChannelState& c)
     return true;
 }
 
+// The lines of a band coded with a book of 4-tuples, from line until edge is reached
+// (a tuple may reach past it); gives the line after the last one read.
+float* readQuads(BitReader& r, const CSDTables& t, const FastCodebook& book, float* line, const float* edge, float gain)
+{
+    for (; line < edge; line += 4) {
+        const uint32_t symbol = takeSymbolUnclamped(r, book);
+        for (int i = 0; i < 4; ++i)
+            line[i] = smallCoefficient(t, signed4(symbol >> (12 - 4 * i)), gain);
+    }
+    return line;
+}
+
+// The same with a book of pairs; book 15 escapes its values of 16. Null for a bad escape.
+template <bool escapes>
+float* readPairs(BitReader& r, const CSDTables& t, const FastCodebook& book, float* line, const float* edge, float gain)
+{
+    for (; line < edge; line += 2) {
+        const uint32_t symbol = takeSymbolUnclamped(r, book);
+        for (int i = 0; i < 2; ++i) {
+            const int q = signed7(symbol >> (8 - 8 * i));
+            if (escapes && (q == 16 || q == -16)) {
+                int64_t magnitude;
+                if (!readEscape(r, magnitude))
+                    return nullptr;
+                line[i] = coefficient(t, q < 0 ? -magnitude : magnitude, gain);
+            } else {
+                line[i] = smallCoefficient(t, q, gain);
+            }
+        }
+    }
+    return line;
+}
+
 bool readSpectrum(BitReader& r, const CSDState& s, ChannelState& c)
 {
     const BandLayout& layout = *s.layout;
@@ -197,27 +244,14 @@ bool readSpectrum(BitReader& r, const CSDState& s, ChannelState& c)
         for (; band < end; ++band) {
             const float gain = t.gains[c.bandBytes[band]];
             const int edge = layout.edges[band];
-            while (line < edge) {
-                const uint32_t symbol = takeSymbol(r, fast);
-                if (book <= 8) {
-                    for (int i = 0; i < 4; ++i)
-                        c.spectrum[line + i] = smallCoefficient(t, signed4(symbol >> (12 - 4 * i)), gain);
-                    line += 4;
-                    continue;
-                }
-                for (int i = 0; i < 2; ++i) {
-                    const int q = signed7(symbol >> (8 - 8 * i));
-                    if (book == 15 && (q == 16 || q == -16)) {
-                        int64_t magnitude;
-                        if (!readEscape(r, magnitude))
-                            return false;
-                        c.spectrum[line + i] = coefficient(t, q < 0 ? -magnitude : magnitude, gain);
-                    } else {
-                        c.spectrum[line + i] = smallCoefficient(t, q, gain);
-                    }
-                }
-                line += 2;
-            }
+            float* first = c.spectrum + line;
+            const float* last = c.spectrum + edge;
+            float* next = book <= 8    ? readQuads(r, t, fast, first, last, gain)
+                          : book == 15 ? readPairs<true>(r, t, fast, first, last, gain)
+                                       : readPairs<false>(r, t, fast, first, last, gain);
+            if (next == nullptr)
+                return false;
+            line = int(next - c.spectrum);
         }
     }
     return true;
@@ -231,6 +265,7 @@ bool readChannel(CSDState& s, ChannelState& c)
     // The spectrum's reader is a local copy, which the compiler keeps in registers.
     BitReader r = s.reader;
     const bool read = readSpectrum(r, s, c);
+    clampPhantom(r);
     s.reader = r;
     return read;
 }

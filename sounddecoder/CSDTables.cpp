@@ -85,7 +85,7 @@ int treeDepth(const uint32_t* words, int node)
 
 // Fills a lookup table of 2^bits entries for the codes below node: each entry the bits
 // its code uses and its leaf, or 0x10000 | the node where the code goes on.
-void fillLookup(const uint32_t* words, int root, int bits, int8_t* lengths, uint32_t* values)
+void fillLookup(const uint32_t* words, int root, int bits, uint32_t* entries)
 {
     for (int index = 0; index < (1 << bits);) {
         int node = root, used = 0;
@@ -97,10 +97,8 @@ void fillLookup(const uint32_t* words, int root, int bits, int8_t* lengths, uint
         const uint32_t w = words[node];
         const uint32_t value = (w & 0x10000u) ? (0x10000u | uint32_t(node)) : w;
         const int fill = 1 << (bits - used);
-        for (int k = 0; k < fill; ++k) {
-            lengths[index + k] = int8_t(used);
-            values[index + k] = value;
-        }
+        for (int k = 0; k < fill; ++k)
+            entries[index + k] = codeEntry(used, value);
         index += fill;
     }
 }
@@ -110,17 +108,16 @@ void buildFastCodebook(FastCodebook& book, const CodeTree& tree)
     const int depth = treeDepth(tree.words, 0);
     book.bits = depth <= kFastBits ? depth : kFastBits;
     book.mask = (1u << book.bits) - 1;
-    fillLookup(tree.words, 0, book.bits, book.lengths, book.values);
-    for (uint32_t& value : book.values) {
-        if (!(value & 0x10000u))
+    fillLookup(tree.words, 0, book.bits, book.entries);
+    for (uint32_t& entry : book.entries) {
+        if (!(entry & 0x10000u))
             continue;
-        const int node = int(value & 0xFFFFu);
-        const SecondLevel level{uint32_t(book.levelValues.size()), treeDepth(tree.words, node)};
+        const int node = int(entry & 0xFFFFu);
+        const SecondLevel level{uint32_t(book.levelEntries.size()), treeDepth(tree.words, node)};
         assert(level.bits <= 16);
-        book.levelLengths.resize(level.start + (1u << level.bits));
-        book.levelValues.resize(level.start + (1u << level.bits));
-        fillLookup(tree.words, node, level.bits, &book.levelLengths[level.start], &book.levelValues[level.start]);
-        value = 0x10000u | uint32_t(book.levels.size());
+        book.levelEntries.resize(level.start + (1u << level.bits));
+        fillLookup(tree.words, node, level.bits, &book.levelEntries[level.start]);
+        entry = codeEntry(entryLength(entry), 0x10000u | uint32_t(book.levels.size()));
         book.levels.push_back(level);
     }
 }

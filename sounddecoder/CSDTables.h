@@ -38,10 +38,10 @@ struct BandLayout {
 
 constexpr int kFastBits = 10;
 
-// Fast lookup of one codebook: peek `bits` bits; lengths[i] bits are consumed and
-// values[i] is the leaf, or 0x10000 | the index of a second-level table for the codes
-// longer than `bits` that begin so. A second-level table peeks its own `bits` further
-// bits (enough for its longest code) and consumes and gives like the first.
+// Fast lookup of one codebook: peek `bits` bits; entry i holds in its top byte the bits
+// to consume and below it the leaf, or 0x10000 | the index of a second-level table for
+// the codes longer than `bits` that begin so. A second-level table peeks its own `bits`
+// further bits (enough for its longest code) and its entries are like the first's.
 struct SecondLevel {
     uint32_t start;  // its first entry in the book's second-level entries
     int bits;
@@ -50,12 +50,25 @@ struct SecondLevel {
 struct FastCodebook {
     int bits;
     uint32_t mask;
-    int8_t lengths[1 << kFastBits];
-    uint32_t values[1 << kFastBits];
+    uint32_t entries[1 << kFastBits];
     std::vector<SecondLevel> levels;
-    std::vector<int8_t> levelLengths;
-    std::vector<uint32_t> levelValues;
+    std::vector<uint32_t> levelEntries;
 };
+
+constexpr uint32_t codeEntry(int length, uint32_t value)
+{
+    return uint32_t(length) << 24 | value;
+}
+
+constexpr int entryLength(uint32_t entry)
+{
+    return int(entry >> 24);
+}
+
+constexpr uint32_t entryValue(uint32_t entry)
+{
+    return entry & 0xFFFFFFu;
+}
 
 // One node of a wavelet synthesis tree: `fanout` child bands of `childLines`
 // lines each, starting at line `start`, each synthesised with its filter.
