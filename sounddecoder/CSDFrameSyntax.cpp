@@ -65,7 +65,7 @@ inline uint32_t takeSymbolUnclamped(BitReader& r, const FastCodebook& book)
         // A code longer than the first table: at most 16 more bits, which a refill holds.
         refill(r);
         const SecondLevel& level = book.levels[entry & 0xFFFFu];
-        entry = book.levelEntries[level.start + ((r.buffer >> (r.count - level.bits)) & ((1u << level.bits) - 1))];
+        entry = book.levelEntries[level.start + ((r.buffer >> (r.count - level.bits)) & level.mask)];
         r.count -= entryLength(entry);
     }
     return entryValue(entry);
@@ -199,8 +199,10 @@ float* readQuads(BitReader& r, const CSDTables& t, const FastCodebook& book, flo
 {
     for (; line < edge; line += 4) {
         const uint32_t symbol = takeSymbolUnclamped(r, book);
-        for (int i = 0; i < 4; ++i)
-            line[i] = smallCoefficient(t, signed4(symbol >> (12 - 4 * i)), gain);
+        line[0] = smallCoefficient(t, signed4(symbol >> 12), gain);
+        line[1] = smallCoefficient(t, signed4(symbol >> 8), gain);
+        line[2] = smallCoefficient(t, signed4(symbol >> 4), gain);
+        line[3] = smallCoefficient(t, signed4(symbol), gain);
     }
     return line;
 }

@@ -113,7 +113,8 @@ void buildFastCodebook(FastCodebook& book, const CodeTree& tree)
         if (!(entry & 0x10000u))
             continue;
         const int node = int(entry & 0xFFFFu);
-        const SecondLevel level{uint32_t(book.levelEntries.size()), treeDepth(tree.words, node)};
+        const int bits = treeDepth(tree.words, node);
+        const SecondLevel level{uint32_t(book.levelEntries.size()), bits, (1u << bits) - 1};
         assert(level.bits <= 16);
         book.levelEntries.resize(level.start + (1u << level.bits));
         fillLookup(tree.words, node, level.bits, &book.levelEntries[level.start]);

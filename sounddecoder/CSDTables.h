@@ -45,6 +45,7 @@ constexpr int kFastBits = 10;
 struct SecondLevel {
     uint32_t start;  // its first entry in the book's second-level entries
     int bits;
+    uint32_t mask;  // 2^bits - 1
 };
 
 struct FastCodebook {
