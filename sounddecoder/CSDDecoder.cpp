@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
@@ -109,12 +110,14 @@ void releaseTables(CSDState& s)
             release(s, spectrum);
 }
 
+// Whether no value is infinite or NaN. Adding one to the exponent bits carries into the
+// sign bit only where they are all ones; without an early exit the loop vectorises.
 bool allFinite(const float* v, int n)
 {
+    uint32_t carries = 0;
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i]))
-            return false;
-    return true;
+        carries |= (std::bit_cast<uint32_t>(v[i]) & 0x7F800000u) + 0x00800000u;
+    return !(carries & 0x80000000u);
 }
 
 // Inverse transforms of the channels the output mode needs; false (with the
