@@ -36,7 +36,7 @@ struct BandLayout {
     uint16_t edges[200];  // exclusive upper line of each band, from the frame's start
 };
 
-constexpr int kFastBits = 10;
+constexpr int kFastBits = 12;
 
 // Fast lookup of one codebook: peek `bits` bits; entry i holds in its top byte the bits
 // to consume and below it the leaf, or 0x10000 | the index of a second-level table for
