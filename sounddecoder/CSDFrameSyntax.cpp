@@ -100,11 +100,6 @@ inline float smallCoefficient(const CSDTables& t, int q, float gain)
     return t.signedPowers[kSignedPowerReach + q] * gain;
 }
 
-inline int signed4(uint32_t v)
-{
-    return int((v & 15) ^ 8) - 8;
-}
-
 inline int signed7(uint32_t v)
 {
     return int((v & 0x7F) ^ 0x40) - 0x40;
@@ -198,11 +193,14 @@ bool readScaleFactors(CSDState& s, ChannelState& c)
 float* readQuads(BitReader& r, const CSDTables& t, const FastCodebook& book, float* line, const float* edge, float gain)
 {
     for (; line < edge; line += 4) {
+        // The symbol's four nibbles are the values, first in the highest.
         const uint32_t symbol = takeSymbolUnclamped(r, book);
-        line[0] = smallCoefficient(t, signed4(symbol >> 12), gain);
-        line[1] = smallCoefficient(t, signed4(symbol >> 8), gain);
-        line[2] = smallCoefficient(t, signed4(symbol >> 4), gain);
-        line[3] = smallCoefficient(t, signed4(symbol), gain);
+        const float* first = t.nibblePowers[(symbol >> 8) & 0xFF];
+        const float* second = t.nibblePowers[symbol & 0xFF];
+        line[0] = first[0] * gain;
+        line[1] = first[1] * gain;
+        line[2] = second[0] * gain;
+        line[3] = second[1] * gain;
     }
     return line;
 }

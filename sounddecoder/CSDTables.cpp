@@ -241,6 +241,9 @@ CSDTables* buildTables()
         t.powers[n] = float(std::pow(double(n), 1.5));
     for (int q = -kSignedPowerReach; q <= kSignedPowerReach; ++q)
         t.signedPowers[kSignedPowerReach + q] = q < 0 ? -t.powers[-q] : t.powers[q];
+    for (int b = 0; b < 256; ++b)
+        for (int half = 0; half < 2; ++half)
+            t.nibblePowers[b][half] = t.signedPowers[kSignedPowerReach + (((b >> (4 - 4 * half)) & 15) ^ 8) - 8];
     buildGains(t);
     buildWindows(t);
     buildTransforms(t);

@@ -90,6 +90,7 @@ struct CSDTables {
     FastCodebook books[17];
     float powers[kPowerTableSize];
     float signedPowers[2 * kSignedPowerReach + 1];  // entry kSignedPowerReach + q: sign(q) |q|^1.5
+    float nibblePowers[256][2];  // byte b: the signed powers of its high and its low nibble, -8 to 7
     float gains[kGainTableSize];
     int gainCount;
     float longPairs[2][512][2];   // [second long window][i]: K_L w[i], K_L w[1023-i]
