@@ -2,6 +2,7 @@
 
 #include "platform/sound/SoundMixer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -44,6 +45,18 @@ void readFrame(const std::uint8_t* data, DWORD frame, std::int32_t& left, std::i
         left = (p[0] - 128) * 256;
         right = Stereo ? (p[1] - 128) * 256 : left;
     }
+}
+
+// How many output frames, from the cursor (frame, fraction) on, read a source frame and
+// its next one both below end: the frames a pass can mix without checking for the end
+// of the buffer, a wrap or the locked frames.
+DWORD framesBefore(std::uint64_t end, DWORD frame, DWORD fraction, DWORD step, DWORD frames) {
+    if (end <= std::uint64_t(frame) + 1)
+        return 0;
+    if (step == 0)
+        return frames;
+    const std::uint64_t span = ((end - 1 - frame) << 16) - fraction;
+    return static_cast<DWORD>(std::min<std::uint64_t>((span + step - 1) / step, frames));
 }
 
 } // namespace
@@ -283,8 +296,30 @@ std::uint64_t SecondarySoundBuffer::mixFrames(std::uint64_t state, std::int32_t*
     // rest of the pass is silent.
     const DWORD room = frame < total ? readableFrom(frame) : 0;
     DWORD advanced = 0;
+    DWORD i = 0;
 
-    for (DWORD i = 0; i < frames && frame < total && advanced < room; ++i) {
+    // First the frames whose next frame is inside the buffer and before the locked ones.
+    const DWORD start = frame;
+    const DWORD straight =
+        framesBefore(std::min<std::uint64_t>(total, std::uint64_t(frame) + room), frame, fraction, step, frames);
+    for (; i < straight; ++i) {
+        std::int32_t left, right, left2, right2;
+        readFrame<Wide, Stereo>(data, frame, left, right);
+        readFrame<Wide, Stereo>(data, frame + 1, left2, right2);
+        left += static_cast<std::int32_t>((static_cast<std::int64_t>(left2 - left) * fraction) >> 16);
+        right += static_cast<std::int32_t>((static_cast<std::int64_t>(right2 - right) * fraction) >> 16);
+        acc[2 * i] += (left * gainLeft) >> 16;
+        acc[2 * i + 1] += (right * gainRight) >> 16;
+        fraction += step;
+        frame += fraction >> 16;
+        fraction &= 0xFFFF;
+    }
+    advanced = frame - start;
+    if (frame >= total && looping)
+        frame %= total;
+
+    // Then frame by frame, to the end, the wrap or the locked frames.
+    for (; i < frames && frame < total && advanced < room; ++i) {
         std::int32_t left, right;
         readFrame<Wide, Stereo>(data, frame, left, right);
         if (fraction != 0) {

@@ -259,6 +259,73 @@ TEST_F(NullDeviceTest, ResamplesToTheDeviceRate) {
     EXPECT_EQ(b->SetFrequency(50), DSERR_INVALIDPARAM);
 }
 
+// The mix of one channel as the mixer states it, frame by frame: the source frame and,
+// between frames, the next one weighed by the fraction; at the end the last frame again,
+// or when looping the first.
+std::vector<std::int32_t> plainMix(const std::vector<std::int32_t>& samples, bool looping, DWORD rate,
+                                   DWORD deviceRate, DWORD start, DWORD count) {
+    const DWORD total = static_cast<DWORD>(samples.size());
+    const DWORD step = static_cast<DWORD>((static_cast<std::uint64_t>(rate) << 16) / deviceRate);
+    std::vector<std::int32_t> out(count, 0);
+    DWORD frame = start, fraction = 0;
+    for (DWORD i = 0; i < count && frame < total; ++i) {
+        std::int32_t v = samples[frame];
+        if (fraction != 0) {
+            const DWORD after = frame + 1 < total ? frame + 1 : (looping ? 0 : frame);
+            v += static_cast<std::int32_t>((static_cast<std::int64_t>(samples[after] - v) * fraction) >> 16);
+        }
+        out[i] = v;
+        fraction += step;
+        frame += fraction >> 16;
+        fraction &= 0xFFFF;
+        if (frame >= total && looping)
+            frame %= total;
+    }
+    return out;
+}
+
+TEST_F(NullDeviceTest, EveryRateFormatAndStartMixesAsFrameByFrame) {
+    constexpr DWORD kFrames = 50, kCount = 130;
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (WORD bits : {WORD(8), WORD(16)}) {
+        for (WORD channels : {WORD(1), WORD(2)}) {
+            std::vector<std::uint8_t> bytes(kFrames * channels * bits / 8);
+            for (std::uint8_t& b : bytes)
+                b = static_cast<std::uint8_t>(next() >> 16);
+            std::vector<std::int32_t> side[2];
+            for (DWORD f = 0; f < kFrames; ++f) {
+                for (WORD c = 0; c < 2; ++c) {
+                    const DWORD at = f * channels + (channels == 2 ? c : 0);
+                    std::int16_t wide;
+                    std::memcpy(&wide, bytes.data() + 2 * at, bits == 16 ? 2 : 0);
+                    side[c].push_back(bits == 16 ? wide : (bytes[at] - 128) * 256);
+                }
+            }
+            auto* b = makeBuffer(pcmFormat(22050, channels, bits), bytes.data(), DWORD(bytes.size()));
+            ASSERT_TRUE(b);
+            for (DWORD rate : {22050u, 11025u, 16000u, 44100u, 48000u, 30011u, 100u}) {
+                for (bool looping : {false, true}) {
+                    for (DWORD start : {0u, kFrames - 3}) {
+                        ASSERT_EQ(b->SetFrequency(rate), DS_OK);
+                        b->SetCurrentPosition(start * channels * bits / 8);
+                        b->Play(0, 0, looping ? DSBPLAY_LOOPING : 0);
+                        const auto out = NullSoundDevice::advance(kCount);
+                        b->Stop();
+                        for (WORD c = 0; c < 2; ++c) {
+                            const auto expected = plainMix(side[c], looping, rate, 22050, start, kCount);
+                            for (DWORD i = 0; i < kCount; ++i)
+                                ASSERT_EQ(out[2 * i + c], expected[i])
+                                    << bits << " bits, " << channels << " channels, " << rate << " Hz, looping "
+                                    << looping << ", from " << start << ", frame " << i << ", side " << c;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(NullDeviceTest, ReadsEightBitAndStereoAndMixesWithClipping) {
     std::uint8_t eight[4] = {0x80, 0xFF, 0x00, 0x80};
     std::int16_t stereo[2] = {30000, -30000};
