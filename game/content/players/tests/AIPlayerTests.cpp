@@ -202,7 +202,6 @@ TEST_F(AIPlayerTest, AReadingThatNeverStartsDoesNotKeepItSilent) {
 
 TEST_F(AIPlayerTest, AListComesTwoSecondsLaterAndAPickPerformsThenNamesTheWeakestEntry) {
     install(smallPack());
-    std::unique_ptr<AIPlayer> chooser = make(1);
     std::unique_ptr<AIPlayer> other = make(2);
     other->requestQuestionList();
     run(AIPlayer::LIST_DELAY / 10 - 2);
@@ -255,18 +254,17 @@ TEST_F(AIPlayerTest, AListComesTwoSecondsLaterAndAPickPerformsThenNamesTheWeakes
         ASSERT_TRUE(runUntil([&] { return !eventsOf(69).empty(); }, kPerformanceCycles));
         EXPECT_EQ(eventsOf(69)[0].a, expected);
     }
-    (void)chooser;
 }
 
 TEST_F(AIPlayerTest, EndTurnLeavesNothingOfTheTurnToCome) {
     install(packOf({{"Q", {"A", "B"}, ""}}, 100), true);
     std::unique_ptr<AIPlayer> player = make();
     player->requestQuestion();
-    struct Stage {
+    struct Moment {
         const char* name;
         std::function<void()> reach;
     };
-    const Stage stages[] = {
+    const Moment moments[] = {
         {"reading",
          [&] {
              display.reading = true;
@@ -294,7 +292,7 @@ TEST_F(AIPlayerTest, EndTurnLeavesNothingOfTheTurnToCome) {
              ASSERT_TRUE(performing(0, 120));
          }},
     };
-    for (const Stage& s : stages) {
+    for (const Moment& s : moments) {
         SCOPED_TRACE(s.name);
         s.reach();
         recorder.events.clear();
