@@ -123,6 +123,25 @@ TEST_F(AIPlayerTest, WithOddsZeroEachWrongAnswerComesOnceAndThenTheRightOne) {
     EXPECT_EQ(counts, (std::set<int16_t>{1, 2, 4}));
 }
 
+// r is drawn from 0 to 100, so odds 50 answer right at the first try 51 times in 101. The
+// bank seeds the generator from the clock at each pick; each question here seeds it anew.
+TEST_F(AIPlayerTest, OddsOfFiftyAnswerRightAtTheFirstTryAboutHalfTheTime) {
+    install(packOf({{"Four", {"A", "B", "C", "D"}, ""}}, 50));
+    std::unique_ptr<AIPlayer> player = make();
+    int right = 0;
+    constexpr int kQuestions = 300;
+    for (int question = 0; question < kQuestions; ++question) {
+        player->requestQuestion();
+        GameRandom().seed(question + 1);
+        std::optional<EMEvent> e = answer(*player);
+        ASSERT_TRUE(e);
+        right += e->type == 71;
+    }
+    EXPECT_GT(right, kQuestions * 40 / 100);
+    EXPECT_LT(right, kQuestions * 60 / 100);
+    EXPECT_EQ(player->getUser().getCurrentPackInfo()->score(0).right, right);
+}
+
 TEST_F(AIPlayerTest, TriedAnswersBelongToTheirQuestion) {
     install(packOf({{"Four", {"A", "B", "C", "D"}, ""}}, 0));
     std::unique_ptr<AIPlayer> player = make();
@@ -134,6 +153,7 @@ TEST_F(AIPlayerTest, TriedAnswersBelongToTheirQuestion) {
         player->requestQuestion();
         ASSERT_TRUE(answer(*player));
         player->requestQuestion();
+        GameRandom().seed(round + 1); // the pick seeded it from the clock
         int wrong = 0;
         for (std::optional<EMEvent> e = answer(*player); e && e->type == 72; e = answer(*player))
             ++wrong;
