@@ -22,6 +22,15 @@ class AIPlayerTest : public PlayersTest {
     std::unique_ptr<AIPlayer> make(int32_t index = 1) {
         return std::make_unique<AIPlayer>(&stage, index, 0, display);
     }
+    // The generator seeded so that the next thinking lasts at least 1000 ms, long enough to
+    // be seen under way.
+    static void seedForLongThinking() {
+        for (int32_t seed = 1;; ++seed)
+            if (UURandom(seed).range(0, AIPlayer::MAX_THINKING) >= 1000) {
+                GameRandom().seed(seed);
+                return;
+            }
+    }
     // Presents the question and runs until the player answers; the answer event.
     std::optional<EMEvent> answer(AIPlayer& player) {
         recorder.events.clear();
@@ -177,6 +186,7 @@ TEST_F(AIPlayerTest, WithSpeechOnItThinksOnlyAfterTheReading) {
     std::unique_ptr<AIPlayer> player = make();
     player->requestQuestion();
     display.reading = true;
+    seedForLongThinking();
     player->questionPresented();
     run(100);
     EXPECT_FALSE(player->getTimer().isRunning());
@@ -190,6 +200,7 @@ TEST_F(AIPlayerTest, WithSpeechOnItThinksOnlyAfterTheReading) {
     // for it again.
     player->requestQuestion();
     recorder.events.clear();
+    seedForLongThinking();
     player->questionPresented();
     run(20);
     EXPECT_FALSE(player->getTimer().isRunning());
@@ -205,6 +216,7 @@ TEST_F(AIPlayerTest, AReadingThatNeverStartsDoesNotKeepItSilent) {
     install(packOf({{"Q", {"A", "B", "C"}, ""}}, 0), true);
     std::unique_ptr<AIPlayer> player = make();
     player->requestQuestion();
+    seedForLongThinking();
     player->questionPresented();
     run(ReaderThread::START_LIMIT / 10 - 5);
     EXPECT_FALSE(player->getTimer().isRunning());
@@ -215,6 +227,7 @@ TEST_F(AIPlayerTest, AReadingThatNeverStartsDoesNotKeepItSilent) {
     // The same question again, with no reading: the reading of this question is over.
     recorder.events.clear();
     player->endTurn();
+    seedForLongThinking();
     player->questionPresented();
     run(2);
     EXPECT_TRUE(player->getTimer().isRunning());
@@ -294,6 +307,7 @@ TEST_F(AIPlayerTest, EndTurnLeavesNothingOfTheTurnToCome) {
         {"thinking",
          [&] {
              display.reading = false;
+             seedForLongThinking();
              player->questionPresented();
              run(ReaderThread::START_LIMIT / 10 + 5);
              ASSERT_TRUE(player->getTimer().isRunning());
