@@ -26,9 +26,9 @@ User* firstSignedInUser() {
 }
 
 std::optional<int16_t> takeFreeCharacter() {
-    const ComputerOpponentChoice* choice = ComputerOpponentChoice::current;
-    for (int16_t i = 0; choice && i < AIPlayer::CHARACTERS; ++i)
-        if (choice->isChosen(i) && !gCharactersInUse[size_t(i)]) {
+    const ComputerOpponentChoice& choice = ComputerOpponentChoice::get();
+    for (int16_t i = 0; i < AIPlayer::CHARACTERS; ++i)
+        if (choice.isChosen(i) && !gCharactersInUse[size_t(i)]) {
             gCharactersInUse[size_t(i)] = 1;
             return i;
         }

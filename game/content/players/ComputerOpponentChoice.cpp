@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-ComputerOpponentChoice* ComputerOpponentChoice::current = nullptr;
+ComputerOpponentChoice& ComputerOpponentChoice::get() {
+    static ComputerOpponentChoice choice;
+    return choice;
+}
 
 void ComputerOpponentChoice::reset(uint16_t count) {
     count_ = count;

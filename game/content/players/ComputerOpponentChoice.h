@@ -1,6 +1,6 @@
 // Which computer characters the user chose as opponents, and how many are to be chosen: the
 // set-up scene records it, the computer players of the next game take their characters from
-// it. One instance, game-wide (made by the stage thread when it starts); stage thread only.
+// it. One game-wide instance for the program's life; stage thread only.
 #pragma once
 
 #include <array>
@@ -10,8 +10,7 @@ class ComputerOpponentChoice {
   public:
     static constexpr int32_t CHARACTERS = 6;
 
-    // The one game-wide choice, or null outside the stage thread's life.
-    static ComputerOpponentChoice* current;
+    static ComputerOpponentChoice& get();
 
     // The number to choose, with no character chosen.
     void reset(uint16_t count);

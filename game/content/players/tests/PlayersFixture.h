@@ -95,10 +95,10 @@ class PlayersTest : public CastTest {
         openScripts();
         cast = std::make_unique<CharacterManager>(&stage, kScripts, 0);
         CastWide::characterManager = cast.get();
-        ComputerOpponentChoice::current = &choice;
+        ComputerOpponentChoice::get().reset(0);
     }
     void TearDown() override {
-        ComputerOpponentChoice::current = nullptr;
+        ComputerOpponentChoice::get().reset(0);
         GameWide::userList = nullptr;
         users.reset();
         content.close();
@@ -119,6 +119,7 @@ class PlayersTest : public CastTest {
     }
     // The characters offered as opponents.
     void offer(std::initializer_list<int32_t> characters) {
+        ComputerOpponentChoice& choice = ComputerOpponentChoice::get();
         choice.reset(static_cast<uint16_t>(characters.size()));
         for (int32_t c : characters)
             choice.setChosen(c, 1);
@@ -140,6 +141,5 @@ class PlayersTest : public CastTest {
     std::unique_ptr<CharacterManager> cast;
     std::unique_ptr<UserList> users;
     User* ann = nullptr;
-    ComputerOpponentChoice choice;
     FakeDisplay display;
 };
