@@ -24,7 +24,7 @@
 class CarouselTimer;
 class MMStage;
 
-class NetworkWrangler : public NetworkInterface, public TimerCallback {
+class NetworkWrangler final : public NetworkInterface, public TimerCallback {
   public:
     using Clock = std::function<uint32_t()>;
     using FinderFactory = std::function<std::unique_ptr<NetworkFinder>(bool internet)>;

@@ -1,5 +1,7 @@
 #include "game/flow/program/Stage.h"
 
+#include "framework/af/AFApplication.h"
+#include "framework/af/AFErrorState.h"
 #include "framework/al/ALClock.h"
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/sound/MMSoundManager.h"
@@ -10,14 +12,26 @@
 #include "framework/uu/UURandom.h"
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
+#include "game/content/characters/IntroAndTimeout.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/UserList.h"
+#include "game/content/widgets/PictureFontList.h"
 #include "game/flow/events/WaitCursorAgent.h"
 #include "game/flow/program/GameScenes.h"
+#include "game/flow/program/GameServices.h"
 #include "game/flow/program/StageWindow.h"
 #include "game/flow/program/TheApplication.h"
+#include "game/network/NetworkSession.h"
+#include "game/network/NetworkWrangler.h"
 #include "platform/window/WinProcess.h"
 #include "platform/window/WinUser.h"
 
+#include <new>
+
 namespace {
+
+constexpr uint32_t FONT_LIST_SCRIPT = 1;
+constexpr const char* OUT_OF_MEMORY_TEXT = "There is not enough memory to run Zentrivo.";
 
 // Set while sound is suspended because the application is inactive.
 bool soundSuspendedByDeactivation = false;
@@ -60,6 +74,7 @@ Stage::Stage(StageWindow* window, const MMRect& stageRect)
 }
 
 Stage::~Stage() {
+    session_.reset();
     MMDestroySoundChannel(soundChannel_);
     soundChannel_ = nullptr;
     for (MMScene*& scene : scenes_) {
@@ -106,20 +121,76 @@ void Stage::endWaitCursor() {
 
 void Stage::threadStart() {
     MMStage::threadStart();
-    CastWide::random = new UURandom(static_cast<int32_t>(ALGetMilliseconds()));
+    if (makeGameWideObjects())
+        return;
+    AFSetUserError(OUT_OF_MEMORY_TEXT, UUPath(), "", 0);
+    if (AFApplication* application = AFApplication::current())
+        application->quit();
+}
+
+// In the game's order; false as soon as one cannot be made. The environment list will be
+// made between the connection manager and the characters by its own library.
+bool Stage::makeGameWideObjects() {
+    GameWide::random = CastWide::random =
+        new (std::nothrow) UURandom(static_cast<int32_t>(ALGetMilliseconds()));
     CastWide::speechChannel = soundChannel_;
     loadCursors();
-    CastWide::characterManager = new CharacterManager(this, 0, getEditionIndex());
+    PictureFontList::setCurrent(new (std::nothrow) PictureFontList(FONT_LIST_SCRIPT));
+    GameWide::userList = new (std::nothrow) UserList;
+    const NetworkSettings settings = NetworkSettings::load();
+    wrangler_ = new (std::nothrow)
+        NetworkWrangler(this, settings, NetworkWrangler::standardFinders(this, settings));
+    CastWide::characterManager = new (std::nothrow) CharacterManager(this, 0, getEditionIndex());
+    widgetServices_.reset(new (std::nothrow) GameWidgetServices(this));
+    WidgetServices::install(widgetServices_.get());
+    return GameWide::random != nullptr && PictureFontList::current() != nullptr &&
+           GameWide::userList != nullptr && wrangler_ != nullptr &&
+           CastWide::characterManager != nullptr && widgetServices_ != nullptr;
 }
 
 void Stage::threadFinish() {
+    WidgetServices::install(nullptr);
+    widgetServices_.reset();
     delete CastWide::characterManager;
     CastWide::characterManager = nullptr;
+    session_.reset(); // it speaks through the connection manager
+    delete wrangler_;
+    wrangler_ = nullptr;
+    delete GameWide::userList; // writes the users file
+    GameWide::userList = nullptr;
+    delete PictureFontList::current();
+    PictureFontList::setCurrent(nullptr);
     CastWide::speechChannel = nullptr;
     delete CastWide::random;
-    CastWide::random = nullptr;
+    CastWide::random = GameWide::random = nullptr;
     waitCursor_.reset();
     MMStage::threadFinish();
+}
+
+void Stage::step() {
+    MMStage::step();
+    if (session_)
+        session_->pump();
+}
+
+void Stage::handleMouseEvent(const MMStageEvent& event) {
+    if (event.flags() & MMStageEvent::BUTTON_PRESSED)
+        IntroAndTimeout::noteUserActivity();
+    MMStage::handleMouseEvent(event);
+}
+
+void Stage::handleKeyEvent(const MMStageKey& key) {
+    IntroAndTimeout::noteUserActivity();
+    MMStage::handleKeyEvent(key);
+}
+
+void Stage::createNetworkSession(const NetworkPlayerRecord& ownRecord, int32_t playerCount) {
+    session_.reset();
+    session_ = std::make_unique<NetworkSession>(wrangler_, ownRecord, playerCount);
+}
+
+void Stage::deleteNetworkSession() {
+    session_.reset();
 }
 
 void Stage::invalidateAll() {
@@ -131,6 +202,7 @@ void Stage::applicationActivated() {
     invalidateAll();
     if (getPauseCount() > 0)
         resume();
+    IntroAndTimeout::noteUserActivity();
     MMStage::applicationActivated();
     if (soundSuspendedByDeactivation && getSoundManager() != nullptr) {
         getSoundManager()->resumeSound();

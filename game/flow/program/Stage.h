@@ -1,9 +1,11 @@
 // The game's stage: the 640 x 480 play area with its thread and its seven scenes, the
-// game-wide objects that live as long as the stage thread (the random generator and the
-// characters so far, through CastWide), the game's cursors and wait
-// cursor, its own sound channel, the game volume kept apart from the system volume, and
-// the disc check of every cycle when the game runs from the disc. Built and deleted on
-// the main thread (the main window owns it); everything else on the stage thread.
+// game-wide objects that live as long as the stage thread (random generator, picture
+// fonts, users, network connection manager, characters; reached through GameWide,
+// CastWide, PictureFontList and getNetworkWrangler), the game's cursors and wait cursor,
+// its own sound channel, the game volume kept apart from the system volume, the disc
+// check of every cycle when the game runs from the disc, user-activity reports for the
+// idle time-out and the network session pumped once a cycle. Built and deleted on the
+// main thread (the main window owns it); everything else on the stage thread.
 #pragma once
 
 #include "framework/mm/stage/MMStage.h"
@@ -11,10 +13,14 @@
 #include <cstdint>
 #include <memory>
 
+class GameWidgetServices;
 class MMGenericSoundChannel;
 class MMScene;
+class NetworkSession;
+class NetworkWrangler;
 class StageWindow;
 class WaitCursorAgent;
+struct NetworkPlayerRecord;
 
 class Stage : public MMStage {
   public:
@@ -47,9 +53,17 @@ class Stage : public MMStage {
     MMCursor* getCursor(int32_t kind) override;
     void applicationActivated() override;
     void applicationDeactivated() override;
+    // Makes the game-wide objects in order; one that cannot be made ends the game with an
+    // error.
     void threadStart() override;
+    // Deletes them in the opposite order; the user list writes the users file.
     void threadFinish() override;
+    // A pending scene switch or one input event, then the network session's messages.
+    void step() override;
     void runTasks() override;
+    // A button press or a key is user activity, reported before the scene sees it.
+    void handleMouseEvent(const MMStageEvent& event) override;
+    void handleKeyEvent(const MMStageKey& key) override;
     // Loads the game's four cursors and shows the standard one.
     virtual void loadCursors();
 
@@ -62,7 +76,16 @@ class Stage : public MMStage {
     int32_t getGameVolume() const { return gameVolume_; }
     int32_t getSystemVolume() const { return systemVolume_; }
 
+    // The network connection manager, null outside the stage thread's life.
+    NetworkWrangler* getNetworkWrangler() const { return wrangler_; }
+    // A session over the connection manager in place of any earlier one.
+    void createNetworkSession(const NetworkPlayerRecord& ownRecord, int32_t playerCount);
+    NetworkSession* getNetworkSession() const { return session_.get(); }
+    void deleteNetworkSession();
+
   private:
+    bool makeGameWideObjects();
+
     MMScene* scenes_[SCENE_COUNT] = {};
     MMGenericSoundChannel* soundChannel_ = nullptr;
     int32_t cursorIds_[6] = {500, 1, 501, 3, 503, 503};
@@ -70,4 +93,7 @@ class Stage : public MMStage {
     int32_t systemVolume_;
     int32_t gameVolume_ = GAME_VOLUME_AT_START;
     bool cdRefused_ = false;
+    std::unique_ptr<GameWidgetServices> widgetServices_;
+    NetworkWrangler* wrangler_ = nullptr;
+    std::unique_ptr<NetworkSession> session_;
 };

@@ -8,6 +8,8 @@
 #include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UURegistryKey.h"
 #include "framework/uu/UUVolumes.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/GamePackManager.h"
 #include "game/flow/program/GameStrings.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/StageWindow.h"
@@ -26,8 +28,6 @@ const MMRect STAGE_RECT{0, 0, 640, 480};
 namespace {
 
 TheApplication* theApplication = nullptr;
-int16_t editionIndex = 0;
-MMBitmapPictureCollection* pictureCache = nullptr;
 std::function<uint32_t()> stageClock;
 
 constexpr uint32_t EDITION_SCRIPT = 0;
@@ -35,6 +35,8 @@ constexpr int16_t PICTURE_CACHE_CAPACITY = 2048;
 constexpr uint16_t PICTURE_CACHE_COLLECTION = 99;
 constexpr const char* DAMAGED_SCRIPTS_TEXT =
     "A required file is damaged: %s. Please re-install Zentrivo.";
+constexpr const char* NO_DATA_FOLDER_TEXT =
+    "Zentrivo cannot make its folder for pictures and players: %s.";
 
 AFWindowClassDescription stageWindowClass{
     CS_OWNDC | CS_DBLCLKS,        0,       0,         1,           "508", "509", 0, nullptr,
@@ -70,10 +72,10 @@ void scriptFileName(char* name) {
 } // namespace
 
 int16_t getEditionIndex() {
-    return editionIndex;
+    return GameWide::editionIndex;
 }
 MMBitmapPictureCollection* getBitmapPictureCache() {
-    return pictureCache;
+    return GameWide::pictureCache;
 }
 
 MMRect centreStageRect(int32_t screenWidth, int32_t screenHeight) {
@@ -104,14 +106,26 @@ void TheApplication::setStageClock(std::function<uint32_t()> clock) {
 
 bool TheApplication::initialize() {
     if (!checkDisplay() || !checkRequiredMedia() || !AFApplication::initialize() ||
-        !MMStartFramework() || !readEditionIndex())
+        !MMStartFramework() || !readEditionIndex() || !makePictureCache())
         return false;
-    UUPath cacheFolder;
-    if (MMBitmapBackingFile::userDataFolder(cacheFolder))
-        pictureCache = new (std::nothrow) MMBitmapPictureCollection(
-            PICTURE_CACHE_CAPACITY, PICTURE_CACHE_COLLECTION, cacheFolder, "tempPictures");
+    packManager_ = createGamePackManager(*GameWide::pictureCache);
+    GameWide::packManager = packManager_.get();
+    if (!packManager_)
+        return false; // no pack: error 38
     writeApplicationPaths();
     return true;
+}
+
+// The cache lives in the per-user data folder (the program folder may be read-only); the
+// game packs copy their pictures into it, so the game cannot start without it.
+bool TheApplication::makePictureCache() {
+    UUPath cacheFolder;
+    if (MMBitmapBackingFile::userDataFolder(cacheFolder))
+        GameWide::pictureCache = new (std::nothrow) MMBitmapPictureCollection(
+            PICTURE_CACHE_CAPACITY, PICTURE_CACHE_COLLECTION, cacheFolder, "tempPictures");
+    if (GameWide::pictureCache != nullptr)
+        return true;
+    return AFSetUserError(NO_DATA_FOLDER_TEXT, cacheFolder, "", 0);
 }
 
 bool TheApplication::checkDisplay() {
@@ -157,7 +171,7 @@ bool TheApplication::readEditionIndex() {
         scriptFileName(name);
         return AFSetUserError(DAMAGED_SCRIPTS_TEXT, UUPath(), name, 0);
     }
-    editionIndex = static_cast<int16_t>(edition - 1);
+    GameWide::editionIndex = static_cast<int16_t>(edition - 1);
     return true;
 }
 
@@ -208,8 +222,10 @@ void TheApplication::closeAllWindows() {
 }
 
 void TheApplication::terminate() {
-    delete pictureCache;
-    pictureCache = nullptr;
+    GameWide::packManager = nullptr;
+    packManager_.reset();
+    delete GameWide::pictureCache;
+    GameWide::pictureCache = nullptr;
     if (pathsKey_)
         pathsKey_->close();
     pathsKey_.reset();

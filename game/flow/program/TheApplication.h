@@ -1,6 +1,6 @@
 // The game's application object: checks the display, finds the resource files in the
 // program folder or on the game disc, starts the framework, reads the edition index,
-// makes the bitmap picture cache, records the program's paths in the registry, opens the
+// makes the bitmap picture cache and the game-pack manager, records the program's paths in the registry, opens the
 // full-screen main window with the stage and its scenes, and deletes all of it again on
 // the way out. Made, run and deleted on the main thread; quitWithError, beginWaitCursor
 // and askForCD are called on the stage thread.
@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class GamePackManager;
 class MMBitmapPictureCollection;
 class Stage;
 class StageWindow;
@@ -64,12 +65,14 @@ class TheApplication : public AFApplication {
     bool checkDisplay();
     bool checkRequiredMedia();
     bool readEditionIndex();
+    bool makePictureCache();
     void writeApplicationPaths();
 
     char name_[UU_STRING_SIZE] = "";
     StageWindow* mainWindow_ = nullptr;
     Stage* stage_ = nullptr;
     std::unique_ptr<UURegistryKey> pathsKey_;
+    std::unique_ptr<GamePackManager> packManager_;
     uint8_t runFromCD_ = 1;
     char cdVolumeLabel_[UU_STRING_SIZE] = "";
     UUPath cdRoot_;

@@ -142,8 +142,21 @@ class GameProgramTest : public ::testing::Test {
         }
         StringTable::install(strings);
         TheApplication::setStageClock([this] { return clock.load(); });
+        data = makeFolder("-data");
+        setenv("ZENTRIVO_DATA", data.c_str(), 1);
+        // The demo's game packs, on a disc that carries nothing else.
+        disc = makeFolder("-disc");
+        fs::create_directory_symlink(fs::path(ZV_PROGRAM_DIR) / "GamePks", disc / "GamePks");
+        volumes->mounted.push_back({disc.string() + "/", "ZVG2", "iso9660", DRIVE_CDROM});
+    }
+    fs::path makeFolder(const char* suffix) {
+        const fs::path folder = fs::temp_directory_path() / (tag + suffix);
+        fs::create_directories(folder);
+        made.push_back(folder);
+        return folder;
     }
     void TearDown() override {
+        unsetenv("ZENTRIVO_DATA");
         for (const fs::path& path : made)
             fs::remove_all(path);
         StringTable::install({});
@@ -225,7 +238,7 @@ class GameProgramTest : public ::testing::Test {
     std::string programFolder, tag;
     std::vector<std::string> names;
     std::vector<StringTableEntry> strings;
-    fs::path runtime;
+    fs::path runtime, data, disc;
     // The stage's clock, which only the test moves.
     std::atomic<uint32_t> clock{1000};
     std::vector<fs::path> made;
@@ -302,6 +315,7 @@ TEST_F(GameProgramTest, ASecondCopyEndsAtOnceWithNothingShown) {
 }
 
 TEST_F(GameProgramTest, MissingFilesWithoutTheDiscAskForItAndEndWithTheDiscMessage) {
+    volumes->mounted.clear();
     boxes.answer = IDCANCEL;
     EXPECT_EQ(ZentrivoMain(), 1);
     const std::vector<std::string> shown = boxes.shown();
@@ -311,11 +325,7 @@ TEST_F(GameProgramTest, MissingFilesWithoutTheDiscAskForItAndEndWithTheDiscMessa
 }
 
 TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
-    const fs::path disc = fs::temp_directory_path() / (tag + "-disc");
-    fs::create_directories(disc);
-    made.push_back(disc);
     copyContent(disc.string());
-    volumes->mounted.push_back({disc.string() + "/", "ZVG2", "iso9660", DRIVE_CDROM});
     const int result = runGame([&](HWND window) {
         // The demo cast performs the introduction to its end; then the sign-in scene shows.
         if (waitForColour(window, LATER, "the sign-in scene"))
