@@ -12,7 +12,8 @@ MMGenericSoundChannel* GameWidgetServices::speechChannel() {
 }
 
 bool GameWidgetServices::isAnyonePerforming() {
-    return CastWide::characterManager != nullptr && CastWide::characterManager->isAnyonePerforming();
+    return CastWide::characterManager != nullptr &&
+           CastWide::characterManager->isAnyonePerforming();
 }
 
 bool GameWidgetServices::isAnyoneLipSyncing() {

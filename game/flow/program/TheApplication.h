@@ -1,8 +1,8 @@
 // The game's application object: checks the display, finds the resource files in the
 // program folder or on the game disc, starts the framework, reads the edition index,
-// makes the bitmap picture cache and the game-pack manager, records the program's paths in the registry, opens the
-// full-screen main window with the stage and its scenes, and deletes all of it again on
-// the way out. Made, run and deleted on the main thread; quitWithError, beginWaitCursor
+// makes the bitmap picture cache and the game-pack manager, records the program's paths in the
+// registry, opens the full-screen main window with the stage and its scenes, and deletes all of it
+// again on the way out. Made, run and deleted on the main thread; quitWithError, beginWaitCursor
 // and askForCD are called on the stage thread.
 #pragma once
 

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +35,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -334,6 +338,36 @@ TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The built program, started on the headless display with this test's folders, ends the
+// normal way on SIGTERM once it runs: exit code 0 and the users file written.
+TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
+    volumes->mounted.clear(); // the program finds its own files and packs
+    const std::string program = std::string(ZV_PROGRAM_DIR) + "/zentrivo";
+    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+    const fs::path lock = runtime / "zentrivo" / "ZentrivoSemaphore.lock";
+    for (int i = 0; i < 2500 && !fs::exists(lock); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    EXPECT_TRUE(fs::exists(lock)) << "the program took no instance lock";
+    kill(child, SIGTERM);
+    int status = -1;
+    for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the program did not end on SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(data / "ZentrUsr.dat"));
 }
 
 } // namespace
