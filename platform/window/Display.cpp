@@ -48,6 +48,10 @@ bool IsDisplayHeadless() {
     return SdlDisplay::instance().headless();
 }
 
+void RunOnDisplayThread(std::function<void()> job) {
+    sys().runOnDisplayThread(std::move(job));
+}
+
 void RegisterCursorImage(const std::string& name, const std::vector<std::uint32_t>& pixels,
                          int width, int height, int hotX, int hotY) {
     CursorTable::instance().registerImage(name, pixels, width, height, hotX, hotY);

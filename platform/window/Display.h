@@ -8,11 +8,16 @@
 #include "platform/window/WinUser.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 // The thread id of the main thread, 0 while the display is closed.
 DWORD GetDisplayThreadId();
+// Runs the job on the main thread and waits until it has run; at once on the main thread
+// or while the display is closed. The main thread runs it even while it waits for another
+// thread.
+void RunOnDisplayThread(std::function<void()> job);
 // True under a driver without a screen (dummy, offscreen).
 bool IsDisplayHeadless();
 

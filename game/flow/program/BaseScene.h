@@ -1,7 +1,7 @@
 // The base of every game scene: owns the scene's screen layout, turns the navigation keys
-// into events, switches scenes through the game stage and ends the stage's wait cursor
-// after every state entry. Built and deleted on the main thread with the stage; opened
-// and closed on the stage thread.
+// into events, switches scenes through the game stage, ends the stage's wait cursor
+// after every state entry and prints pictures without a dialog. Built and deleted on the main
+// thread with the stage; opened and closed on the stage thread.
 #pragma once
 
 #include "game/flow/events/EMScene.h"
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+class MMDrawingSurface;
+class MMPictureReference;
 class ScreenLayout;
 class Stage;
 
@@ -35,6 +37,13 @@ class BaseScene : public EMScene {
     // Shows the wait cursor and asks the stage for that scene (Stage::SceneIndex) from the
     // next step on.
     void goToScene(int32_t sceneIndex);
+    // Prints the picture on a pale khaki page-sized surface of its own size; the reference
+    // is cleared afterwards.
+    void printPicture(MMPictureReference picture);
+    // Prints the surface on the default printer, landscape when it is wider than high. No
+    // printer or a failed print shows its error's box at once and the game goes on; an
+    // error already pending stays for the end of the run.
+    void printBitmap(MMDrawingSurface& surface);
     Stage* getGameStage() const { return gameStage_; }
     const char* getName() const { return name_; }
 

@@ -17,6 +17,7 @@
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/kernel/Registry.h"
 #include "platform/kernel/VolumeProvider.h"
+#include "platform/window/Display.h"
 #include "platform/window/WinGdi.h"
 #include "platform/window/WinUser.h"
 
@@ -236,6 +237,18 @@ void TheApplication::terminate() {
 void TheApplication::quitWithError(int32_t code) {
     AFSetError(code, UUPath(), "", 0);
     quit();
+}
+
+// Set, shown and cleared on the main thread, whose loop so never sees the error and ends.
+void TheApplication::reportErrorNow(int32_t code) {
+    RunOnDisplayThread([code] {
+        AFApplication* application = AFApplication::current();
+        if (application == nullptr || AFGetErrorCode() != AFE_NO_ERROR)
+            return;
+        AFSetError(code, UUPath(), "", 0);
+        application->reportFatalError();
+        AFClearError();
+    });
 }
 
 void TheApplication::beginWaitCursor() {

@@ -55,6 +55,10 @@ class TheApplication : public AFApplication {
     const UUPath& getCDRoot() const { return cdRoot_; }
     const char* getName() const { return name_; }
 
+    // Shows the error's box at once, from the main thread while the calling thread waits,
+    // and clears it again, so the game goes on. An error already pending is left for the
+    // end of the run. Any thread.
+    static void reportErrorNow(int32_t code);
     // The application object of the running game, or null.
     static TheApplication* get();
     // The clock the stage is made with (headless runs step it themselves); empty for

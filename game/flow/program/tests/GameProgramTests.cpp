@@ -51,10 +51,12 @@ constexpr uint32_t SPLASH_SKY = 0x1D3B8A, INTRODUCTION = 0x26306E, CREDITS = 0x1
 struct RecordingBoxes : MessageBoxHook {
     std::mutex lock;
     std::vector<std::string> texts;
+    std::vector<std::thread::id> threads;
     int answer = IDCANCEL;
     int show(HWND, const char* text, const char*, UINT) override {
         std::lock_guard<std::mutex> hold(lock);
         texts.emplace_back(text);
+        threads.push_back(std::this_thread::get_id());
         return answer;
     }
     std::vector<std::string> shown() {
@@ -273,6 +275,23 @@ TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero)
     EXPECT_EQ(performers.started, 1);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(TheApplication::get(), nullptr);
+}
+
+// Printing reports its errors this way from the stage thread.
+TEST_F(GameProgramTest, AnErrorReportedDuringPlayShowsFromTheMainThreadAndTheGameGoesOn) {
+    copyContent(programFolder);
+    StillPerformers performers;
+    IntroPerformers::install(&performers);
+    const int result = runGame([&](HWND window) {
+        TheApplication::reportErrorNow(DRAWING_FAILED);
+        if (waitForColour(window, SPLASH_SKY, "the splash"))
+            TheApplication::get()->quit();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0], "Program error drawing to printer.");
+    EXPECT_EQ(boxes.threads[0], std::this_thread::get_id());
 }
 
 TEST_F(GameProgramTest, TheSplashShowsForItsScriptedSecondsOfStageTime) {
