@@ -1,10 +1,14 @@
 #include "game/flow/program/IntroScene.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/sound/MMSoundManager.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/UserList.h"
 #include "game/flow/events/EMContext.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/IntroStates.h"
 #include "game/flow/program/ScreenLayout.h"
+#include "game/flow/program/Stage.h"
 
 namespace {
 
@@ -30,7 +34,17 @@ uint32_t refAt(const MMScriptHandle& script, int32_t n) {
 
 } // namespace
 
+int32_t IntroScene::startingVolume() {
+    const UserList* users = GameWide::userList;
+    const int16_t last = users != nullptr ? users->lastUserIndex() : -1;
+    if (last < 0 || last >= users->userCount())
+        return Stage::GAME_VOLUME_AT_START;
+    return users->getUserAt(last)->volumeStep * 256;
+}
+
 void IntroScene::open() {
+    if (GameWide::packManager != nullptr)
+        MMSetMasterVolume(startingVolume());
     MMScriptHandle script(static_cast<uint32_t>(editionScript(INTRO_TABLE_SCRIPT)));
     const uint32_t layout = refAt(script, 0);
     splashPicture_ = refAt(script, 1);

@@ -12,8 +12,12 @@ class IntroScene : public BaseScene {
   public:
     explicit IntroScene(Stage* stage) : BaseScene(stage, "IntroScene") {}
 
-    // Reads the edition's intro script and builds the scene's layout.
+    // Sets the master volume to the last user's, reads the edition's intro script and
+    // builds the scene's layout.
     void open() override;
+    // The volume the game starts at: the last user's volume step x 256, or the stage's
+    // starting volume without users or with a last-user index out of the list.
+    static int32_t startingVolume();
 
     uint32_t getSplashPicture() const { return splashPicture_; }
     // Milliseconds the splash shows; negative values (none) wait for a skip.
