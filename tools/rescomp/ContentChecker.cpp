@@ -28,6 +28,7 @@ const std::vector<KindRules>& rules() {
     const std::vector<FieldType> picture = {FieldType::PictureId, FieldType::I32};
     const std::vector<FieldType> sound = {FieldType::SoundId, FieldType::I32};
     const std::vector<FieldType> font = {FieldType::Text};
+    const std::vector<FieldType> number = {FieldType::U16, FieldType::I16};
     static const std::vector<KindRules> table = {
         {"edition", {{0, 1, 1, {FieldType::U16}, nullptr}}},
         {"font",
@@ -209,6 +210,24 @@ const std::vector<KindRules>& rules() {
          {{0, 1, 2, {FieldType::ScriptRef, FieldType::SoundId, FieldType::I32}, nullptr},
           {2, 1, 1, {FieldType::U16}, nullptr}}},
         {"credits-table", {{0, 1, 1000, {FieldType::ScriptRef}, "credits"}}},
+        // An animation: its header (name, picture and sound channel counts, catch-up flag,
+        // enclosure layer), then its frames and what each frame does.
+        {"animation",
+         {{0, 1, 1, {FieldType::Text}, nullptr},
+          {1, 1, 1, {FieldType::U16}, nullptr},
+          {2, 1, 1, {FieldType::U16}, nullptr},
+          {3, 1, 1, {FieldType::U16}, nullptr},
+          {4, 0, 1, {FieldType::U16}, nullptr},
+          {5, 1, 100000, number, nullptr},
+          {6, 0, 100000, number, nullptr},
+          {7, 0, 100000, picture, nullptr},
+          {8, 0, 100000, number, nullptr},
+          {9, 0, 100000, sound, nullptr},
+          {10, 0, 100000, number, nullptr},
+          {11, 0, 100000, number, nullptr},
+          {12, 0, 100000, number, nullptr},
+          {13, 0, 100000, number, nullptr},
+          {15, 0, 100000, number, nullptr}}},
     };
     return table;
 }
@@ -219,7 +238,9 @@ struct RowShape {
     uint16_t field;
     size_t values;
 };
-const RowShape kRowShapes[] = {{"performance", 9, 4}, {"introduction", 3, 2}, {"introduction", 4, 2}};
+const RowShape kRowShapes[] = {{"performance", 9, 4}, {"introduction", 3, 2}, {"introduction", 4, 2},
+                               {"animation", 5, 4},   {"animation", 6, 4},    {"animation", 8, 4},
+                               {"animation", 12, 2},  {"animation", 15, 4}};
 
 size_t valuesOf(const std::string& kind, uint16_t field) {
     for (const RowShape& shape : kRowShapes)

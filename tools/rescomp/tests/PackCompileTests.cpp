@@ -259,6 +259,10 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
                       "    rows:\n      - [0, {i32: 0}]\n      - [0, {i32: 0}]\n      - [1, {script: l}]\n"
                       "      - [3, {i16: 1}]\n",
          "11: field 3 of a introduction record holds 2 values"},
+        {"an animation frame without its duration",
+         collection + "scripts:\n  - name: a\n    kind: animation\n    rows:\n      - [0, \"a\"]\n"
+                      "      - [1, 1]\n      - [2, 0]\n      - [3, 0]\n      - [5, 1]\n",
+         "11: field 5 of a animation record holds 4 values"},
         {"pack in the game's collection", pack("collection: 12", "collection: 0"),
          "2: collection 0 is the game's own; a pack needs a number of its own"},
         {"pack in the cache collection", pack("collection: 12", "collection: 99"),

@@ -44,8 +44,8 @@ namespace fs = std::filesystem;
 
 constexpr int KEY_RETURN = 13; // SDL keycodes
 constexpr int KEY_ESCAPE = 27;
-constexpr uint32_t SPLASH_SKY = 0x1D3B8A, INTRODUCTION = 0x26306E, CREDITS = 0x10183A,
-                   LATER = 0x202840;
+constexpr uint32_t KORVATH = 0x0B3D2E, PELMORA = 0x3A1046, SPLASH_SKY = 0x1D3B8A,
+                   INTRODUCTION = 0x26306E, CREDITS = 0x10183A, LATER = 0x202840;
 
 // Answers every box with one button and keeps the texts.
 struct RecordingBoxes : MessageBoxHook {
@@ -256,6 +256,9 @@ TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero)
     StillPerformers performers;
     IntroPerformers::install(&performers);
     const int result = runGame([&](HWND window) {
+        if (!waitForColour(window, KORVATH, "the first logo"))
+            return;
+        press(window, KEY_RETURN); // skips both logos
         if (!waitForColour(window, SPLASH_SKY, "the splash"))
             return;
         saveScreenshot(window);
@@ -294,13 +297,15 @@ TEST_F(GameProgramTest, AnErrorReportedDuringPlayShowsFromTheMainThreadAndTheGam
     EXPECT_EQ(boxes.threads[0], std::this_thread::get_id());
 }
 
-TEST_F(GameProgramTest, TheSplashShowsForItsScriptedSecondsOfStageTime) {
+TEST_F(GameProgramTest, TheLogosPlayToTheirEndThenTheSplashShowsForItsScriptedSeconds) {
     copyContent(programFolder); // the demo's splash shows 4 s
     StillPerformers performers;
     IntroPerformers::install(&performers);
     uint32_t shownFor = 0;
     const int result = runGame([&](HWND window) {
-        if (!waitForColour(window, SPLASH_SKY, "the splash"))
+        if (!waitForColour(window, KORVATH, "the first logo") ||
+            !waitForColour(window, PELMORA, "the second logo") ||
+            !waitForColour(window, SPLASH_SKY, "the splash"))
             return;
         const uint32_t start = clock;
         if (!waitForColour(window, INTRODUCTION, "the introduction"))
