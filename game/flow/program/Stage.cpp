@@ -128,8 +128,9 @@ void Stage::threadStart() {
         application->quit();
 }
 
-// In the game's order; false as soon as one cannot be made. The environment list will be
-// made between the connection manager and the characters by its own library.
+// In the game's order; false when one of them could not be made. The environment list
+// belongs between the connection manager and the characters, made and deleted here once
+// its library exists.
 bool Stage::makeGameWideObjects() {
     GameWide::random = CastWide::random =
         new (std::nothrow) UURandom(static_cast<int32_t>(ALGetMilliseconds()));
@@ -153,6 +154,7 @@ void Stage::threadFinish() {
     widgetServices_.reset();
     delete CastWide::characterManager;
     CastWide::characterManager = nullptr;
+    // The environment list goes here, before the connection manager.
     session_.reset(); // it speaks through the connection manager
     delete wrangler_;
     wrangler_ = nullptr;

@@ -278,6 +278,7 @@ TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero)
     EXPECT_EQ(performers.started, 1);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(TheApplication::get(), nullptr);
+    EXPECT_TRUE(fs::exists(data / "ZentrUsr.dat")); // written as the stage thread ended
 }
 
 // Printing reports its errors this way from the stage thread.
@@ -334,6 +335,15 @@ TEST_F(GameProgramTest, AnEditionRowOfZeroOrNoneEndsTheStartWithAMessage) {
     }
 }
 
+TEST_F(GameProgramTest, WithoutAGamePackTheStartEndsWithItsMessage) {
+    copyContent(programFolder);
+    volumes->mounted.clear(); // no disc, and no pack folder beside the test program
+    EXPECT_EQ(ZentrivoMain(), 1);
+    const std::vector<std::string> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Unable to find game packs. Please reinstall ZENTRIVO.");
+}
+
 TEST_F(GameProgramTest, ASecondCopyEndsAtOnceWithNothingShown) {
     InstanceLock running("ZentrivoSemaphore");
     ASSERT_EQ(running.take(), InstanceLock::Result::Taken);
@@ -369,7 +379,7 @@ TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
 namespace {
 
 // The built program, started on the headless display with this test's folders, ends the
-// normal way on SIGTERM once it runs: exit code 0 and the users file written.
+// normal way on SIGTERM, with exit code 0, at whatever point of its start the signal comes.
 TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     volumes->mounted.clear(); // the program finds its own files and packs
     const std::string program = std::string(ZV_PROGRAM_DIR) + "/zentrivo";
@@ -391,7 +401,6 @@ TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(fs::exists(data / "ZentrUsr.dat"));
 }
 
 } // namespace
