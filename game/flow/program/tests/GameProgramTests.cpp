@@ -5,6 +5,9 @@
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/ScriptRowsWriter.h"
 #include "framework/uu/UUFileSystem.h"
+#include "game/content/questions/GamePackManager.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/widgets/PictureFontList.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/GameStrings.h"
 #include "game/flow/program/IntroPerformers.h"
@@ -70,11 +73,19 @@ struct FakeVolumes : VolumeProvider {
     std::vector<MountedVolume> volumes() override { return mounted; }
 };
 
-// The introduction's characters: performance 0 exists and never ends by itself.
+// The introduction's characters: performance 0 exists and never ends by itself. On the
+// stage thread, they note which game-wide objects the game made.
 struct StillPerformers : IntroPerformers {
-    std::atomic<int> started{0};
+    std::atomic<int> started{0}, fonts{-1};
+    std::atomic<bool> users{false}, network{false}, packs{false};
     bool hasPerformance(int32_t id) override { return id == 0; }
-    void performOnRandomCharacter(int32_t, const EMEvent*) override { ++started; }
+    void performOnRandomCharacter(int32_t, const EMEvent*) override {
+        ++started;
+        fonts = PictureFontList::current() != nullptr ? PictureFontList::current()->count() : -1;
+        users = GameWide::userList != nullptr;
+        network = TheApplication::get()->getStage()->getNetworkWrangler() != nullptr;
+        packs = GameWide::packManager != nullptr && GameWide::packManager->packCount() > 0;
+    }
     void stopAndUnload() override {}
 };
 
@@ -276,6 +287,10 @@ TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_EQ(performers.started, 1);
+    EXPECT_EQ(performers.fonts, 5); // the demo's picture fonts
+    EXPECT_TRUE(performers.users);
+    EXPECT_TRUE(performers.network);
+    EXPECT_TRUE(performers.packs);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(TheApplication::get(), nullptr);
     EXPECT_TRUE(fs::exists(data / "ZentrUsr.dat")); // written as the stage thread ended
