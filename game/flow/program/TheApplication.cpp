@@ -239,6 +239,12 @@ void TheApplication::quitWithError(int32_t code) {
     quit();
 }
 
+bool TheApplication::reportFatalError() {
+    bool again = false;
+    RunOnDisplayThread([this, &again] { again = AFApplication::reportFatalError(); });
+    return again;
+}
+
 // Set, shown and cleared on the main thread, whose loop so never sees the error and ends.
 void TheApplication::reportErrorNow(int32_t code) {
     RunOnDisplayThread([code] {

@@ -38,6 +38,8 @@ class TheApplication : public AFApplication {
     bool startWithoutDocuments() override;
     void closeAllWindows() override;
     void terminate() override;
+    // The error's box, always shown from the main thread; a caller on another thread waits.
+    bool reportFatalError() override;
 
     Stage* getStage() const { return stage_; }
     // Records the error (the first one set stays) and ends the main loop; its message
