@@ -21,6 +21,7 @@
 #include "platform/window/WinGdi.h"
 #include "platform/window/WinUser.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -28,7 +29,7 @@ const MMRect STAGE_RECT{0, 0, 640, 480};
 
 namespace {
 
-TheApplication* theApplication = nullptr;
+std::atomic<TheApplication*> theApplication{nullptr};
 std::function<uint32_t()> stageClock;
 
 constexpr uint32_t EDITION_SCRIPT = 0;
@@ -202,12 +203,13 @@ bool TheApplication::startWithoutDocuments() {
                                          0});
     SetWindowTextA(mainWindow_->getHandle(), name_);
     setMainWindow(mainWindow_);
-    stage_ = new Stage(mainWindow_, centreStageRect(width, height));
+    auto* stage = new Stage(mainWindow_, centreStageRect(width, height));
     if (stageClock)
-        stage_->setClock(stageClock);
-    if (!stage_->isUsable())
+        stage->setClock(stageClock);
+    stage_ = stage;
+    if (!stage->isUsable())
         return AFSetFailureWithoutError();
-    stage_->start(stage_->getScene(Stage::INTRO_SCENE));
+    stage->start(stage->getScene(Stage::INTRO_SCENE));
     SetForegroundWindow(mainWindow_->getHandle());
     return true;
 }
@@ -258,8 +260,8 @@ void TheApplication::reportErrorNow(int32_t code) {
 }
 
 void TheApplication::beginWaitCursor() {
-    if (stage_ != nullptr)
-        stage_->beginWaitCursor();
+    if (Stage* stage = stage_)
+        stage->beginWaitCursor();
 }
 
 bool TheApplication::isCDPresent() const {

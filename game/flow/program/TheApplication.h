@@ -11,6 +11,7 @@
 #include "framework/uu/UUPath.h"
 #include "framework/uu/UUStringTable.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,7 +77,8 @@ class TheApplication : public AFApplication {
 
     char name_[UU_STRING_SIZE] = "";
     StageWindow* mainWindow_ = nullptr;
-    Stage* stage_ = nullptr;
+    // Read by other threads (tests watch for the stage).
+    std::atomic<Stage*> stage_{nullptr};
     std::unique_ptr<UURegistryKey> pathsKey_;
     std::unique_ptr<GamePackManager> packManager_;
     uint8_t runFromCD_ = 1;

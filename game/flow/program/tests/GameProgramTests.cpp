@@ -216,8 +216,9 @@ class GameProgramTest : public ::testing::Test {
             HWND window = nullptr;
             for (int i = 0; i < 5000 && window == nullptr; ++i) {
                 TheApplication* application = TheApplication::get();
-                if (application != nullptr && application->getStage() != nullptr)
-                    window = application->getMainWindow()->getHandle();
+                Stage* stage = application != nullptr ? application->getStage() : nullptr;
+                if (stage != nullptr)
+                    window = stage->getWindow()->getHandle();
                 else
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
