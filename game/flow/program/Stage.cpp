@@ -13,6 +13,7 @@
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/IntroAndTimeout.h"
+#include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/PictureFontList.h"
@@ -138,6 +139,7 @@ bool Stage::makeGameWideObjects() {
     loadCursors();
     PictureFontList::setCurrent(new (std::nothrow) PictureFontList(FONT_LIST_SCRIPT));
     GameWide::userList = new (std::nothrow) UserList;
+    ComputerOpponentChoice::get().reset(0);
     const NetworkSettings settings = NetworkSettings::load();
     wrangler_ = new (std::nothrow)
         NetworkWrangler(this, settings, NetworkWrangler::standardFinders(this, settings));
