@@ -400,8 +400,19 @@ TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     volumes->mounted.clear(); // the program finds its own files and packs
     const std::string program = std::string(ZV_PROGRAM_DIR) + "/zentrivo";
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    // SDL's audio keeps a few bytes to the process's end, which sanitizer builds would
+    // count as a leak of the program's.
+    std::vector<std::string> settings{"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    for (char** setting = environ; *setting != nullptr; ++setting)
+        if (std::string(*setting).rfind("ASAN_OPTIONS=", 0) != 0)
+            settings.emplace_back(*setting);
+    std::vector<char*> environment;
+    for (std::string& setting : settings)
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
+              0);
     const fs::path lock = runtime / "zentrivo" / "ZentrivoSemaphore.lock";
     for (int i = 0; i < 2500 && !fs::exists(lock); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
