@@ -1,6 +1,8 @@
-// The game stage without a window: its scenes by index, its centring on the screen and
-// what activation and deactivation do to the pause count and the volumes.
+// The game stage without a window: its scenes by index, its centring on the screen, what
+// activation and deactivation do to the pause count and the volumes, and which input counts
+// as user activity for the idle time-out.
 #include "framework/mm/sound/MMSoundManager.h"
+#include "game/content/characters/IntroAndTimeout.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/TheApplication.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -65,6 +68,48 @@ TEST_F(HeadlessStageTest, DeactivationsPauseOnceAndSwapTheVolumes) {
     stage.applicationActivated();
     EXPECT_EQ(stage.getPauseCount(), 0);
     EXPECT_EQ(MMGetMasterVolume(), 800);
+    stage.threadFinish();
+}
+
+// The idle wait restarts from the stage time of every key, button press and reactivation,
+// never of a mere mouse move.
+TEST_F(HeadlessStageTest, KeysButtonPressesAndReactivationAreUserActivity) {
+    uint32_t clock = 1000;
+    Stage stage(nullptr, STAGE_RECT);
+    stage.setClock([&clock] { return clock; });
+    stage.threadStart();
+    {
+        IntroAndTimeout idle(static_cast<MMBaseScene*>(stage.getScene(Stage::SIGN_IN_SCENE)),
+                             0xFFFF); // no record: an idle wait of 0 s
+        struct Step {
+            const char* what;
+            std::function<void()> input;
+            bool activity;
+        } steps[] = {
+            {"key",
+             [&] {
+                 stage.handleKeyEvent(MMStageKey{65, 'a', 0});
+             },
+             true},
+            {"move", [&] { stage.handleMouseEvent(MMStageEvent::mouse(5, 5, 0)); }, false},
+            {"press",
+             [&] {
+                 stage.handleMouseEvent(MMStageEvent::mouse(5, 5, MMStageEvent::BUTTON_PRESSED));
+             },
+             true},
+            {"held move",
+             [&] { stage.handleMouseEvent(MMStageEvent::mouse(6, 6, MMStageEvent::BUTTON_HELD)); },
+             false},
+            {"reactivation", [&] { stage.applicationActivated(); }, true},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const uint32_t before = idle.getDeadline();
+            clock += 500;
+            step.input();
+            EXPECT_EQ(idle.getDeadline(), step.activity ? clock : before);
+        }
+    }
     stage.threadFinish();
 }
 
