@@ -1,9 +1,13 @@
 // The game stage without a window: its scenes by index, its centring on the screen, what
 // activation and deactivation do to the pause count and the volumes, and which input counts
 // as user activity for the idle time-out.
+#include "framework/af/AFErrorState.h"
 #include "framework/mm/sound/MMSoundManager.h"
 #include "game/content/characters/IntroAndTimeout.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/UserList.h"
 #include "game/flow/program/BaseScene.h"
+#include "game/flow/program/IntroScene.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/TheApplication.h"
 #include "platform/sound/NullSoundDevice.h"
@@ -35,7 +39,10 @@ TEST(StageTest, TheStageIsCentredWithHalvesRoundedTowardZero) {
 class HeadlessStageTest : public ::testing::Test {
   protected:
     void SetUp() override { NullSoundDevice::install(); }
-    void TearDown() override { NullSoundDevice::uninstall(); }
+    void TearDown() override {
+        NullSoundDevice::uninstall();
+        AFClearError(); // without a script file the users file has no name to be saved under
+    }
 };
 
 TEST_F(HeadlessStageTest, ScenesByIndexAndTheSceneShowing) {
@@ -68,6 +75,17 @@ TEST_F(HeadlessStageTest, DeactivationsPauseOnceAndSwapTheVolumes) {
     stage.applicationActivated();
     EXPECT_EQ(stage.getPauseCount(), 0);
     EXPECT_EQ(MMGetMasterVolume(), 800);
+    stage.threadFinish();
+}
+
+TEST_F(HeadlessStageTest, TheGameStartsAtTheVolumeOfTheLastUser) {
+    Stage stage(nullptr, STAGE_RECT);
+    stage.threadStart();
+    UserList& users = *GameWide::userList;
+    EXPECT_EQ(IntroScene::startingVolume(), Stage::GAME_VOLUME_AT_START); // nobody yet
+    ASSERT_TRUE(users.signIn("Ann"));
+    users.getUserAt(users.lastUserIndex())->volumeStep = 3;
+    EXPECT_EQ(IntroScene::startingVolume(), 768);
     stage.threadFinish();
 }
 
