@@ -85,7 +85,6 @@ std::vector<uint8_t> decodedSound(MMSoundResourceFile& file, int16_t sound) {
 class DemoContentTest : public ContentTest {
   protected:
     const UUPath program{ZV_PROGRAM_DIR "/"};
-    const UUPath grade3{ZV_PROGRAM_DIR "/GamePks/Grade3/"};
 };
 
 } // namespace
@@ -125,58 +124,68 @@ TEST_F(DemoContentTest, TheEditionsBaseScriptsHoldWhatTheGameReadsAtStart) {
     EXPECT_GT(sounds.soundCount(), 0);
 }
 
-TEST_F(DemoContentTest, TheGrade3PackHoldsAtLeast60ExplainedQuestions) {
-    std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(grade3, "Grade3.MMS"));
-    std::unique_ptr<MMPictureLoader> pictures(MMPictureLoader::open(grade3, "Grade3.MMP", false));
-    MMSoundResourceFile sounds;
-    ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
-    ASSERT_TRUE(sounds.open(grade3, "Grade3.MMA", false, true));
-    uint16_t collection = scripts->file().collectionNumber();
-    EXPECT_NE(collection, 0);
-    EXPECT_NE(collection, 99);
-    EXPECT_EQ(pictures->file().collectionNumber(), collection);
-    EXPECT_EQ(sounds.collectionNumber(), collection);
+// Each grade's pack: its edition is its grade, four to six categories, and at
+// least 100 questions, each explained and spoken whole.
+TEST_F(DemoContentTest, EachGradePackHoldsAtLeast100ExplainedSpokenQuestions) {
+    for (uint16_t grade : {2, 3, 4}) {
+        SCOPED_TRACE("Grade " + std::to_string(grade));
+        const std::string name = "Grade" + std::to_string(grade);
+        const UUPath folder{(ZV_PROGRAM_DIR "/GamePks/" + name + "/").c_str()};
+        std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(folder, (name + ".MMS").c_str()));
+        std::unique_ptr<MMPictureLoader> pictures(
+            MMPictureLoader::open(folder, (name + ".MMP").c_str(), false));
+        MMSoundResourceFile sounds;
+        ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
+        ASSERT_TRUE(sounds.open(folder, (name + ".MMA").c_str(), false, true));
+        uint16_t collection = scripts->file().collectionNumber();
+        EXPECT_NE(collection, 0);
+        EXPECT_NE(collection, 99);
+        EXPECT_EQ(pictures->file().collectionNumber(), collection);
+        EXPECT_EQ(sounds.collectionNumber(), collection);
 
-    auto pictureExists = [&](int32_t id) {
-        return id >> 16 == collection && (id & 0xFFFF) < pictures->pictureCount();
-    };
-    auto spoken = [&](int32_t textRecord) {
-        MMScriptHandle text(static_cast<uint32_t>(textRecord));
-        int32_t id = text.getFieldInt(1, 0, 0);
-        return text.findField(1, 0, 0) >= 0 && id >> 16 == collection && sounds.hasLipSync(static_cast<int16_t>(id & 0xFFFF));
-    };
+        auto pictureExists = [&](int32_t id) {
+            return id >> 16 == collection && (id & 0xFFFF) < pictures->pictureCount();
+        };
+        auto spoken = [&](int32_t textRecord) {
+            MMScriptHandle text(static_cast<uint32_t>(textRecord));
+            int32_t id = text.getFieldInt(1, 0, 0);
+            return text.findField(1, 0, 0) >= 0 && id >> 16 == collection &&
+                   sounds.hasLipSync(static_cast<int16_t>(id & 0xFFFF));
+        };
 
-    MMScriptHandle header(static_cast<uint32_t>(collection) << 16);
-    EXPECT_EQ(header.getFieldU16(0, 0, 0), 3);
-    for (uint16_t field = 1; field <= 3; ++field)
-        EXPECT_TRUE(pictureExists(header.getFieldInt(field, 0, 0)));
-    int32_t categories = header.countRows(0, 0, 8);
-    EXPECT_GE(categories, 4);
-    EXPECT_LE(categories, 20);
-    int32_t questions = 0, trueFalse = 0;
-    for (int32_t c = 0; c < categories; ++c) {
-        MMScriptHandle category(static_cast<uint32_t>(header.getFieldResource(8, 0, c)));
-        EXPECT_TRUE(pictureExists(category.getFieldInt(0, 0, 0)));
-        EXPECT_EQ(category.countRows(0, 0, 1), 6);
-        for (int32_t n = 0; n < category.countRows(0, 0, 2); ++n, ++questions) {
-            MMScriptHandle q(static_cast<uint32_t>(category.getFieldResource(2, 0, n)));
-            int32_t answers = q.countRows(0, 0, 2);
-            EXPECT_GE(answers, 1);
-            EXPECT_LE(answers, 4);
-            EXPECT_GE(q.findField(1, 0, 0), 0) << textOf(q.getFieldResource(0, 0, 0)) << " has no explanation";
-            EXPECT_TRUE(spoken(q.getFieldResource(0, 0, 0)));
-            EXPECT_TRUE(spoken(q.getFieldResource(1, 0, 0)));
-            std::set<std::string> texts;
-            for (int32_t a = 0; a < answers; ++a) {
-                texts.insert(lower(textOf(q.getFieldResource(2, 0, a))));
-                EXPECT_TRUE(spoken(q.getFieldResource(2, 0, a)));
+        MMScriptHandle header(static_cast<uint32_t>(collection) << 16);
+        EXPECT_EQ(header.getFieldU16(0, 0, 0), grade);
+        for (uint16_t field = 1; field <= 3; ++field)
+            EXPECT_TRUE(pictureExists(header.getFieldInt(field, 0, 0)));
+        int32_t categories = header.countRows(0, 0, 8);
+        EXPECT_GE(categories, 4);
+        EXPECT_LE(categories, 6);
+        int32_t questions = 0, trueFalse = 0;
+        for (int32_t c = 0; c < categories; ++c) {
+            MMScriptHandle category(static_cast<uint32_t>(header.getFieldResource(8, 0, c)));
+            EXPECT_TRUE(pictureExists(category.getFieldInt(0, 0, 0)));
+            EXPECT_EQ(category.countRows(0, 0, 1), 6);
+            for (int32_t n = 0; n < category.countRows(0, 0, 2); ++n, ++questions) {
+                MMScriptHandle q(static_cast<uint32_t>(category.getFieldResource(2, 0, n)));
+                int32_t answers = q.countRows(0, 0, 2);
+                EXPECT_GE(answers, 1);
+                EXPECT_LE(answers, 4);
+                EXPECT_GE(q.findField(1, 0, 0), 0)
+                    << textOf(q.getFieldResource(0, 0, 0)) << " has no explanation";
+                EXPECT_TRUE(spoken(q.getFieldResource(0, 0, 0)));
+                EXPECT_TRUE(spoken(q.getFieldResource(1, 0, 0)));
+                std::set<std::string> texts;
+                for (int32_t a = 0; a < answers; ++a) {
+                    texts.insert(lower(textOf(q.getFieldResource(2, 0, a))));
+                    EXPECT_TRUE(spoken(q.getFieldResource(2, 0, a)));
+                }
+                trueFalse += texts == std::set<std::string>{"true", "false"};
             }
-            trueFalse += texts == std::set<std::string>{"true", "false"};
         }
+        EXPECT_GE(questions, 100);
+        EXPECT_LE(questions, 256);
+        EXPECT_GE(trueFalse, 4);
     }
-    EXPECT_GE(questions, 60);
-    EXPECT_LE(questions, 256);
-    EXPECT_GE(trueFalse, 4);
 }
 
 TEST_F(DemoContentTest, TheBuildsContentIsWhatTheSourcesCompileTo) {
