@@ -1,0 +1,237 @@
+#include "game/content/environment/Environment.h"
+
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "game/content/characters/PauseNotifyAnimation.h"
+#include "game/content/environment/EnvironmentMolecule.h"
+#include "game/content/questions/GameMode.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/User.h"
+#include "game/content/questions/UserList.h"
+#include "game/flow/events/EMEventQueue.h"
+
+namespace {
+
+constexpr int32_t RESOURCE_MODE = 1;
+constexpr uint16_t VIEWS = 11, PRIZES = 12, PRIZE_CABINETS = 13, MAP_LABELS = 14;
+
+int32_t optionalRef(const MMScriptHandle& record, uint16_t field) {
+    return record.findField(field, 0, 0) >= 0 ? record.getFieldResource(field, 0, 0) : -1;
+}
+
+int32_t optionalInt(const MMScriptHandle& record, uint16_t field) {
+    return record.findField(field, 0, 0) >= 0 ? record.getFieldInt(field, 0, 0) : -1;
+}
+
+// The first signed-in user's Traditional step, 0 to 4; 0 without a user or for a step out of
+// range.
+int32_t userStep() {
+    const User* user =
+        GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    const int32_t step = user != nullptr ? user->mapPosition[GAME_MODE_TRADITIONAL].step : 0;
+    return step >= 0 && step < Environment::POSITIONS - 1 ? step : 0;
+}
+
+} // namespace
+
+Environment::Environment(uint32_t recordScriptId, int16_t index, int32_t warpAnimationId,
+                         int16_t warpAnimationLayer)
+    : index_(index), warpAnimation_(warpAnimationId), warpLayer_(warpAnimationLayer) {
+    MMScriptHandle record(recordScriptId);
+    id_ = record.getFieldU16(0, 0, 0);
+    stillPictureRecord_ = optionalRef(record, 1);
+    mapScript_ = optionalRef(record, 2);
+    destinationScript_ = optionalRef(record, 3);
+    awardList_ = optionalInt(record, 4);
+    arrival_ = optionalInt(record, 5);
+    destination_ = optionalInt(record, 6);
+    van_ = optionalRef(record, 7);
+    vendingMachine_ = optionalRef(record, 8);
+    record.getFieldRect(rectangleA_, 9, 0, 0);
+    record.getFieldRect(rectangleB_, 10, 0, 0);
+    for (int32_t n = 0;; ++n) {
+        const int32_t row = record.findField(VIEWS, 0, n);
+        if (row < 0)
+            break;
+        views_.push_back(
+            std::make_unique<EnvironmentView>(static_cast<uint32_t>(record.getScriptRef(row, 2))));
+    }
+    for (int32_t n = 0;; ++n) {
+        const int32_t prize = record.findField(PRIZES, 0, n);
+        const int32_t cabinet = record.findField(PRIZE_CABINETS, 0, n);
+        if (prize < 0 || cabinet < 0)
+            break;
+        prizes_.push_back({record.getI32(prize, 2), record.getI32(cabinet, 2)});
+    }
+    labels_[0] = 1;
+    for (int32_t k = 1; k < POSITIONS; ++k) {
+        const int32_t row = record.findField(MAP_LABELS, 0, k - 1);
+        labels_[size_t(k)] = row >= 0 ? record.getI32(row, 2) : 50 + k;
+    }
+}
+
+Environment::~Environment() {
+    if (current_ == this)
+        current_ = nullptr;
+    release(background_);
+}
+
+void Environment::enter(MMBaseScene* scene, int32_t viewIndex) {
+    current_ = this;
+    if (layout_ != nullptr) {
+        layout_->destroyMolecules();
+        layout_.reset();
+    }
+    viewIndex_ = getView(viewIndex) != nullptr ? viewIndex : 0;
+    const EnvironmentView* view = getView(viewIndex_);
+    if (view != nullptr && view->getScreenLayoutId() >= 0)
+        layout_ = ViewLayouts::make(scene, static_cast<uint32_t>(view->getScreenLayoutId()));
+    mapDone_.reset();
+    destinationDone_.reset();
+    EnvironmentMolecule* old = background_;
+    background_ = view != nullptr ? new EnvironmentMolecule(scene, *view, rectangleA_, rectangleB_)
+                                  : nullptr;
+    release(old);
+    ambientRunning_ = false;
+}
+
+void Environment::leave() {
+    if (layout_ != nullptr) {
+        layout_->destroyMolecules();
+        layout_.reset();
+    }
+    if (current_ == this)
+        current_ = nullptr;
+    release(background_);
+    if (destinationAnimation_ != nullptr) {
+        stopAnimation(destinationAnimation_);
+        release(destinationAnimation_);
+    }
+    mapDone_.reset();
+    destinationDone_.reset();
+    ambientRunning_ = false;
+}
+
+void Environment::startAmbientAnimation() {
+    if (background_ != nullptr)
+        background_->startThread();
+    ambientRunning_ = true;
+}
+
+void Environment::stopAmbientAnimation() {
+    if (background_ != nullptr)
+        background_->stopThread();
+    ambientRunning_ = false;
+}
+
+void Environment::createMapProgressAnimation(MMBaseScene* scene) {
+    if (mapScript_ >= 0) {
+        mapAnimation_ = new PauseNotifyAnimation(scene, static_cast<uint32_t>(mapScript_), this,
+                                                 RESOURCE_MODE);
+        mapAnimation_->changeLayer(MAP_LAYER_SHIFT);
+    }
+    displayedPosition_ = userStep();
+}
+
+void Environment::moveMapProgress(const EMEvent* done) {
+    mapDone_.reset();
+    if (done != nullptr)
+        mapDone_ = *done;
+    const int32_t step = userStep();
+    if (mapAnimation_ == nullptr || step == displayedPosition_) {
+        moving_ = false;
+        if (mapAnimation_ != nullptr) {
+            mapAnimation_->play(getMapLabel(displayedPosition_));
+            mapAnimation_->stop();
+        }
+        post(mapDone_, true);
+        return;
+    }
+    displayedPosition_ = displayedPosition_ > step ? POSITIONS - 1 : step;
+    moving_ = true;
+    mapAnimation_->play(getMapLabel(displayedPosition_));
+}
+
+void Environment::stopMapProgressAnimation() {
+    stopAnimation(mapAnimation_);
+}
+
+void Environment::destroyMapProgressAnimation() {
+    if (mapAnimation_ == nullptr)
+        return;
+    stopAnimation(mapAnimation_);
+    mapAnimation_->deactivate();
+    delete mapAnimation_;
+    mapAnimation_ = nullptr;
+}
+
+int32_t Environment::getMapLabel(int32_t position) const {
+    return position >= 0 && position < POSITIONS ? labels_[size_t(position)] : labels_[0];
+}
+
+void Environment::playDestinationAnimation(MMBaseScene* scene, const EMEvent* done) {
+    destinationDone_.reset();
+    if (done != nullptr)
+        destinationDone_ = *done;
+    if (destinationScript_ < 0) {
+        post(destinationDone_, false);
+        return;
+    }
+    destinationAnimation_ = new PauseNotifyAnimation(
+        scene, static_cast<uint32_t>(destinationScript_), this, RESOURCE_MODE);
+    destinationAnimation_->changeLayer(DESTINATION_LAYER_SHIFT);
+    destinationAnimation_->play(1);
+}
+
+void Environment::destroyDestinationAnimation() {
+    if (destinationAnimation_ == nullptr)
+        return;
+    stopAnimation(destinationAnimation_);
+    destinationAnimation_->deactivate();
+    delete destinationAnimation_;
+    destinationAnimation_ = nullptr;
+}
+
+void Environment::animationPaused(PauseNotifyAnimation* animation) {
+    if (animation == mapAnimation_) {
+        if (moving_)
+            post(mapDone_, false);
+        moving_ = false;
+    } else if (animation == destinationAnimation_) {
+        post(destinationDone_, false);
+    }
+}
+
+void Environment::getPrizePicture(MMPictureReference& out, int32_t i) const {
+    out = MMPictureReference(i >= 0 && i < getPrizeCount() ? prizes_[size_t(i)].picture : -1);
+}
+
+void Environment::getPrizeCabinetPicture(MMPictureReference& out, int32_t i) const {
+    out = MMPictureReference(i >= 0 && i < getPrizeCount() ? prizes_[size_t(i)].cabinetPicture
+                                                            : -1);
+}
+
+const EnvironmentView* Environment::getView(int32_t viewIndex) const {
+    return viewIndex >= 0 && viewIndex < getViewCount() ? views_[size_t(viewIndex)].get() : nullptr;
+}
+
+void Environment::post(std::optional<EMEvent>& event, bool keep) {
+    if (event.has_value())
+        EMEventQueue::postToCurrent(*event);
+    if (!keep)
+        event.reset();
+}
+
+template <class Molecule> void Environment::release(Molecule*& molecule) {
+    if (molecule != nullptr && ViewLayouts::isDisplayOpen()) {
+        molecule->deactivate();
+        delete molecule;
+    }
+    molecule = nullptr;
+}
+
+void Environment::stopAnimation(PauseNotifyAnimation* animation) {
+    if (animation == nullptr || !animation->isPlaying())
+        return;
+    animation->PauseNotifyAnimation::stop();
+    animation->MMAnimationMolecule::stop();
+}

@@ -1,0 +1,57 @@
+// Every environment of the edition in journey order, from the edition's environment-list
+// record: field 0 the warp animation, field 1 its layer offset, list 3 the environment
+// records. The game has one, made by the stage thread when it starts (load) and deleted when
+// it ends (unload); users' map positions index it. An index outside the list gives nothing.
+// Stage thread only; owns its environments.
+#pragma once
+
+#include "framework/mm/pictures/MMPictureReference.h"
+#include "game/content/environment/Environment.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class MMBaseScene;
+class User;
+
+class EnvironmentList {
+  public:
+    // Script 14 of the game's script file: one environment-list reference per edition.
+    static constexpr uint32_t EDITION_TABLE = 14;
+
+    explicit EnvironmentList(uint32_t listRecordScriptId);
+    // Leaves the current environment, then deletes every environment.
+    ~EnvironmentList();
+
+    // The list record that the edition table names for the game's edition, -1 without one.
+    static int32_t editionListRecord();
+    // Makes the game's list from the edition's record (replacing one made before), or
+    // deletes it; the stage thread calls load when it starts and unload when it ends.
+    static void load();
+    static void unload();
+    // The game's list, or null while there is none.
+    static EnvironmentList* current() { return current_; }
+
+    int16_t getCount() const { return static_cast<int16_t>(environments_.size()); }
+    // Null outside the list.
+    Environment* getEnvironment(int32_t index) const;
+    void enterEnvironment(MMBaseScene* scene, int32_t index, int32_t viewIndex);
+    void leaveCurrent();
+    // Resets the user's position in the mode to destination 0, step 0 when it lies outside
+    // this list or the five steps; false when it was reset. Game flow checks it when a game
+    // starts, before the position is used.
+    bool checkMapPosition(User& user, int32_t mode) const;
+
+    void getAwardListPicture(MMPictureReference& out, int32_t index) const;
+    void getArrivalPicture(MMPictureReference& out, int32_t index) const;
+    void getPrizePicture(MMPictureReference& out, int32_t index, int32_t i) const;
+    void getPrizeCabinetPicture(MMPictureReference& out, int32_t index, int32_t i) const;
+
+    EnvironmentList(const EnvironmentList&) = delete;
+    EnvironmentList& operator=(const EnvironmentList&) = delete;
+
+  private:
+    std::vector<std::unique_ptr<Environment>> environments_;
+    static inline EnvironmentList* current_ = nullptr;
+};
