@@ -1,7 +1,9 @@
 // The game program: its string table, cursors, message boxes and scenes, then the game.
 // SIGINT and SIGTERM end it the normal way, as a quit request to the main thread.
+#include "game/content/environment/ViewLayout.h"
 #include "game/flow/program/GameCursors.h"
 #include "game/flow/program/GameStrings.h"
+#include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/TheApplication.h"
 #include "platform/kernel/TerminationSignals.h"
 #include "platform/window/SdlMessageBox.h"
@@ -9,8 +11,11 @@
 
 namespace {
 
-// The scenes built above the program's own library; the others are placeholders.
-void installScenes() {}
+// The scenes built above the program's own library; the others are placeholders. The
+// environments' views are laid out by the program's screen layouts.
+void installScenes() {
+    installViewLayouts<ScreenLayout>(&isStageDisplayOpen);
+}
 
 } // namespace
 

@@ -88,8 +88,8 @@ void Environment::enter(MMBaseScene* scene, int32_t viewIndex) {
     mapDone_.reset();
     destinationDone_.reset();
     EnvironmentMolecule* old = background_;
-    background_ = view != nullptr ? new EnvironmentMolecule(scene, *view, rectangleA_, rectangleB_)
-                                  : nullptr;
+    background_ =
+        view != nullptr ? new EnvironmentMolecule(scene, *view, rectangleA_, rectangleB_) : nullptr;
     release(old);
     ambientRunning_ = false;
 }
@@ -125,8 +125,8 @@ void Environment::stopAmbientAnimation() {
 
 void Environment::createMapProgressAnimation(MMBaseScene* scene) {
     if (mapScript_ >= 0) {
-        mapAnimation_ = new PauseNotifyAnimation(scene, static_cast<uint32_t>(mapScript_), this,
-                                                 RESOURCE_MODE);
+        mapAnimation_ =
+            new PauseNotifyAnimation(scene, static_cast<uint32_t>(mapScript_), this, RESOURCE_MODE);
         mapAnimation_->changeLayer(MAP_LAYER_SHIFT);
     }
     displayedPosition_ = userStep();
@@ -206,8 +206,8 @@ void Environment::getPrizePicture(MMPictureReference& out, int32_t i) const {
 }
 
 void Environment::getPrizeCabinetPicture(MMPictureReference& out, int32_t i) const {
-    out = MMPictureReference(i >= 0 && i < getPrizeCount() ? prizes_[size_t(i)].cabinetPicture
-                                                            : -1);
+    out =
+        MMPictureReference(i >= 0 && i < getPrizeCount() ? prizes_[size_t(i)].cabinetPicture : -1);
 }
 
 const EnvironmentView* Environment::getView(int32_t viewIndex) const {

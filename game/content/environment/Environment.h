@@ -78,7 +78,9 @@ class Environment : public AnimationPauseNotify {
     // The still picture record (a picture record shown for the destination), -1 none.
     int32_t getStillPictureRecord() const { return stillPictureRecord_; }
     void getArrivalPicture(MMPictureReference& out) const { out = MMPictureReference(arrival_); }
-    void getAwardListPicture(MMPictureReference& out) const { out = MMPictureReference(awardList_); }
+    void getAwardListPicture(MMPictureReference& out) const {
+        out = MMPictureReference(awardList_);
+    }
     void getDestinationPicture(MMPictureReference& out) const {
         out = MMPictureReference(destination_);
     }

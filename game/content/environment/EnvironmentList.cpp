@@ -19,9 +19,9 @@ EnvironmentList::EnvironmentList(uint32_t listRecordScriptId) {
         const int32_t row = record.findField(ENVIRONMENTS, 0, n);
         if (row < 0 || n > INT16_MAX)
             break;
-        environments_.push_back(std::make_unique<Environment>(
-            static_cast<uint32_t>(record.getScriptRef(row, 2)), static_cast<int16_t>(n), warp,
-            layer));
+        environments_.push_back(
+            std::make_unique<Environment>(static_cast<uint32_t>(record.getScriptRef(row, 2)),
+                                          static_cast<int16_t>(n), warp, layer));
     }
 }
 

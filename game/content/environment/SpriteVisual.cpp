@@ -50,7 +50,8 @@ void SpriteVisual::setup(const SpriteGroup* group, const MMRect& area) {
         group->stepPictures ? 1 : std::max(1, static_cast<int32_t>(group->pictures.size()));
     setPicture(MMPictureReference(group->getPicture(random.range(0, choices - 1))));
     setLayer(SPRITE_LAYER + group->layerOffset);
-    t_ = -random.range(std::min(group->delayA, group->delayB), std::max(group->delayA, group->delayB));
+    t_ = -random.range(std::min(group->delayA, group->delayB),
+                       std::max(group->delayA, group->delayB));
     x0_ = group->start.x;
     y0_ = group->start.y;
     s0_ = group->startSpeed();

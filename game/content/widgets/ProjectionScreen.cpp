@@ -16,8 +16,8 @@ constexpr uint16_t PICTURES = 3;
 ProjectionScreen::ProjectionScreen(MMBaseScene* scene, uint32_t screenScriptId) {
     MMScriptHandle record;
     record.openWithKind(screenScriptId, KIND);
-    animation_ = new PauseNotifyAnimation(scene, static_cast<uint32_t>(record.getFieldResource(0, 0, 0)),
-                                          this, RESOURCE_MODE);
+    animation_ = new PauseNotifyAnimation(
+        scene, static_cast<uint32_t>(record.getFieldResource(0, 0, 0)), this, RESOURCE_MODE);
     animation_->changeLayer(LAYER_SHIFT);
     lowerLabel_ = static_cast<int16_t>(record.getFieldU16(1, 0, 0));
     raiseLabel_ = static_cast<int16_t>(record.getFieldU16(2, 0, 0));
@@ -35,8 +35,9 @@ ProjectionScreen::ProjectionScreen(MMBaseScene* scene, uint32_t screenScriptId) 
         sets_[0].push_back(visual->getPicture());
         for (uint16_t set = 1; set < SETS; ++set) {
             const int32_t alternative = record.findField(PICTURES + set, 0, n);
-            sets_[set].push_back(alternative >= 0 ? MMPictureReference(record.getI32(alternative, 2))
-                                                  : visual->getPicture());
+            sets_[set].push_back(alternative >= 0
+                                     ? MMPictureReference(record.getI32(alternative, 2))
+                                     : visual->getPicture());
         }
     }
     animation_->play(1);

@@ -82,6 +82,15 @@ class Record {
         rows_.setReference(row(field), 2, static_cast<int16_t>(index + 1));
         return *this;
     }
+    // Four i16 values one after the other.
+    Record& four(uint16_t field, int16_t a, int16_t b, int16_t c, int16_t d) {
+        const int32_t r = row(field);
+        rows_.setU16(r, 2, uint16_t(a));
+        rows_.setU16(r, 4, uint16_t(b));
+        rows_.setU16(r, 6, uint16_t(c));
+        rows_.setU16(r, 8, uint16_t(d));
+        return *this;
+    }
     const ScriptRowsWriter& rows() const { return rows_; }
 
   private:
