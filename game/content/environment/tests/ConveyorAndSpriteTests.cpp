@@ -33,7 +33,7 @@ TEST_F(ConveyorTest, StartsPicturesAlongTheirRoute) {
     const int32_t wide = pictureId(addPicture(30, 10, 0xFF00FF00).index());
     const int32_t rightward = addRoute(100, 300, 120, {narrow, wide});
     const int32_t leftward = addRoute(300, 100, 280, {narrow, wide});
-    openAll();
+    openScripts();
     const ConveyorRoute right(scriptId(rightward)), left(scriptId(leftward));
     // Speed 0.25: 20 px ahead of the start is 80 ms; a 20 px picture is seen from -40 ms
     // (its right edge at the start) to 840 ms (its left edge past the end); a follower of
@@ -67,7 +67,7 @@ TEST_F(ConveyorTest, StartsPicturesAlongTheirRoute) {
 TEST_F(ConveyorTest, LeavesItsRouteAtTheEndStepAndAlternatesLayers) {
     const int32_t picture = pictureId(addPicture(20, 10, 0xFFFF0000).index());
     const int32_t index = addRoute(100, 300, 120, {picture});
-    openAll();
+    openScripts();
     const ConveyorRoute route(scriptId(index));
     ConveyorVisual a(5, MMRect(0, 0, 640, 480)), b(5, MMRect(0, 0, 640, 480)),
         c(5, MMRect(0, 0, 640, 480));
@@ -107,7 +107,7 @@ TEST_F(ConveyorTest, RecordsWithoutADefinedFlightAreUnusable) {
     };
     const int32_t groups[] = {group(1, 50, 1, 0), group(1, 50, 1, 5), group(0, 50, 1, 0),
                               group(1, 0, 1, 0),  group(1, 50, 0, 0), group(1, 50, 1, 4)};
-    openAll();
+    openScripts();
     EXPECT_TRUE(ConveyorRoute(scriptId(good)).isUsable());
     EXPECT_FALSE(ConveyorRoute(scriptId(empty)).isUsable());
     EXPECT_FALSE(ConveyorRoute(scriptId(still)).isUsable());
@@ -123,7 +123,7 @@ TEST_F(ConveyorTest, StepPicturesFollowTheFirstUsersJourneyStep) {
     for (int i = 0; i < 5; ++i)
         r.i32(7, pictureId(10 + i));
     const int32_t index = add(r);
-    openAll();
+    openScripts();
     const SpriteGroup group(scriptId(index));
     EXPECT_TRUE(group.stepPictures);
     EXPECT_EQ(group.getPicture(3), pictureId(10)); // nobody signed in: entry 0
@@ -146,7 +146,7 @@ class SpriteTest : public EnvironmentTest {
                                       .u16(4, 3)
                                       .four(5, 1, delay, delay, 0)
                                       .i32(6, picture));
-        openAll();
+        openScripts();
         groups.push_back(std::make_unique<SpriteGroup>(scriptId(index)));
         return *groups.back();
     }

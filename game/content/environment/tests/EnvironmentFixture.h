@@ -4,15 +4,12 @@
 #pragma once
 
 #include "framework/mm/stage/MMTopEnclosure.h"
-#include "framework/mm/writer/AnimationScriptWriter.h"
 #include "framework/uu/UURandom.h"
 #include "game/content/environment/ViewLayout.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/tests/WidgetTestSupport.h"
-
-#include <map>
 
 namespace environmenttest {
 
@@ -55,24 +52,6 @@ class EnvironmentTest : public widgettest::WidgetTest {
         WidgetTest::TearDown();
     }
 
-    // Adds an animation script; returns its index.
-    int32_t addAnimation(const AnimationScriptWriter& script) {
-        const int32_t index = add(Record());
-        animations.emplace(index, script.rows());
-        return index;
-    }
-    // Writes records and animations into the script file and opens it.
-    void openAll() {
-        ScriptFileWriter file(widgettest::SCRIPTS);
-        for (size_t i = 0; i < records.size(); ++i) {
-            auto at = animations.find(int32_t(i));
-            file.addScript(at != animations.end() ? at->second : records[i].rows());
-        }
-        ASSERT_TRUE(writeResourceFile(folder.file("environment.mms"), file.write()));
-        loader.reset();
-        loader.reset(MMOpenScriptFile(folder.path(), "environment.mms"));
-        ASSERT_NE(loader, nullptr);
-    }
     // A signed-in user at the Traditional step.
     User& signIn(int16_t step = 0) {
         users = std::make_unique<UserList>();
@@ -82,25 +61,11 @@ class EnvironmentTest : public widgettest::WidgetTest {
         user.mapPosition[GAME_MODE_TRADITIONAL] = {0, step};
         return user;
     }
-    // An animation of one channel whose labels each show the picture for ms and then rest.
-    static AnimationScriptWriter restingAnimation(std::vector<int16_t> labels, int32_t picture,
-                                                  int16_t ms = 100) {
-        AnimationScriptWriter script;
-        script.header("scenery", 1, 0, false);
-        for (int16_t label : labels) {
-            script.frame(label, ms);
-            script.place(0, 1, label, 0);
-            script.picture(picture);
-            script.frame(0, 0);
-        }
-        return script;
-    }
     // The visuals of the top enclosure.
     int visualCount() const { return stage.getTopEnclosure()->getVisuals().count(); }
     int moleculeCount() const { return scene.getMolecules().count(); }
 
     UURandom random{4711};
-    std::map<int32_t, ScriptRowsWriter> animations;
     std::unique_ptr<UserList> users;
 };
 

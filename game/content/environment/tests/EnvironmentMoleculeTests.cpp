@@ -49,7 +49,7 @@ class MoleculeTest : public EnvironmentTest {
         return add(r);
     }
     std::unique_ptr<EnvironmentMolecule> make(int32_t viewIndex) {
-        openAll();
+        openScripts();
         views.push_back(std::make_unique<EnvironmentView>(scriptId(viewIndex)));
         return std::make_unique<EnvironmentMolecule>(&scene, *views.back(), rectangleA, rectangleB);
     }

@@ -45,7 +45,7 @@ class EnvironmentListTest : public EnvironmentTest {
         for (int32_t e : environments)
             r.ref(3, e);
         const int32_t index = add(r);
-        openAll();
+        openScripts();
         made = std::make_unique<EnvironmentList>(scriptId(index));
         return *made;
     }

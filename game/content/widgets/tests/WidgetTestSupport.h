@@ -13,6 +13,7 @@
 #include "framework/mm/testsupport/FakeSoundCollection.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
 #include "framework/mm/testsupport/MMTestPictures.h"
+#include "framework/mm/writer/AnimationScriptWriter.h"
 #include "framework/mm/writer/ResourceFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/uu/tests/TempFolder.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -189,11 +191,32 @@ class WidgetTest : public ::testing::Test {
         records.push_back(record);
         return static_cast<int32_t>(records.size()) - 1;
     }
-    // Writes the records into the script file and opens it.
+    // Adds an animation script (or any other rows); returns its script index.
+    int32_t addAnimation(const AnimationScriptWriter& script) {
+        const int32_t index = add(Record());
+        animations.emplace(index, script.rows());
+        return index;
+    }
+    // An animation of one channel whose labels each show the picture for ms and then rest.
+    static AnimationScriptWriter restingAnimation(std::vector<int16_t> labels, int32_t picture,
+                                                  int16_t ms = 100) {
+        AnimationScriptWriter script;
+        script.header("resting", 1, 0, false);
+        for (int16_t label : labels) {
+            script.frame(label, ms);
+            script.place(0, 1, label, 0);
+            script.picture(picture);
+            script.frame(0, 0);
+        }
+        return script;
+    }
+    // Writes the records and animations into the script file and opens it.
     void openScripts() {
         ScriptFileWriter file(SCRIPTS);
-        for (const Record& r : records)
-            file.addScript(r.rows());
+        for (size_t i = 0; i < records.size(); ++i) {
+            auto animation = animations.find(static_cast<int32_t>(i));
+            file.addScript(animation != animations.end() ? animation->second : records[i].rows());
+        }
         ASSERT_TRUE(writeResourceFile(folder.file("widgets.mms"), file.write()));
         loader.reset();
         loader.reset(MMOpenScriptFile(folder.path(), "widgets.mms"));
@@ -244,6 +267,7 @@ class WidgetTest : public ::testing::Test {
     FakeSoundCollection sounds{SOUNDS, {rampSound(5513), rampSound(22050), rampSound(66150)}};
     TempFolder folder;
     std::vector<Record> records;
+    std::map<int32_t, ScriptRowsWriter> animations;
     std::unique_ptr<MMScriptLoader> loader;
     MMStage stage{nullptr, MMRect(0, 0, 320, 240), 32};
     MMStageHarness harness{stage};
