@@ -28,6 +28,7 @@ int32_t valueWidth(FieldType type) {
     case FieldType::U16:
     case FieldType::I16:
     case FieldType::ScriptRef:
+    case FieldType::PictureRef:
         return 2;
     case FieldType::Rect:
         return 8;
@@ -90,6 +91,9 @@ ScriptRowsWriter rowsOf(const ScriptEntry& script, const ContentBundle& bundle, 
                 break;
             case FieldType::SoundId:
                 rows.setI32(row, offset, collectionBase | names.soundIndex.at(v.text));
+                break;
+            case FieldType::PictureRef:
+                rows.setReference(row, offset, static_cast<int16_t>(names.pictureIndex.at(v.text) + 1));
                 break;
             }
             offset += valueWidth(v.type);

@@ -26,6 +26,7 @@ constexpr TypeName kTypes[] = {
     {"u16", FieldType::U16},     {"i16", FieldType::I16},          {"i32", FieldType::I32},
     {"text", FieldType::Text},   {"point", FieldType::Point},      {"rect", FieldType::Rect},
     {"script", FieldType::ScriptRef}, {"picture", FieldType::PictureId}, {"sound", FieldType::SoundId},
+    {"picture-ref", FieldType::PictureRef},
 };
 
 // A name the output folder holds as it stands: no folders, nothing hidden.
@@ -87,6 +88,7 @@ FieldValue BundleReader::readValue(const YamlSource& source, const YAML::Node& n
     case FieldType::ScriptRef:
     case FieldType::PictureId:
     case FieldType::SoundId:
+    case FieldType::PictureRef:
         value.text = source.string(content);
         break;
     }

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-enum class FieldType { U16, I16, I32, Text, Point, Rect, ScriptRef, PictureId, SoundId };
+// PictureRef: a picture of the collection, stored as a script reference is (an i16, index + 1).
+enum class FieldType { U16, I16, I32, Text, Point, Rect, ScriptRef, PictureId, SoundId, PictureRef };
 
 struct FieldValue {
     FieldType type = FieldType::U16;

@@ -228,6 +228,63 @@ const std::vector<KindRules>& rules() {
           {12, 0, 100000, number, nullptr},
           {13, 0, 100000, number, nullptr},
           {15, 0, 100000, number, nullptr}}},
+        // The scenery: script 14 names one environment list per edition; a list holds the
+        // warp animation, its layer and up to 21 destinations (a user's award bits hold 21).
+        {"environment-editions", {{0, 1, 1000, {FieldType::ScriptRef}, "environment-list"}}},
+        {"environment-list",
+         {{0, 1, 1, {FieldType::ScriptRef}, nullptr},
+          {1, 1, 1, {FieldType::U16, FieldType::I16}, nullptr},
+          {3, 1, 21, {FieldType::ScriptRef}, "environment"}}},
+        // Five views, one per journey step; three prizes with as many cabinet pictures.
+        {"environment",
+         {{0, 1, 1, {FieldType::U16}, nullptr},
+          {1, 1, 1, {FieldType::ScriptRef}, "picture"},
+          {2, 1, 1, {FieldType::ScriptRef}, nullptr},
+          {3, 1, 1, {FieldType::ScriptRef}, nullptr},
+          {4, 1, 1, picture, nullptr},
+          {5, 1, 1, picture, nullptr},
+          {6, 1, 1, picture, nullptr},
+          {7, 1, 1, {FieldType::PictureRef}, nullptr},
+          {8, 1, 1, {FieldType::PictureRef}, nullptr},
+          {9, 1, 1, {FieldType::Rect}, nullptr},
+          {10, 1, 1, {FieldType::Rect}, nullptr},
+          {11, 5, 1000, {FieldType::ScriptRef}, "environment-view"},
+          {12, 3, 1000, picture, nullptr},
+          {13, 3, 1000, picture, nullptr},
+          {14, 0, 5, {FieldType::I32}, nullptr}}},
+        {"environment-view",
+         {{0, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {1, 1, 1, {FieldType::U16}, nullptr},
+          {2, 1, 1000, {FieldType::ScriptRef}, "conveyor-route"},
+          {3, 1, 1000, {FieldType::ScriptRef}, "conveyor-route"},
+          {4, 0, 1000, {FieldType::ScriptRef}, "sprite-group"},
+          {5, 0, 1000, {FieldType::ScriptRef}, "sprite-group"}}},
+        {"conveyor-route",
+         {{0, 1, 1, {FieldType::Point}, nullptr},
+          {1, 1, 1, {FieldType::Point}, nullptr},
+          {2, 1, 1, {FieldType::Point}, nullptr},
+          {3, 1, 1, {FieldType::Point}, nullptr},
+          {4, 1, 1, {FieldType::I16, FieldType::U16}, nullptr},
+          {5, 1, 1, {FieldType::I16, FieldType::U16}, nullptr},
+          {6, 1, 1000, picture, nullptr}}},
+        // Field 5: weight, the two delay bounds, a value the game does not read.
+        {"sprite-group",
+         {{0, 1, 1, {FieldType::Point}, nullptr},
+          {1, 1, 1, {FieldType::Point}, nullptr},
+          {2, 1, 1, {FieldType::Point}, nullptr},
+          {3, 1, 1, {FieldType::Point}, nullptr},
+          {4, 1, 1, {FieldType::I16, FieldType::U16}, nullptr},
+          {5, 1, 1, {FieldType::I16, FieldType::U16}, nullptr},
+          {6, 0, 1000, picture, nullptr},
+          {7, 0, 1000, picture, nullptr}}},
+        {"projection-screen",
+         {{0, 1, 1, {FieldType::ScriptRef}, nullptr},
+          {1, 1, 1, {FieldType::U16}, nullptr},
+          {2, 1, 1, {FieldType::U16}, nullptr},
+          {3, 0, 1000, {FieldType::ScriptRef}, "picture"},
+          {4, 0, 1000, picture, nullptr},
+          {5, 0, 1000, picture, nullptr},
+          {6, 0, 1000, picture, nullptr}}},
     };
     return table;
 }
@@ -240,7 +297,8 @@ struct RowShape {
 };
 const RowShape kRowShapes[] = {{"performance", 9, 4}, {"introduction", 3, 2}, {"introduction", 4, 2},
                                {"animation", 5, 4},   {"animation", 6, 4},    {"animation", 8, 4},
-                               {"animation", 12, 2},  {"animation", 15, 4}};
+                               {"animation", 12, 2},  {"animation", 15, 4},
+                               {"sprite-group", 5, 4}};
 
 size_t valuesOf(const std::string& kind, uint16_t field) {
     for (const RowShape& shape : kRowShapes)
@@ -267,6 +325,7 @@ const char* typeName(FieldType type) {
     case FieldType::ScriptRef: return "script";
     case FieldType::PictureId: return "picture";
     case FieldType::SoundId: return "sound";
+    case FieldType::PictureRef: return "picture-ref";
     }
     return "?";
 }
@@ -299,7 +358,7 @@ void checkSymbols(const ContentBundle& bundle, const ScriptRow& row) {
         if (v.type == FieldType::ScriptRef) {
             found = hasName(bundle.scripts, v.text);
             what = "script";
-        } else if (v.type == FieldType::PictureId) {
+        } else if (v.type == FieldType::PictureId || v.type == FieldType::PictureRef) {
             found = hasName(bundle.pictures, v.text);
             what = "picture";
         } else if (v.type == FieldType::SoundId) {
@@ -308,6 +367,12 @@ void checkSymbols(const ContentBundle& bundle, const ScriptRow& row) {
         }
         if (!found)
             throw ContentError(v.place, std::string("no ") + what + " is named \"" + v.text + "\"");
+        if (v.type == FieldType::PictureRef) {
+            const auto at = std::find_if(bundle.pictures.begin(), bundle.pictures.end(),
+                                         [&](const PictureEntry& p) { return p.name == v.text; });
+            if (at - bundle.pictures.begin() >= 32767)
+                throw ContentError(v.place, "a picture-ref names one of the first 32767 pictures");
+        }
     }
 }
 
@@ -446,6 +511,129 @@ std::vector<const ScriptRow*> rowsOf(const ScriptEntry& script, uint16_t field) 
     return rows;
 }
 
+// The rows of the field whatever their number of values, in order.
+std::vector<const ScriptRow*> fieldRows(const ScriptEntry& script, uint16_t field) {
+    std::vector<const ScriptRow*> rows;
+    for (const auto& row : script.rows)
+        if (static_cast<uint16_t>(row.values[0].numbers[0]) == field)
+            rows.push_back(&row);
+    return rows;
+}
+
+// Value i of the field's first row as a signed 16-bit number (x and y of a point: 0 and 1).
+int32_t fieldNumber(const ScriptEntry& script, uint16_t field, size_t value = 1, size_t part = 0) {
+    const std::vector<const ScriptRow*> rows = fieldRows(script, field);
+    if (rows.empty() || rows[0]->values.size() <= value)
+        return 0;
+    const FieldValue& v = rows[0]->values[value];
+    return v.type == FieldType::I32 ? v.numbers[part] : static_cast<int16_t>(v.numbers[part]);
+}
+
+// A speed fraction x / y with both parts above 0.
+void checkFraction(const ScriptEntry& script, uint16_t field) {
+    if (fieldNumber(script, field, 1, 0) <= 0 || fieldNumber(script, field, 1, 1) <= 0)
+        throw ContentError(fieldRows(script, field)[0]->place,
+                           "field " + std::to_string(field) + " of a " + script.kind +
+                               " record is a speed x / y pixels per ms; both must be above 0");
+}
+
+// Whether the animation has a frame with the label from which its frames come to rest (a
+// frame without duration, or the end) before the next labelled frame.
+bool restsAtLabel(const ScriptEntry& animation, int32_t label) {
+    bool inSegment = false;
+    for (const auto& row : animation.rows) {
+        if (row.values.size() < 3 || row.values[0].numbers[0] != 5)
+            continue;
+        const auto frameLabel = static_cast<int16_t>(row.values[1].numbers[0]);
+        const auto duration = static_cast<int16_t>(row.values[2].numbers[0]);
+        if (inSegment && frameLabel != 0)
+            return false;
+        if (!inSegment && frameLabel != label)
+            continue;
+        inSegment = true;
+        if (duration <= 0)
+            return true;
+    }
+    return inSegment;
+}
+
+void checkLabels(const ContentBundle& bundle, const ScriptEntry& script, uint16_t field,
+                 const std::vector<int32_t>& labels) {
+    const ScriptRow* row = fieldRows(script, field)[0];
+    const ScriptEntry* animation = scriptNamed(bundle, row->values[1].text);
+    for (int32_t label : labels)
+        if (!restsAtLabel(*animation, label))
+            throw ContentError(row->place, "the animation \"" + animation->name + "\" of field " +
+                                               std::to_string(field) + " needs a label " +
+                                               std::to_string(label) +
+                                               " that comes to rest before the next label");
+}
+
+// The scenery's records: what the environment code divides by, draws from or plays.
+void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
+    if (script.kind == "conveyor-route") {
+        checkFraction(script, 3);
+    } else if (script.kind == "sprite-group") {
+        checkFraction(script, 2);
+        checkFraction(script, 3);
+        if (fieldNumber(script, 0, 1, 0) == fieldNumber(script, 1, 1, 0) &&
+            fieldNumber(script, 0, 1, 1) == fieldNumber(script, 1, 1, 1))
+            throw ContentError(script.place,
+                               "the sprite group \"" + script.name + "\" starts where it ends");
+        if (fieldNumber(script, 5, 1) < 0)
+            throw ContentError(fieldRows(script, 5)[0]->place,
+                               "a sprite group's weight is 0 or more");
+        if (fieldRows(script, 6).empty() && fieldRows(script, 7).size() < 5)
+            throw ContentError(
+                script.place,
+                "the sprite group \"" + script.name +
+                    "\" needs pictures in list 6, or one per journey step (5) in list 7");
+    } else if (script.kind == "environment-view") {
+        const int32_t sprites = fieldNumber(script, 1);
+        for (uint16_t list = 4; list <= 5 && sprites > 0; ++list) {
+            int32_t weighted = 0;
+            for (const ScriptRow* row : fieldRows(script, list))
+                weighted += fieldNumber(*scriptNamed(bundle, row->values[1].text), 5, 1) > 0;
+            if (weighted <= sprites)
+                throw ContentError(
+                    script.place, "list " + std::to_string(list) + " of the view \"" + script.name +
+                                      "\" needs more sprite groups of positive weight than its " +
+                                      std::to_string(sprites) + " sprites");
+        }
+    } else if (script.kind == "environment") {
+        if (fieldRows(script, 13).size() < fieldRows(script, 12).size())
+            throw ContentError(
+                script.place,
+                "the environment \"" + script.name +
+                    "\" needs a prize cabinet picture (list 13) for every prize (list 12)");
+        std::vector<int32_t> labels = {1};
+        const std::vector<const ScriptRow*> positions = fieldRows(script, 14);
+        for (int32_t k = 1; k <= 5; ++k)
+            labels.push_back(size_t(k) <= positions.size()
+                                 ? positions[size_t(k - 1)]->values[1].numbers[0]
+                                 : 50 + k);
+        checkLabels(bundle, script, 2, labels);
+        checkLabels(bundle, script, 3, {1});
+    } else if (script.kind == "projection-screen") {
+        const size_t pictures = fieldRows(script, 3).size();
+        for (uint16_t set = 4; set <= 6; ++set)
+            if (fieldRows(script, set).size() < pictures)
+                throw ContentError(script.place, "list " + std::to_string(set) +
+                                                     " of the projection screen \"" + script.name +
+                                                     "\" needs a picture for each of its " +
+                                                     std::to_string(pictures) + " pictures");
+        checkLabels(bundle, script, 0, {1, fieldNumber(script, 1)});
+    } else if (script.kind == "environment-editions") {
+        for (const auto& edition : bundle.scripts)
+            if (edition.kind == "edition" && !rowsOf(edition, 0).empty() &&
+                static_cast<int32_t>(fieldRows(script, 0).size()) <
+                    rowsOf(edition, 0)[0]->values[1].numbers[0])
+                throw ContentError(script.place,
+                                   "the environment editions need a row for edition " +
+                                       std::to_string(rowsOf(edition, 0)[0]->values[1].numbers[0]));
+    }
+}
+
 // Rules of a record that look beyond its own rows' types: what the game
 // indexes with the values, and what the records they name must hold.
 void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
@@ -543,5 +731,7 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
             checkPerformance(bundle, script);
         else if (script.kind == "character-list")
             checkCharacterList(bundle, script);
+        else
+            checkScenery(bundle, script);
     }
 }
