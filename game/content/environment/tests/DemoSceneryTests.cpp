@@ -1,0 +1,110 @@
+// The demo edition's scenery as the build made it: every environment's animations come to
+// rest within 10 s at each label the game plays, its pictures exist, and every view, laid
+// out by the program's screen layouts, runs its lanes and sprites.
+#include "framework/mm/pictures/MMPictureLoader.h"
+#include "framework/mm/stage/MMTopEnclosure.h"
+#include "framework/uu/UURandom.h"
+#include "game/content/characters/PauseNotifyAnimation.h"
+#include "game/content/environment/EnvironmentList.h"
+#include "game/content/environment/EnvironmentMolecule.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/widgets/tests/WidgetTestSupport.h"
+#include "game/flow/program/ScreenLayout.h"
+
+namespace {
+
+class DemoScenery : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameWide::random = &random;
+        installViewLayouts<ScreenLayout>([] { return true; });
+        harness.start(&scene);
+        harness.cycles(2);
+    }
+    void TearDown() override {
+        GameWide::random = nullptr;
+        uninstallViewLayouts();
+        harness.finish();
+    }
+    // Plays the label and runs 50 ms cycles until the animation rests, at most 10 s.
+    bool restsWithinTenSeconds(PauseNotifyAnimation& animation, int32_t label) {
+        animation.play(label);
+        for (int i = 0; i < 200 && animation.isWatching(); ++i)
+            harness.cycles(1, 50);
+        return !animation.isWatching();
+    }
+
+    const UUPath program{ZV_PROGRAM_DIR "/"};
+    std::unique_ptr<MMScriptLoader> scripts{MMOpenScriptFile(program, "ZentrScr.MMS")};
+    std::unique_ptr<MMPictureLoader> pictures{
+        MMPictureLoader::open(program, "ZentrPic.MMP", false)};
+    UURandom random{2024};
+    MMStage stage{nullptr, MMRect(0, 0, 640, 480), 32};
+    MMStageHarness harness{stage};
+    widgettest::TestScene scene{&stage};
+};
+
+TEST_F(DemoScenery, AnimationsRestAtEveryLabelPlayed) {
+    ASSERT_TRUE(scripts && pictures);
+    EnvironmentList list(static_cast<uint32_t>(EnvironmentList::editionListRecord()));
+    ASSERT_GE(list.getCount(), 1);
+    for (int16_t e = 0; e < list.getCount(); ++e) {
+        Environment& environment = *list.getEnvironment(e);
+        SCOPED_TRACE(testing::Message() << "environment " << e);
+        PauseNotifyAnimation warp(&scene, uint32_t(environment.getWarpAnimationId()), nullptr, 1);
+        EXPECT_TRUE(restsWithinTenSeconds(warp, 1));
+        environment.createMapProgressAnimation(&scene);
+        for (int32_t position = 0; position < Environment::POSITIONS; ++position)
+            EXPECT_TRUE(restsWithinTenSeconds(*environment.getMapProgressAnimation(),
+                                              environment.getMapLabel(position)))
+                << "map position " << position;
+        environment.destroyMapProgressAnimation();
+        environment.playDestinationAnimation(&scene, nullptr);
+        EXPECT_TRUE(restsWithinTenSeconds(*environment.getDestinationAnimation(), 1));
+        environment.destroyDestinationAnimation();
+    }
+}
+
+TEST_F(DemoScenery, PicturesExistAndEveryViewMoves) {
+    ASSERT_TRUE(scripts && pictures);
+    EnvironmentList list(static_cast<uint32_t>(EnvironmentList::editionListRecord()));
+    for (int16_t e = 0; e < list.getCount(); ++e) {
+        Environment& environment = *list.getEnvironment(e);
+        SCOPED_TRACE(testing::Message() << "environment " << e);
+        MMPictureReference picture;
+        for (auto get : {&Environment::getArrivalPicture, &Environment::getAwardListPicture,
+                         &Environment::getDestinationPicture}) {
+            (environment.*get)(picture);
+            EXPECT_FALSE(picture.isEmpty());
+        }
+        EXPECT_FALSE(MMPictureReference(environment.getVanPictureId()).isEmpty());
+        EXPECT_FALSE(MMPictureReference(environment.getVendingMachinePictureId()).isEmpty());
+        ASSERT_GE(environment.getPrizeCount(), 3);
+        for (int32_t i = 0; i < environment.getPrizeCount(); ++i) {
+            environment.getPrizeCabinetPicture(picture, i);
+            EXPECT_FALSE(picture.isEmpty());
+        }
+        for (int32_t view = 0; view < environment.getViewCount(); ++view) {
+            environment.enter(&scene, view);
+            environment.startAmbientAnimation();
+            EnvironmentMolecule& background = *environment.getBackground();
+            const int32_t before = background.getLaneVisual(1, 0)->getStep();
+            bool flying = false;
+            // The longest delay of a group is 8 s.
+            for (int i = 0; i < 200; ++i) {
+                harness.cycles(1, 50);
+                for (const auto& sprite : background.getSprites(2))
+                    flying = flying || !sprite->getShownRect().isEmpty();
+            }
+            if (const char* folder = std::getenv("ZV_SCENERY_FRAMES"))
+                harness.writePng(
+                    (std::string(folder) + "/view" + std::to_string(view) + ".png").c_str());
+            EXPECT_NE(background.getLaneVisual(1, 0)->getStep(), before) << "view " << view;
+            EXPECT_NE(background.getLaneVisual(3, 0), nullptr);
+            EXPECT_TRUE(flying) << "view " << view;
+            environment.leave();
+        }
+    }
+}
+
+} // namespace
