@@ -1,6 +1,7 @@
 #include "game/content/environment/Environment.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/stage/MMBaseScene.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/environment/EnvironmentMolecule.h"
 #include "game/content/questions/GameMode.h"
@@ -72,7 +73,7 @@ Environment::Environment(uint32_t recordScriptId, int16_t index, int32_t warpAni
 Environment::~Environment() {
     if (current_ == this)
         current_ = nullptr;
-    release(background_);
+    release(background_, backgroundScene_);
 }
 
 void Environment::enter(MMBaseScene* scene, int32_t viewIndex) {
@@ -88,9 +89,11 @@ void Environment::enter(MMBaseScene* scene, int32_t viewIndex) {
     mapDone_.reset();
     destinationDone_.reset();
     EnvironmentMolecule* old = background_;
+    MMBaseScene* oldScene = backgroundScene_;
     background_ =
         view != nullptr ? new EnvironmentMolecule(scene, *view, rectangleA_, rectangleB_) : nullptr;
-    release(old);
+    backgroundScene_ = scene;
+    release(old, oldScene);
     ambientRunning_ = false;
 }
 
@@ -101,11 +104,10 @@ void Environment::leave() {
     }
     if (current_ == this)
         current_ = nullptr;
-    release(background_);
-    if (destinationAnimation_ != nullptr) {
+    release(background_, backgroundScene_);
+    if (holds(destinationScene_, destinationAnimation_))
         stopAnimation(destinationAnimation_);
-        release(destinationAnimation_);
-    }
+    release(destinationAnimation_, destinationScene_);
     mapDone_.reset();
     destinationDone_.reset();
     ambientRunning_ = false;
@@ -128,6 +130,7 @@ void Environment::createMapProgressAnimation(MMBaseScene* scene) {
         mapAnimation_ =
             new PauseNotifyAnimation(scene, static_cast<uint32_t>(mapScript_), this, RESOURCE_MODE);
         mapAnimation_->changeLayer(MAP_LAYER_SHIFT);
+        mapScene_ = scene;
     }
     displayedPosition_ = userStep();
 }
@@ -137,6 +140,8 @@ void Environment::moveMapProgress(const EMEvent* done) {
     if (done != nullptr)
         mapDone_ = *done;
     const int32_t step = userStep();
+    if (!holds(mapScene_, mapAnimation_))
+        mapAnimation_ = nullptr;
     if (mapAnimation_ == nullptr || step == displayedPosition_) {
         moving_ = false;
         if (mapAnimation_ != nullptr) {
@@ -152,16 +157,13 @@ void Environment::moveMapProgress(const EMEvent* done) {
 }
 
 void Environment::stopMapProgressAnimation() {
-    stopAnimation(mapAnimation_);
+    if (holds(mapScene_, mapAnimation_))
+        stopAnimation(mapAnimation_);
 }
 
 void Environment::destroyMapProgressAnimation() {
-    if (mapAnimation_ == nullptr)
-        return;
-    stopAnimation(mapAnimation_);
-    mapAnimation_->deactivate();
-    delete mapAnimation_;
-    mapAnimation_ = nullptr;
+    stopMapProgressAnimation();
+    release(mapAnimation_, mapScene_);
 }
 
 int32_t Environment::getMapLabel(int32_t position) const {
@@ -179,16 +181,14 @@ void Environment::playDestinationAnimation(MMBaseScene* scene, const EMEvent* do
     destinationAnimation_ = new PauseNotifyAnimation(
         scene, static_cast<uint32_t>(destinationScript_), this, RESOURCE_MODE);
     destinationAnimation_->changeLayer(DESTINATION_LAYER_SHIFT);
+    destinationScene_ = scene;
     destinationAnimation_->play(1);
 }
 
 void Environment::destroyDestinationAnimation() {
-    if (destinationAnimation_ == nullptr)
-        return;
-    stopAnimation(destinationAnimation_);
-    destinationAnimation_->deactivate();
-    delete destinationAnimation_;
-    destinationAnimation_ = nullptr;
+    if (holds(destinationScene_, destinationAnimation_))
+        stopAnimation(destinationAnimation_);
+    release(destinationAnimation_, destinationScene_);
 }
 
 void Environment::animationPaused(PauseNotifyAnimation* animation) {
@@ -221,8 +221,17 @@ void Environment::post(std::optional<EMEvent>& event, bool keep) {
         event.reset();
 }
 
-template <class Molecule> void Environment::release(Molecule*& molecule) {
-    if (molecule != nullptr && ViewLayouts::isDisplayOpen()) {
+bool Environment::holds(MMBaseScene* scene, const MMMolecule* molecule) {
+    if (molecule == nullptr || scene == nullptr)
+        return false;
+    for (const MMMolecule* held : scene->getMolecules())
+        if (held == molecule)
+            return true;
+    return false;
+}
+
+template <class Molecule> void Environment::release(Molecule*& molecule, MMBaseScene* scene) {
+    if (ViewLayouts::isDisplayOpen() && holds(scene, molecule)) {
         molecule->deactivate();
         delete molecule;
     }

@@ -23,6 +23,7 @@
 
 class EnvironmentMolecule;
 class MMBaseScene;
+class MMMolecule;
 class PauseNotifyAnimation;
 
 class Environment : public AnimationPauseNotify {
@@ -45,7 +46,8 @@ class Environment : public AnimationPauseNotify {
     // previous current environment first.
     void enter(MMBaseScene* scene, int32_t viewIndex);
     // Only on the entered environment: lets go of the layout, the background and the
-    // destination animation (merely forgotten once the stage display has closed).
+    // destination animation (merely forgotten once the stage display has closed or their
+    // scene has deleted them on closing).
     void leave();
     bool isEntered() const { return current_ == this; }
     int32_t getViewIndex() const { return viewIndex_; }
@@ -108,8 +110,12 @@ class Environment : public AnimationPauseNotify {
     };
 
     static void post(std::optional<EMEvent>& event, bool keep);
-    // Deletes the molecule while the display is open; only forgets it afterwards.
-    template <class Molecule> static void release(Molecule*& molecule);
+    // Whether the molecule is still one of the scene's (a scene deletes the molecules it
+    // still has when it closes).
+    static bool holds(MMBaseScene* scene, const MMMolecule* molecule);
+    // Deletes the molecule while the display is open and the scene still has it; only
+    // forgets it otherwise.
+    template <class Molecule> static void release(Molecule*& molecule, MMBaseScene* scene);
     static void stopAnimation(PauseNotifyAnimation* animation);
 
     uint16_t id_ = 0;
@@ -138,6 +144,9 @@ class Environment : public AnimationPauseNotify {
     PauseNotifyAnimation* mapAnimation_ = nullptr;
     PauseNotifyAnimation* destinationAnimation_ = nullptr;
     EnvironmentMolecule* background_ = nullptr;
+    MMBaseScene* backgroundScene_ = nullptr;
+    MMBaseScene* mapScene_ = nullptr;
+    MMBaseScene* destinationScene_ = nullptr;
     std::optional<EMEvent> mapDone_;
     std::optional<EMEvent> destinationDone_;
 

@@ -153,6 +153,26 @@ TEST_F(EnvironmentListTest, LeavingAfterTheDisplayClosedOnlyForgets) {
     made.reset();
 }
 
+// A scene that closed before the environment was left has deleted the molecules itself:
+// they are forgotten, and a map move without its animation posts at once.
+TEST_F(EnvironmentListTest, MoleculesTheSceneDeletedAreOnlyForgotten) {
+    signIn(1);
+    EnvironmentList& environments = list({environment(1)});
+    Environment& environment = *environments.getEnvironment(0);
+    environments.enterEnvironment(&scene, 0, 0);
+    environment.createMapProgressAnimation(&scene);
+    environment.playDestinationAnimation(&scene, &ARRIVED);
+    scene.close();
+    EXPECT_EQ(moleculeCount(), 0);
+    users->getFirstSignedInUser()->mapPosition[GAME_MODE_TRADITIONAL].step = 2;
+    environment.moveMapProgress(&MAP_DONE);
+    EXPECT_EQ(log.take(), std::vector<EMEvent>{MAP_DONE});
+    environment.destroyMapProgressAnimation();
+    environments.leaveCurrent();
+    EXPECT_EQ(environment.getBackground(), nullptr);
+    EXPECT_EQ(environment.getDestinationAnimation(), nullptr);
+}
+
 struct MapCase {
     int16_t from, to;
     int32_t position, label;
