@@ -1,7 +1,6 @@
 #include "game/content/environment/EnvironmentList.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 
 namespace {
@@ -31,16 +30,15 @@ EnvironmentList::~EnvironmentList() {
         current_ = nullptr;
 }
 
-int32_t EnvironmentList::editionListRecord() {
+int32_t EnvironmentList::editionListRecord(int16_t editionIndex) {
     MMScriptHandle table(EDITION_TABLE);
-    return table.findField(0, 0, GameWide::editionIndex) >= 0
-               ? table.getFieldResource(0, 0, GameWide::editionIndex)
-               : -1;
+    return table.findField(0, 0, editionIndex) >= 0 ? table.getFieldResource(0, 0, editionIndex)
+                                                    : -1;
 }
 
-void EnvironmentList::load() {
+void EnvironmentList::load(int16_t editionIndex) {
     unload();
-    const int32_t record = editionListRecord();
+    const int32_t record = editionListRecord(editionIndex);
     current_ = new EnvironmentList(static_cast<uint32_t>(record));
 }
 

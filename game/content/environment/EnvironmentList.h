@@ -24,11 +24,12 @@ class EnvironmentList {
     // Leaves the current environment, then deletes every environment.
     ~EnvironmentList();
 
-    // The list record that the edition table names for the game's edition, -1 without one.
-    static int32_t editionListRecord();
+    // The list record that the edition table names for the edition (its row, from 0), -1
+    // without one.
+    static int32_t editionListRecord(int16_t editionIndex);
     // Makes the game's list from the edition's record (replacing one made before), or
     // deletes it; the stage thread calls load when it starts and unload when it ends.
-    static void load();
+    static void load(int16_t editionIndex);
     static void unload();
     // The game's list, or null while there is none.
     static EnvironmentList* current() { return current_; }

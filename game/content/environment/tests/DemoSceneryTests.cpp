@@ -13,6 +13,9 @@
 
 namespace {
 
+// The demo edition is edition 3, row 2 of the edition tables.
+constexpr int16_t DEMO_EDITION = 2;
+
 class DemoScenery : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -44,9 +47,21 @@ class DemoScenery : public ::testing::Test {
     widgettest::TestScene scene{&stage};
 };
 
+// The stage thread's load makes the game's list of the edition; unload deletes it.
+TEST_F(DemoScenery, LoadMakesTheEditionsList) {
+    ASSERT_TRUE(scripts && pictures);
+    EnvironmentList::load(DEMO_EDITION);
+    ASSERT_NE(EnvironmentList::current(), nullptr);
+    EXPECT_GE(EnvironmentList::current()->getCount(), 1);
+    EnvironmentList::current()->enterEnvironment(&scene, 0, 0);
+    EnvironmentList::unload();
+    EXPECT_EQ(EnvironmentList::current(), nullptr);
+    EXPECT_EQ(Environment::getCurrent(), nullptr);
+}
+
 TEST_F(DemoScenery, AnimationsRestAtEveryLabelPlayed) {
     ASSERT_TRUE(scripts && pictures);
-    EnvironmentList list(static_cast<uint32_t>(EnvironmentList::editionListRecord()));
+    EnvironmentList list(static_cast<uint32_t>(EnvironmentList::editionListRecord(DEMO_EDITION)));
     ASSERT_GE(list.getCount(), 1);
     for (int16_t e = 0; e < list.getCount(); ++e) {
         Environment& environment = *list.getEnvironment(e);
@@ -67,7 +82,7 @@ TEST_F(DemoScenery, AnimationsRestAtEveryLabelPlayed) {
 
 TEST_F(DemoScenery, PicturesExistAndEveryViewMoves) {
     ASSERT_TRUE(scripts && pictures);
-    EnvironmentList list(static_cast<uint32_t>(EnvironmentList::editionListRecord()));
+    EnvironmentList list(static_cast<uint32_t>(EnvironmentList::editionListRecord(DEMO_EDITION)));
     for (int16_t e = 0; e < list.getCount(); ++e) {
         Environment& environment = *list.getEnvironment(e);
         SCOPED_TRACE(testing::Message() << "environment " << e);
