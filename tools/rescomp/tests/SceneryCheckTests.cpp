@@ -20,9 +20,13 @@ pictures:
   - {name: p, file: p.svg}
 scripts:
   - name: rests
+    kind: animation
     width: 10
     rows:
       - [0, "rests"]
+      - [1, 1]
+      - [2, 0]
+      - [3, 0]
       - [5, 1, 0, 0, 0]
       - [5, 2, 100, 0, 0]
       - [5, 0, 0, 0, 0]
