@@ -13,6 +13,7 @@
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/IntroAndTimeout.h"
+#include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
@@ -129,9 +130,7 @@ void Stage::threadStart() {
         application->quit();
 }
 
-// In the game's order; false when one of them could not be made. The environment list
-// belongs between the connection manager and the characters, made and deleted here once
-// its library exists.
+// In the game's order; false when one of them could not be made.
 bool Stage::makeGameWideObjects() {
     GameWide::random = CastWide::random =
         new (std::nothrow) UURandom(static_cast<int32_t>(ALGetMilliseconds()));
@@ -143,6 +142,7 @@ bool Stage::makeGameWideObjects() {
     const NetworkSettings settings = NetworkSettings::load();
     wrangler_ = new (std::nothrow)
         NetworkWrangler(this, settings, NetworkWrangler::standardFinders(this, settings));
+    EnvironmentList::load(getEditionIndex());
     CastWide::characterManager = new (std::nothrow) CharacterManager(this, 0, getEditionIndex());
     widgetServices_.reset(new (std::nothrow) GameWidgetServices(this));
     WidgetServices::install(widgetServices_.get());
@@ -156,7 +156,7 @@ void Stage::threadFinish() {
     widgetServices_.reset();
     delete CastWide::characterManager;
     CastWide::characterManager = nullptr;
-    // The environment list goes here, before the connection manager.
+    EnvironmentList::unload();
     session_.reset(); // it speaks through the connection manager
     delete wrangler_;
     wrangler_ = nullptr;
