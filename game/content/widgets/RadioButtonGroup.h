@@ -30,6 +30,7 @@ class RadioButtonGroup : public MMMolecule, public ClickCallback {
     int16_t getSelected() const { return selected_; }
     int16_t count() const { return static_cast<int16_t>(buttons_.size()); }
     ButtonVisual* getVisual(int16_t index) const { return buttons_[size_t(index)].visual.get(); }
+    ButtonMouse* getMouse(int16_t index) const { return buttons_[size_t(index)].mouse.get(); }
 
   private:
     struct Button {
