@@ -4,7 +4,9 @@
 #include "game/flow/program/GameCursors.h"
 #include "game/flow/program/GameStrings.h"
 #include "game/flow/program/ScreenLayout.h"
+#include "game/flow/program/Stage.h"
 #include "game/flow/program/TheApplication.h"
+#include "game/flow/setup/SetupScene.h"
 #include "platform/kernel/TerminationSignals.h"
 #include "platform/window/SdlMessageBox.h"
 #include "platform/window/WinUser.h"
@@ -15,6 +17,8 @@ namespace {
 // environments' views are laid out by the program's screen layouts.
 void installScenes() {
     installViewLayouts<ScreenLayout>(&isStageDisplayOpen);
+    Stage::setSceneMaker(Stage::SETUP_SCENE,
+                         [](Stage* stage) -> MMScene* { return new SetupScene(stage); });
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The seven scenes of the game stage. The sign-in, set-up and game-mode scenes are
-// still empty: each shows the screen of script 30 and leaves for the credits on Escape.
+// The placeholders of the game stage's scenes that the program installs from the libraries
+// above this one: each shows the screen of script 30 and leaves for the credits on Escape.
 #pragma once
 
 #include "game/flow/program/BaseScene.h"
@@ -18,11 +18,6 @@ class EmptyScene : public BaseScene {
 class SignInScene : public EmptyScene {
   public:
     explicit SignInScene(Stage* stage) : EmptyScene(stage, "SignInScene") {}
-};
-
-class SetupScene : public EmptyScene {
-  public:
-    explicit SetupScene(Stage* stage) : EmptyScene(stage, "SetupScene") {}
 };
 
 class TraditionalScene : public EmptyScene {

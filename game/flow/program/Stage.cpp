@@ -55,6 +55,13 @@ template <typename Placeholder> MMScene* makeScene(Stage* stage, int32_t index) 
     return new Placeholder(stage);
 }
 
+// A scene whose placeholder is the empty scene under the scene's name.
+MMScene* makeScene(Stage* stage, int32_t index, const char* name) {
+    if (sceneMakers[index] != nullptr)
+        return sceneMakers[index](stage);
+    return new EmptyScene(stage, name);
+}
+
 } // namespace
 
 void Stage::setSceneMaker(SceneIndex index, SceneMaker maker) {
@@ -66,7 +73,7 @@ Stage::Stage(StageWindow* window, const MMRect& stageRect)
     : MMStage(window, stageRect, 32), systemVolume_(MMGetMasterVolume()) {
     scenes_[INTRO_SCENE] = new IntroScene(this);
     scenes_[SIGN_IN_SCENE] = makeScene<SignInScene>(this, SIGN_IN_SCENE);
-    scenes_[SETUP_SCENE] = makeScene<SetupScene>(this, SETUP_SCENE);
+    scenes_[SETUP_SCENE] = makeScene(this, SETUP_SCENE, "SetupScene");
     scenes_[CREDITS_SCENE] = new CreditsScene(this);
     scenes_[TRADITIONAL_SCENE] = makeScene<TraditionalScene>(this, TRADITIONAL_SCENE);
     scenes_[CHALLENGE_SCENE] = makeScene<ChallengeScene>(this, CHALLENGE_SCENE);

@@ -1,0 +1,101 @@
+// The preferences dialog of the set-up scene and the four dialogs that stack above it:
+// entering the set-up password, changing it, and the notes for a wrong password and for
+// a new password typed differently twice. The preferences edit the user's volume, speech
+// and character-performance flags and the categories of the current pack that may be
+// asked; once the password has been entered (until the program ends), also whether the
+// game may go on the Internet. Stage thread only.
+#pragma once
+
+#include "game/flow/setup/SetupStates.h"
+
+#include <cstdint>
+#include <memory>
+
+class ButtonMolecule;
+class OneLineTextEditMolecule;
+class QuestionBank;
+
+class PreferencesDialogState : public BaseSetupDialogState {
+  public:
+    static constexpr int32_t MAX_CATEGORIES = 20;
+    static constexpr uint16_t VOLUME_GROUP = 12;
+
+    PreferencesDialogState(BaseScene* scene, int32_t layoutScript);
+    ~PreferencesDialogState() override;
+    void enter() override;
+    void exit() override;
+    void handleEvent(const EMEvent& event) override;
+
+    // Button 14 (enter the password) or 15 (change it) shows, and the Internet toggle is
+    // enabled, by whether the password has been entered.
+    void updatePasswordButtons();
+    // The master volume for the level: the top level of the volume buttons is 1024.
+    void applyVolume(int32_t level);
+    void setVolume(int32_t level);
+    void toggleSpeech();
+    void toggleCategory(int32_t category);
+    void accept();
+
+    int32_t getVolumeLevel() const { return volume_; }
+    bool getCategoryFlag(int32_t category) const;
+    ScreenLayout* getCategoryLayout() const { return categoryLayout_.get(); }
+
+  private:
+    // Flips the toggle of the code (and value, for the categories); the new state.
+    bool flip(ButtonMolecule* button);
+    ButtonMolecule* control(uint16_t code) const;
+    ButtonMolecule* categoryButton(int32_t category) const;
+    void buildCategories();
+    bool anySelected() const;
+
+    int32_t volume_ = 0;
+    uint8_t preferences_[4] = {}; // speech, performances and the two bytes after them
+    bool internet_ = false;
+    int16_t categoryCount_ = 0;
+    uint8_t categories_[MAX_CATEGORIES] = {};
+    std::unique_ptr<QuestionBank> bank_;
+    std::unique_ptr<ScreenLayout> categoryLayout_;
+};
+
+class EnterPasswordDialogState : public BaseSetupDialogState {
+  public:
+    static constexpr int32_t PASSWORD_FIELD = 1;
+    using BaseSetupDialogState::BaseSetupDialogState;
+    void enter() override;
+    void exit() override;
+    void handleEvent(const EMEvent& event) override;
+
+  private:
+    OneLineTextEditMolecule* field_ = nullptr;
+};
+
+class ChangePasswordDialogState : public BaseSetupDialogState {
+  public:
+    enum Field : int32_t { OLD_PASSWORD = 1, NEW_PASSWORD = 2, NEW_AGAIN = 3 };
+    // The longest password the users file keeps.
+    static constexpr size_t MAX_PASSWORD = 32;
+
+    using BaseSetupDialogState::BaseSetupDialogState;
+    void enter() override;
+    void exit() override;
+    void handleEvent(const EMEvent& event) override;
+    void accept();
+
+    OneLineTextEditMolecule* getCurrentField() const { return current_; }
+
+  private:
+    OneLineTextEditMolecule* field(int32_t id) const;
+    const char* textOf(int32_t id) const;
+    void focusNext();
+
+    OneLineTextEditMolecule* current_ = nullptr;
+    bool noPassword_ = false;
+};
+
+// The notes of a wrong password and of a new password typed differently twice: OK closes
+// and gives the focus back to the password dialog below.
+class BadPasswordDialogState : public BaseSetupDialogState {
+  public:
+    using BaseSetupDialogState::BaseSetupDialogState;
+    void handleEvent(const EMEvent& event) override;
+};

@@ -1,0 +1,103 @@
+#include "game/flow/setup/SetupScene.h"
+
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/uu/UUStrings.h"
+#include "game/content/questions/GamePackManager.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/UserList.h"
+#include "game/content/widgets/RadioButtonGroup.h"
+#include "game/flow/program/EditionScripts.h"
+#include "game/flow/program/ScreenLayout.h"
+#include "game/flow/setup/GameStartDialogs.h"
+#include "game/flow/setup/PreferencesDialogs.h"
+#include "game/flow/setup/SetupLists.h"
+#include "game/flow/setup/SetupStates.h"
+
+namespace {
+
+// The text of the key's first row, empty when there is none.
+void copyPage(const MMScriptHandle& script, uint16_t key, char* page) {
+    const int32_t row = script.hasData() ? script.findField(key, 0, 0) : -1;
+    const char* text = row >= 0 ? script.getText(row, 2) : nullptr;
+    UUCopyString(text != nullptr ? text : "", page, int32_t(SetupScene::PAGE_SIZE));
+}
+
+uint32_t layoutId(uint16_t key) {
+    return static_cast<uint32_t>(SetupScene::layoutOf(key));
+}
+
+} // namespace
+
+int32_t SetupScene::setupScript() {
+    return editionScript(SETUP_TABLE_SCRIPT);
+}
+
+int32_t SetupScene::layoutOf(uint16_t key) {
+    const int32_t script = setupScript();
+    return script >= 0 ? fieldScriptRef(uint32_t(script), key, 0) : -1;
+}
+
+void SetupScene::open() {
+    createLayout(layoutId(SCREEN_LAYOUT));
+    User* user =
+        GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    ScrollingListMolecule* list = nullptr;
+    if (GameWide::packManager != nullptr && getLayout()->findScrollingList(PACK_LIST, list)) {
+        fillPackList(*GameWide::packManager, *list);
+        if (user != nullptr)
+            list->selectValue(int32_t(user->getCurrentPack()));
+    }
+    RadioButtonGroup* modes = nullptr;
+    if (user != nullptr && getLayout()->findRadioGroup(GAME_MODE_GROUP, modes))
+        modes->selectValue(user->gameMode);
+    const int32_t script = setupScript();
+    MMScriptHandle handle;
+    if (script >= 0)
+        handle.open(uint32_t(script));
+    copyPage(handle, WEB_PAGE, webPage_);
+    copyPage(handle, DOWNLOAD_PAGE, downloadPage_);
+    handle.close();
+    BaseScene::open();
+}
+
+std::unique_ptr<EMContext> SetupScene::createContext() {
+    return std::make_unique<SetupContext>(this);
+}
+
+SetupContext::SetupContext(SetupScene* scene) : EMContext(scene) {
+    using Key = SetupScene::Key;
+    const auto layout = [](Key key) { return SetupScene::layoutOf(key); };
+    registerState(new SetupSceneState(scene), SETUP_SCENE_STATE);
+    registerState(new SetupConfirmQuitDialogState(scene, layout(SetupScene::QUIT_LAYOUT)),
+                  SETUP_CONFIRM_QUIT);
+    registerState(new PreferencesDialogState(scene, layout(SetupScene::PREFERENCES_LAYOUT)),
+                  PREFERENCES_DIALOG);
+    registerState(new EnterPasswordDialogState(scene, layout(SetupScene::ENTER_PASSWORD_LAYOUT)),
+                  ENTER_PASSWORD_DIALOG);
+    registerState(new ChangePasswordDialogState(scene, layout(SetupScene::CHANGE_PASSWORD_LAYOUT)),
+                  CHANGE_PASSWORD_DIALOG);
+    registerState(new BadPasswordDialogState(scene, layout(SetupScene::BAD_PASSWORD_LAYOUT)),
+                  BAD_PASSWORD_DIALOG);
+    registerState(new BadPasswordDialogState(scene, layout(SetupScene::BAD_CHANGE_PASSWORD_LAYOUT)),
+                  BAD_CHANGE_PASSWORD_DIALOG);
+    registerState(
+        new TraditionalSplashDialogState(scene, layout(SetupScene::TRADITIONAL_SPLASH_LAYOUT)),
+        TRADITIONAL_SPLASH_DIALOG);
+    registerState(
+        new ChallengeSplashDialogState(scene, layout(SetupScene::CHALLENGE_SPLASH_LAYOUT)),
+        CHALLENGE_SPLASH_DIALOG);
+    registerState(
+        new CompetitionSplashDialogState(scene, layout(SetupScene::COMPETITION_SPLASH_LAYOUT)),
+        COMPETITION_SPLASH_DIALOG);
+    registerState(new ConnectivityDialogState(scene, layout(SetupScene::CONNECTIVITY_LAYOUT)),
+                  CONNECTIVITY_DIALOG);
+    registerState(new KeyboardSignInDialogState(scene, layout(SetupScene::KEYBOARD_SIGN_IN_LAYOUT)),
+                  KEYBOARD_SIGN_IN_DIALOG);
+    registerState(new InternetSignInDialogState(scene, layout(SetupScene::INTERNET_SIGN_IN_LAYOUT)),
+                  INTERNET_SIGN_IN_DIALOG);
+    registerState(
+        new ComputerOpponentDialogState(scene, layout(SetupScene::COMPUTER_OPPONENT_LAYOUT)),
+        COMPUTER_OPPONENT_DIALOG);
+    registerState(new DownloadPatchDialogState(scene, layout(SetupScene::DOWNLOAD_PATCH_LAYOUT)),
+                  DOWNLOAD_PATCH_DIALOG);
+}
