@@ -1,5 +1,7 @@
 #include "tools/rescomp/ContentChecker.h"
 
+#include "tools/rescomp/ScreenControls.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -22,6 +24,16 @@ struct KindRules {
 
 // The target of a text that names one of the bundle's picture fonts.
 constexpr const char* FONT_NAME = "font name";
+
+std::vector<FieldRule> setupRules() {
+    std::vector<FieldRule> fields;
+    for (uint16_t key = 0; key <= 16; ++key)
+        fields.push_back({key, key == 12 || key == 14 ? 0 : 1, 1, {FieldType::ScriptRef}, "screen-layout"});
+    fields.push_back({17, 0, 1, {FieldType::U16}, nullptr});
+    fields.push_back({18, 1, 1, {FieldType::Text}, nullptr});
+    fields.push_back({19, 1, 1, {FieldType::Text}, nullptr});
+    return fields;
+}
 
 // The records the game reads, by kind.
 const std::vector<KindRules>& rules() {
@@ -137,7 +149,8 @@ const std::vector<KindRules>& rules() {
           {6, 0, 1, {FieldType::I32}, nullptr},
           {7, 0, 1, font, FONT_NAME},
           {8, 0, 1, sound, nullptr},
-          {9, 0, 1000, {FieldType::Text}, nullptr}}},
+          {9, 0, 1000, {FieldType::Text}, nullptr},
+          {10, 0, 1, {FieldType::I32}, nullptr}}},
         {"edit",
          {{0, 1, 1, {FieldType::I32}, nullptr},
           {1, 1, 1, font, FONT_NAME},
@@ -194,7 +207,32 @@ const std::vector<KindRules>& rules() {
           {20, 1, 1, sound, nullptr},
           {21, 1, 1, sound, nullptr},
           {22, 1, 1, sound, nullptr}}},
-        {"screen-layout", {{0, 0, 1, {FieldType::I32}, nullptr}, {2, 0, 1000, {FieldType::ScriptRef}, "picture"}}},
+        {"screen-layout",
+         {{0, 0, 1, {FieldType::I32}, nullptr},
+          {1, 0, 1, {FieldType::ScriptRef}, nullptr},
+          {2, 0, 1000, {FieldType::ScriptRef}, "picture"},
+          {3, 0, 1, {FieldType::ScriptRef}, "input-grabber"},
+          {4, 0, 1000, {FieldType::ScriptRef}, "button"},
+          {5, 0, 1000, {FieldType::ScriptRef}, "button"},
+          {6, 0, 1000, {FieldType::ScriptRef}, "radio-group"},
+          {7, 0, 1000, {FieldType::ScriptRef}, "text-box"},
+          {8, 0, 1000, {FieldType::ScriptRef}, "list"},
+          {9, 0, 1000, {FieldType::ScriptRef}, "edit"},
+          {10, 0, 1000, {FieldType::ScriptRef}, nullptr},
+          {11, 0, 1000, {FieldType::ScriptRef}, nullptr},
+          {12, 0, 1000, {FieldType::ScriptRef}, nullptr},
+          {13, 0, 1, {FieldType::ScriptRef}, "pop-up"}}},
+        {"input-grabber",
+         {{0, 1, 1, {FieldType::Rect}, nullptr},
+          {1, 0, 1, {FieldType::I32}, nullptr},
+          {2, 0, 1, {FieldType::I32}, nullptr},
+          {3, 0, 1, {FieldType::I32}, nullptr},
+          {4, 0, 1, {FieldType::U16}, nullptr}}},
+        // The set-up scene: one script per edition; in it the layouts of the set-up screen
+        // and its dialogs (keys 0 to 16; 12 and 14 those of network play), a value the game
+        // does not use, the web pages of the web button and of the download note.
+        {"setup-table", {{0, 1, 1000, {FieldType::ScriptRef}, "setup"}}},
+        {"setup", setupRules()},
         // Rows 0 to 5: layout, splash picture, splash seconds, two logos (0 for none), introduction.
         {"intro", {{0, 6, 6, {FieldType::ScriptRef, FieldType::U16, FieldType::I16}, nullptr}}},
         {"intro-table", {{0, 1, 1000, {FieldType::ScriptRef}, "intro"}}},
@@ -657,6 +695,8 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
             throw ContentError(script.place,
                                "a pack holds at most 256 questions; its categories hold " +
                                    std::to_string(questions));
+    } else if (script.kind == "setup") {
+        checkSetupControls(bundle, script);
     } else if (script.kind == "users") {
         // Lists 1 to 4 are read at the row of the edition index.
         for (const auto& edition : bundle.scripts)

@@ -4,6 +4,7 @@
 #include "tools/rescomp/SoundEncoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -25,6 +26,12 @@ bool looksTrueFalse(const std::string& answer) {
 }
 
 enum class Speech { None, Questions, All };
+
+// Where the category toggles lie in the preferences dialog, above its panel.
+constexpr int32_t kCategoryLayer = 150;
+constexpr int32_t kCategoryOrigin[2] = {60, 294};
+constexpr int32_t kCategoryStep[2] = {104, 100};
+constexpr int32_t kCategoryColumns = 5;
 
 class PackBuilder {
   public:
@@ -52,6 +59,7 @@ class PackBuilder {
     std::string text(const YAML::Node& node, bool spoken);
     std::string question(const YAML::Node& node, const std::string& name);
     void category(const YAML::Node& node, int index);
+    void categoryButtons(size_t count, const SourcePlace& place);
     std::vector<std::string> profiles(const YAML::Node& node, const std::string& name);
 
     const YamlSource& source_;
@@ -194,6 +202,50 @@ void PackBuilder::category(const YAML::Node& node, int index) {
         row(record, 3, number(v, place));
 }
 
+// A round mark for a chosen category: a green disc with a white ring.
+RgbaImage chosenMark() {
+    constexpr int32_t size = 24;
+    RgbaImage image{size, size, std::vector<uint8_t>(size_t(size) * size * 4, 0)};
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            if (r > size / 2.0)
+                continue;
+            uint8_t* p = &image.pixels[(size_t(y) * size + size_t(x)) * 4];
+            const bool ring = r > size / 2.0 - 3;
+            p[0] = ring ? 255 : 47, p[1] = ring ? 255 : 160, p[2] = ring ? 255 : 63, p[3] = 255;
+        }
+    return image;
+}
+
+// The preferences' category toggles: one button per category (event 26, value = the
+// category), five to a row, with the mark at the picture's top-right corner when chosen.
+void PackBuilder::categoryButtons(size_t count, const SourcePlace& place) {
+    PictureEntry mark;
+    mark.name = "category.chosen";
+    mark.generated = chosenMark();
+    mark.place = place;
+    bundle_.pictures.push_back(std::move(mark));
+    std::vector<std::string> buttons;
+    for (size_t c = 0; c < count; ++c) {
+        buttons.push_back("category" + std::to_string(c) + ".button");
+        ScriptEntry& button = script(buttons.back(), "button", place);
+        const int32_t x = kCategoryOrigin[0] + kCategoryStep[0] * int32_t(c % kCategoryColumns);
+        const int32_t y = kCategoryOrigin[1] + kCategoryStep[1] * int32_t(c / kCategoryColumns);
+        row(button, 1, {FieldType::Point, {x, y}, "", place});
+        row(button, 2, symbol(FieldType::PictureId, "category" + std::to_string(c) + ".picture", place));
+        row(button, 5, {FieldType::I32, {26}, "", place});
+        row(button, 6, {FieldType::I32, {int32_t(c)}, "", place});
+        row(button, 13, symbol(FieldType::PictureId, "category.chosen", place));
+        row(button, 14, {FieldType::Point, {72, 0}, "", place});
+    }
+    ScriptEntry& layout = script("category-buttons", "screen-layout", place);
+    row(layout, 0, {FieldType::I32, {kCategoryLayer}, "", place});
+    for (const std::string& name : buttons)
+        row(layout, 5, symbol(FieldType::ScriptRef, name, place));
+}
+
 void PackBuilder::build() {
     const YAML::Node& root = source_.root();
     source_.onlyKeys(root, {"pack", "categories", "extra"});
@@ -258,6 +310,8 @@ void PackBuilder::build() {
     for (const auto& q : extraQuestions)
         row(extra, 2, symbol(FieldType::ScriptRef, q, place));
 
+    categoryButtons(categories.size(), place);
+
     ScriptEntry& head = bundle_.scripts.front();
     YAML::Node edition = source_.required(pack, "edition");
     row(head, 0, number(static_cast<uint16_t>(source_.integer(edition, 1, 0xFFFF)), place));
@@ -271,6 +325,7 @@ void PackBuilder::build() {
         at.numbers[1] = static_cast<int32_t>(source_.integer(corner[1], -32768, 32767));
     }
     row(head, 4, at);
+    row(head, 5, symbol(FieldType::ScriptRef, "category-buttons", place));
     row(head, 6, number(source_.boolean(pack, "edition_bound", false) ? 1 : 0, place));
     row(head, 7, symbol(FieldType::ScriptRef, "extra", place));
     for (size_t c = 0; c < categories.size(); ++c)

@@ -1,0 +1,225 @@
+#include "tools/rescomp/ScreenControls.h"
+
+#include "tools/rescomp/ContentError.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int32_t MAX_PASSWORD = 32;
+
+const ScriptEntry* named(const ContentBundle& bundle, const std::string& name) {
+    for (const auto& s : bundle.scripts)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+// The rows of the field in the record, in order.
+std::vector<const ScriptRow*> rowsOf(const ScriptEntry& script, uint16_t field) {
+    std::vector<const ScriptRow*> rows;
+    for (const auto& row : script.rows)
+        if (row.values.size() == 2 && static_cast<uint16_t>(row.values[0].numbers[0]) == field)
+            rows.push_back(&row);
+    return rows;
+}
+
+// The records the layout's rows of the key name.
+std::vector<const ScriptEntry*> recordsOf(const ContentBundle& bundle, const ScriptEntry& layout,
+                                          uint16_t key) {
+    std::vector<const ScriptEntry*> records;
+    for (const ScriptRow* row : rowsOf(layout, key))
+        if (const ScriptEntry* record = named(bundle, row->values[1].text))
+            records.push_back(record);
+    return records;
+}
+
+std::optional<int32_t> number(const ScriptEntry& record, uint16_t field) {
+    const auto rows = rowsOf(record, field);
+    if (rows.empty())
+        return std::nullopt;
+    return rows[0]->values[1].numbers[0];
+}
+
+// A button's field, read through its parent records as the game reads it.
+std::optional<int32_t> buttonField(const ContentBundle& bundle, const ScriptEntry& button,
+                                   uint16_t field) {
+    const ScriptEntry* record = &button;
+    for (int depth = 0; record != nullptr && depth < 99; ++depth) {
+        if (auto value = number(*record, field))
+            return value;
+        const auto parent = rowsOf(*record, 0);
+        record = parent.empty() ? nullptr : named(bundle, parent[0]->values[1].text);
+    }
+    return std::nullopt;
+}
+
+struct Controls {
+    std::set<std::pair<int32_t, int32_t>> buttons;                // {event, value}
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> groups; // event, values in order
+    std::vector<std::pair<int32_t, int32_t>> edits;               // {id, maximum length}
+    std::set<int32_t> lists;
+    std::set<int32_t> textBoxIds;
+    size_t firstTextBoxTexts = 0;
+    bool hasTextBox = false;
+};
+
+Controls controlsOf(const ContentBundle& bundle, const ScriptEntry& layout) {
+    Controls controls;
+    const auto button = [&](const ScriptEntry& record) {
+        return std::pair{buttonField(bundle, record, 5).value_or(0),
+                         buttonField(bundle, record, 6).value_or(0)};
+    };
+    for (uint16_t key : {4, 5})
+        for (const ScriptEntry* record : recordsOf(bundle, layout, key))
+            controls.buttons.insert(button(*record));
+    for (const ScriptEntry* group : recordsOf(bundle, layout, 6)) {
+        std::vector<int32_t> values;
+        int32_t event = -1;
+        for (const ScriptEntry* record : recordsOf(bundle, *group, 0)) {
+            const auto [code, value] = button(*record);
+            event = event == -1 ? code : event;
+            values.push_back(value);
+        }
+        controls.groups.emplace_back(event, values);
+    }
+    for (const ScriptEntry* edit : recordsOf(bundle, layout, 9))
+        controls.edits.emplace_back(number(*edit, 0).value_or(-1), number(*edit, 4).value_or(0));
+    for (const ScriptEntry* list : recordsOf(bundle, layout, 8))
+        controls.lists.insert(number(*list, 10).value_or(0));
+    for (const ScriptEntry* box : recordsOf(bundle, layout, 7)) {
+        if (!controls.hasTextBox)
+            controls.firstTextBoxTexts = rowsOf(*box, 9).size();
+        controls.hasTextBox = true;
+        if (auto id = number(*box, 10))
+            controls.textBoxIds.insert(*id);
+    }
+    return controls;
+}
+
+// What one screen must hold.
+struct Needs {
+    uint16_t key;
+    const char* screen;
+    std::vector<std::pair<int32_t, int32_t>> buttons; // {event, value}; value -1: any
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> groups;
+    std::vector<int32_t> edits; // ids of password-length fields
+    std::vector<int32_t> lists;
+    std::vector<int32_t> textBoxIds;
+    size_t firstTextBoxTexts = 0;
+};
+
+const std::vector<Needs>& setupNeeds() {
+    static const std::vector<Needs> needs = {
+        {0,
+         "the set-up screen",
+         {{18, -1}, {30, -1}, {29, 0}, {3, -1}},
+         {{22, {0, 1, 2}}},
+         {},
+         {25},
+         {},
+         0},
+        {1, "the quit confirmation", {{10, -1}, {11, -1}}, {}, {}, {}, {}, 0},
+        // The volume steps are 1024 / (buttons - 1): five levels, 0 to 4.
+        {2,
+         "the preferences",
+         {{8, -1}, {9, -1}, {13, -1}, {14, -1}, {15, -1}, {18, -1}, {16, -1}},
+         {{12, {0, 1, 2, 3, 4}}},
+         {},
+         {},
+         {},
+         0},
+        {3, "the password entry", {{18, -1}, {16, -1}}, {}, {1}, {}, {}, 0},
+        {4, "the password change", {{18, -1}, {16, -1}}, {}, {1, 2, 3}, {}, {}, 0},
+        {5, "the wrong-password note", {{18, -1}}, {}, {}, {}, {}, 0},
+        {6, "the new-password note", {{18, -1}}, {}, {}, {}, {}, 0},
+        {7, "the Traditional splash", {{19, -1}, {16, -1}}, {}, {}, {}, {}, 0},
+        {8, "the Challenge splash", {{19, -1}, {16, -1}, {20, -1}}, {}, {}, {}, {}, 0},
+        {9, "the Competition splash", {{19, -1}, {16, -1}, {20, -1}}, {}, {}, {}, {}, 0},
+        {10,
+         "the connectivity dialog",
+         {{18, -1}, {16, -1}},
+         {{21, {1, 2, 3, 4}}, {23, {1, 2, 3, 4}}},
+         {},
+         {},
+         {1},
+         0},
+        {11, "the keyboard sign-in", {{18, -1}, {16, -1}}, {}, {5, 6, 7}, {24, 25}, {}, 0},
+        {13, "the Internet sign-in", {{18, -1}, {16, -1}}, {}, {}, {24}, {}, 0},
+        {15,
+         "the computer-opponent choice",
+         {{27, 0}, {27, 1}, {27, 2}, {27, 3}, {27, 4}, {27, 5}, {16, -1}},
+         {},
+         {},
+         {},
+         {},
+         6},
+        {16, "the download note", {{17, -1}, {16, -1}}, {}, {}, {}, {}, 0},
+    };
+    return needs;
+}
+
+std::string join(const std::vector<int32_t>& values) {
+    std::string text;
+    for (int32_t v : values)
+        text += (text.empty() ? "" : ", ") + std::to_string(v);
+    return text;
+}
+
+void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRow& at) {
+    const ScriptEntry* layout = named(bundle, at.values[1].text);
+    if (layout == nullptr)
+        return;
+    const Controls controls = controlsOf(bundle, *layout);
+    const auto fail = [&](const std::string& what) {
+        throw ContentError(at.place,
+                           std::string(needs.screen) + " (\"" + layout->name + "\") needs " + what);
+    };
+    for (const auto& [event, value] : needs.buttons) {
+        const bool found =
+            std::any_of(controls.buttons.begin(), controls.buttons.end(), [&](const auto& b) {
+                return b.first == event && (value == -1 || b.second == value);
+            });
+        if (!found)
+            fail("a button that posts event " + std::to_string(event) +
+                 (value == -1 ? std::string() : " with value " + std::to_string(value)));
+    }
+    for (const auto& [event, values] : needs.groups) {
+        const auto group = std::find_if(controls.groups.begin(), controls.groups.end(),
+                                        [&](const auto& g) { return g.first == event; });
+        if (group == controls.groups.end() || group->second != values)
+            fail("a radio group of event " + std::to_string(event) + " with " +
+                 std::to_string(values.size()) + " buttons of the values " + join(values));
+    }
+    for (int32_t id : needs.edits) {
+        const auto edit = std::find_if(controls.edits.begin(), controls.edits.end(),
+                                       [&](const auto& e) { return e.first == id; });
+        if (edit == controls.edits.end())
+            fail("an edit field with id " + std::to_string(id));
+        // A name or password longer than the users file keeps must not be typed.
+        if (edit->second < 1 || edit->second > MAX_PASSWORD)
+            fail("its edit field " + std::to_string(id) + " to take 1 to 32 characters");
+    }
+    for (int32_t id : needs.lists)
+        if (!controls.lists.count(id))
+            fail("a list with id " + std::to_string(id));
+    for (int32_t id : needs.textBoxIds)
+        if (!controls.textBoxIds.count(id))
+            fail("a text box with id " + std::to_string(id));
+    if (needs.firstTextBoxTexts > 0 && controls.firstTextBoxTexts < needs.firstTextBoxTexts)
+        fail("a first text box with " + std::to_string(needs.firstTextBoxTexts) +
+             " alternative texts");
+}
+
+} // namespace
+
+void checkSetupControls(const ContentBundle& bundle, const ScriptEntry& setup) {
+    for (const Needs& needs : setupNeeds())
+        for (const ScriptRow* row : rowsOf(setup, needs.key))
+            checkScreen(bundle, needs, *row);
+}
