@@ -111,7 +111,7 @@ struct Needs {
     std::vector<int32_t> edits; // ids of password-length fields
     std::vector<int32_t> lists;
     std::vector<int32_t> textBoxIds;
-    size_t firstTextBoxTexts = 0;
+    size_t firstTextBoxTexts = 0; // alternatives after its own text
 };
 
 const std::vector<Needs>& setupNeeds() {
@@ -158,7 +158,7 @@ const std::vector<Needs>& setupNeeds() {
          {},
          {},
          {},
-         6},
+         5},
         {16, "the download note", {{17, -1}, {16, -1}}, {}, {}, {}, {}, 0},
     };
     return needs;
