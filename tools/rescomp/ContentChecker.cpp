@@ -150,6 +150,7 @@ const std::vector<KindRules>& rules() {
           {7, 0, 1, font, FONT_NAME},
           {8, 0, 1, sound, nullptr},
           {9, 0, 1000, {FieldType::Text}, nullptr},
+          // The box's id, by which the game's states find it.
           {10, 0, 1, {FieldType::I32}, nullptr}}},
         {"edit",
          {{0, 1, 1, {FieldType::I32}, nullptr},
@@ -207,6 +208,8 @@ const std::vector<KindRules>& rules() {
           {20, 1, 1, sound, nullptr},
           {21, 1, 1, sound, nullptr},
           {22, 1, 1, sound, nullptr}}},
+        // Key 0 the layer base; the other keys name one widget record each (keys 1, 3 and 13
+        // only in their first row).
         {"screen-layout",
          {{0, 0, 1, {FieldType::I32}, nullptr},
           {1, 0, 1, {FieldType::ScriptRef}, nullptr},
@@ -218,16 +221,18 @@ const std::vector<KindRules>& rules() {
           {7, 0, 1000, {FieldType::ScriptRef}, "text-box"},
           {8, 0, 1000, {FieldType::ScriptRef}, "list"},
           {9, 0, 1000, {FieldType::ScriptRef}, "edit"},
-          {10, 0, 1000, {FieldType::ScriptRef}, nullptr},
+          {10, 0, 1000, {FieldType::ScriptRef}, "event-animation"},
           {11, 0, 1000, {FieldType::ScriptRef}, nullptr},
           {12, 0, 1000, {FieldType::ScriptRef}, nullptr},
           {13, 0, 1, {FieldType::ScriptRef}, "pop-up"}}},
+        // The rectangle, the layer, the event type and value; field 4 present: takes the focus.
         {"input-grabber",
          {{0, 1, 1, {FieldType::Rect}, nullptr},
           {1, 0, 1, {FieldType::I32}, nullptr},
           {2, 0, 1, {FieldType::I32}, nullptr},
           {3, 0, 1, {FieldType::I32}, nullptr},
           {4, 0, 1, {FieldType::U16}, nullptr}}},
+        {"event-animation", {{0, 1, 1, {FieldType::U16}, nullptr}, {1, 1, 1, {FieldType::ScriptRef}, nullptr}}},
         // The set-up scene: one script per edition; in it the layouts of the set-up screen
         // and its dialogs (keys 0 to 16; 12 and 14 those of network play), a value the game
         // does not use, the web pages of the web button and of the download note.
@@ -323,6 +328,18 @@ const std::vector<KindRules>& rules() {
           {4, 0, 1000, picture, nullptr},
           {5, 0, 1000, picture, nullptr},
           {6, 0, 1000, picture, nullptr}}},
+        {"sign-in-table", {{0, 1, 1000, {FieldType::ScriptRef}, "sign-in"}}},
+        // The scene's layout, the delete-user and confirm-quit dialogs' layouts, the new
+        // player's introduction and its closing animation (optional).
+        {"sign-in",
+         {{0, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {2, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {3, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {4, 1, 1, {FieldType::ScriptRef}, "new-player-introduction"},
+          {5, 0, 1, {FieldType::ScriptRef}, nullptr}}},
+        // The first performance and the layout.
+        {"new-player-introduction",
+         {{0, 1, 1, {FieldType::I32}, nullptr}, {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"}}},
     };
     return table;
 }
@@ -669,13 +686,99 @@ void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
                 throw ContentError(script.place,
                                    "the environment editions need a row for edition " +
                                        std::to_string(rowsOf(edition, 0)[0]->values[1].numbers[0]));
+// The number in the first row of the field, or -1.
+int32_t numberOf(const ScriptEntry& script, uint16_t field) {
+    const ScriptRow* row = fieldRow(script, field);
+    return row != nullptr ? row->values[1].numbers[0] : -1;
+}
+
+// A button record's field, read through its parent records (field 0); -1 when none has it.
+int32_t buttonNumber(const ContentBundle& bundle, const ScriptEntry& button, uint16_t field) {
+    const ScriptEntry* record = &button;
+    for (int depth = 0; record != nullptr && depth < 99; ++depth) {
+        if (fieldRow(*record, field) != nullptr)
+            return numberOf(*record, field);
+        const ScriptRow* parent = fieldRow(*record, 0);
+        record = parent != nullptr ? scriptNamed(bundle, parent->values[1].text) : nullptr;
+    }
+    return -1;
+}
+
+// The controls of a screen layout that the game's states look for.
+struct LayoutControls {
+    std::vector<std::pair<int32_t, int32_t>> buttons; // {event code, value}
+    std::vector<int32_t> lists;                        // list ids
+    std::vector<int32_t> editFields;                   // edit-field ids
+    std::vector<const ScriptEntry*> textBoxes;
+};
+
+LayoutControls controlsOf(const ContentBundle& bundle, const ScriptEntry& layout) {
+    LayoutControls controls;
+    auto each = [&](uint16_t key, auto take) {
+        for (const ScriptRow* row : rowsOf(layout, key))
+            if (const ScriptEntry* widget = scriptNamed(bundle, row->values[1].text))
+                take(*widget);
+    };
+    for (uint16_t key : {uint16_t(4), uint16_t(5)})
+        each(key, [&](const ScriptEntry& b) {
+            controls.buttons.emplace_back(buttonNumber(bundle, b, 5), buttonNumber(bundle, b, 6));
+        });
+    each(8, [&](const ScriptEntry& l) { controls.lists.push_back(numberOf(l, 10)); });
+    each(9, [&](const ScriptEntry& e) { controls.editFields.push_back(numberOf(e, 0)); });
+    each(7, [&](const ScriptEntry& t) { controls.textBoxes.push_back(&t); });
+    return controls;
+}
+
+template <typename T> bool holds(const std::vector<T>& values, const T& value) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// The layout that the record's field names, or null.
+const ScriptEntry* layoutAt(const ContentBundle& bundle, const ScriptEntry& record, uint16_t field) {
+    const ScriptRow* row = fieldRow(record, field);
+    return row != nullptr ? scriptNamed(bundle, row->values[1].text) : nullptr;
+}
+
+// The sign-in screen has the name field (0), the user list (24), OK (18) and the delete
+// button (28, value 0); each dialog has Yes (10) and No (11); the delete-user question
+// shows the name in place of its one "%s".
+void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
+    auto need = [&](bool present, const ScriptEntry& layout, const std::string& what) {
+        if (!present)
+            throw ContentError(layout.place, "the layout \"" + layout.name + "\" of the sign-in record \"" +
+                                                 record.name + "\" needs " + what);
+    };
+    if (const ScriptEntry* screen = layoutAt(bundle, record, 0)) {
+        const LayoutControls c = controlsOf(bundle, *screen);
+        need(holds(c.editFields, 0), *screen, "the edit field 0 for the name");
+        need(holds(c.lists, 24), *screen, "the list 24 of the users");
+        need(holds(c.buttons, {18, 0}), *screen, "an OK button (18, value 0)");
+        need(holds(c.buttons, {28, 0}), *screen, "a delete button (28, value 0)");
+    }
+    for (uint16_t field : {uint16_t(2), uint16_t(3)}) {
+        const ScriptEntry* dialog = layoutAt(bundle, record, field);
+        if (dialog == nullptr)
+            continue;
+        const LayoutControls c = controlsOf(bundle, *dialog);
+        need(holds(c.buttons, {10, 0}) && holds(c.buttons, {11, 0}), *dialog,
+             "a Yes button (10, value 0) and a No button (11, value 0)");
+        need(!c.textBoxes.empty(), *dialog, "a text box for its question");
+        if (field != 2)
+            continue;
+        const ScriptRow* text = fieldRow(*c.textBoxes[0], 4);
+        const std::string question = text != nullptr ? text->values[1].text : "";
+        const size_t at = question.find("%s");
+        need(at != std::string::npos && question.find("%s", at + 1) == std::string::npos, *dialog,
+             "a question whose text holds one \"%s\" for the name");
     }
 }
 
 // Rules of a record that look beyond its own rows' types: what the game
 // indexes with the values, and what the records they name must hold.
 void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
-    if (script.kind == "category") {
+    if (script.kind == "sign-in") {
+        checkSignIn(bundle, script);
+    } else if (script.kind == "category") {
         // List 3 numbers questions of list 2; the game ignores others.
         size_t questions = rowsOf(script, 2).size();
         for (const ScriptRow* row : rowsOf(script, 3))
