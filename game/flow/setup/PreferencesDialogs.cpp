@@ -159,15 +159,14 @@ void PreferencesDialogState::toggleCategory(int32_t category) {
         return;
     const bool on = flip(button);
     categories_[category] = on ? 1 : 0;
-    int32_t index = -1;
+    if (on || anySelected())
+        return;
+    // None is on: the neighbour in button order goes on (the next after the first); with
+    // no neighbour that can, the category stays on.
+    int32_t index = 0;
     ButtonMolecule* other = nullptr;
-    for (int32_t i = 0; categoryLayout_->getButtonAt(i, other); ++i) {
-        if (on || other->getVisual()->isSelected())
-            return;
-        if (other == button)
-            index = i;
-    }
-    // None is on: the neighbour in button order goes on (the next after the first).
+    while (categoryLayout_->getButtonAt(index, other) && other != button)
+        ++index;
     if (categoryLayout_->getButtonAt(index == 0 ? 1 : index - 1, other) && other != button)
         toggleCategory(other->getMouse()->getEventValue());
     if (!anySelected()) {

@@ -75,8 +75,6 @@ SetupSceneState::SetupSceneState(BaseScene* scene) : BaseSetupState(scene) {
     opener_.findBrowser();
 }
 
-SetupSceneState::~SetupSceneState() = default;
-
 void SetupSceneState::enter() {
     refreshPackList();
     notifier_ = new (std::nothrow) ApplicationActivationNotifier(

@@ -58,7 +58,6 @@ class BaseSetupDialogState : public BaseSetupState {
 class SetupSceneState : public BaseSetupState {
   public:
     explicit SetupSceneState(BaseScene* scene);
-    ~SetupSceneState() override;
     void enter() override;
     void exit() override;
     void handleEvent(const EMEvent& event) override;

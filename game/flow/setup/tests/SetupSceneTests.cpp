@@ -171,6 +171,19 @@ TEST_F(SetupScreenTest, PreferencesWithoutAQuestionBankShowNoCategoriesAndStillW
     GameWide::packManager = packs.get();
 }
 
+TEST_F(SetupScreenTest, ARescanWhileThePreferencesAreOpenKeepsTheirCategories) {
+    send(EVENT_PREFERENCES);
+    send(EVENT_APPLICATION_ACTIVATED); // the packs are looked for again under the dialog
+    ScrollingListMolecule* list = nullptr;
+    ASSERT_TRUE(scene->getLayout()->findScrollingList(SetupScene::PACK_LIST, list));
+    EXPECT_EQ(list->rowCount(), packs->packCount());
+    EXPECT_EQ(top(), state(PREFERENCES_DIALOG));
+    send(EVENT_CATEGORY_TOGGLE, 1);
+    EXPECT_FALSE(preferences().getCategoryFlag(1));
+    send(EVENT_OK);
+    EXPECT_FALSE(user().getCurrentPackInfo()->isCategoryEnabled(1));
+}
+
 TEST_F(SetupScreenTest, TheWrongSetupPasswordIsRefused) {
     ASSERT_TRUE(users().setPassword("secret"));
     ASSERT_TRUE(users().save());
