@@ -3,6 +3,7 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UURandom.h"
+#include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
@@ -14,7 +15,6 @@
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
-#include "game/flow/setup/ComputerOpponentChoice.h"
 #include "game/flow/setup/SetupLists.h"
 #include "game/flow/setup/SetupScene.h"
 

@@ -1,14 +1,14 @@
 // The game-start dialogs on the demo content: the mode splashes, the connectivity dialog,
 // the keyboard sign-in, the Internet screen name, the computer opponents and the download
-// note; the "network.ini" flags and the computer-opponent choice.
+// note; the "network.ini" flags.
 #include "game/flow/setup/tests/SetupFixture.h"
 
+#include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/OneLineTextEditMolecule.h"
 #include "game/content/widgets/RadioButtonGroup.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/events/EMEventType.h"
-#include "game/flow/setup/ComputerOpponentChoice.h"
 #include "game/flow/setup/GameStartDialogs.h"
 
 #include <cstring>
@@ -220,19 +220,6 @@ TEST(NetworkFlags, ReadFromTheByteAfterEachEqualsSign) {
         EXPECT_EQ(flags.internet, c.internet) << c.text;
         EXPECT_EQ(flags.localNetwork, c.local) << c.text;
     }
-}
-
-TEST(ComputerOpponentChoice, CountsTheChosenAfterAReset) {
-    ComputerOpponentChoice& choice = ComputerOpponentChoice::get();
-    choice.setChosen(3, 1);
-    choice.reset(2);
-    EXPECT_EQ(choice.countChosen(), 0);
-    choice.setChosen(1, 1);
-    choice.setChosen(4, 1);
-    choice.setChosen(6, 1);
-    choice.setChosen(-1, 1);
-    EXPECT_EQ(choice.getCount(), 2);
-    EXPECT_EQ(choice.countChosen(), 2);
 }
 
 } // namespace
