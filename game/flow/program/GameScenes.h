@@ -1,5 +1,6 @@
-// The placeholders of the game stage's scenes that the program installs from the libraries
-// above this one: each shows the screen of script 30 and leaves for the credits on Escape.
+// The game stage's intro and credits scenes, and the placeholders of the scenes the program
+// installs from the libraries above this one: each placeholder shows the screen of script 30
+// and leaves for the credits on Escape.
 #pragma once
 
 #include "game/flow/program/BaseScene.h"
