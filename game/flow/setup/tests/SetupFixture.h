@@ -1,7 +1,7 @@
-// The set-up scene on a headless game stage, over the demo content as the build made it
-// (the edition's scripts, pictures and sounds, and its packs in the program folder), with
-// the users file in a temporary folder, one user signed in, a browser that only records and
-// events posted to the scene's queue.
+// The set-up scene on a headless game stage (its thread's start makes the game-wide
+// objects), over the demo content as the build made it (the edition's scripts, pictures and
+// sounds, and its packs in the program folder), with the users file in a temporary folder,
+// one user signed in, a browser that only records and events posted to the scene's queue.
 #pragma once
 
 #include "framework/af/AFErrorState.h"
@@ -15,7 +15,6 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"
 #include "game/content/questions/UserList.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
 #include "game/flow/events/EMContext.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
@@ -31,8 +30,6 @@
 #include <vector>
 
 namespace setuptest {
-
-constexpr uint32_t FONT_LIST = 1;
 
 class ProgramFolder : public GamePackRoots {
   public:
@@ -70,20 +67,8 @@ class SetupTest : public ::testing::Test {
         // Without the game's display the dialogs' molecules stay until the scene closes;
         // a bank of the pack keeps the pack's pictures open for them until then.
         packOpen = packs->createQuestionBank(packs->getDefaultPackId());
-        harness->start(scene);
-        // The stage makes what the game has of the game-wide objects; the rest are the test's.
-        if (PictureFontList::current() == nullptr) {
-            fonts = std::make_unique<PictureFontList>(FONT_LIST);
-            PictureFontList::setCurrent(fonts.get());
-        }
-        if (WidgetServices::current() == nullptr) {
-            services = std::make_unique<widgettest::FakeServices>(*stage->getSoundManager());
-            WidgetServices::install(services.get());
-        }
-        if (GameWide::userList == nullptr) {
-            ownUsers = std::make_unique<UserList>();
-            GameWide::userList = ownUsers.get();
-        }
+        harness->start(scene); // the stage thread's start makes the users, fonts and services
+        ASSERT_NE(GameWide::userList, nullptr);
         ASSERT_TRUE(users().signIn("Ada"));
         cycles(3);
         ASSERT_EQ(stage->getCurrentScene(), scene);
@@ -91,18 +76,6 @@ class SetupTest : public ::testing::Test {
     void TearDown() override {
         harness->finish();
         packOpen.reset();
-        if (ownUsers) {
-            GameWide::userList = nullptr;
-            ownUsers.reset();
-        }
-        if (services) {
-            WidgetServices::install(nullptr);
-            services.reset();
-        }
-        if (fonts) {
-            PictureFontList::setCurrent(nullptr);
-            fonts.reset();
-        }
         GameWide::packManager = nullptr;
         harness.reset();
         stage.reset();
@@ -147,9 +120,6 @@ class SetupTest : public ::testing::Test {
     std::unique_ptr<Stage> stage;
     std::unique_ptr<MMStageHarness> harness;
     SetupScene* scene = nullptr;
-    std::unique_ptr<PictureFontList> fonts;
-    std::unique_ptr<widgettest::FakeServices> services;
-    std::unique_ptr<UserList> ownUsers;
 };
 
 } // namespace setuptest
