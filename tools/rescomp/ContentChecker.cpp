@@ -686,6 +686,9 @@ void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
                 throw ContentError(script.place,
                                    "the environment editions need a row for edition " +
                                        std::to_string(rowsOf(edition, 0)[0]->values[1].numbers[0]));
+    }
+}
+
 // The number in the first row of the field, or -1.
 int32_t numberOf(const ScriptEntry& script, uint16_t field) {
     const ScriptRow* row = fieldRow(script, field);
