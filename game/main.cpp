@@ -7,6 +7,7 @@
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/TheApplication.h"
 #include "game/flow/setup/SetupScene.h"
+#include "game/flow/setup/SignInScene.h"
 #include "platform/kernel/TerminationSignals.h"
 #include "platform/window/SdlMessageBox.h"
 #include "platform/window/WinUser.h"
@@ -17,6 +18,8 @@ namespace {
 // environments' views are laid out by the program's screen layouts.
 void installScenes() {
     installViewLayouts<ScreenLayout>(&isStageDisplayOpen);
+    Stage::setSceneMaker(Stage::SIGN_IN_SCENE,
+                         [](Stage* stage) -> MMScene* { return new SignInScene(stage); });
     Stage::setSceneMaker(Stage::SETUP_SCENE,
                          [](Stage* stage) -> MMScene* { return new SetupScene(stage); });
 }

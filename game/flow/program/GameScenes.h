@@ -16,11 +16,6 @@ class EmptyScene : public BaseScene {
     std::unique_ptr<EMContext> createContext() override;
 };
 
-class SignInScene : public EmptyScene {
-  public:
-    explicit SignInScene(Stage* stage) : EmptyScene(stage, "SignInScene") {}
-};
-
 class TraditionalScene : public EmptyScene {
   public:
     explicit TraditionalScene(Stage* stage) : EmptyScene(stage, "TraditionalScene") {}

@@ -72,7 +72,7 @@ void Stage::setSceneMaker(SceneIndex index, SceneMaker maker) {
 Stage::Stage(StageWindow* window, const MMRect& stageRect)
     : MMStage(window, stageRect, 32), systemVolume_(MMGetMasterVolume()) {
     scenes_[INTRO_SCENE] = new IntroScene(this);
-    scenes_[SIGN_IN_SCENE] = makeScene<SignInScene>(this, SIGN_IN_SCENE);
+    scenes_[SIGN_IN_SCENE] = makeScene(this, SIGN_IN_SCENE, "SignInScene");
     scenes_[SETUP_SCENE] = makeScene(this, SETUP_SCENE, "SetupScene");
     scenes_[CREDITS_SCENE] = new CreditsScene(this);
     scenes_[TRADITIONAL_SCENE] = makeScene<TraditionalScene>(this, TRADITIONAL_SCENE);

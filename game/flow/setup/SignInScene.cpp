@@ -1,0 +1,48 @@
+#include "game/flow/setup/SignInScene.h"
+
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/UserList.h"
+#include "game/flow/events/EMContext.h"
+#include "game/flow/program/EditionScripts.h"
+#include "game/flow/setup/SignInStates.h"
+
+namespace {
+
+class SignInContext : public EMContext {
+  public:
+    explicit SignInContext(SignInScene* scene) : EMContext(scene) {
+        registerState(new SignInState(scene), SIGN_IN_STATE);
+        registerState(new IntroPart2State(scene, scene->getIntroRecord(),
+                                          SignInRecord::script(SignInRecord::CLOSING_ANIMATION)),
+                      NEW_PLAYER_INTRODUCTION);
+        registerState(new DeleteUserDialogState(
+                          scene, SignInRecord::script(SignInRecord::DELETE_USER_LAYOUT)),
+                      DELETE_USER_DIALOG);
+        registerState(new SignInConfirmQuitDialogState(
+                          scene, SignInRecord::script(SignInRecord::CONFIRM_QUIT_LAYOUT)),
+                      CONFIRM_QUIT_DIALOG);
+    }
+};
+
+} // namespace
+
+int32_t SignInRecord::script(uint16_t field) {
+    const int32_t record = editionScript(EDITION_TABLE);
+    return record >= 0 ? fieldScriptRef(uint32_t(record), field, 0) : -1;
+}
+
+void SignInScene::open() {
+    createLayout(static_cast<uint32_t>(SignInRecord::script(SignInRecord::LAYOUT)));
+    introRecord_ = SignInRecord::script(SignInRecord::INTRODUCTION);
+    BaseScene::open();
+}
+
+void SignInScene::close() {
+    BaseScene::close();
+    if (GameWide::userList != nullptr)
+        GameWide::userList->save();
+}
+
+std::unique_ptr<EMContext> SignInScene::createContext() {
+    return std::make_unique<SignInContext>(this);
+}

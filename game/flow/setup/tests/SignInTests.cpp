@@ -1,0 +1,149 @@
+// The sign-in scene in the whole game on the headless display: a new player signs in by a
+// typed name and watches the introduction, a returning one picks the name from the list
+// and goes straight to the set-up, a user is deleted after Yes, and Escape with Yes leaves
+// through the credits; the users file keeps what happened.
+#include "game/flow/setup/SignInScene.h"
+#include "game/flow/setup/SignInStates.h"
+#include "game/flow/setup/tests/GameRun.h"
+
+using namespace gamerun;
+
+namespace {
+
+// The list's rows are 30 high from (30, 130); the delete button lies at (440, 310); a
+// dialog's panel covers (290, 220), which shows the screen's backdrop without one.
+constexpr int32_t ROW_X = 140, FIRST_ROW_Y = 145, ROW_HEIGHT = 30;
+constexpr int32_t DIALOG_X = 290, DIALOG_Y = 220;
+constexpr uint32_t DIALOG = 0xFFF8E0;
+
+class SignInTest : public GameRunTest {
+  protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        installScene<SignInScene>(Stage::SIGN_IN_SCENE);
+    }
+    // A users file of the names, as earlier runs left it.
+    void writeUsers(const std::vector<const char*>& users) {
+        std::unique_ptr<MMScriptLoader> scripts(
+            MMOpenScriptFile(UUPath((programFolder + "/").c_str()), names[0].c_str()));
+        GameWide::editionIndex = 2;
+        UserList list;
+        for (const char* name : users)
+            list.getUserAt(list.insertSorted(std::make_unique<User>(name)))->newUser = 0;
+    }
+    void clickRow(HWND window, int32_t row) {
+        click(window, ROW_X, FIRST_ROW_Y + row * ROW_HEIGHT);
+    }
+    // Escape, then Yes in the confirm-quit dialog, then the credits end the game.
+    void quit(HWND window) {
+        press(window, KEY_ESCAPE);
+        if (!waitForColour(window, DIALOG, "the confirm-quit dialog", DIALOG_X, DIALOG_Y))
+            return;
+        press(window, KEY_RETURN);
+        quitThroughTheCredits(window);
+    }
+};
+
+TEST_F(SignInTest, ANewPlayerTypesANameWatchesTheIntroductionAndReachesTheSetUp) {
+    const int result = runGame([&](HWND window) {
+        if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
+            return;
+        settle(); // the name field takes the focus as the state begins
+        InjectText(window, "  Robin  ");
+        settle();
+        press(window, KEY_RETURN);
+        if (!waitForColour(window, WELCOME, "the new player's introduction"))
+            return;
+        click(window, 320, 240); // skips to the set-up
+        if (!waitForColour(window, LATER, "the set-up scene"))
+            return;
+        press(window, KEY_ESCAPE);
+        quitThroughTheCredits(window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(savedUsers(), (std::vector<std::string>{"Robin"}));
+}
+
+TEST_F(SignInTest, TheIntroductionOfANewPlayerRunsToItsEndAndGoesOnToTheSetUp) {
+    const int result = runGame([&](HWND window) {
+        if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
+            return;
+        press(window, KEY_RETURN); // the default player's name, a new user
+        if (!waitForColour(window, WELCOME, "the new player's introduction"))
+            return;
+        if (!waitForColour(window, LATER, "the set-up scene"))
+            return;
+        press(window, KEY_ESCAPE);
+        quitThroughTheCredits(window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(savedUsers(), (std::vector<std::string>{"Player"}));
+}
+
+TEST_F(SignInTest, AReturningPlayerChosenInTheListGoesStraightToTheSetUp) {
+    writeUsers({"Robin", "Sam"});
+    const int result = runGame([&](HWND window) {
+        if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
+            return;
+        clickRow(window, 1);
+        press(window, KEY_RETURN);
+        if (!waitForColour(window, LATER, "the set-up scene", 5, 5, WELCOME))
+            return;
+        press(window, KEY_ESCAPE);
+        quitThroughTheCredits(window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(savedUsers(), (std::vector<std::string>{"Robin", "Sam"}));
+}
+
+TEST_F(SignInTest, AUserIsDeletedOnlyAfterYesAndEscapeWithYesLeavesThroughTheCredits) {
+    writeUsers({"Ada", "Robin", "Sam"});
+    const int result = runGame([&](HWND window) {
+        if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
+            return;
+        clickRow(window, 2);
+        click(window, 520, 330); // delete: the dialog asks
+        if (!waitForColour(window, DIALOG, "the delete-user dialog", DIALOG_X, DIALOG_Y))
+            return;
+        press(window, KEY_ESCAPE); // No
+        if (!waitForColour(window, SIGN_IN, "the sign-in screen again", DIALOG_X, DIALOG_Y))
+            return;
+        click(window, 520, 330);
+        if (!waitForColour(window, DIALOG, "the delete-user dialog again", DIALOG_X, DIALOG_Y))
+            return;
+        press(window, KEY_RETURN); // Yes
+        if (!waitForColour(window, SIGN_IN, "the sign-in screen after", DIALOG_X, DIALOG_Y))
+            return;
+        press(window, KEY_ESCAPE);
+        if (!waitForColour(window, DIALOG, "the confirm-quit dialog", DIALOG_X, DIALOG_Y))
+            return;
+        press(window, KEY_ESCAPE); // No: the sign-in goes on
+        if (!waitForColour(window, SIGN_IN, "the sign-in screen at the end", DIALOG_X, DIALOG_Y))
+            return;
+        quit(window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(savedUsers(), (std::vector<std::string>{"Ada", "Robin"}));
+}
+
+TEST(SignInQuestion, TheNameReplacesTheOneMarkerAsPlainText) {
+    struct Case {
+        const char* format;
+        const char* name;
+        const char* shown;
+    } cases[] = {{"Delete %s?", "Sam", "Delete Sam?"},
+                 {"Delete %s?", "%s%n%x", "Delete %s%n%x?"},
+                 {"%d%% of %s, %n", "Sam", "%d%% of Sam, %n"},
+                 {"Delete %s and %s?", "Sam", "Delete Sam and %s?"},
+                 {"Delete this player?", "Sam", "Delete this player?"},
+                 {"%s", "", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(fillUserName(c.format, c.name), c.shown) << c.format;
+}
+
+} // namespace
