@@ -867,12 +867,13 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
     for (const auto& script : bundle.scripts) {
         for (const auto& row : script.rows)
             checkSymbols(bundle, row);
-        if (const KindRules* kind = rulesOf(script.kind)) {
+        if (const KindRules* kind = rulesOf(script.kind))
             checkRecord(bundle, script, *kind);
-            checkAcross(bundle, script);
-        }
     }
+    // The rules across records read records whose own rules hold.
     for (const auto& script : bundle.scripts) {
+        if (rulesOf(script.kind))
+            checkAcross(bundle, script);
         if (script.kind == "performance")
             checkPerformance(bundle, script);
         else if (script.kind == "character-list")
