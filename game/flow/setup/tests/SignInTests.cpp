@@ -1,7 +1,7 @@
-// The sign-in scene in the whole game on the headless display: a new player signs in by a
-// typed name and watches the introduction, a returning one picks the name from the list
-// and goes straight to the set-up, a user is deleted after Yes, and Escape with Yes leaves
-// through the credits; the users file keeps what happened.
+// The sign-in scene in the whole game on the headless display, reached from the intro by
+// clicks or keys: a new player signs in by a typed name and watches the introduction, a returning
+// one picks the name from the list and goes straight to the set-up, a user is deleted after Yes,
+// and Escape with Yes leaves through the credits; the users file keeps what happened.
 #include "game/flow/setup/SignInScene.h"
 #include "game/flow/setup/SignInStates.h"
 #include "game/flow/setup/tests/GameRun.h"
@@ -46,7 +46,14 @@ class SignInTest : public GameRunTest {
 
 TEST_F(SignInTest, ANewPlayerTypesANameWatchesTheIntroductionAndReachesTheSetUp) {
     const int result = runGame([&](HWND window) {
-        if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
+        // Clicks skip the intro's splash and introduction as keys do.
+        if (!waitForColour(window, SPLASH_SKY, "the splash"))
+            return;
+        click(window, 320, 240);
+        if (!waitForColour(window, INTRODUCTION, "the introduction"))
+            return;
+        click(window, 320, 240);
+        if (!waitForColour(window, SIGN_IN, "the sign-in screen"))
             return;
         settle(); // the name field takes the focus as the state begins
         InjectText(window, "  Robin  ");
