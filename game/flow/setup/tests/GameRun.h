@@ -2,8 +2,7 @@
 // test's own file names in the program folder, instance locks and user data in folders of
 // the test's own, the stage clock moved only by the test, and the game run on the test's
 // thread while a script drives it from another by injected input and reads the presented
-// frames back. The test installs the scene makers it needs; a game-wide user list is made
-// with the stage while none is installed.
+// frames back. The test installs the scene makers it needs.
 #pragma once
 
 #include "framework/af/AFErrorState.h"
@@ -19,6 +18,7 @@
 #include "game/flow/program/TheApplication.h"
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/kernel/StringTable.h"
+#include "platform/kernel/VolumeProvider.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "platform/window/Display.h"
 
@@ -53,6 +53,11 @@ struct StillPerformers : IntroPerformers {
     bool hasPerformance(int32_t id) override { return id == 0; }
     void performOnRandomCharacter(int32_t, const EMEvent*) override {}
     void stopAndUnload() override {}
+};
+
+struct FakeVolumes : VolumeProvider {
+    std::vector<MountedVolume> mounted;
+    std::vector<MountedVolume> volumes() override { return mounted; }
 };
 
 // Answers every box with Cancel and keeps the texts.
@@ -91,12 +96,18 @@ class GameRunTest : public ::testing::Test {
         const std::string tag = "zvscene" + std::to_string(getpid());
         runtime = fs::temp_directory_path() / (tag + "-run");
         data = fs::temp_directory_path() / (tag + "-data");
-        for (const fs::path& folder : {runtime, data}) {
+        disc = fs::temp_directory_path() / (tag + "-disc");
+        for (const fs::path& folder : {runtime, data, disc}) {
             fs::remove_all(folder);
             fs::create_directories(folder);
             fs::permissions(folder, fs::perms::owner_all);
             made.push_back(folder);
         }
+        // The demo's game packs, on a disc that carries nothing else.
+        fs::create_directory_symlink(fs::path(ZV_PROGRAM_DIR) / "GamePks", disc / "GamePks");
+        volumes = std::make_shared<FakeVolumes>();
+        volumes->mounted.push_back({disc.string() + "/", "ZVG2", "iso9660", DRIVE_CDROM});
+        VolumeProvider::install(volumes);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("ZENTRIVO_DATA", data.c_str(), 1);
         names = {tag + ".mms", tag + ".mmp", tag + ".mma"};
@@ -123,6 +134,8 @@ class GameRunTest : public ::testing::Test {
         for (const fs::path& path : made)
             fs::remove_all(path);
         IntroPerformers::install(nullptr);
+        VolumeProvider::install(nullptr);
+        unsetenv("ZENTRIVO_DATA");
         StringTable::install({});
         TheApplication::setStageClock({});
         MessageBoxHook::install(nullptr);
@@ -130,16 +143,8 @@ class GameRunTest : public ::testing::Test {
         AFClearError();
     }
 
-    // Installs the scene's maker; the stage made then also gets a user list when none is
-    // installed, deleted (and so saved) when the game has ended.
     template <typename Scene> static void installScene(Stage::SceneIndex index) {
-        Stage::setSceneMaker(index, [](Stage* stage) -> MMScene* {
-            if (GameWide::userList == nullptr) {
-                GameWide::editionIndex = getEditionIndex();
-                GameWide::userList = new UserList();
-            }
-            return new Scene(stage);
-        });
+        Stage::setSceneMaker(index, [](Stage* stage) -> MMScene* { return new Scene(stage); });
     }
 
     // Runs the game on this thread while the script drives it from another.
@@ -148,8 +153,9 @@ class GameRunTest : public ::testing::Test {
             HWND window = nullptr;
             for (int i = 0; i < 5000 && window == nullptr; ++i) {
                 TheApplication* application = TheApplication::get();
-                if (application != nullptr && application->getStage() != nullptr)
-                    window = application->getMainWindow()->getHandle();
+                Stage* stage = application != nullptr ? application->getStage() : nullptr;
+                if (stage != nullptr)
+                    window = stage->getWindow()->getHandle();
                 else
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
@@ -161,8 +167,6 @@ class GameRunTest : public ::testing::Test {
         });
         const int result = ZentrivoMain();
         driver.join();
-        delete GameWide::userList;
-        GameWide::userList = nullptr;
         return result;
     }
 
@@ -259,7 +263,8 @@ class GameRunTest : public ::testing::Test {
     std::string programFolder;
     std::vector<std::string> names;
     std::vector<StringTableEntry> strings;
-    fs::path runtime, data;
+    std::shared_ptr<FakeVolumes> volumes;
+    fs::path runtime, data, disc;
     std::atomic<uint32_t> clock{1000};
     std::vector<fs::path> made;
     std::vector<std::string> failures;
