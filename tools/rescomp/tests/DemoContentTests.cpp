@@ -7,6 +7,7 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/mm/sound/MMGenericSoundChannel.h"
+#include "framework/mm/sound/MMLogicalSoundChannel.h"
 #include "framework/mm/sound/MMSoundLoader.h"
 #include "framework/mm/sound/MMSoundManager.h"
 #include "framework/mm/sound/MMSoundReadAhead.h"
@@ -17,6 +18,7 @@
 #include "platform/sound/WaveOut.h"
 #include "sounddecoder/CSDDecoder.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -206,10 +208,24 @@ TEST_F(DemoContentTest, TheBuildsContentIsWhatTheSourcesCompileTo) {
     }
 }
 
+// The sound channels' clock in the theme test: the time the null device has played, so
+// that a channel ends when its sound has been heard, however slowly the test runs.
+namespace {
+std::atomic<uint32_t> playedMs{0};
+struct PlayedClock {
+    PlayedClock() {
+        playedMs = 0;
+        MMLogicalSoundChannel::useClock([] { return playedMs.load(); });
+    }
+    ~PlayedClock() { MMLogicalSoundChannel::useClock(nullptr); }
+};
+} // namespace
+
 // The theme tune and the long greeting keep a head in memory and stream the
 // rest; the theme plays from the compiled file to its end through the sound
 // manager on the null device, byte for byte what its frames decode to.
 TEST_F(DemoContentTest, TheThemeStreamsFromTheCompiledFileToItsEnd) {
+    PlayedClock clock;
     AFPulseTaskManager readAhead;
     readAhead.start();
     MMSetSoundReadAheadManager(&readAhead);
@@ -249,6 +265,8 @@ TEST_F(DemoContentTest, TheThemeStreamsFromTheCompiledFileToItsEnd) {
                    std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             auto out = NullSoundDevice::advance(1024);
+            const uint64_t frames = heard.size() / 2 + out.size() / 2;
+            playedMs = static_cast<uint32_t>(frames * 1000 / 22050);
             for (size_t i = 0; i < out.size(); i += 2) { // the left of the device's two channels
                 heard.push_back(static_cast<uint8_t>(out[i] & 0xFF));
                 heard.push_back(static_cast<uint8_t>((out[i] >> 8) & 0xFF));
