@@ -31,9 +31,10 @@ class EMScene : public MMScene {
   protected:
     // A new context for this scene, with its states registered.
     virtual std::unique_ptr<EMContext> createContext() = 0;
+    // Deletes the open context (every state is exited and deleted); nothing while closed.
+    void deleteContext();
 
   private:
-    void deleteContext();
 
     std::unique_ptr<EMContext> context_;
 };

@@ -1,0 +1,181 @@
+#include "game/flow/play/AfterAnswerStates.h"
+
+#include "framework/uu/UURandom.h"
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/players/Player.h"
+#include "game/content/questions/GameMode.h"
+#include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/flow/events/EMEventQueue.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/play/Set.h"
+
+namespace {
+
+constexpr EMEvent READING_DONE{EVENT_READING_DONE, 0, 0, 0};
+
+void enableButton(ButtonMolecule* button, bool enabled) {
+    if (button != nullptr)
+        button->setEnabled(enabled);
+}
+
+} // namespace
+
+void PlayCharacterPerformanceState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_TIME_UP)
+        openQuery(getSet()->timeUpState());
+    else
+        SimpleCharacterPerformanceState::handleEvent(event);
+}
+
+void PlayCharacterPerformanceState::exit() {
+    if (pending_) {
+        EMEventQueue::postToCurrent(*pending_);
+        pending_.reset();
+    }
+    SimpleCharacterPerformanceState::exit();
+}
+
+void PlayCharacterPerformanceState::commonEntry() {
+    if (QuestionDisplayMolecule* display = getDisplay())
+        display->stopReading();
+    startPerformance();
+}
+
+void PlayCharacterPerformanceState::startPerformance() {
+    pending_.reset();
+    SimpleCharacterPerformanceState::enter();
+}
+
+QuestionDisplayMolecule* PlayCharacterPerformanceState::getDisplay() const {
+    return getSet()->getQuestionDisplay();
+}
+
+void RevealState::enter() {
+    catchSkipAreaClicks();
+    commonEntry();
+}
+
+void RevealState::handleEvent(const EMEvent& event) {
+    switch (event.type) {
+    case EVENT_READING_DONE:
+    case EVENT_STATE_TIMER:
+    case EVENT_PERFORMANCE_CUT:
+    case EVENT_CLICK:
+        openQuery(nextStateId_);
+        return;
+    case EVENT_PERFORMANCE_DONE:
+        // Only the end of the announcement reveals; a stray end of another performance
+        // neither reveals nor starts the show time.
+        if (event.a != REVEAL_PERFORMANCE)
+            return;
+        if (QuestionDisplayMolecule* display = getDisplay())
+            display->revealRightAnswer(&READING_DONE);
+        if (!speechWanted()) {
+            createTimer();
+            startTimer(SHOW_TIME);
+        }
+        return;
+    default:
+        PlayCharacterPerformanceState::handleEvent(event);
+    }
+}
+
+void RevealState::chooseNextState() {
+    nextStateId_ = getSet()->explanationState();
+}
+
+void RevealState::perform() {
+    const Player* player = getSet()->getCurrentPlayer();
+    if (player != nullptr && player->isSingleTry())
+        PlayCharacterPerformanceState::perform();
+    else
+        EMEventQueue::postToCurrent(READING_DONE);
+}
+
+void ExplanationState::enter() {
+    catchSkipAreaClicks();
+    // Readings still under way end first, so the explanation's own reading goes on.
+    QuestionDisplayMolecule* display = getDisplay();
+    if (display != nullptr) {
+        display->stopReading();
+        display->showExplanation(&READING_DONE);
+    }
+    if (!speechWanted()) {
+        createTimer();
+        startTimer(SHOW_TIME);
+    }
+    startPerformance();
+}
+
+void ExplanationState::handleEvent(const EMEvent& event) {
+    switch (event.type) {
+    case EVENT_CLICK:
+    case EVENT_READING_DONE:
+    case EVENT_STATE_TIMER:
+    case EVENT_PERFORMANCE_CUT: // a dialog closed over the explanation: the turn ends as usual
+        openState(getSet()->nextTurn());
+        return;
+    case EVENT_TIME_UP:
+        openQuery(getSet()->timeUpState());
+        return;
+    case EVENT_PERFORMANCE_DONE: // no character performs here
+        return;
+    default:
+        PlayCharacterPerformanceState::handleEvent(event);
+    }
+}
+
+void ExplanationState::exit() {
+    PlayCharacterPerformanceState::exit();
+    if (QuestionDisplayMolecule* display = getDisplay())
+        display->changeState(0);
+}
+
+void ConsolationState::enter() {
+    const Player* player = getSet()->getCurrentPlayer();
+    const bool human = player != nullptr && player->isHuman();
+    if (QuestionDisplayMolecule* display = getDisplay()) {
+        if (human)
+            display->enableAnswers();
+        else
+            display->clearHighlights();
+    }
+    if (human && gameMode() != GAME_MODE_COMPETITION)
+        enableButton(getSet()->getNewQuestionButton(), true);
+    catchSkipAreaClicksBelowAnswers();
+    commonEntry();
+}
+
+void ConsolationState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_RIGHT_ANSWER_CLICKED || event.type == EVENT_WRONG_ANSWER_CLICKED) {
+        pending_ = event;
+        openQuery(nextStateId_);
+    } else {
+        PlayCharacterPerformanceState::handleEvent(event);
+    }
+}
+
+void ConsolationState::exit() {
+    if (QuestionDisplayMolecule* display = getDisplay())
+        display->disableAnswers();
+    enableButton(getSet()->getNewQuestionButton(), false);
+    PlayCharacterPerformanceState::exit();
+}
+
+void ConsolationState::chooseNextState() {
+    const Player* player = getSet()->getCurrentPlayer();
+    nextStateId_ = player != nullptr && player->isSingleTry()
+                       ? getSet()->revealState()
+                       : getSet()->answerSubsequentTryState();
+}
+
+bool ConsolationState::shouldPerform() {
+    return CastRandom().range(0, 99) < CHANCE;
+}
+
+void ConsolationSubsequentTryState::choosePerformance() {
+    performanceId_ = PERFORMANCE;
+    EMEventQueue::postToCurrent(doneEvent());
+}

@@ -1,0 +1,22 @@
+// The base of the game-mode contexts: finds the edition's mode script, from which the mode
+// contexts read their constants, and starts the game with the state registered as id 0.
+// Stage thread only.
+#pragma once
+
+#include "game/flow/events/EMContext.h"
+
+#include <cstdint>
+
+class BaseGameContext : public EMContext {
+  public:
+    // The table of the mode scripts, one field-0 row per edition.
+    static constexpr uint32_t TABLE_SCRIPT = 6;
+
+    explicit BaseGameContext(EMScene* scene);
+
+    // The edition's mode script; -1 when the table has no row for the edition.
+    int32_t modeScript() const { return modeScript_; }
+
+  private:
+    int32_t modeScript_;
+};

@@ -1,0 +1,52 @@
+// States that let a character perform and then open their next state: when the performance
+// ends (65 naming it), when a dialog cut it short (66), or on a click when skippable. A
+// series state plays consecutive performance ids, as many as the characters have, as one
+// state. Stage thread only.
+#pragma once
+
+#include "game/flow/play/CoreGameState.h"
+
+#include <cstdint>
+
+class SimpleCharacterPerformanceState : public CoreGameState {
+  public:
+    using CoreGameState::CoreGameState;
+    void handleEvent(const EMEvent& event) override;
+    // Chooses the performance and the next state, then performs, or (when it should not)
+    // posts the performance's end at once.
+    void enter() override;
+    // Stops the performance, then the timer and grabber go.
+    void exit() override;
+
+    int32_t getPerformanceId() const { return performanceId_; }
+    int32_t getNextStateId() const { return nextStateId_; }
+
+  protected:
+    virtual void choosePerformance() = 0;
+    virtual void chooseNextState() = 0;
+    virtual bool shouldPerform() { return true; }
+    // A character that has the performance plays it.
+    virtual void perform();
+    virtual void stopPerformance();
+
+    // {65, the performance id, 0, 0}.
+    EMEvent doneEvent() const;
+    // Clicks anywhere on the stage post 1.
+    void catchStageClicks();
+    // Clicks in the skip area post 1; everything else on the stage is covered.
+    void catchSkipAreaClicks();
+    // Clicks in the skip area post 1, one layer below the question text, so the answers
+    // above it stay clickable.
+    void catchSkipAreaClicksBelowAnswers();
+
+    bool skippable_ = true;
+    int32_t nextStateId_ = -1;
+    int32_t performanceId_ = -1;
+};
+
+class SeriesCharacterPerformanceState : public SimpleCharacterPerformanceState {
+  public:
+    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    // At the end of a performance the next id plays, while some character has it.
+    void handleEvent(const EMEvent& event) override;
+};

@@ -1,0 +1,163 @@
+#include "game/flow/play/CoreGameState.h"
+
+#include "framework/mm/resources/MMRect.h"
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/Character.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/players/AIPlayer.h"
+#include "game/content/questions/User.h"
+#include "game/content/widgets/InputGrabberMolecule.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/events/Timer.h"
+#include "game/flow/play/BaseGameScene.h"
+#include "game/flow/play/Set.h"
+
+#include <new>
+
+namespace {
+
+// The whole stage, for the grabbers that cover it.
+const MMRect STAGE_BOX(0, 0, 640, 480);
+constexpr int16_t TOP_LAYER = 999;
+
+} // namespace
+
+BaseGameState::BaseGameState(BaseGameScene* scene) : State(scene), gameScene_(scene) {}
+
+Set* BaseGameState::getSet() const {
+    return gameScene_->getSet();
+}
+
+int32_t BaseGameState::getAnnouncementKind(const Player* player) const {
+    const User* user = firstUser();
+    const int32_t arrangement = user != nullptr ? user->getPlayArrangement() : 0;
+    if (gameMode() == GAME_MODE_TRADITIONAL || arrangement == 0)
+        return 1;
+    if (arrangement == User::THIS_MACHINE)
+        return getSet()->getPlayerCount() == 1 ? 1 : 2;
+    if (player->isHuman())
+        return 1;
+    if (arrangement == User::COMPUTER_OPPONENTS) {
+        const Character* host =
+            CastWide::characterManager != nullptr ? CastWide::characterManager->getHost() : nullptr;
+        const auto* computer = static_cast<const AIPlayer*>(player);
+        return host != nullptr && computer->getCharacterIndex() == host->getId() ? 0 : 2;
+    }
+    return 2;
+}
+
+User* BaseGameState::firstUser() {
+    return Set::firstUser();
+}
+
+int32_t BaseGameState::gameMode() {
+    const User* user = firstUser();
+    return user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL;
+}
+
+bool BaseGameState::isNetworkPlay() {
+    const User* user = firstUser();
+    const int32_t arrangement = user != nullptr ? user->getPlayArrangement() : 0;
+    return arrangement == User::LOCAL_NETWORK || arrangement == User::INTERNET;
+}
+
+bool BaseGameState::speechWanted() {
+    const User* user = firstUser();
+    return user != nullptr && user->speech != 0;
+}
+
+CoreGameState::~CoreGameState() {
+    dropInputGrabber();
+    stopTimer();
+}
+
+void CoreGameState::handleEvent(const EMEvent& event) {
+    Set* set = getSet();
+    switch (event.type) {
+    case EVENT_LEAVE_GAME:
+        set->setSendQuitOnExit(true);
+        if (isNetworkPlay())
+            pushQuery(set->confirmEndMultiPlayerDialogState());
+        else
+            goToScene(event.a);
+        return;
+    case EVENT_QUIT:
+    case EVENT_KEY_CANCEL:
+        pushQuery(isNetworkPlay() ? set->confirmEndMultiPlayerDialogState()
+                                  : set->confirmQuitDialogState());
+        return;
+    case EVENT_ITEM_PICKED:
+    case EVENT_RIGHT_ANSWER_CLICKED:
+    case EVENT_WRONG_ANSWER_CLICKED:
+    case EVENT_KEY_NEXT_FIELD:
+    case EVENT_DIALOG_CLOSED:
+        return;
+    case EVENT_ENCYCLOPEDIA:
+        pushQuery(set->encyclopediaDialogState());
+        return;
+    case EVENT_AWARD_CABINET:
+        pushQuery(set->awardCabinetDialogState());
+        return;
+    case EVENT_FALSE_CLICK:
+        pushQuery(set->falseClickDialogState());
+        return;
+    case EVENT_MAP:
+        pushQuery(set->mapDialogState());
+        return;
+    case EVENT_TIMER_TICK:
+        set->showTime(event);
+        return;
+    case EVENT_PEER_LOST:
+        pushQuery(set->lostNetworkPlayerDialogState());
+        set->setSendQuitOnExit(false);
+        return;
+    default:
+        BaseGameState::handleEvent(event);
+    }
+}
+
+void CoreGameState::exit() {
+    dropInputGrabber();
+    stopTimer();
+}
+
+void CoreGameState::createTimer() {
+    stopTimer();
+    timer_.reset(new (std::nothrow) Timer(getGameScene()->getStage()));
+}
+
+void CoreGameState::startTimer(int32_t ms) {
+    const EMEvent timeUp{EVENT_STATE_TIMER, 0, 0, 0};
+    if (timer_)
+        timer_->start(ms, &timeUp, nullptr);
+}
+
+void CoreGameState::stopTimer() {
+    timer_.reset();
+}
+
+void CoreGameState::blockInput() {
+    grabInput(STAGE_BOX, TOP_LAYER, nullptr);
+}
+
+void CoreGameState::grabInput(const MMRect& box, int16_t layer, const EMEvent* event) {
+    dropInputGrabber();
+    grabber_.reset(new (std::nothrow)
+                       InputGrabberMolecule(getGameScene(), box, layer, false, event));
+}
+
+void CoreGameState::dropInputGrabber() {
+    if (grabber_)
+        grabber_->deactivate();
+    grabber_.reset();
+}
+
+AnimationState::AnimationState(BaseGameScene* scene, int32_t nextStateId, bool skippable)
+    : CoreGameState(scene), nextStateId_(nextStateId), skippable_(skippable) {}
+
+void AnimationState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_ANIMATION_DONE || (event.type == EVENT_CLICK && skippable_))
+        openQuery(nextStateId_);
+    else if (event.type != EVENT_CLICK)
+        CoreGameState::handleEvent(event);
+}

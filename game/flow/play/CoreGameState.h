@@ -1,0 +1,83 @@
+// The bases of every game state. BaseGameState knows its scene's Set; CoreGameState adds a
+// state timer, an owned input grabber and the events that mean the same in every game state
+// (leave, quit, dialogs, time display, lost peers); AnimationState waits for an animation
+// (or a click, when skippable) and opens its next state. Stage thread only.
+#pragma once
+
+#include "game/flow/program/State.h"
+
+#include <cstdint>
+#include <memory>
+
+class BaseGameScene;
+class MMMolecule;
+class Player;
+class Set;
+class Timer;
+class User;
+struct MMRect;
+
+class BaseGameState : public State {
+  public:
+    explicit BaseGameState(BaseGameScene* scene);
+    void enter() override {}
+
+    BaseGameScene* getGameScene() const { return gameScene_; }
+    // The owner scene's Set (null only while the scene is closed).
+    Set* getSet() const;
+    // How the player's turn is announced: 0 by the host playing against the user, 1 as
+    // the user's own turn, 2 by the player's name.
+    int32_t getAnnouncementKind(const Player* player) const;
+
+    // The first signed-in user (null when nobody is signed in) and what the states read of it.
+    static User* firstUser();
+    static int32_t gameMode();
+    static bool isNetworkPlay();
+    static bool speechWanted();
+
+  private:
+    BaseGameScene* gameScene_;
+};
+
+class CoreGameState : public BaseGameState {
+  public:
+    using BaseGameState::BaseGameState;
+    ~CoreGameState() override;
+    void handleEvent(const EMEvent& event) override;
+    // The input grabber and the state timer go.
+    void exit() override;
+
+  protected:
+    // A new state timer (the old one stopped and deleted) on the scene's stage.
+    void createTimer();
+    // Posts 58 after ms of stage time.
+    void startTimer(int32_t ms);
+    void stopTimer();
+    Timer* getTimer() const { return timer_.get(); }
+    // A grabber over the whole stage, above everything, that swallows every click.
+    void blockInput();
+    // A grabber over the rectangle on the layer that posts the event (or nothing); it
+    // replaces the state's grabber.
+    void grabInput(const MMRect& box, int16_t layer, const EMEvent* event);
+    void dropInputGrabber();
+    MMMolecule* getInputGrabber() const { return grabber_.get(); }
+
+    // The context's state of the id (null for -1 or an unknown id).
+    void openQuery(int32_t id) { openState(stateWithId(id)); }
+    void pushQuery(int32_t id) { pushState(stateWithId(id)); }
+
+  private:
+    std::unique_ptr<Timer> timer_;
+    std::unique_ptr<MMMolecule> grabber_;
+};
+
+class AnimationState : public CoreGameState {
+  public:
+    AnimationState(BaseGameScene* scene, int32_t nextStateId, bool skippable);
+    // 55 (or a click when skippable) opens the next state.
+    void handleEvent(const EMEvent& event) override;
+
+  protected:
+    int32_t nextStateId_;
+    bool skippable_;
+};

@@ -1,0 +1,127 @@
+#include "game/flow/play/CoreGameStates.h"
+
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/Character.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/players/Player.h"
+#include "game/content/questions/GameMode.h"
+#include "game/content/widgets/ButtonMolecule.h"
+#include "game/flow/events/EMEventQueue.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/play/BaseGameScene.h"
+#include "game/flow/play/Set.h"
+
+namespace {
+
+void changeButton(ButtonMolecule* button, int32_t state) {
+    if (button != nullptr)
+        button->changeState(state);
+}
+
+Character* host() {
+    return CastWide::characterManager != nullptr ? CastWide::characterManager->getHost() : nullptr;
+}
+
+} // namespace
+
+StartUpState::StartUpState(BaseGameScene* scene, int32_t nextStateId)
+    : AnimationState(scene, nextStateId, true) {}
+
+void StartUpState::enter() {
+    Set* set = getSet();
+    blockInput();
+    changeButton(set->getPlayAgainButton(), 0);
+    changeButton(set->getNewQuestionButton(), 0);
+    set->recordScores();
+    if (CharacterManager* cast = CastWide::characterManager) {
+        cast->startBaseAnimations();
+        cast->setIdlePerformance(IDLE_PERFORMANCE);
+        cast->setIdleEnabled(true);
+    }
+    if (gameMode() != GAME_MODE_TRADITIONAL)
+        changeButton(set->getEncyclopediaButton(), 0);
+    EMEventQueue::postToCurrent(EMEvent{EVENT_ANIMATION_DONE, 0, 0, 0});
+}
+
+LowerScreenState::LowerScreenState(BaseGameScene* scene)
+    : AnimationState(scene, scene->getSet() != nullptr ? scene->getSet()->turnStartState() : -1,
+                     false) {}
+
+void LowerScreenState::enter() {
+    getSet()->lowerProjectionScreen();
+    if (CharacterManager* cast = CastWide::characterManager)
+        cast->setIdleEnabled(true);
+}
+
+void LowerScreenState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_SCREEN_LOWERED)
+        openQuery(nextStateId_);
+    else
+        AnimationState::handleEvent(event);
+}
+
+void LowerScreenState::exit() {
+    if (ButtonMolecule* newQuestion = getSet()->getNewQuestionButton();
+        newQuestion != nullptr && gameMode() != GAME_MODE_COMPETITION) {
+        newQuestion->changeState(1);
+        newQuestion->setEnabled(false);
+    }
+    AnimationState::exit();
+}
+
+void HighScoreState::enter() {
+    catchSkipAreaClicks();
+    getSet()->findWinners();
+    SimpleCharacterPerformanceState::enter();
+}
+
+void HighScoreState::chooseNextState() {
+    nextStateId_ = getSet()->endOfGameState();
+}
+
+bool HighScoreState::shouldPerform() {
+    return getSet()->recordScores();
+}
+
+void HighScoreState::perform() {
+    const EMEvent done = doneEvent();
+    if (Character* character = host())
+        character->perform(performanceId_, &done);
+    else
+        EMEventQueue::postToCurrent(done);
+}
+
+void GameOverState::enter() {
+    Set* set = getSet();
+    set->clearForGameOver();
+    if (isNetworkPlay())
+        pushQuery(set->playAgainDialogState());
+    else
+        changeButton(set->getPlayAgainButton(), 1);
+    agreed_ = 0;
+    for (int32_t i = 0; i < set->getPlayerCount(); ++i)
+        set->getPlayer(i)->stopWaitingForPeers();
+    if (Character* character = host())
+        character->perform(FAREWELL_PERFORMANCE);
+}
+
+void GameOverState::handleEvent(const EMEvent& event) {
+    const int32_t count = getSet()->getPlayerCount();
+    if (event.type == EVENT_PLAY_AGAIN_HERE) {
+        restartGame();
+    } else if (event.type == EVENT_PLAY_AGAIN) {
+        if (event.a >= 0 && event.a < count)
+            agreed_ |= 1u << event.a;
+        if (agreed_ == (1u << count) - 1)
+            restartGame();
+    } else {
+        CoreGameState::handleEvent(event);
+    }
+}
+
+void GameOverState::restartGame() {
+    Set* set = getSet();
+    set->reset();
+    changeButton(set->getPlayAgainButton(), 0);
+    openQuery(set->stateAfterStartUp());
+}

@@ -1,0 +1,60 @@
+// The states every game mode registers around its question cycle: the start of a game, the
+// lowering of the projection screen before the turns, the host's comment on a new best score,
+// and the end of a game, which waits for the players to play again. Stage thread only.
+#pragma once
+
+#include "game/flow/play/CharacterPerformanceStates.h"
+
+#include <cstdint>
+
+// Id 0 of every game context: the screen is set up for a new game, then state 1 opens.
+class StartUpState : public AnimationState {
+  public:
+    static constexpr int32_t IDLE_PERFORMANCE = 290;
+
+    StartUpState(BaseGameScene* scene, int32_t nextStateId);
+    void enter() override;
+};
+
+// Lowers the projection screen and opens the Set's turn start when it is down.
+class LowerScreenState : public AnimationState {
+  public:
+    explicit LowerScreenState(BaseGameScene* scene);
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+    // Outside Competition the new-question button shows, disabled until a human's answer turn.
+    void exit() override;
+};
+
+// The winners are found and the scores recorded; the host comments on a new best score only.
+class HighScoreState : public SimpleCharacterPerformanceState {
+  public:
+    static constexpr int32_t NEW_BEST_PERFORMANCE = 74;
+
+    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    void enter() override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = NEW_BEST_PERFORMANCE; }
+    void chooseNextState() override;
+    bool shouldPerform() override;
+    void perform() override;
+};
+
+// The game is over: the play-again button (or, in network play, the play-again dialog) and
+// the host's farewell. The game restarts when the button is clicked, or when every player
+// agreed (77, a = the player that agreed).
+class GameOverState : public CoreGameState {
+  public:
+    static constexpr int32_t FAREWELL_PERFORMANCE = 73;
+
+    using CoreGameState::CoreGameState;
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+
+  private:
+    // The Set starts a new game at its state after start-up.
+    void restartGame();
+
+    uint32_t agreed_ = 0; // one bit per player that agreed to play again
+};

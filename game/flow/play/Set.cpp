@@ -1,0 +1,257 @@
+#include "game/flow/play/Set.h"
+
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/uu/UUStrings.h"
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/players/AIPlayer.h"
+#include "game/content/players/KeyboardPlayer.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/User.h"
+#include "game/content/questions/UserList.h"
+#include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/flow/events/EMEventQueue.h"
+#include "game/flow/play/BaseGameScene.h"
+#include "game/flow/program/EditionScripts.h"
+#include "game/flow/program/ScreenLayout.h"
+#include "game/flow/program/Stage.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// The script reference of the Set record's field, or -1.
+int32_t fieldRef(int32_t record, uint16_t field) {
+    return record >= 0 ? fieldScriptRef(static_cast<uint32_t>(record), field, 0) : -1;
+}
+
+} // namespace
+
+Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
+    layout_.reset(new (std::nothrow)
+                      ScreenLayout(scene, static_cast<uint32_t>(fieldRef(record_, SCREEN_LAYOUT))));
+    questionDisplay_.reset(new (std::nothrow) QuestionDisplayMolecule(
+        scene, static_cast<uint32_t>(fieldRef(record_, QUESTION_DISPLAY)), 0));
+    if (questionDisplay_)
+        questionDisplay_->changeState(0);
+    if (record_ >= 0) {
+        MMScriptHandle record;
+        record.openWithKind(static_cast<uint32_t>(record_), KIND);
+        if (const int32_t row = record.hasData() ? record.findField(WEB_ADDRESS, 0, 0) : -1;
+            row >= 0)
+            UUCopyString(record.getText(row, 2), webAddress_, WEB_ADDRESS_SIZE);
+    }
+    if (ButtonMolecule* skipArea = getSkipAreaButton())
+        skipArea->changeState(0);
+    if (CharacterManager* cast = CastWide::characterManager)
+        cast->loadBaseAnimations(scene);
+}
+
+Set::~Set() {
+    if (sendQuitOnExit_)
+        tellPlayersQuit();
+    if (questionDisplay_) {
+        questionDisplay_->deactivate();
+        questionDisplay_.reset();
+    }
+    if (CharacterManager* cast = CastWide::characterManager) {
+        cast->unloadBaseAnimations();
+        cast->setIdleEnabled(false);
+    }
+    for (int32_t i = MAX_PLAYERS - 1; i >= 0; --i)
+        players_[size_t(i)].reset();
+    for (int32_t i = MAX_PLAYERS - 1; i >= 0; --i)
+        podiums_[size_t(i)].reset();
+    layout_.reset();
+}
+
+void Set::reset() {
+    resetPodiums();
+    currentPlayer_ = 0;
+}
+
+void Set::showTime(const EMEvent&) {}
+
+void Set::tellPlayersPlayAgain() {
+    for (int32_t i = 0; i < playerCount_; ++i)
+        players_[size_t(i)]->playAgain();
+}
+
+EMContext* Set::getContext() const {
+    return scene_->getContext();
+}
+
+int32_t Set::findRecord() {
+    return editionScript(TABLE_SCRIPT);
+}
+
+Player* Set::getPlayer(int32_t index) const {
+    return index >= 0 && index < playerCount_ ? players_[size_t(index)].get() : nullptr;
+}
+
+Podium* Set::getPodium(int32_t index) const {
+    return index >= 0 && index < playerCount_ ? podiums_[size_t(index)].get() : nullptr;
+}
+
+int32_t Set::seatOf(int32_t index) const {
+    if (playerCount_ <= 0)
+        return index;
+    return (index + std::max<int32_t>(localPlayer_, 0)) % playerCount_;
+}
+
+void Set::advancePlayer() {
+    if (Player* player = getCurrentPlayer())
+        player->endTurn();
+    if (++currentPlayer_ >= playerCount_)
+        currentPlayer_ = 0;
+}
+
+void Set::highlightPodium(int32_t index) {
+    if (index == highlightedPodium_)
+        return;
+    if (Podium* old = getPodium(highlightedPodium_))
+        old->showNormal();
+    highlightedPodium_ = static_cast<int16_t>(index);
+    if (Podium* now = getPodium(index))
+        now->showHighlighted();
+}
+
+void Set::showPodiumsNormal() {
+    for (int32_t i = 0; i < playerCount_; ++i)
+        if (Podium* podium = getPodium(i))
+            podium->showNormal();
+}
+
+void Set::resetPodiums() {
+    for (int32_t i = 0; i < playerCount_; ++i)
+        if (Podium* podium = getPodium(i))
+            podium->reset();
+}
+
+void Set::findWinners() {
+    winnerCount_ = 0;
+    int16_t best = 0;
+    for (int32_t i = 0; i < playerCount_; ++i) {
+        const Podium* podium = getPodium(i);
+        const int16_t score = podium != nullptr ? podium->getScore() : 0;
+        if (winnerCount_ == 0 || score > best) {
+            best = score;
+            winnerCount_ = 0;
+        }
+        if (score == best)
+            winners_[size_t(winnerCount_++)] = static_cast<int16_t>(i);
+    }
+}
+
+int32_t Set::getWinner(int32_t i) const {
+    return i >= 0 && i < winnerCount_ ? winners_[size_t(i)] : -1;
+}
+
+bool Set::recordScores() {
+    const User* user = firstUser();
+    const int32_t mode = user != nullptr ? user->gameMode : 0;
+    bool newBest = false;
+    for (int32_t i = 0; i < playerCount_; ++i) {
+        const Podium* podium = getPodium(i);
+        newBest |=
+            players_[size_t(i)]->recordScore(podium != nullptr ? podium->getScore() : 0, mode);
+    }
+    return newBest;
+}
+
+void Set::lowerProjectionScreen() {
+    if (EMContext* context = getContext())
+        context->getQueue().post(EMEvent{56, 0, 0, 0});
+}
+
+void Set::clearForGameOver() {
+    if (questionDisplay_)
+        questionDisplay_->changeState(0);
+    if (ButtonMolecule* newQuestion = getNewQuestionButton())
+        newQuestion->changeState(0);
+    showPodiumsNormal();
+}
+
+void Set::tellPlayersQuit() {
+    for (int32_t i = 0; i < playerCount_; ++i)
+        players_[size_t(i)]->sendQuit();
+}
+
+bool Set::isQuestionDisplayReading() const {
+    return questionDisplay_ && questionDisplay_->isReading();
+}
+
+int16_t Set::getQuestionDisplayCount() const {
+    return questionDisplay_ ? questionDisplay_->getCount() : 0;
+}
+
+User* Set::firstUser() {
+    return GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+}
+
+int16_t Set::playerCountOfFirstUser() {
+    const User* user = firstUser();
+    return user != nullptr ? std::clamp<int16_t>(user->playerCount, 1, MAX_PLAYERS) : 1;
+}
+
+void Set::makeKeyboardPlayers() {
+    UserList* users = GameWide::userList;
+    const int32_t count =
+        users != nullptr ? std::min<int32_t>(users->signedInCount(), MAX_PLAYERS) : 0;
+    Stage* stage = scene_->getGameStage();
+    playerCount_ = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        User* user = users->getSignedInUser(i);
+        KeyboardPlayer::Identity identity{};
+        UUCopyString(user->getName(), identity.name, sizeof identity.name);
+        identity.session = nullptr;
+        identity.playerIndex = i;
+        setPlayer(i, std::make_unique<KeyboardPlayer>(stage, user, identity, user->singleTry));
+    }
+    playerCount_ = static_cast<int16_t>(count);
+    localPlayer_ = 0;
+    currentPlayer_ = 0;
+}
+
+void Set::makeComputerPlayers() {
+    User* user = firstUser();
+    Stage* stage = scene_->getGameStage();
+    playerCount_ = 0;
+    if (user == nullptr)
+        return;
+    const int16_t count = playerCountOfFirstUser();
+    AIPlayer::releaseAllCharacters();
+    KeyboardPlayer::Identity identity{};
+    UUCopyString(user->getName(), identity.name, sizeof identity.name);
+    identity.playerIndex = 0;
+    setPlayer(0, std::make_unique<KeyboardPlayer>(stage, user, identity, user->singleTry));
+    for (int32_t i = 1; i < count; ++i)
+        setPlayer(i, std::make_unique<AIPlayer>(stage, i, 0, *this));
+    playerCount_ = count;
+    localPlayer_ = 0;
+    currentPlayer_ = 0;
+}
+
+void Set::makePodiums() {
+    for (int32_t i = 0; i < playerCount_; ++i) {
+        const int32_t p = seatOf(i);
+        const int32_t record =
+            record_ >= 0 ? fieldScriptRef(static_cast<uint32_t>(record_), PODIUM, i) : -1;
+        podiums_[size_t(p)].reset();
+        podiums_[size_t(p)].reset(new (std::nothrow) Podium(scene_, static_cast<uint32_t>(record),
+                                                            players_[size_t(p)]->getName(), this));
+    }
+}
+
+ButtonMolecule* Set::findButton(uint16_t) const {
+    // The game screen's layout builds its pictures only so far; its buttons come with the
+    // layout's other widget kinds.
+    return nullptr;
+}
+
+void Set::setPlayer(int32_t index, std::unique_ptr<Player> player) {
+    players_[size_t(index)].reset();
+    players_[size_t(index)] = std::move(player);
+}

@@ -1,0 +1,188 @@
+// Everything of one game that outlives the game states: the game screen's layout and
+// question display, the podiums with the scores, the players and whose turn it is, and the
+// mode's answers to which state plays each generic step of the game. The game scene makes
+// its mode's Set when it opens, before the context, and deletes it after the context. The
+// core states ask the Set for state ids and look them up in the context; an id of -1 (the
+// mode has no such state) opens nothing. Stage thread only; owns its layout, question
+// display, podiums and players.
+#pragma once
+
+#include "game/content/players/PlayerSet.h"
+#include "game/flow/play/Podium.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class BaseGameScene;
+class ButtonMolecule;
+class EMContext;
+class EMState;
+class Player;
+class QuestionDisplayMolecule;
+class ScreenLayout;
+class User;
+struct EMEvent;
+
+class Set : public PlayerSet {
+  public:
+    // Script 6: one Set record per edition, in its field-0 rows.
+    static constexpr uint32_t TABLE_SCRIPT = 6;
+    static constexpr uint16_t KIND = 28;
+    static constexpr int16_t MAX_PLAYERS = 4;
+    static constexpr int32_t WEB_ADDRESS_SIZE = 256;
+    // Set record fields (u16 field number at byte 0, the value at byte 2).
+    enum Field : uint16_t {
+        PODIUM = 0, // one row per screen position
+        SCREEN_LAYOUT = 1,
+        QUESTION_DISPLAY = 2,
+        WEB_ADDRESS = 6,
+        MUSIC_LIST = 7,
+        SWITCHABLE_PICTURE = 8,
+        REMOTE_PLAYER_PICTURE = 9
+    };
+    // The event codes of the game screen's buttons, by which they are found.
+    enum ButtonCode : uint16_t {
+        ENCYCLOPEDIA_BUTTON = 36,
+        PLAY_AGAIN_BUTTON = 37,
+        NEW_QUESTION_BUTTON = 40,
+        SKIP_AREA_BUTTON = 43
+    };
+
+    // Builds the screen's layout and question display (hidden) from the edition's Set record
+    // and loads the characters' base animations. The mode's constructor then makes the
+    // players and the podiums.
+    explicit Set(BaseGameScene* scene);
+    // Tells the players to quit when they leave, then deletes the players and the podiums.
+    virtual ~Set();
+
+    // Every score back to 0 and player 0 to play.
+    virtual void reset();
+    // The answer time left (a, ms); only a mode with an answer timer shows it.
+    virtual void showTime(const EMEvent& event);
+    virtual void setSendQuitOnExit(bool send) { sendQuitOnExit_ = send; }
+    virtual void tellPlayersPlayAgain();
+    // Ends the current turn as the mode's rules say; the state that continues the game.
+    virtual EMState* nextTurn() = 0;
+
+    // The ids of the mode's states for the generic steps; -1 when the mode has none.
+    virtual int32_t confirmQuitDialogState() const = 0;
+    virtual int32_t lostNetworkPlayerDialogState() const = 0;
+    virtual int32_t playAgainDialogState() const = 0;
+    virtual int32_t awardCabinetDialogState() const = 0;
+    virtual int32_t encyclopediaDialogState() const = 0;
+    virtual int32_t confirmEndMultiPlayerDialogState() const = 0;
+    virtual int32_t falseClickDialogState() const = 0;
+    // Where a new game starts when the players play again (the intro is skipped).
+    virtual int32_t stateAfterStartUp() const { return lowerScreenState(); }
+    virtual int32_t introState() const = 0;
+    virtual int32_t lowerScreenState() const = 0;
+    virtual int32_t turnStartState() const = 0;
+    virtual int32_t consolationFirstTryState() const = 0;
+    virtual int32_t consolationSubsequentTryState() const = 0;
+    virtual int32_t generateQuestionState() const = 0;
+    virtual int32_t itsYourTurnState() const = 0;
+    virtual int32_t answerFirstTryState() const = 0;
+    virtual int32_t answerSubsequentTryState() const = 0;
+    virtual int32_t pauseAfterSelectionState() const = 0;
+    virtual int32_t revealState() const = 0;
+    virtual int32_t explanationState() const = 0;
+    virtual int32_t highScoreState() const = 0;
+    virtual int32_t endOfGameState() const = 0;
+    virtual int32_t gameOverState() const = 0;
+    // The map dialog of the map button (event 45); only Traditional has one.
+    virtual int32_t mapDialogState() const { return -1; }
+    // Where the game goes when the answer time is up (event 74); only a timed mode has it.
+    virtual int32_t timeUpState() const { return -1; }
+
+    BaseGameScene* getOwnerScene() const { return scene_; }
+    // The owner scene's open context, or null.
+    EMContext* getContext() const;
+    // The edition's Set record, or -1 when script 6 has no row for the edition.
+    static int32_t findRecord();
+    int32_t getRecord() const { return record_; }
+
+    ScreenLayout* getLayout() const { return layout_.get(); }
+    QuestionDisplayMolecule* getQuestionDisplay() const { return questionDisplay_.get(); }
+    const char* getWebAddress() const { return webAddress_; }
+    ButtonMolecule* getEncyclopediaButton() const { return findButton(ENCYCLOPEDIA_BUTTON); }
+    ButtonMolecule* getPlayAgainButton() const { return findButton(PLAY_AGAIN_BUTTON); }
+    ButtonMolecule* getNewQuestionButton() const { return findButton(NEW_QUESTION_BUTTON); }
+    // Stays hidden; its hot rectangle is where a click skips a character's performance.
+    ButtonMolecule* getSkipAreaButton() const { return findButton(SKIP_AREA_BUTTON); }
+
+    int16_t getPlayerCount() const { return playerCount_; }
+    int16_t getCurrentPlayerIndex() const { return currentPlayer_; }
+    int16_t getLocalPlayer() const { return localPlayer_; }
+    // Null outside 0 to the player count - 1.
+    Player* getPlayer(int32_t index) const;
+    Player* getCurrentPlayer() const { return getPlayer(currentPlayer_); }
+    Podium* getPodium(int32_t index) const;
+    Podium* getCurrentPodium() const { return getPodium(currentPlayer_); }
+
+    // The screen position of player (or the player at screen position) index: every machine
+    // of a network game shows its own player at position 0.
+    int32_t seatOf(int32_t index) const;
+    // The current player's turn ends; the next one, after the last the first, plays.
+    void advancePlayer();
+    // The player's podium shows its highlighted look, the one highlighted before its normal.
+    void highlightPodium(int32_t index);
+    int16_t getHighlightedPodium() const { return highlightedPodium_; }
+    void showPodiumsNormal();
+    void resetPodiums();
+    // The players with the best score, in player order.
+    void findWinners();
+    int16_t getWinnerCount() const { return winnerCount_; }
+    // -1 outside the winners.
+    int32_t getWinner(int32_t i) const;
+    // Gives every player its score to keep as its user's best of the mode; true when one did.
+    bool recordScores();
+    // The projection screen is lowered and 56 follows; without a screen, at once.
+    void lowerProjectionScreen();
+    // Hides the question and the new-question button and shows every podium normal.
+    void clearForGameOver();
+    void tellPlayersQuit();
+    bool getSendQuitOnExit() const { return sendQuitOnExit_; }
+
+    // What the computer players read of the question display.
+    bool isQuestionDisplayReading() const override;
+    int16_t getQuestionDisplayCount() const override;
+
+    // The first signed-in user, or null.
+    static User* firstUser();
+    // The first signed-in user's number of players for a game against the computer or the
+    // network, kept within 1 to 4 whatever the users file said.
+    static int16_t playerCountOfFirstUser();
+
+    Set(const Set&) = delete;
+    Set& operator=(const Set&) = delete;
+
+  protected:
+    // One keyboard player per signed-in user (at most four), in sign-in order.
+    void makeKeyboardPlayers();
+    // The first signed-in user at the keyboard against computer players, up to four in all.
+    void makeComputerPlayers();
+    // One podium per player, player seatOf(i) at screen position i, from the Set record's
+    // i-th podium row.
+    void makePodiums();
+
+  private:
+    // The layout's push or toggle button with the event code, or null.
+    ButtonMolecule* findButton(uint16_t code) const;
+    void setPlayer(int32_t index, std::unique_ptr<Player> player);
+
+    BaseGameScene* scene_;
+    std::unique_ptr<ScreenLayout> layout_;
+    std::unique_ptr<QuestionDisplayMolecule> questionDisplay_;
+    int32_t record_ = -1;
+    int16_t winnerCount_ = 0;
+    std::array<int16_t, MAX_PLAYERS> winners_ = {};
+    char webAddress_[WEB_ADDRESS_SIZE] = {};
+    std::array<std::unique_ptr<Podium>, MAX_PLAYERS> podiums_;
+    std::array<std::unique_ptr<Player>, MAX_PLAYERS> players_;
+    int16_t currentPlayer_ = 0;
+    int16_t playerCount_ = 0;
+    int16_t localPlayer_ = -1;
+    int16_t highlightedPodium_ = -1;
+    bool sendQuitOnExit_ = true;
+};
