@@ -253,6 +253,25 @@ const std::vector<KindRules>& rules() {
          {{0, 1, 2, {FieldType::ScriptRef, FieldType::SoundId, FieldType::I32}, nullptr},
           {2, 1, 1, {FieldType::U16}, nullptr}}},
         {"credits-table", {{0, 1, 1000, {FieldType::ScriptRef}, "credits"}}},
+        // The game screen of the three modes: a podium for each of the four players, the
+        // screen's layout and question display, the encyclopedia page, the music list, the
+        // switchable picture and the picture of remote players.
+        {"set",
+         {{0, 4, 4, {FieldType::ScriptRef}, "podium"},
+          {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {2, 1, 1, {FieldType::ScriptRef}, "question-display"},
+          {6, 0, 1, {FieldType::Text}, nullptr},
+          {7, 0, 1, {FieldType::ScriptRef}, nullptr},
+          {8, 0, 1, {FieldType::ScriptRef}, nullptr},
+          {9, 0, 1, picture, nullptr}}},
+        {"set-table", {{0, 1, 1000, {FieldType::ScriptRef}, "set"}}},
+        {"podium", {{0, 1, 1, {FieldType::ScriptRef}, "podium-points"}}},
+        // Right and wrong first try, right and wrong bonus question.
+        {"podium-points",
+         {{0, 1, 1, {FieldType::U16}, nullptr},
+          {1, 1, 1, {FieldType::U16}, nullptr},
+          {2, 1, 1, {FieldType::U16}, nullptr},
+          {3, 1, 1, {FieldType::U16}, nullptr}}},
         // An animation: its header (name, picture and sound channel counts, catch-up flag,
         // enclosure layer), then its frames and what each frame does.
         {"animation",
@@ -776,6 +795,18 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
     }
 }
 
+// The list of a per-edition table has a row for the bundle's edition.
+void checkEditionRows(const ContentBundle& bundle, const ScriptEntry& script, uint16_t list) {
+    for (const auto& edition : bundle.scripts)
+        if (edition.kind == "edition" && !rowsOf(edition, 0).empty()) {
+            const int32_t rows = rowsOf(edition, 0)[0]->values[1].numbers[0];
+            if (static_cast<int32_t>(rowsOf(script, list).size()) < rows)
+                throw ContentError(script.place, "list " + std::to_string(list) + " of the " +
+                                                     script.kind + " record needs a row for edition " +
+                                                     std::to_string(rows));
+        }
+}
+
 // Rules of a record that look beyond its own rows' types: what the game
 // indexes with the values, and what the records they name must hold.
 void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
@@ -805,16 +836,10 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
         checkSetupControls(bundle, script);
     } else if (script.kind == "users") {
         // Lists 1 to 4 are read at the row of the edition index.
-        for (const auto& edition : bundle.scripts)
-            if (edition.kind == "edition" && !rowsOf(edition, 0).empty()) {
-                int32_t rows = rowsOf(edition, 0)[0]->values[1].numbers[0];
-                for (uint16_t list = 1; list <= 4; ++list)
-                    if (static_cast<int32_t>(rowsOf(script, list).size()) < rows)
-                        throw ContentError(script.place,
-                                           "list " + std::to_string(list) +
-                                               " of the users record needs a row for edition " +
-                                               std::to_string(rows));
-            }
+        for (uint16_t list = 1; list <= 4; ++list)
+            checkEditionRows(bundle, script, list);
+    } else if (script.kind == "set-table") {
+        checkEditionRows(bundle, script, 0);
     }
 }
 
