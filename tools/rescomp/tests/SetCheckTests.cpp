@@ -1,0 +1,119 @@
+// The checker's rules for the game screen: the per-edition table of Set records, the Set
+// record with a podium for each of four players, and the podiums' points.
+#include "ContentFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// An edition-2 collection with a Set record complete but for what each case changes.
+const std::string kSet = R"(collection: 6
+files: {scripts: S.MMS, pictures: S.MMP}
+fonts:
+  - {name: Text, file: /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf, size: 12,
+     colour: [0, 0, 0], blink: 500}
+scripts:
+  - name: edition
+    index: 0
+    kind: edition
+    rows:
+      - [0, 2]
+  - name: sets
+    index: 6
+    kind: set-table
+    rows:
+      - [0, {script: game-set}]
+      - [0, {script: game-set}]
+  - name: game-set
+    kind: set
+    rows:
+      - [0, {script: podium}]
+      - [0, {script: podium}]
+      - [0, {script: podium}]
+      - [0, {script: podium}]
+      - [1, {script: layout}]
+      - [2, {script: display}]
+  - name: podium
+    kind: podium
+    rows:
+      - [0, {script: points}]
+  - name: points
+    kind: podium-points
+    rows:
+      - [0, 10]
+      - [1, 0]
+      - [2, 20]
+      - [3, 0]
+  - name: layout
+    kind: screen-layout
+    rows:
+      - [0, {i32: 0}]
+  - name: display
+    kind: question-display
+    rows:
+      - [0, {i32: 10}]
+      - [1, {point: [30, 60]}]
+      - [2, {rect: [150, 60, 610, 400]}]
+      - [3, 20]
+      - [4, 8]
+      - [5, 16]
+      - [6, Text]
+      - [7, Text]
+      - [8, Text]
+      - [9, Text]
+      - [10, Text]
+      - [11, Text]
+      - [12, Text]
+      - [13, "4. "]
+      - [16, 1500]
+      - [17, 1200]
+      - [18, 1200]
+      - [19, {i32: -1}]
+      - [20, {i32: -1}]
+      - [21, {i32: -1}]
+      - [22, {i32: -1}]
+)";
+
+std::string replaced(const std::string& from, const std::string& to) {
+    std::string text = kSet;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST_F(ContentTest, SetRecordsAreChecked) {
+    EXPECT_EQ(errorOf(source("good.yaml", kSet)), "");
+    const std::string fourPodiums =
+        "      - [0, {script: podium}]\n      - [0, {script: podium}]\n"
+        "      - [0, {script: podium}]\n      - [0, {script: podium}]\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"three podiums", replaced(fourPodiums, fourPodiums.substr(fourPodiums.find('\n') + 1)),
+         "needs 4 rows of list 0"},
+        {"five podiums", replaced(fourPodiums, fourPodiums + "      - [0, {script: podium}]\n"),
+         "has more than 4 rows"},
+        {"no row for the edition",
+         replaced("      - [0, {script: game-set}]\n      - [0, {script: game-set}]",
+                  "      - [0, {script: game-set}]"),
+         "list 0 of the set-table record needs a row for edition 2"},
+        {"a podium without points",
+         replaced("    rows:\n      - [0, {script: points}]\n", "    rows: []\n"), "needs field 0"},
+        {"points without the wrong first try", replaced("      - [1, 0]\n", ""), "needs field 1"},
+        {"a layout in place of the question display",
+         replaced("[2, {script: display}]", "[2, {script: layout}]"),
+         "names a question-display record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = source("broken.yaml", c.text);
+        const std::string message = errorOf(path);
+        EXPECT_EQ(message.rfind(path + ":", 0), 0u) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+} // namespace
