@@ -219,7 +219,10 @@ class PlayTest : public ::testing::Test {
     }
     void startGame() {
         started = true;
-        scene.entered = [this] { path.push_back(stateId()); };
+        scene.entered = [this] {
+            path.push_back(stateId());
+            entryTimes.push_back(harness.now());
+        };
         harness.start(&scene);
         ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
     }
@@ -271,7 +274,15 @@ class PlayTest : public ::testing::Test {
     MMStageHarness harness{stage};
     TestGameScene scene{&stage};
     bool started = false;
-    std::vector<int32_t> path; // the ids of the states entered on level 0, in order
+    std::vector<int32_t> path;        // the ids of the states entered on level 0, in order
+    std::vector<uint32_t> entryTimes; // and the stage time of each entry
+    // The stage time at which the state was last entered, or 0.
+    uint32_t enteredAt(int32_t id) const {
+        for (size_t i = path.size(); i-- > 0;)
+            if (path[i] == id)
+                return entryTimes[i];
+        return 0;
+    }
 };
 
 } // namespace playtest

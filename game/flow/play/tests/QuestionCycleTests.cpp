@@ -6,6 +6,9 @@
 #include "game/content/players/AIPlayer.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace playtest {
 namespace {
 
@@ -61,6 +64,149 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
         EXPECT_EQ(score(player) - before, c.score);
         EXPECT_EQ(set().getCurrentPlayerIndex(), 1 - player);
         EXPECT_EQ(set().getHighlightedPodium(), 1 - player);
+    }
+}
+
+// The pause lasts 1250 ms from the answer; the reveal shows the right answer for 4000 ms
+// after its announcement, and another performance's end neither ends nor extends it.
+TEST_F(PlayTest, ThePauseAndTheRevealLastTheirTimes) {
+    signIn({"Ann"})->singleTry = 1;
+    scene.questions = 99;
+    startGame();
+    const uint32_t clicked = harness.now();
+    clickAnswer(false);
+    ASSERT_TRUE(runUntil([&] { return stateId() == REVEAL; }));
+    const uint32_t paused = enteredAt(PAUSE);
+    EXPECT_GE(enteredAt(CONSOLE_FIRST) - paused,
+              uint32_t{PauseAfterSelectionState::PAUSE} - (paused - clicked));
+    EXPECT_LE(enteredAt(CONSOLE_FIRST) - clicked,
+              uint32_t{PauseAfterSelectionState::PAUSE} + 3 * STEP);
+    const uint32_t revealed = enteredAt(REVEAL);
+    harness.cycles(10, STEP);
+    post(EVENT_PERFORMANCE_DONE, ConsolationFirstTryState::PERFORMANCE);
+    ASSERT_TRUE(runUntil([&] { return stateId() == EXPLANATION; }));
+    EXPECT_GE(enteredAt(EXPLANATION) - revealed, uint32_t{RevealState::SHOW_TIME});
+    EXPECT_LE(enteredAt(EXPLANATION) - revealed, uint32_t{RevealState::SHOW_TIME} + 3 * STEP);
+    // A dialog closing over the explanation ends the turn like its end.
+    post(EVENT_PERFORMANCE_CUT);
+    ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
+    EXPECT_LT(harness.now() - enteredAt(EXPLANATION), uint32_t{ExplanationState::SHOW_TIME});
+}
+
+// Ann against a computer player: the computer answers by itself, its answer is marked and
+// scored like anyone's, and the turn comes back to Ann.
+TEST_F(PlayTest, AComputerPlayerAnswersByItselfAndScoresOnItsPodium) {
+    User* ann = signIn({"Ann"});
+    ann->gameMode = GAME_MODE_CHALLENGE;
+    ann->setPlayArrangement(User::COMPUTER_OPPONENTS);
+    ann->playerCount = 2;
+    scene.questions = 99;
+    startGame();
+    ASSERT_EQ(set().getPlayerCount(), 2);
+    ASSERT_FALSE(set().getPlayer(1)->isHuman());
+    EXPECT_STREQ(set().getPodium(1)->getName(), set().getPlayer(1)->getName());
+    clickAnswer(true);
+    ASSERT_TRUE(
+        runUntil([&] { return set().getCurrentPlayerIndex() == 1 && stateId() == ANSWER_FIRST; }));
+    path.clear();
+    ASSERT_TRUE(
+        runUntil([&] { return set().getCurrentPlayerIndex() == 0 && stateId() == ANSWER_FIRST; }));
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), PAUSE);
+    const bool rightAtOnce = path[1] == EXPLANATION;
+    EXPECT_EQ(score(1), rightAtOnce ? 10 : 0);
+    EXPECT_EQ(score(0), 10);
+}
+
+// Two questions, then the high score and the game over; the play-again button starts a
+// new game at once, with the scores back to 0 and the best score kept by the user.
+TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
+    User* ann = signIn({"Ann"});
+    scene.questions = 2;
+    startGame();
+    for (int question = 0; question < 2; ++question) {
+        ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
+        const size_t entered = path.size();
+        clickAnswer(true);
+        ASSERT_TRUE(runUntil([&] { return path.size() > entered; }));
+    }
+    ASSERT_TRUE(runUntil([&] { return stateId() == GAME_OVER; }));
+    EXPECT_NE(std::find(path.begin(), path.end(), HIGH_SCORE), path.end());
+    EXPECT_EQ(set().getWinnerCount(), 1);
+    EXPECT_EQ(set().getWinner(0), 0);
+    EXPECT_EQ(ann->bestScore[GAME_MODE_TRADITIONAL], 20);
+    EXPECT_EQ(set().getQuestionDisplay()->getState(), 0);
+    post(EVENT_PLAY_AGAIN_HERE);
+    ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
+    EXPECT_EQ(score(0), 0);
+    EXPECT_EQ(path[path.size() - 3], LOWER_SCREEN); // no start-up, no intro
+}
+
+// Playing again is agreed per player: a player who agrees twice is counted once.
+TEST_F(PlayTest, PlayAgainWaitsForEveryPlayer) {
+    signIn({"Ann", "Ben"});
+    scene.questions = 1;
+    startGame();
+    clickAnswer(true);
+    ASSERT_TRUE(runUntil([&] { return stateId() == GAME_OVER; }));
+    post(EVENT_PLAY_AGAIN, 0);
+    post(EVENT_PLAY_AGAIN, 0);
+    post(EVENT_PLAY_AGAIN, 7); // no such player
+    harness.cycles(20, STEP);
+    EXPECT_EQ(stateId(), GAME_OVER);
+    post(EVENT_PLAY_AGAIN, 1);
+    ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
+}
+
+// The events every game state shares: quit opens the mode's confirmation on the next level,
+// and the buttons of dialogs the mode lacks (-1) open nothing.
+TEST_F(PlayTest, CommonEventsAskTheSetForTheirDialogs) {
+    signIn({"Ann"});
+    startGame();
+    auto* dialog = static_cast<ProbeDialog*>(context().getState(CONFIRM_QUIT));
+    for (int32_t inert : {EVENT_AWARD_CABINET, EVENT_MAP, EVENT_ENCYCLOPEDIA, EVENT_FALSE_CLICK})
+        post(inert);
+    harness.cycles(5, STEP);
+    EXPECT_EQ(context().getLevels().getTopState(), context().getState(ANSWER_FIRST));
+    post(EVENT_KEY_CANCEL);
+    ASSERT_TRUE(runUntil([&] { return dialog->opened == 1; }));
+    EXPECT_EQ(context().getLevels().getCurrent(1), dialog);
+    EXPECT_EQ(stateId(), ANSWER_FIRST);
+    post(EVENT_NO);
+    ASSERT_TRUE(runUntil([&] { return context().getLevels().getCurrent(1) == nullptr; }));
+    clickAnswer(true);
+    ASSERT_TRUE(runUntil([&] { return stateId() == PAUSE; }));
+}
+
+// The number of players for a game against the computer is kept within 1 to 4 whatever the
+// users file held.
+TEST_F(PlayTest, ThePlayerCountIsKeptWithinOneToFour) {
+    User* ann = signIn({"Ann"});
+    ann->gameMode = GAME_MODE_CHALLENGE;
+    ann->setPlayArrangement(User::COMPUTER_OPPONENTS);
+    for (auto [stored, kept] : {std::pair<int16_t, int16_t>{0, 1}, {-3, 1}, {9, 4}, {3, 3}}) {
+        ann->playerCount = stored;
+        EXPECT_EQ(Set::playerCountOfFirstUser(), kept) << stored;
+    }
+}
+
+// The winners are the players with the best score, in player order.
+TEST_F(PlayTest, WinnersAreThePlayersWithTheBestScore) {
+    signIn({"Ann", "Ben", "Cat"});
+    startGame();
+    struct Case {
+        std::vector<int16_t> scores;
+        std::vector<int32_t> winners;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{5, 7, 7}, {1, 2}}, {{3, 3, 3}, {0, 1, 2}}, {{-2, -5, -9}, {0}}}) {
+        for (int32_t i = 0; i < 3; ++i)
+            set().getPodium(i)->setScore(c.scores[size_t(i)]);
+        set().findWinners();
+        std::vector<int32_t> winners;
+        for (int32_t i = 0; i < set().getWinnerCount(); ++i)
+            winners.push_back(set().getWinner(i));
+        EXPECT_EQ(winners, c.winners);
     }
 }
 
