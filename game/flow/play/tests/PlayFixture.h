@@ -55,7 +55,9 @@ enum Id : int32_t {
     CONSOLE_AGAIN = 10,
     HIGH_SCORE = 22,
     GAME_OVER = 24,
-    CONFIRM_QUIT = 26
+    CONFIRM_QUIT = 26,
+    TIME_UP = 27,
+    LAST_ID = TIME_UP
 };
 
 // A dialog that counts its openings and closes on No.
@@ -116,6 +118,7 @@ class TestSet : public Set {
     int32_t highScoreState() const override { return HIGH_SCORE; }
     int32_t endOfGameState() const override { return GAME_OVER; }
     int32_t gameOverState() const override { return GAME_OVER; }
+    int32_t timeUpState() const override { return TIME_UP; }
 
     int32_t turns = 0;
 
@@ -139,6 +142,7 @@ class TestContext : public BaseGameContext {
         registerState(new HighScoreState(scene), HIGH_SCORE);
         registerState(new GameOverState(scene), GAME_OVER);
         registerState(new ProbeDialog(scene), CONFIRM_QUIT);
+        registerState(new ProbeDialog(scene), TIME_UP);
     }
 };
 
@@ -235,7 +239,7 @@ class PlayTest : public ::testing::Test {
         if (open == nullptr)
             return -1;
         EMState* current = const_cast<EMContext*>(open)->getLevels().getCurrent(0);
-        for (int32_t id = 0; id <= CONFIRM_QUIT; ++id)
+        for (int32_t id = 0; id <= LAST_ID; ++id)
             if (current != nullptr && current == const_cast<EMContext*>(open)->getState(id))
                 return id;
         return -1;
@@ -249,6 +253,8 @@ class PlayTest : public ::testing::Test {
         }
         return condition();
     }
+    // Makes the state current on level 0, as a state of the game would.
+    void openState(int32_t id) { context().getLevels().requestState(context().getState(id), 0); }
     void post(int32_t type, int32_t a = 0) { context().getQueue().post(EMEvent{type, a, 0, 0}); }
     // What the question display posts for a click on the right or on a wrong answer.
     void clickAnswer(bool right) {

@@ -210,5 +210,75 @@ TEST_F(PlayTest, WinnersAreThePlayersWithTheBestScore) {
     }
 }
 
+// The states that wait for a time or a performance: time up (74) leaves each for the mode's
+// time-up state; a dialog that cut a performance short (66) ends the reveal.
+TEST_F(PlayTest, TimeUpAndCutPerformancesLeaveTheWaitingStates) {
+    struct Case {
+        const char* what;
+        int32_t waiting;
+        int32_t event;
+        int32_t next;
+    };
+    const std::vector<Case> cases{
+        {"time up in the pause", PAUSE, EVENT_TIME_UP, TIME_UP},
+        {"time up in the reveal", REVEAL, EVENT_TIME_UP, TIME_UP},
+        {"time up in the explanation", EXPLANATION, EVENT_TIME_UP, TIME_UP},
+        {"a dialog closed over the reveal", REVEAL, EVENT_PERFORMANCE_CUT, EXPLANATION},
+    };
+    signIn({"Ann"})->singleTry = 1;
+    scene.questions = 99;
+    startGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        path.clear();
+        openState(GENERATE);
+        ASSERT_TRUE(runUntil([&] { return !path.empty() && path.back() == ANSWER_FIRST; }));
+        clickAnswer(c.waiting == EXPLANATION);
+        ASSERT_TRUE(runUntil([&] { return stateId() == c.waiting; }));
+        post(c.event);
+        ASSERT_TRUE(runUntil([&] { return stateId() == c.next; }, 5));
+    }
+}
+
+// The new-question button on a human's turn brings another question without points.
+TEST_F(PlayTest, ANewQuestionComesWithoutPoints) {
+    signIn({"Ann"});
+    startGame();
+    const uint32_t serial = set().getCurrentPlayer()->getQuestionSerial();
+    path.clear();
+    post(EVENT_NEW_QUESTION_BUTTON);
+    ASSERT_TRUE(runUntil([&] { return path.size() >= 2; }));
+    EXPECT_EQ(path, (std::vector<int32_t>{GENERATE, ANSWER_FIRST}));
+    EXPECT_NE(set().getCurrentPlayer()->getQuestionSerial(), serial);
+    EXPECT_EQ(score(0), 0);
+}
+
+// An answer number that the question does not have, from a player other than the one at
+// the keyboard, freezes the answers and moves on, scoring as its event says.
+TEST_F(PlayTest, AnswerNumbersFromOtherPlayersAreChecked) {
+    User* ann = signIn({"Ann"});
+    ann->gameMode = GAME_MODE_CHALLENGE;
+    ann->setPlayArrangement(User::COMPUTER_OPPONENTS);
+    ann->playerCount = 2;
+    scene.questions = 99;
+    startGame();
+    clickAnswer(true);
+    ASSERT_TRUE(
+        runUntil([&] { return set().getCurrentPlayerIndex() == 1 && stateId() == ANSWER_FIRST; }));
+    for (int32_t answer : {9, -1}) {
+        SCOPED_TRACE(answer);
+        if (stateId() != ANSWER_FIRST) {
+            path.clear();
+            openState(ANSWER_FIRST);
+            ASSERT_TRUE(runUntil([&] { return !path.empty(); }));
+        }
+        set().getPlayer(1)->endTurn(); // the computer's own answer does not come
+        post(EVENT_ANSWERED_RIGHT, answer);
+        ASSERT_TRUE(runUntil([&] { return stateId() == PAUSE; }, 5));
+        EXPECT_EQ(set().getQuestionDisplay()->getFreezeTime(), harness.now());
+    }
+    EXPECT_EQ(score(1), 20);
+}
+
 } // namespace
 } // namespace playtest
