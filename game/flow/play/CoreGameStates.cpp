@@ -112,7 +112,7 @@ void GameOverState::handleEvent(const EMEvent& event) {
     } else if (event.type == EVENT_PLAY_AGAIN) {
         if (event.a >= 0 && event.a < count)
             agreed_ |= 1u << event.a;
-        if (agreed_ == (1u << count) - 1)
+        if (count > 0 && agreed_ == (1u << count) - 1)
             restartGame();
     } else {
         CoreGameState::handleEvent(event);

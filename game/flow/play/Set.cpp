@@ -206,7 +206,6 @@ void Set::makeKeyboardPlayers() {
         User* user = users->getSignedInUser(i);
         KeyboardPlayer::Identity identity{};
         UUCopyString(user->getName(), identity.name, sizeof identity.name);
-        identity.session = nullptr;
         identity.playerIndex = i;
         setPlayer(i, std::make_unique<KeyboardPlayer>(stage, user, identity, user->singleTry));
     }
