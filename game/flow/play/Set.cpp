@@ -52,6 +52,7 @@ Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
 Set::~Set() {
     if (sendQuitOnExit_)
         tellPlayersQuit();
+    scene_->getGameStage()->deleteNetworkSession();
     if (questionDisplay_) {
         questionDisplay_->deactivate();
         questionDisplay_.reset();

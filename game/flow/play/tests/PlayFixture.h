@@ -1,6 +1,6 @@
 // A game on the headless stage, on the demo content the build made in the program folder:
-// its scripts, pictures, sounds, picture fonts, cast and game pack, a fresh user list in a
-// folder of the test's own and a test mode whose Set and context register the core states
+// its scripts, pictures, sounds, picture fonts, cast and game pack, the stage's user list in
+// a folder of the test's own and a test mode whose Set and context register the core states
 // and the question cycle. Tests sign users in, open the scene and play by posting what the
 // question display and the buttons would post.
 #pragma once
@@ -12,7 +12,6 @@
 #include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/mm/sound/MMSoundLoader.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
-#include "framework/uu/UURandom.h"
 #include "framework/uu/tests/TempFolder.h"
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/players/Player.h"
@@ -20,7 +19,6 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/content/widgets/PictureFontList.h"
 #include "game/flow/events/EMEventQueue.h"
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/play/AfterAnswerStates.h"
@@ -186,48 +184,40 @@ class PlayTest : public ::testing::Test {
         ASSERT_TRUE(scripts && pictures && sounds);
         MMScriptHandle edition(0);
         GameWide::editionIndex = static_cast<int16_t>(edition.getFieldU16(0, 0, 0) - 1);
-        GameWide::random = &random;
         packs = createGamePackManager(cache, std::make_unique<ProgramFolder>());
         ASSERT_TRUE(packs);
         GameWide::packManager = packs.get();
-        fonts = std::make_unique<PictureFontList>(FONT_LIST);
-        PictureFontList::setCurrent(fonts.get());
-        users = std::make_unique<UserList>();
-        GameWide::userList = users.get();
-        ComputerOpponentChoice::current = &opponents;
-        opponents.reset(3);
+        // The stage thread's start makes the user list, the fonts and the cast; the scene
+        // opens in the first cycle.
+        harness.start(&scene);
+        ComputerOpponentChoice::get().reset(3);
         for (int32_t character : {0, 1, 3})
-            opponents.setChosen(character, 1);
+            ComputerOpponentChoice::get().setChosen(character, 1);
     }
     void TearDown() override {
-        if (started)
-            harness.finish();
-        ComputerOpponentChoice::current = nullptr;
-        GameWide::userList = nullptr;
-        users.reset();
-        PictureFontList::setCurrent(nullptr);
+        harness.finish();
         GameWide::packManager = nullptr;
         packs.reset();
-        GameWide::random = nullptr;
         unsetenv("ZENTRIVO_DATA");
     }
 
-    // Signs the names in (the first one's settings then changed by the caller) and opens
-    // the game; it runs until the first question waits for its answer.
+    // Signs the names in, speech off; the first user's settings can be changed before the
+    // game starts.
     User* signIn(const std::vector<const char*>& names) {
+        UserList* users = GameWide::userList;
         for (const char* name : names)
             users->signIn(name);
         User* first = users->getFirstSignedInUser();
         first->speech = 0;
         return first;
     }
+    User* signedIn(int32_t i) const { return GameWide::userList->getSignedInUser(i); }
+    // Opens the game and runs it until the first question waits for its answer.
     void startGame() {
-        started = true;
         scene.entered = [this] {
             path.push_back(stateId());
             entryTimes.push_back(harness.now());
         };
-        harness.start(&scene);
         ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
     }
 
@@ -270,16 +260,11 @@ class PlayTest : public ::testing::Test {
     std::unique_ptr<MMScriptLoader> scripts;
     std::unique_ptr<MMPictureLoader> pictures;
     std::unique_ptr<MMSoundLoader> sounds;
-    UURandom random{7};
     MMBitmapPictureCollection cache{99, 99, UUPath(), "tempPictures"};
     std::unique_ptr<GamePackManager> packs;
-    std::unique_ptr<PictureFontList> fonts;
-    std::unique_ptr<UserList> users;
-    ComputerOpponentChoice opponents;
     Stage stage{nullptr, MMRect(0, 0, 640, 480)};
     MMStageHarness harness{stage};
     TestGameScene scene{&stage};
-    bool started = false;
     std::vector<int32_t> path;        // the ids of the states entered on level 0, in order
     std::vector<uint32_t> entryTimes; // and the stage time of each entry
     // The stage time at which the state was last entered, or 0.

@@ -39,7 +39,7 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
          0},
     };
     signIn({"Ann", "Ben"});
-    users->getSignedInUser(1)->singleTry = 1;
+    signedIn(1)->singleTry = 1;
     scene.questions = 99;
     startGame();
     ASSERT_EQ(set().getPlayerCount(), 2);
