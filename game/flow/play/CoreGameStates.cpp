@@ -3,8 +3,11 @@
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
+#include "game/content/environment/Environment.h"
+#include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/GameMode.h"
+#include "game/content/questions/User.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/flow/events/EMEventQueue.h"
 #include "game/flow/events/EMEventType.h"
@@ -22,6 +25,15 @@ Character* host() {
     return CastWide::characterManager != nullptr ? CastWide::characterManager->getHost() : nullptr;
 }
 
+// The scenery of the user's map position in the mode.
+void enterEnvironment(BaseGameScene* scene, const User* user, int32_t mode) {
+    EnvironmentList* environments = EnvironmentList::current();
+    if (environments == nullptr || user == nullptr)
+        return;
+    const User::MapPosition& position = user->mapPosition[mode];
+    environments->enterEnvironment(scene, position.destination, position.step);
+}
+
 } // namespace
 
 StartUpState::StartUpState(BaseGameScene* scene, int32_t nextStateId)
@@ -32,13 +44,17 @@ void StartUpState::enter() {
     blockInput();
     changeButton(set->getPlayAgainButton(), 0);
     changeButton(set->getNewQuestionButton(), 0);
+    enterEnvironment(getGameScene(), firstUser(), gameMode());
     set->recordScores();
     if (CharacterManager* cast = CastWide::characterManager) {
         cast->startBaseAnimations();
         cast->setIdlePerformance(IDLE_PERFORMANCE);
         cast->setIdleEnabled(true);
     }
-    if (gameMode() != GAME_MODE_TRADITIONAL)
+    Environment* environment = Environment::getCurrent();
+    if (gameMode() == GAME_MODE_TRADITIONAL && environment != nullptr)
+        environment->createMapProgressAnimation(getGameScene());
+    else if (gameMode() != GAME_MODE_TRADITIONAL)
         changeButton(set->getEncyclopediaButton(), 0);
     EMEventQueue::postToCurrent(EMEvent{EVENT_ANIMATION_DONE, 0, 0, 0});
 }
@@ -54,9 +70,11 @@ void LowerScreenState::enter() {
 }
 
 void LowerScreenState::handleEvent(const EMEvent& event) {
-    if (event.type == EVENT_SCREEN_LOWERED)
+    if (event.type == EVENT_SCREEN_LOWERED) {
         openQuery(nextStateId_);
-    else
+        if (Environment* environment = Environment::getCurrent())
+            environment->startAmbientAnimation();
+    } else
         AnimationState::handleEvent(event);
 }
 
@@ -94,6 +112,15 @@ void HighScoreState::perform() {
 void GameOverState::enter() {
     Set* set = getSet();
     set->clearForGameOver();
+    // The scenery moves on one step after every Challenge or Competition game.
+    User* user = firstUser();
+    EnvironmentList* environments = EnvironmentList::current();
+    if (gameMode() != GAME_MODE_TRADITIONAL && user != nullptr && environments != nullptr) {
+        user->advanceMapPosition(gameMode(), environments->getCount());
+        if (Environment* environment = Environment::getCurrent())
+            environment->leave();
+        enterEnvironment(getGameScene(), user, gameMode());
+    }
     if (isNetworkPlay())
         pushQuery(set->playAgainDialogState());
     else

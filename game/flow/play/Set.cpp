@@ -4,6 +4,8 @@
 #include "framework/uu/UUStrings.h"
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
+#include "game/content/environment/Environment.h"
+#include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/AIPlayer.h"
 #include "game/content/players/KeyboardPlayer.h"
 #include "game/content/questions/GameWide.h"
@@ -50,6 +52,11 @@ Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
 }
 
 Set::~Set() {
+    Environment* environment = Environment::getCurrent();
+    if (EnvironmentList::current() != nullptr && environment != nullptr) {
+        environment->destroyMapProgressAnimation();
+        environment->leave();
+    }
     if (sendQuitOnExit_)
         tellPlayersQuit();
     scene_->getGameStage()->deleteNetworkSession();

@@ -3,6 +3,7 @@
 // common events, the end of the game and playing again.
 #include "game/flow/play/tests/PlayFixture.h"
 
+#include "game/content/environment/Environment.h"
 #include "game/content/players/AIPlayer.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 
@@ -124,6 +125,9 @@ TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
     User* ann = signIn({"Ann"});
     scene.questions = 2;
     startGame();
+    // The Traditional game shows the scenery of the user's destination with its map.
+    ASSERT_NE(Environment::getCurrent(), nullptr);
+    EXPECT_NE(Environment::getCurrent()->getMapProgressAnimation(), nullptr);
     for (int question = 0; question < 2; ++question) {
         ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
         const size_t entered = path.size();
@@ -278,6 +282,22 @@ TEST_F(PlayTest, AnswerNumbersFromOtherPlayersAreChecked) {
         EXPECT_EQ(set().getQuestionDisplay()->getFreezeTime(), harness.now());
     }
     EXPECT_EQ(score(1), 20);
+}
+
+// After a Challenge or Competition game the scenery moves on one step of the map.
+TEST_F(PlayTest, TheSceneryMovesOnAfterAChallengeGame) {
+    User* ann = signIn({"Ann"});
+    ann->gameMode = GAME_MODE_CHALLENGE;
+    ann->mapPosition[GAME_MODE_CHALLENGE] = {0, 4};
+    scene.questions = 1;
+    startGame();
+    ASSERT_NE(Environment::getCurrent(), nullptr);
+    EXPECT_EQ(Environment::getCurrent()->getViewIndex(), 4);
+    clickAnswer(true);
+    ASSERT_TRUE(runUntil([&] { return stateId() == GAME_OVER; }));
+    EXPECT_EQ(ann->mapPosition[GAME_MODE_CHALLENGE].step, 0);
+    ASSERT_NE(Environment::getCurrent(), nullptr);
+    EXPECT_EQ(Environment::getCurrent()->getViewIndex(), 0);
 }
 
 } // namespace
