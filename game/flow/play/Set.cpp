@@ -13,6 +13,8 @@
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/content/widgets/TextBoxMolecule.h"
+#include "game/content/widgets/TextPopUpMolecule.h"
 #include "game/flow/events/EMEventQueue.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/program/EditionScripts.h"
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +170,15 @@ bool Set::recordScores() {
         newBest |=
             players_[size_t(i)]->recordScore(podium != nullptr ? podium->getScore() : 0, mode);
     }
+    showBestScore();
+    if (TextPopUpMolecule* panel = getHighScorePanel(); panel != nullptr && GameWide::userList) {
+        std::vector<HighScore> scores;
+        for (int16_t i = 0; i < GameWide::userList->userCount(); ++i) {
+            const User* each = GameWide::userList->getUserAt(i);
+            scores.push_back(HighScore{each->getName(), each->bestScore[mode]});
+        }
+        panel->showHighScores(scores);
+    }
     return newBest;
 }
 
@@ -252,10 +265,22 @@ void Set::makePodiums() {
     }
 }
 
-ButtonMolecule* Set::findButton(uint16_t) const {
-    // The game screen's layout builds its pictures only so far; its buttons come with the
-    // layout's other widget kinds.
-    return nullptr;
+ButtonMolecule* Set::findButton(uint16_t code) const {
+    ButtonMolecule* button = nullptr;
+    if (layout_)
+        layout_->findButton(code, button);
+    return button;
+}
+
+TextPopUpMolecule* Set::getHighScorePanel() const {
+    return layout_ ? layout_->getTextPopUp() : nullptr;
+}
+
+void Set::showBestScore() {
+    const User* user = firstUser();
+    TextBoxMolecule* box = nullptr;
+    if (user != nullptr && layout_ && layout_->getFirstTextBox(box))
+        box->getVisual()->setText(std::to_string(user->bestScore[user->gameMode]).c_str());
 }
 
 void Set::setPlayer(int32_t index, std::unique_ptr<Player> player) {

@@ -21,6 +21,7 @@ class EMState;
 class Player;
 class QuestionDisplayMolecule;
 class ScreenLayout;
+class TextPopUpMolecule;
 class User;
 struct EMEvent;
 
@@ -135,8 +136,12 @@ class Set : public PlayerSet {
     int16_t getWinnerCount() const { return winnerCount_; }
     // -1 outside the winners.
     int32_t getWinner(int32_t i) const;
-    // Gives every player its score to keep as its user's best of the mode; true when one did.
+    // Gives every player its score to keep as its user's best of the mode (true when one
+    // did), then shows the first user's best and every user's best on the high-score panel.
     bool recordScores();
+    // The first user's best score of the mode in the layout's first text box.
+    void showBestScore();
+    TextPopUpMolecule* getHighScorePanel() const;
     // The projection screen is lowered and 56 follows; without a screen, at once.
     void lowerProjectionScreen();
     // Hides the question and the new-question button and shows every podium normal.

@@ -5,6 +5,7 @@
 
 #include "game/content/environment/Environment.h"
 #include "game/content/players/AIPlayer.h"
+#include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 
 #include <algorithm>
@@ -52,6 +53,11 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
         const int32_t player = set().getCurrentPlayerIndex();
         ASSERT_EQ(player, int32_t(turn % 2));
         const int16_t before = score(player);
+        // The new-question button takes clicks on a human's answer turn only.
+        ButtonMolecule* newQuestion = set().getNewQuestionButton();
+        ASSERT_NE(newQuestion, nullptr);
+        EXPECT_EQ(newQuestion->getState(), 1);
+        EXPECT_TRUE(newQuestion->getVisual()->isEnabled());
         path.clear();
         for (bool right : c.answers) {
             ASSERT_TRUE(
@@ -62,6 +68,7 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
         }
         ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
         EXPECT_EQ(path, c.path);
+        EXPECT_TRUE(newQuestion->getVisual()->isEnabled()); // the next human's answer turn
         EXPECT_EQ(score(player) - before, c.score);
         EXPECT_EQ(set().getCurrentPlayerIndex(), 1 - player);
         EXPECT_EQ(set().getHighlightedPodium(), 1 - player);
@@ -140,8 +147,12 @@ TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
     EXPECT_EQ(set().getWinner(0), 0);
     EXPECT_EQ(ann->bestScore[GAME_MODE_TRADITIONAL], 20);
     EXPECT_EQ(set().getQuestionDisplay()->getState(), 0);
+    ButtonMolecule* playAgain = set().getPlayAgainButton();
+    ASSERT_NE(playAgain, nullptr);
+    EXPECT_EQ(playAgain->getState(), 1);
     post(EVENT_PLAY_AGAIN_HERE);
     ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
+    EXPECT_EQ(playAgain->getState(), 0);
     EXPECT_EQ(score(0), 0);
     EXPECT_EQ(path[path.size() - 3], LOWER_SCREEN); // no start-up, no intro
 }
@@ -298,6 +309,27 @@ TEST_F(PlayTest, TheSceneryMovesOnAfterAChallengeGame) {
     EXPECT_EQ(ann->mapPosition[GAME_MODE_CHALLENGE].step, 0);
     ASSERT_NE(Environment::getCurrent(), nullptr);
     EXPECT_EQ(Environment::getCurrent()->getViewIndex(), 0);
+}
+
+// During the reveal a click outside the skip area does nothing; one inside it moves on.
+TEST_F(PlayTest, AClickInTheSkipAreaSkipsTheReveal) {
+    signIn({"Ann"})->singleTry = 1;
+    scene.questions = 99;
+    startGame();
+    ButtonMolecule* skipArea = set().getSkipAreaButton();
+    ASSERT_NE(skipArea, nullptr);
+    EXPECT_EQ(skipArea->getState(), 0);
+    const MMRect area = skipArea->getVisual()->getHotRect();
+    ASSERT_FALSE(area.isEmpty());
+    clickAnswer(false);
+    ASSERT_TRUE(runUntil([&] { return stateId() == REVEAL; }));
+    EXPECT_FALSE(set().getNewQuestionButton()->getVisual()->isEnabled());
+    harness.click(area.left - 20, area.top + 10);
+    harness.cycles(5, STEP);
+    EXPECT_EQ(stateId(), REVEAL);
+    harness.click(area.left + 10, area.bottom - 10);
+    ASSERT_TRUE(runUntil([&] { return stateId() == EXPLANATION; }, 5));
+    EXPECT_LT(harness.now() - enteredAt(REVEAL), uint32_t{RevealState::SHOW_TIME});
 }
 
 } // namespace
