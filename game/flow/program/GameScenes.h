@@ -16,11 +16,6 @@ class EmptyScene : public BaseScene {
     std::unique_ptr<EMContext> createContext() override;
 };
 
-class TraditionalScene : public EmptyScene {
-  public:
-    explicit TraditionalScene(Stage* stage) : EmptyScene(stage, "TraditionalScene") {}
-};
-
 class ChallengeScene : public EmptyScene {
   public:
     explicit ChallengeScene(Stage* stage) : EmptyScene(stage, "ChallengeScene") {}

@@ -1,0 +1,376 @@
+#include "game/flow/modes/traditional/JourneyStates.h"
+
+#include "framework/mm/pictures/MMPictureReference.h"
+#include "framework/mm/resources/MMRect.h"
+#include "framework/mm/stage/MMMolecule.h"
+#include "framework/mm/stage/MMPictureVisual.h"
+#include "framework/mm/stage/MMVisualMolecule.h"
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/Character.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/characters/EventAnimation.h"
+#include "game/content/environment/Environment.h"
+#include "game/content/environment/EnvironmentList.h"
+#include "game/content/questions/GameMode.h"
+#include "game/content/questions/User.h"
+#include "game/content/widgets/InputGrabberMolecule.h"
+#include "game/flow/events/EMEventQueue.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/events/Timer.h"
+#include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/modes/traditional/TraditionalStates.h"
+#include "game/flow/play/BaseGameScene.h"
+
+#include <new>
+
+namespace {
+
+constexpr int32_t COMMENTATOR = 8;
+constexpr int32_t ANIMATION_RESOURCE_MODE = 1;
+constexpr int16_t DIALOG_LAYER = 999;
+const EMEvent ANIMATION_DONE{EVENT_ANIMATION_DONE, 0, 0, 0};
+
+CharacterManager* cast() {
+    return CastWide::characterManager;
+}
+
+Character* character(int32_t index) {
+    return cast() != nullptr ? cast()->getCharacter(index) : nullptr;
+}
+
+// Every performance stops and the idle performances pause.
+void quietCast() {
+    if (CharacterManager* characters = cast()) {
+        characters->stopAllPerformances();
+        characters->setIdleEnabled(false);
+    }
+}
+
+void enableIdle() {
+    if (CharacterManager* characters = cast())
+        characters->setIdleEnabled(true);
+}
+
+// The first signed-in user's Traditional map position, or the start.
+User::MapPosition journey() {
+    const User* user = BaseGameState::firstUser();
+    return user != nullptr ? user->mapPosition[GAME_MODE_TRADITIONAL] : User::MapPosition{0, 0};
+}
+
+void enterUsersView(BaseGameScene* scene) {
+    if (EnvironmentList* environments = EnvironmentList::current()) {
+        const User::MapPosition position = journey();
+        environments->enterEnvironment(scene, position.destination, position.step);
+    }
+}
+
+void dropMolecule(std::unique_ptr<MMMolecule>& molecule) {
+    if (molecule)
+        molecule->deactivate();
+    molecule.reset();
+}
+
+std::unique_ptr<MMMolecule> pictureMolecule(BaseGameScene* scene, const MMPictureReference& picture,
+                                            int16_t layer) {
+    auto* visual = new (std::nothrow) MMPictureVisual(UUPoint{0, 0}, picture, layer);
+    if (visual == nullptr)
+        return nullptr;
+    return std::unique_ptr<MMMolecule>(new (std::nothrow) MMVisualMolecule(scene, visual));
+}
+
+} // namespace
+
+void TraditionalMapProgressState::enter() {
+    catchStageClicks();
+    traditionalSet(*this)->advanceMap();
+    Environment* environment = Environment::getCurrent();
+    if (environment != nullptr)
+        environment->moveMapProgress(&ANIMATION_DONE);
+    quietCast();
+    createTimer();
+    startTimer(SHOW_TIME);
+    if (environment != nullptr)
+        environment->stopAmbientAnimation();
+    SimpleCharacterPerformanceState::enter();
+}
+
+void TraditionalMapProgressState::handleEvent(const EMEvent& event) {
+    switch (event.type) {
+    case EVENT_CLICK:
+    case EVENT_STATE_TIMER:
+        openQuery(nextStateId_);
+        return;
+    case EVENT_ANIMATION_DONE:
+        if (shouldPerform())
+            if (Character* commentator = character(COMMENTATOR))
+                commentator->perform(performanceId_);
+        return;
+    case EVENT_PERFORMANCE_DONE:
+        return;
+    default:
+        SimpleCharacterPerformanceState::handleEvent(event);
+    }
+}
+
+void TraditionalMapProgressState::exit() {
+    if (Environment* environment = Environment::getCurrent())
+        environment->stopMapProgressAnimation();
+    enableIdle();
+    SimpleCharacterPerformanceState::exit();
+}
+
+void TraditionalMapProgressState::choosePerformance() {
+    const int16_t step = journey().step;
+    performanceId_ = step == 0 ? NEW_DESTINATION : step == 1 ? FIRST_STEP : LATER_STEP;
+}
+
+void TraditionalMapProgressState::chooseNextState() {
+    nextStateId_ = journey().step == 0 ? TraditionalSet::DESTINATION : TraditionalSet::NEXT_ROUND;
+}
+
+void TraditionalMapProgressState::stopPerformance() {
+    if (Character* commentator = character(COMMENTATOR))
+        commentator->stopPerformance();
+}
+
+void TraditionalTransitionToNextRoundState::enter() {
+    if (Environment* environment = Environment::getCurrent())
+        environment->leave();
+    enterUsersView(getGameScene());
+    catchSkipAreaClicks();
+    SimpleCharacterPerformanceState::enter();
+}
+
+void TraditionalTransitionToNextRoundState::exit() {
+    if (Environment* environment = Environment::getCurrent())
+        environment->startAmbientAnimation();
+    SimpleCharacterPerformanceState::exit();
+}
+
+void TraditionalTransitionToNextRoundState::chooseNextState() {
+    nextStateId_ = TraditionalSet::GENERATE;
+}
+
+void TraditionalTransitionToNextRoundState::perform() {
+    const EMEvent done = doneEvent();
+    if (Character* commentator = character(COMMENTATOR))
+        commentator->perform(performanceId_, &done);
+    else
+        EMEventQueue::postToCurrent(done);
+}
+
+void TraditionalTransitionToNextRoundState::stopPerformance() {
+    if (Character* commentator = character(COMMENTATOR))
+        commentator->stopPerformance();
+}
+
+TraditionalDestinationAnimationState::TraditionalDestinationAnimationState(BaseGameScene* scene)
+    : AnimationState(scene, TraditionalSet::GAME_OVER, false) {}
+
+TraditionalDestinationAnimationState::~TraditionalDestinationAnimationState() {
+    dropPictures();
+}
+
+void TraditionalDestinationAnimationState::enter() {
+    quietCast();
+    Environment* environment = Environment::getCurrent();
+    if (environment != nullptr) {
+        MMPictureReference picture;
+        environment->getArrivalPicture(picture);
+        arrival_ = pictureMolecule(getGameScene(), picture, ARRIVAL_LAYER);
+        if (arrival_)
+            arrival_->changeState(0);
+        environment->getDestinationPicture(picture);
+        backdrop_ = pictureMolecule(getGameScene(), picture, BACKDROP_LAYER);
+        environment->playDestinationAnimation(getGameScene(), &ANIMATION_DONE);
+    } else {
+        EMEventQueue::postToCurrent(ANIMATION_DONE);
+    }
+    nextStateId_ = TraditionalSet::GAME_OVER;
+}
+
+void TraditionalDestinationAnimationState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_ANIMATION_DONE) {
+        if (arrival_)
+            arrival_->changeState(1);
+        createTimer();
+        startTimer(ARRIVAL_TIME);
+    } else if (event.type == EVENT_STATE_TIMER) {
+        openQuery(nextStateId_);
+    } else {
+        AnimationState::handleEvent(event);
+    }
+}
+
+// The destination was counted when the map reached it; the journey goes on from the new
+// destination's first view.
+void TraditionalDestinationAnimationState::exit() {
+    dropPictures();
+    if (Environment* old = Environment::getCurrent()) {
+        old->destroyMapProgressAnimation();
+        old->leave();
+    }
+    enterUsersView(getGameScene());
+    if (Environment* environment = Environment::getCurrent())
+        environment->createMapProgressAnimation(getGameScene());
+    enableIdle();
+    CoreGameState::exit();
+}
+
+void TraditionalDestinationAnimationState::dropPictures() {
+    dropMolecule(arrival_);
+    dropMolecule(backdrop_);
+}
+
+WarpSpeedState::WarpSpeedState(BaseGameScene* scene) : SeriesCharacterPerformanceState(scene) {}
+
+WarpSpeedState::~WarpSpeedState() {
+    dropAnimation();
+}
+
+void WarpSpeedState::enter() {
+    catchStageClicks();
+    dropAnimation();
+    if (const Environment* environment = Environment::getCurrent();
+        environment != nullptr && environment->getWarpAnimationId() >= 0) {
+        warp_.reset(new (std::nothrow) EventAnimation(
+            getGameScene(), static_cast<uint32_t>(environment->getWarpAnimationId()),
+            ANIMATION_RESOURCE_MODE));
+        if (warp_) {
+            warp_->changeState(0);
+            warp_->changeLayer(environment->getWarpAnimationLayer());
+        }
+    }
+    SeriesCharacterPerformanceState::enter();
+}
+
+void WarpSpeedState::handleEvent(const EMEvent& event) {
+    switch (event.type) {
+    case EVENT_STATE_TIMER:
+    case EVENT_PERFORMANCE_CUT:
+        openQuery(nextStateId_);
+        return;
+    case EVENT_PERFORMANCE_DONE:
+        if (event.a != performanceId_)
+            return;
+        if (cast() != nullptr && cast()->hasPerformance(performanceId_ + 1)) {
+            ++performanceId_;
+            perform();
+        } else {
+            startWarp();
+        }
+        return;
+    default:
+        SimpleCharacterPerformanceState::handleEvent(event);
+    }
+}
+
+void WarpSpeedState::exit() {
+    if (Environment* environment = Environment::getCurrent())
+        environment->startAmbientAnimation();
+    dropAnimation();
+    if (CharacterManager* characters = cast())
+        characters->stopAllPerformances();
+    enableIdle();
+    SeriesCharacterPerformanceState::exit();
+}
+
+void WarpSpeedState::chooseNextState() {
+    nextStateId_ = TraditionalSet::WARP_RECOVERY;
+}
+
+void WarpSpeedState::startWarp() {
+    if (Environment* environment = Environment::getCurrent())
+        environment->stopAmbientAnimation();
+    if (warp_) {
+        warp_->changeState(1);
+        warp_->play(1);
+    }
+    quietCast();
+    for (int32_t i = 0; i < WARP_CHARACTERS; ++i)
+        if (Character* member = character(i))
+            member->perform(WARP_PERFORMANCE);
+    createTimer();
+    startTimer(WARP_TIME);
+}
+
+void WarpSpeedState::dropAnimation() {
+    if (warp_) {
+        warp_->stop();
+        warp_->deactivate();
+    }
+    warp_.reset();
+}
+
+void WarpRecoveryState::enter() {
+    completions_ = 0;
+    SimpleCharacterPerformanceState::enter();
+}
+
+void WarpRecoveryState::handleEvent(const EMEvent& event) {
+    if (event.type != EVENT_PERFORMANCE_DONE) {
+        SimpleCharacterPerformanceState::handleEvent(event);
+        return;
+    }
+    if (event.a == PERFORMANCE)
+        ++completions_;
+    if (completions_ == COMPLETIONS)
+        openQuery(nextStateId_);
+}
+
+void WarpRecoveryState::chooseNextState() {
+    nextStateId_ = getSet()->highScoreState();
+}
+
+// A character missing from the cast counts as one without the performance: done at once.
+void WarpRecoveryState::perform() {
+    const EMEvent done = doneEvent();
+    for (int32_t i = 0; i < WARP_CHARACTERS; ++i)
+        if (Character* member = character(i))
+            member->perform(performanceId_, &done);
+        else
+            EMEventQueue::postToCurrent(done);
+}
+
+TraditionalMapDialogState::TraditionalMapDialogState(BaseGameScene* scene) : BaseGameState(scene) {}
+
+TraditionalMapDialogState::~TraditionalMapDialogState() {
+    dropCatcher();
+}
+
+void TraditionalMapDialogState::enter() {
+    Environment* environment = Environment::getCurrent();
+    ambientWasRunning_ = environment != nullptr && environment->isAmbientRunning();
+    if (ambientWasRunning_)
+        environment->stopAmbientAnimation();
+    quietCast();
+    dropCatcher();
+    const EMEvent click{EVENT_CLICK, 0, 0, 0};
+    catcher_.reset(new (std::nothrow) InputGrabberMolecule(getGameScene(), MMRect(0, 0, 640, 480),
+                                                           DIALOG_LAYER, false, &click));
+    if (environment != nullptr)
+        environment->moveMapProgress(&ANIMATION_DONE);
+}
+
+void TraditionalMapDialogState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_CLICK)
+        closeState();
+    else if (event.type != EVENT_ANIMATION_DONE)
+        BaseGameState::handleEvent(event);
+}
+
+void TraditionalMapDialogState::exit() {
+    Environment* environment = Environment::getCurrent();
+    if (ambientWasRunning_ && environment != nullptr)
+        environment->startAmbientAnimation();
+    enableIdle();
+    if (environment != nullptr)
+        environment->stopMapProgressAnimation();
+    dropCatcher();
+    EMEventQueue::postToCurrent(EMEvent{EVENT_PERFORMANCE_CUT, 0, 0, 0});
+    EMEventQueue::postToCurrent(EMEvent{EVENT_DIALOG_CLOSED, 0, 0, 0});
+}
+
+void TraditionalMapDialogState::dropCatcher() {
+    dropMolecule(catcher_);
+}

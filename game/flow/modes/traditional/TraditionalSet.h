@@ -1,0 +1,123 @@
+// The rules of the Traditional journey: rounds of questions for the first signed-in user,
+// one map step per completed round, a bonus round after a round answered entirely right at
+// the first try, and the user's place on the map, the progress inside the round and the
+// running score kept in the user's record, so a game left half-way resumes where it stood.
+// Stage thread only; owns the projection screen (through the Set).
+#pragma once
+
+#include "game/flow/play/Set.h"
+
+#include <cstdint>
+
+class TraditionalSet : public Set {
+  public:
+    // The ids of the Traditional context's states.
+    enum StateId : int32_t {
+        START_UP = 0,
+        INTRO = 1,
+        LOWER_SCREEN = 2,
+        GENERATE = 3,
+        ANSWER_FIRST = 4,
+        ANSWER_AGAIN = 5,
+        PAUSE = 6,
+        REVEAL = 7,
+        EXPLANATION = 8,
+        CONSOLE_FIRST = 9,
+        CONSOLE_AGAIN = 10,
+        BONUS_INTRO = 11,
+        BONUS_GENERATE = 12,
+        BONUS_ANSWER_FIRST = 13,
+        BONUS_ANSWER_AGAIN = 14,
+        BONUS_CONSOLATION = 15,
+        BONUS_COMMENT = 16,
+        WARP_SPEED = 17,
+        WARP_RECOVERY = 18,
+        MAP_PROGRESS = 19,
+        NEXT_ROUND = 21,
+        HIGH_SCORE = 22,
+        DESTINATION = 23,
+        GAME_OVER = 24,
+        AWARD_CABINET = 25,
+        CONFIRM_QUIT = 26,
+        ENCYCLOPEDIA = 27,
+        MAP_DIALOG = 28,
+        LAST_STATE = MAP_DIALOG
+    };
+    // Set record fields of this mode (the value at byte 2 of the field's first row).
+    enum Field : uint16_t {
+        PROJECTION_SCREEN = 3,
+        QUESTIONS_PER_ROUND = 21,
+        ROUNDS_PER_GAME = 22,
+        BONUS_QUESTIONS = 23
+    };
+
+    // One keyboard player per signed-in user; the first user's map step, score and round
+    // progress resume the journey (a position outside the environment list restarts it at
+    // the first destination, a progress outside the round restarts the round).
+    explicit TraditionalSet(BaseGameScene* scene);
+    // Saves the score and the round progress; a completed round that has not moved the
+    // map yet moves it now.
+    ~TraditionalSet() override;
+
+    void reset() override;
+    void showTime(const EMEvent&) override {}
+    EMState* nextTurn() override;
+    // The state that follows the answered question, with the counters moved on.
+    int32_t nextTurnId();
+
+    int32_t confirmQuitDialogState() const override { return CONFIRM_QUIT; }
+    int32_t lostNetworkPlayerDialogState() const override { return -1; }
+    int32_t playAgainDialogState() const override { return -1; }
+    int32_t awardCabinetDialogState() const override { return AWARD_CABINET; }
+    int32_t encyclopediaDialogState() const override { return ENCYCLOPEDIA; }
+    int32_t confirmEndMultiPlayerDialogState() const override { return -1; }
+    int32_t falseClickDialogState() const override { return -1; }
+    int32_t introState() const override { return INTRO; }
+    int32_t lowerScreenState() const override { return LOWER_SCREEN; }
+    int32_t turnStartState() const override { return GENERATE; }
+    int32_t consolationFirstTryState() const override;
+    int32_t consolationSubsequentTryState() const override;
+    int32_t generateQuestionState() const override { return GENERATE; }
+    int32_t itsYourTurnState() const override { return -1; }
+    int32_t answerFirstTryState() const override { return ANSWER_FIRST; }
+    int32_t answerSubsequentTryState() const override { return ANSWER_AGAIN; }
+    int32_t pauseAfterSelectionState() const override { return PAUSE; }
+    int32_t revealState() const override { return REVEAL; }
+    int32_t explanationState() const override { return EXPLANATION; }
+    // The high score once the game's last round is over, else the map.
+    int32_t highScoreState() const override;
+    int32_t endOfGameState() const override { return MAP_PROGRESS; }
+    int32_t gameOverState() const override { return GAME_OVER; }
+    int32_t mapDialogState() const override { return MAP_DIALOG; }
+
+    void countRightFirstTry() { ++firstTryRightAnswers_; }
+    void startBonusRound();
+    void countBonusRight() { ++bonusRightAnswers_; }
+    void endBonusRound() { inBonusRound_ = false; }
+    // The user's map position one step on; the step that reaches a destination counts it.
+    void advanceMap();
+
+    int32_t getQuestionsAsked() const { return questionsAsked_; }
+    int32_t getFirstTryRightAnswers() const { return firstTryRightAnswers_; }
+    int32_t getRoundsPlayed() const { return roundsPlayed_; }
+    int32_t getQuestionsPerRound() const { return questionsPerRound_; }
+    int32_t getRoundsPerGame() const { return roundsPerGame_; }
+    int32_t getBonusQuestionCount() const { return bonusQuestionCount_; }
+    bool isInBonusRound() const { return inBonusRound_; }
+    int16_t getBonusRightAnswers() const { return bonusRightAnswers_; }
+    // A round is complete and the map has not moved for it yet.
+    bool isMapStepDue() const { return mapStepDue_; }
+
+  private:
+    int32_t readField(uint16_t field) const;
+
+    int32_t questionsAsked_ = 0;
+    int32_t firstTryRightAnswers_ = 0;
+    int32_t roundsPlayed_ = 0;
+    int32_t questionsPerRound_ = 0;
+    int32_t roundsPerGame_ = 0;
+    int32_t bonusQuestionCount_ = 0;
+    bool inBonusRound_ = false;
+    int16_t bonusRightAnswers_ = 0;
+    bool mapStepDue_ = false;
+};

@@ -1,0 +1,157 @@
+#include "game/flow/modes/traditional/TraditionalStates.h"
+
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/Character.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/players/Player.h"
+#include "game/content/questions/GameMode.h"
+#include "game/content/questions/User.h"
+#include "game/flow/events/EMEventQueue.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/events/Timer.h"
+#include "game/flow/modes/traditional/TraditionalSet.h"
+
+namespace {
+
+Character* host() {
+    return CastWide::characterManager != nullptr ? CastWide::characterManager->getHost() : nullptr;
+}
+
+// The pause after a bonus answer leads to the bonus consolation.
+PauseAfterSelectionState* toBonusConsolation(PauseAfterSelectionState* pause) {
+    if (pause != nullptr)
+        pause->setNextStateId(TraditionalSet::BONUS_CONSOLATION);
+    return pause;
+}
+
+} // namespace
+
+TraditionalSet* traditionalSet(const BaseGameState& state) {
+    return static_cast<TraditionalSet*>(state.getSet());
+}
+
+void TraditionalIntroState::enter() {
+    catchStageClicks();
+    SeriesCharacterPerformanceState::enter();
+}
+
+void TraditionalIntroState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_CLICK)
+        if (User* user = firstUser())
+            user->setFlag(GAME_MODE_TRADITIONAL);
+    SeriesCharacterPerformanceState::handleEvent(event);
+}
+
+void TraditionalIntroState::choosePerformance() {
+    User* user = firstUser();
+    performanceId_ =
+        user != nullptr && user->testFlag(GAME_MODE_TRADITIONAL) ? SHORT_INTRO : LONG_INTRO;
+    if (user != nullptr)
+        user->setFlag(GAME_MODE_TRADITIONAL);
+}
+
+void TraditionalIntroState::chooseNextState() {
+    nextStateId_ = TraditionalSet::LOWER_SCREEN;
+}
+
+void TraditionalAnswerNormalQuestionFirstTryState::onAnsweredRight(int32_t answer) {
+    traditionalSet(*this)->countRightFirstTry();
+    AnswerQuestionFirstTryState::onAnsweredRight(answer);
+}
+
+void TraditionalBonusRoundIntroState::enter() {
+    catchSkipAreaClicks();
+    traditionalSet(*this)->startBonusRound();
+    SeriesCharacterPerformanceState::enter();
+}
+
+void TraditionalBonusRoundIntroState::chooseNextState() {
+    nextStateId_ = TraditionalSet::BONUS_GENERATE;
+}
+
+void TraditionalGenerateBonusQuestionAndPauseState::requestQuestion() {
+    if (Player* player = getCurrentPlayer())
+        player->requestBonusQuestion();
+}
+
+int32_t TraditionalGenerateBonusQuestionAndPauseState::nextState() const {
+    return TraditionalSet::BONUS_ANSWER_FIRST;
+}
+
+void TraditionalAnswerBonusQuestionFirstTryState::addRightPoints() {
+    if (Podium* podium = getSet()->getCurrentPodium())
+        podium->addBonusRightPoints();
+    traditionalSet(*this)->countBonusRight();
+}
+
+void TraditionalAnswerBonusQuestionFirstTryState::addWrongPoints() {
+    if (Podium* podium = getSet()->getCurrentPodium())
+        podium->addBonusWrongPoints();
+}
+
+PauseAfterSelectionState* TraditionalAnswerBonusQuestionFirstTryState::stateAfterWrong() {
+    return toBonusConsolation(getPauseState());
+}
+
+PauseAfterSelectionState* TraditionalAnswerBonusQuestionSubsequentTryState::stateAfterWrong() {
+    return toBonusConsolation(getPauseState());
+}
+
+void TraditionalBonusConsolationState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_WRONG_ANSWER_CLICKED) {
+        pending_ = event;
+        openQuery(TraditionalSet::BONUS_ANSWER_AGAIN);
+    } else {
+        ConsolationState::handleEvent(event);
+    }
+}
+
+void TraditionalBonusConsolationState::chooseNextState() {
+    const Player* player = getSet()->getCurrentPlayer();
+    nextStateId_ = player != nullptr && player->isSingleTry() ? TraditionalSet::REVEAL
+                                                              : TraditionalSet::BONUS_ANSWER_AGAIN;
+}
+
+void TraditionalTessalyBonusRoundCommentState::enter() {
+    catchSkipAreaClicks();
+    traditionalSet(*this)->endBonusRound();
+    SimpleCharacterPerformanceState::enter();
+}
+
+void TraditionalTessalyBonusRoundCommentState::choosePerformance() {
+    switch (traditionalSet(*this)->getBonusRightAnswers()) {
+    case 0:
+        performanceId_ = NONE_RIGHT;
+        break;
+    case 1:
+    case 2:
+        performanceId_ = SOME_RIGHT;
+        break;
+    case 3:
+        performanceId_ = PERFECT;
+        break;
+    default:
+        performanceId_ = 0;
+    }
+}
+
+// An imperfect bonus round after the game's last round still shows the high score.
+void TraditionalTessalyBonusRoundCommentState::chooseNextState() {
+    const TraditionalSet* set = traditionalSet(*this);
+    nextStateId_ = set->getBonusRightAnswers() == set->getBonusQuestionCount()
+                       ? TraditionalSet::WARP_SPEED
+                       : set->highScoreState();
+}
+
+void TraditionalTessalyBonusRoundCommentState::perform() {
+    const EMEvent done = doneEvent();
+    if (Character* character = host())
+        character->perform(performanceId_, &done);
+    else
+        EMEventQueue::postToCurrent(done);
+}
+
+void TraditionalTessalyBonusRoundCommentState::stopPerformance() {
+    if (Character* character = host())
+        character->stopPerformance();
+}

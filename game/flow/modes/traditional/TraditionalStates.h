@@ -1,0 +1,111 @@
+// The Traditional mode's own steps of the game: the host's introduction, the question
+// states that count the round's right first tries, and the bonus round (its introduction,
+// questions, consolation and the host's comment). Stage thread only.
+#pragma once
+
+#include "game/flow/play/AfterAnswerStates.h"
+#include "game/flow/play/QuestionStates.h"
+
+#include <cstdint>
+
+class TraditionalSet;
+
+// The long introduction the first time in a run, the short one afterwards; a click skips
+// to the lowering of the screen.
+class TraditionalIntroState : public SeriesCharacterPerformanceState {
+  public:
+    static constexpr int32_t LONG_INTRO = 226;
+    static constexpr int32_t SHORT_INTRO = 233;
+
+    using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+
+  protected:
+    void choosePerformance() override;
+    void chooseNextState() override;
+};
+
+class TraditionalAnswerNormalQuestionFirstTryState : public AnswerQuestionFirstTryState {
+  public:
+    using AnswerQuestionFirstTryState::AnswerQuestionFirstTryState;
+
+  protected:
+    void onAnsweredRight(int32_t answer) override;
+};
+
+class TraditionalBonusRoundIntroState : public SeriesCharacterPerformanceState {
+  public:
+    static constexpr int32_t PERFORMANCE = 215;
+
+    using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
+    void enter() override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = PERFORMANCE; }
+    void chooseNextState() override;
+};
+
+class TraditionalGenerateBonusQuestionAndPauseState : public GenerateQuestionAndPauseState {
+  public:
+    using GenerateQuestionAndPauseState::GenerateQuestionAndPauseState;
+
+  protected:
+    void requestQuestion() override;
+    int32_t nextState() const override;
+};
+
+// A bonus question's first try scores the bonus points; after a wrong one the bonus
+// consolation.
+class TraditionalAnswerBonusQuestionFirstTryState : public AnswerQuestionFirstTryState {
+  public:
+    using AnswerQuestionFirstTryState::AnswerQuestionFirstTryState;
+
+  protected:
+    void addRightPoints() override;
+    void addWrongPoints() override;
+    PauseAfterSelectionState* stateAfterWrong() override;
+};
+
+class TraditionalAnswerBonusQuestionSubsequentTryState : public AnswerQuestionSubsequentTryState {
+  public:
+    using AnswerQuestionSubsequentTryState::AnswerQuestionSubsequentTryState;
+
+  protected:
+    PauseAfterSelectionState* stateAfterWrong() override;
+};
+
+// After a wrong bonus answer: the reveal for a one-try player, another bonus try otherwise;
+// a wrong answer clicked meanwhile always gives another try.
+class TraditionalBonusConsolationState : public ConsolationState {
+  public:
+    static constexpr int32_t PERFORMANCE = 211;
+
+    using ConsolationState::ConsolationState;
+    void handleEvent(const EMEvent& event) override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = PERFORMANCE; }
+    void chooseNextState() override;
+};
+
+// The host comments on the bonus round by its right answers; warp speed follows a perfect
+// one, the high score or the map any other.
+class TraditionalTessalyBonusRoundCommentState : public SimpleCharacterPerformanceState {
+  public:
+    static constexpr int32_t PERFECT = 212;
+    static constexpr int32_t SOME_RIGHT = 213;
+    static constexpr int32_t NONE_RIGHT = 214;
+
+    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    void enter() override;
+
+  protected:
+    void choosePerformance() override;
+    void chooseNextState() override;
+    void perform() override;
+    void stopPerformance() override;
+};
+
+// The scene's Set as the Traditional one.
+TraditionalSet* traditionalSet(const BaseGameState& state);
