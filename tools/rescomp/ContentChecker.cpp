@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace {
@@ -255,11 +256,16 @@ const std::vector<KindRules>& rules() {
         {"credits-table", {{0, 1, 1000, {FieldType::ScriptRef}, "credits"}}},
         // The game screen of the three modes: a podium for each of the four players, the
         // screen's layout and question display, the encyclopedia page, the music list, the
-        // switchable picture and the picture of remote players.
+        // switchable picture and the picture of remote players; Traditional's projection
+        // screen, questions per round, rounds per game and bonus questions.
         {"set",
          {{0, 4, 4, {FieldType::ScriptRef}, "podium"},
           {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
           {2, 1, 1, {FieldType::ScriptRef}, "question-display"},
+          {3, 0, 1, {FieldType::ScriptRef}, "projection-screen"},
+          {21, 0, 1, {FieldType::U16}, nullptr},
+          {22, 0, 1, {FieldType::U16}, nullptr},
+          {23, 0, 1, {FieldType::U16}, nullptr},
           {6, 0, 1, {FieldType::Text}, nullptr},
           {7, 0, 1, {FieldType::ScriptRef}, nullptr},
           {8, 0, 1, {FieldType::ScriptRef}, nullptr},
@@ -840,7 +846,38 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
             checkEditionRows(bundle, script, list);
     } else if (script.kind == "set-table") {
         checkEditionRows(bundle, script, 0);
+    } else if (script.kind == "set") {
+        // A round and a game of at least one; the host's comment covers 1 to 3 bonus questions.
+        const struct {
+            uint16_t field;
+            int32_t least, most;
+        } counts[] = {{21, 1, 65535}, {22, 1, 65535}, {23, 1, 3}};
+        for (const auto& count : counts)
+            if (const ScriptRow* row = fieldRow(script, count.field)) {
+                const int32_t value = row->values[1].numbers[0];
+                if (value < count.least || value > count.most)
+                    throw ContentError(row->place, "field " + std::to_string(count.field) +
+                                                       " of a set record lies in " + std::to_string(count.least) +
+                                                       " to " + std::to_string(count.most) + "; it is " +
+                                                       std::to_string(value));
+            }
     }
+}
+
+// A series the game modes start at 215, 223, 226 or 233 plays the following numbers while
+// some character has them; it must end before it reaches another number the modes play.
+void checkSeriesGaps(const ContentBundle& bundle) {
+    std::set<int32_t> numbers;
+    for (const auto& script : bundle.scripts)
+        if (script.kind == "performance")
+            if (const ScriptRow* row = fieldRow(script, 0))
+                numbers.insert(row->values[1].numbers[0]);
+    const std::set<int32_t> played{211, 212, 213, 214, 215, 223, 226, 233, 236, 237, 238, 239, 256, 257};
+    for (int32_t start : {215, 223, 226, 233})
+        for (int32_t n = start + 1; numbers.count(start) != 0 && numbers.count(n) != 0; ++n)
+            if (played.count(n) != 0)
+                throw ContentError(bundle.place, "the performance series from " + std::to_string(start) +
+                                                     " runs into " + std::to_string(n));
 }
 
 } // namespace
@@ -906,4 +943,5 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
         else
             checkScenery(bundle, script);
     }
+    checkSeriesGaps(bundle);
 }

@@ -34,6 +34,9 @@ scripts:
       - [0, {script: podium}]
       - [1, {script: layout}]
       - [2, {script: display}]
+      - [21, 3]
+      - [22, 5]
+      - [23, 3]
   - name: podium
     kind: podium
     rows:
@@ -106,6 +109,14 @@ TEST_F(ContentTest, SetRecordsAreChecked) {
         {"a layout in place of the question display",
          replaced("[2, {script: display}]", "[2, {script: layout}]"),
          "names a question-display record"},
+        {"no question per round", replaced("[21, 3]", "[21, 0]"),
+         "field 21 of a set record lies in 1 to 65535; it is 0"},
+        {"no round per game", replaced("[22, 5]", "[22, 0]"), "field 22 of a set record lies in 1"},
+        {"four bonus questions", replaced("[23, 3]", "[23, 4]"),
+         "field 23 of a set record lies in 1 to 3; it is 4"},
+        {"a layout as the projection screen",
+         replaced("[21, 3]", "[3, {script: layout}]\n      - [21, 3]"),
+         "names a projection-screen record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
