@@ -95,6 +95,7 @@ class TraditionalTest : public ::testing::Test {
         stage = std::make_unique<Stage>(nullptr, MMRect(0, 0, 640, 480));
         harness = std::make_unique<MMStageHarness>(*stage);
         scene = std::make_unique<WatchedTraditionalScene>(stage.get());
+        path.clear();
         scene->entered = [this] { path.push_back(stateId()); };
         harness->start(scene.get());
         GameWide::userList->signIn(name);
@@ -154,13 +155,23 @@ class TraditionalTest : public ::testing::Test {
         return runUntil([&] { return stateId() == id; }, limit);
     }
     void post(int32_t type, int32_t a = 0) { context().getQueue().post(EMEvent{type, a, 0, 0}); }
-    // Waits for an answer state, then posts what the question display posts for a click on
-    // the right or a wrong answer.
+    // Waits for a state with clickable answers (an answer state, or a consolation, which
+    // hands the click on), then posts what the question display posts for a click on the
+    // right or a wrong answer.
     bool answer(bool right) {
         const bool waiting = runUntil([&] {
-            const int32_t id = stateId();
-            return id == Id::ANSWER_FIRST || id == Id::ANSWER_AGAIN ||
-                   id == Id::BONUS_ANSWER_FIRST || id == Id::BONUS_ANSWER_AGAIN;
+            switch (stateId()) {
+            case Id::ANSWER_FIRST:
+            case Id::ANSWER_AGAIN:
+            case Id::CONSOLE_FIRST:
+            case Id::CONSOLE_AGAIN:
+            case Id::BONUS_ANSWER_FIRST:
+            case Id::BONUS_ANSWER_AGAIN:
+            case Id::BONUS_CONSOLATION:
+                return true;
+            default:
+                return false;
+            }
         });
         const Question* question = waiting ? set().getCurrentPlayer()->getQuestion() : nullptr;
         if (question == nullptr)
