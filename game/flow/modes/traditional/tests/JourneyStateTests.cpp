@@ -1,0 +1,77 @@
+// The journey states on their own: the map as a dialog over the game, a dialog that ends
+// warp speed, and the arrival at a destination.
+#include "game/content/characters/PauseNotifyAnimation.h"
+#include "game/flow/events/EMStateLevels.h"
+#include "game/flow/modes/traditional/JourneyStates.h"
+#include "game/flow/modes/traditional/tests/TraditionalFixture.h"
+
+namespace traditionaltest {
+namespace {
+
+class JourneyTest : public TraditionalTest {
+  protected:
+    // A game at the map step, waiting for its first answer.
+    void startAt(int16_t step) {
+        startRun()->mapPosition[0] = {0, step};
+        ASSERT_TRUE(runUntilState(Id::INTRO));
+        post(EVENT_CLICK);
+        ASSERT_TRUE(runUntilState(Id::ANSWER_FIRST));
+    }
+    // Makes the state current on level 0, as a state of the game would.
+    void openState(int32_t id) {
+        context().getLevels().requestState(context().getState(id), 0);
+        harness->cycles(1, STEP);
+    }
+};
+
+// The map button's event pushes the map over the question; the map moves to the user's
+// position, and a click closes it, the question still waiting below.
+TEST_F(JourneyTest, TheMapDialogShowsThePositionAndClosesOnAClick) {
+    startAt(3);
+    post(EVENT_MAP);
+    ASSERT_TRUE(runUntil([&] { return stateId(1) == Id::MAP_DIALOG; }));
+    EXPECT_EQ(stateId(), Id::ANSWER_FIRST);
+    const Environment* environment = Environment::getCurrent();
+    ASSERT_NE(environment, nullptr);
+    ASSERT_TRUE(runUntil([&] { return environment->getDisplayedMapPosition() == 3; }, 400));
+    post(EVENT_CLICK);
+    ASSERT_TRUE(runUntil([&] { return stateId(1) == -1; }));
+    harness->cycles(5, STEP);
+    EXPECT_EQ(stateId(), Id::ANSWER_FIRST);
+}
+
+// A dialog closed over warp speed posts 66, which ends it at once.
+TEST_F(JourneyTest, ADialogClosedOverWarpSpeedEndsIt) {
+    startAt(1);
+    openState(Id::WARP_SPEED);
+    ASSERT_EQ(stateId(), Id::WARP_SPEED);
+    post(EVENT_MAP);
+    ASSERT_TRUE(runUntil([&] { return stateId(1) == Id::MAP_DIALOG; }));
+    post(EVENT_CLICK);
+    ASSERT_TRUE(runUntilState(Id::WARP_RECOVERY, 20));
+}
+
+// The arrival ends 3000 ms after the destination animation rests, whatever is clicked; the
+// journey then goes on from the next destination's first view with its map.
+TEST_F(JourneyTest, TheArrivalEndsThreeSecondsAfterItsAnimationRests) {
+    startAt(0);
+    openState(Id::DESTINATION);
+    ASSERT_EQ(stateId(), Id::DESTINATION);
+    const Environment* environment = Environment::getCurrent();
+    ASSERT_NE(environment, nullptr);
+    ASSERT_NE(environment->getDestinationAnimation(), nullptr);
+    post(EVENT_CLICK);
+    ASSERT_TRUE(runUntil([&] { return !environment->getDestinationAnimation()->isWatching(); }));
+    const uint32_t rested = harness->now();
+    ASSERT_TRUE(runUntilState(Id::GAME_OVER));
+    EXPECT_GE(harness->now() - rested,
+              uint32_t{TraditionalDestinationAnimationState::ARRIVAL_TIME});
+    EXPECT_LE(harness->now() - rested,
+              uint32_t{TraditionalDestinationAnimationState::ARRIVAL_TIME} + 3 * STEP);
+    ASSERT_NE(Environment::getCurrent(), nullptr);
+    EXPECT_EQ(Environment::getCurrent()->getViewIndex(), 0);
+    EXPECT_NE(Environment::getCurrent()->getMapProgressAnimation(), nullptr);
+}
+
+} // namespace
+} // namespace traditionaltest
