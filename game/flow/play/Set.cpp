@@ -12,6 +12,7 @@
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/ProjectionScreen.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextPopUpMolecule.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +78,7 @@ Set::~Set() {
         players_[size_t(i)].reset();
     for (int32_t i = MAX_PLAYERS - 1; i >= 0; --i)
         podiums_[size_t(i)].reset();
+    projectionScreen_.reset();
     layout_.reset();
 }
 
@@ -128,6 +131,8 @@ void Set::highlightPodium(int32_t index) {
     highlightedPodium_ = static_cast<int16_t>(index);
     if (Podium* now = getPodium(index))
         now->showHighlighted();
+    if (projectionScreen_)
+        projectionScreen_->selectPictureSet(static_cast<int16_t>(seatOf(index)));
 }
 
 void Set::showPodiumsNormal() {
@@ -183,8 +188,16 @@ bool Set::recordScores() {
 }
 
 void Set::lowerProjectionScreen() {
-    if (EMContext* context = getContext())
-        context->getQueue().post(EMEvent{56, 0, 0, 0});
+    const EMEvent lowered{56, 0, 0, 0};
+    if (projectionScreen_)
+        projectionScreen_->lower(lowered);
+    else if (EMContext* context = getContext())
+        context->getQueue().post(lowered);
+}
+
+void Set::setProjectionScreen(std::unique_ptr<ProjectionScreen> screen) {
+    projectionScreen_.reset();
+    projectionScreen_ = std::move(screen);
 }
 
 void Set::clearForGameOver() {
@@ -193,6 +206,8 @@ void Set::clearForGameOver() {
     if (ButtonMolecule* newQuestion = getNewQuestionButton())
         newQuestion->changeState(0);
     showPodiumsNormal();
+    if (projectionScreen_)
+        projectionScreen_->reset();
 }
 
 void Set::tellPlayersQuit() {

@@ -19,6 +19,7 @@ class ButtonMolecule;
 class EMContext;
 class EMState;
 class Player;
+class ProjectionScreen;
 class QuestionDisplayMolecule;
 class ScreenLayout;
 class TextPopUpMolecule;
@@ -144,6 +145,9 @@ class Set : public PlayerSet {
     TextPopUpMolecule* getHighScorePanel() const;
     // The projection screen is lowered and 56 follows; without a screen, at once.
     void lowerProjectionScreen();
+    // The mode's projection screen, replacing (and deleting) one held before; null for none.
+    void setProjectionScreen(std::unique_ptr<ProjectionScreen> screen);
+    ProjectionScreen* getProjectionScreen() const { return projectionScreen_.get(); }
     // Hides the question and the new-question button and shows every podium normal.
     void clearForGameOver();
     void tellPlayersQuit();
@@ -185,6 +189,7 @@ class Set : public PlayerSet {
     char webAddress_[WEB_ADDRESS_SIZE] = {};
     std::array<std::unique_ptr<Podium>, MAX_PLAYERS> podiums_;
     std::array<std::unique_ptr<Player>, MAX_PLAYERS> players_;
+    std::unique_ptr<ProjectionScreen> projectionScreen_;
     int16_t currentPlayer_ = 0;
     int16_t playerCount_ = 0;
     int16_t localPlayer_ = -1;
