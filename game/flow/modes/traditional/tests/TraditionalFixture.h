@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace traditionaltest {
@@ -188,6 +189,11 @@ class TraditionalTest : public ::testing::Test {
             return false;
         post(EVENT_CLICK);
         return runUntil([&] { return stateId() != Id::EXPLANATION; });
+    }
+    // The presented frame as name.png in the folder ZV_JOURNEY_FRAMES names, when it is set.
+    void keepFrame(const char* name) const {
+        if (const char* folder = std::getenv("ZV_JOURNEY_FRAMES"))
+            harness->writePng((std::string(folder) + "/" + name + ".png").c_str());
     }
     int16_t score() const { return set().getPodium(0)->getScore(); }
     bool entered(int32_t id) const {

@@ -1,6 +1,7 @@
 // A Traditional journey played by a keyboard player on the headless stage: the
 // introduction, perfect and imperfect rounds, bonus rounds with warp speed, the map after
 // every round, a game left mid-round and resumed, the arrival and game over.
+#include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/flow/modes/traditional/JourneyStates.h"
 #include "game/flow/modes/traditional/TraditionalStates.h"
 #include "game/flow/modes/traditional/tests/TraditionalFixture.h"
@@ -37,6 +38,8 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     post(EVENT_PERFORMANCE_DONE, WarpSpeedState::PERFORMANCE);
     harness->cycles(2, STEP);
     const uint32_t warped = harness->now();
+    harness->cycles(20, STEP);
+    keepFrame("warp");
     ASSERT_TRUE(runUntilState(Id::WARP_RECOVERY));
     EXPECT_GE(harness->now() - warped, uint32_t{WarpSpeedState::WARP_TIME} - 2 * STEP);
     for (int i = 0; i < 5; ++i)
@@ -47,6 +50,8 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     post(EVENT_PERFORMANCE_DONE, WarpRecoveryState::PERFORMANCE);
     ASSERT_TRUE(runUntilState(Id::MAP_PROGRESS));
     EXPECT_EQ(user().mapPosition[0].step, 1);
+    harness->cycles(40, STEP);
+    keepFrame("map");
     EXPECT_EQ(performanceOf(context(), Id::MAP_PROGRESS), TraditionalMapProgressState::FIRST_STEP);
     EXPECT_EQ(score(), 3 * 10 + 3 * 20);
     post(EVENT_CLICK);
@@ -145,6 +150,13 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
               TraditionalMapProgressState::NEW_DESTINATION);
     post(EVENT_CLICK);
     ASSERT_TRUE(runUntilState(Id::DESTINATION));
+    ASSERT_TRUE(runUntil([&] {
+        const Environment* environment = Environment::getCurrent();
+        return environment->getDestinationAnimation() != nullptr &&
+               !environment->getDestinationAnimation()->isWatching();
+    }));
+    harness->cycles(2, STEP);
+    keepFrame("arrival");
     ASSERT_TRUE(runUntilState(Id::GAME_OVER));
     finishRun();
     left = saved();
