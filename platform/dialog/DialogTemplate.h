@@ -10,12 +10,13 @@
 
 enum class DialogControlKind {
     PushButton, // BS_PUSHBUTTON or BS_DEFPUSHBUTTON in its style
-    Static,     // a text label
+    Static,     // a text label, or an etched line (SS_ETCHEDHORZ)
     Edit,       // a one-line entry field
     RadioButton,
     CheckBox,
     GroupBox,
-    Last = GroupBox
+    ComboBox, // a drop-down list (CBS_SORT: kept in alphabetical order)
+    Last = ComboBox
 };
 
 struct DialogControl {

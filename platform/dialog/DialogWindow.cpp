@@ -5,9 +5,16 @@
 #include "platform/dialog/WidgetText.h"
 #include "platform/dialog/WindowHandles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +35,57 @@ Qt::WindowFlags flagsForStyle(DWORD style)
     if (style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     return flags;
+}
+
+// The virtual-key code of a key: letters, digits and blank as their
+// capitals and digits, a few named keys; 0 for the rest.
+WPARAM virtualKey(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    default:
+        return key.key() >= Qt::Key_Space && key.key() <= Qt::Key_Z ? static_cast<WPARAM>(key.key()) : 0;
+    }
+}
+
+// The input as the message it would be: 0 when it is none of those offered.
+UINT inputMessage(const QEvent &event, WPARAM &wParam)
+{
+    if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        wParam = virtualKey(key);
+        if (event.type() == QEvent::KeyRelease)
+            return WM_KEYUP;
+        return key.modifiers() & Qt::AltModifier ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    }
+    if (event.type() != QEvent::MouseButtonPress)
+        return 0;
+    wParam = 0;
+    switch (static_cast<const QMouseEvent &>(event).button()) {
+    case Qt::LeftButton:
+        return WM_LBUTTONDOWN;
+    case Qt::RightButton:
+        return WM_RBUTTONDOWN;
+    case Qt::MiddleButton:
+        return WM_MBUTTONDOWN;
+    default:
+        return 0;
+    }
+}
+
+bool userMovedFocus(const QEvent &event)
+{
+    if (event.type() != QEvent::FocusOut)
+        return false;
+    Qt::FocusReason reason = static_cast<const QFocusEvent &>(event).reason();
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
 }
 
 } // namespace
@@ -52,6 +110,7 @@ DialogWindow::DialogWindow(const DialogTemplate &dialog, DLGPROC procedure, LPAR
         QPoint origin(units.toPixelsX(dialog.x), units.toPixelsY(dialog.y));
         move(owner ? owner->mapToGlobal(origin) : origin);
     }
+    qApp->installEventFilter(this);
 }
 
 DialogWindow::~DialogWindow()
@@ -83,11 +142,29 @@ void DialogWindow::addControl(const DialogControl &control, const DialogUnits &u
         break;
     }
     case DialogControlKind::Static:
-        widget = new QLabel(widgetText(control.text), this);
+        if ((control.style & SS_TYPEMASK) == SS_ETCHEDHORZ) {
+            auto *line = new QFrame(this);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            widget = line;
+        } else {
+            auto *label = new QLabel(widgetText(control.text), this);
+            label->setWordWrap(true);
+            widget = label;
+        }
         break;
     case DialogControlKind::Edit:
         widget = new QLineEdit(widgetText(control.text), this);
+        widget->installEventFilter(this);
         break;
+    case DialogControlKind::ComboBox: {
+        auto *list = new QComboBox(this);
+        list->setProperty("sorted", (control.style & CBS_SORT) != 0);
+        int id = control.id;
+        connect(list, &QComboBox::activated, this, [this, id] { command(id, CBN_SELCHANGE); });
+        widget = list;
+        break;
+    }
     case DialogControlKind::RadioButton:
         widget = new QRadioButton(widgetText(control.text), this);
         break;
@@ -104,6 +181,70 @@ void DialogWindow::addControl(const DialogControl &control, const DialogUnits &u
     widget->setEnabled(!(control.style & WS_DISABLED));
     widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     controls_.emplace(control.id, widget);
+}
+
+void DialogWindow::runModeless()
+{
+    send(WM_INITDIALOG, 0, param_);
+    if (!ended_)
+        show();
+}
+
+void DialogWindow::setTimer(UINT_PTR id, UINT interval)
+{
+    QTimer *&timer = timers_[id];
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { send(WM_TIMER, id, 0); });
+    }
+    timer->start(static_cast<int>(interval));
+}
+
+bool DialogWindow::killTimer(UINT_PTR id)
+{
+    auto found = timers_.find(id);
+    if (found == timers_.end())
+        return false;
+    delete found->second;
+    timers_.erase(found);
+    return true;
+}
+
+bool DialogWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (userMovedFocus(*event) && watched->parent() == this) {
+        for (const auto &[id, control] : controls_) {
+            if (control == watched) {
+                int leftId = id;
+                QMetaObject::invokeMethod(this, [this, leftId] { command(leftId, EN_KILLFOCUS); }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+    return pretranslate(watched, event);
+}
+
+bool DialogWindow::pretranslate(QObject *watched, QEvent *event)
+{
+    WPARAM wParam = 0;
+    UINT message = inputMessage(*event, wParam);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (message == 0 || widget == nullptr || widget->window() != this)
+        return false;
+    // Input that travels on from a control to the dialog is offered once, to
+    // the widget that got it first.
+    QWidget *first = this;
+    if (event->type() == QEvent::MouseButtonPress) {
+        QPoint at = mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        if (QWidget *child = childAt(at))
+            first = child;
+    } else if (QWidget *focus = QApplication::focusWidget(); focus != nullptr && focus->window() == this) {
+        first = focus;
+    }
+    if (widget != first)
+        return false;
+    MSG input{WindowHandles::handleOf(widget), message, wParam, 0, 0, {0, 0}};
+    return send(WM_DIALOG_PRETRANSLATE, 0, reinterpret_cast<LPARAM>(&input)) != FALSE;
 }
 
 INT_PTR DialogWindow::run()
@@ -204,8 +345,8 @@ INT_PTR DialogWindow::send(UINT message, WPARAM wParam, LPARAM lParam)
     return procedure_ ? procedure_(handle(), message, wParam, lParam) : FALSE;
 }
 
-void DialogWindow::command(int id)
+void DialogWindow::command(int id, WORD code)
 {
     HWND sender = WindowHandles::handleOf(control(id));
-    send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(sender));
+    send(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code), reinterpret_cast<LPARAM>(sender));
 }

@@ -1,8 +1,11 @@
-// A modal dialog made from a dialog template and run by a dialog procedure,
-// on a QDialog. It turns Qt's events into the procedure's messages: button
-// clicks, the Escape key and the close box into WM_COMMAND, painting into
-// WM_PAINT, activation into WM_QUERYNEWPALETTE. Main thread only; it owns its
-// controls and the paint context while it is being painted.
+// A modal or modeless dialog made from a dialog template and run by a dialog
+// procedure, on a QDialog. It turns Qt's events into the procedure's
+// messages: button clicks, the Escape key and the close box into WM_COMMAND,
+// the user leaving an edit into EN_KILLFOCUS and choosing a list entry into
+// CBN_SELCHANGE, painting into WM_PAINT, activation into WM_QUERYNEWPALETTE,
+// its timers into WM_TIMER, and offers input to WM_DIALOG_PRETRANSLATE
+// first. Main thread only; it owns its controls, its timers and the paint
+// context while it is being painted.
 #pragma once
 
 #include "platform/dialog/DialogTemplate.h"
@@ -14,6 +17,7 @@
 #include <map>
 
 class QPaintEvent;
+class QTimer;
 
 class DialogWindow : public QDialog {
 public:
@@ -27,6 +31,8 @@ public:
     // Sends WM_INITDIALOG, then shows the dialog modally unless the procedure
     // has already ended it; the value given to EndDialog.
     INT_PTR run();
+    // Sends WM_INITDIALOG, then shows the dialog without a modal loop.
+    void runModeless();
     void end(INT_PTR result);
     QWidget *control(int id) const;
     // Hands the message to the dialog procedure as if it had been sent.
@@ -40,16 +46,21 @@ public:
     HDC beginPaint(PAINTSTRUCT &paint);
     void endPaint(HDC dc);
 
+    void setTimer(UINT_PTR id, UINT interval);
+    bool killTimer(UINT_PTR id);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addControl(const DialogControl &control, const DialogUnits &units);
     INT_PTR send(UINT message, WPARAM wParam, LPARAM lParam);
-    void command(int id);
+    void command(int id, WORD code = BN_CLICKED);
+    bool pretranslate(QObject *watched, QEvent *event);
 
     DLGPROC procedure_;
     LPARAM param_;
@@ -58,4 +69,5 @@ private:
     INT_PTR result_ = 0;
     QPaintEvent *paintEvent_ = nullptr;
     HDC paintDc_ = nullptr;
+    std::map<UINT_PTR, QTimer *> timers_;
 };

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -41,7 +42,186 @@ QRect placement(QWidget *widget)
     return widget->isWindow() ? widget->frameGeometry() : widget->geometry();
 }
 
+QString textOf(LPARAM text)
+{
+    return widgetText(text ? reinterpret_cast<const char *>(text) : "");
+}
+
+// The entry to search from: the one after start, round the list.
+LRESULT findPrefix(QComboBox &list, WPARAM start, LPARAM text)
+{
+    QString wanted = textOf(text);
+    const int count = list.count();
+    const int from = static_cast<LRESULT>(start) < 0 || static_cast<int>(start) >= count ? 0 : static_cast<int>(start) + 1;
+    for (int n = 0; n < count; ++n) {
+        int i = (from + n) % count;
+        if (list.itemText(i).startsWith(wanted, Qt::CaseInsensitive))
+            return i;
+    }
+    return CB_ERR;
+}
+
+LRESULT insertEntry(QComboBox &list, int at, LPARAM text)
+{
+    QString entry = textOf(text);
+    if (at < 0 || at > list.count())
+        at = list.count();
+    list.insertItem(at, entry);
+    if (list.currentIndex() >= 0 && list.count() == 1)
+        list.setCurrentIndex(-1); // a new entry is never chosen by itself
+    return at;
+}
+
+LRESULT addEntry(QComboBox &list, LPARAM text)
+{
+    int at = list.count();
+    if (list.property("sorted").toBool()) {
+        QString entry = textOf(text);
+        at = 0;
+        while (at < list.count() && QString::compare(list.itemText(at), entry, Qt::CaseInsensitive) <= 0)
+            ++at;
+    }
+    return insertEntry(list, at, text);
+}
+
+LRESULT comboMessage(QComboBox &list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int index = static_cast<int>(wParam);
+    const bool valid = index >= 0 && index < list.count();
+    switch (message) {
+    case CB_ADDSTRING:
+        return addEntry(list, lParam);
+    case CB_INSERTSTRING:
+        return insertEntry(list, index, lParam);
+    case CB_DELETESTRING:
+        if (!valid)
+            return CB_ERR;
+        list.removeItem(index);
+        return list.count();
+    case CB_RESETCONTENT:
+        list.clear();
+        return 0;
+    case CB_GETCOUNT:
+        return list.count();
+    case CB_GETCURSEL:
+        return list.currentIndex();
+    case CB_SETCURSEL:
+        list.setCurrentIndex(valid ? index : -1);
+        return valid ? index : CB_ERR;
+    case CB_GETITEMDATA:
+        return valid ? static_cast<LRESULT>(list.itemData(index).toLongLong()) : CB_ERR;
+    case CB_SETITEMDATA:
+        if (!valid)
+            return CB_ERR;
+        list.setItemData(index, QVariant::fromValue(static_cast<qlonglong>(lParam)));
+        return 0;
+    case CB_GETLBTEXTLEN:
+        return valid ? static_cast<LRESULT>(Mbcs::fromUtf8(list.itemText(index).toStdString()).size()) : CB_ERR;
+    case CB_GETLBTEXT: {
+        if (!valid || lParam == 0)
+            return CB_ERR;
+        std::string bytes = Mbcs::fromUtf8(list.itemText(index).toStdString());
+        std::memcpy(reinterpret_cast<char *>(lParam), bytes.c_str(), bytes.size() + 1);
+        return static_cast<LRESULT>(bytes.size());
+    }
+    case CB_FINDSTRING:
+        return findPrefix(list, wParam, lParam);
+    case CB_SELECTSTRING: {
+        LRESULT found = findPrefix(list, wParam, lParam);
+        if (found != CB_ERR)
+            list.setCurrentIndex(static_cast<int>(found));
+        return found;
+    }
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QWidget *widget = windowOrError(window);
+    if (auto *list = qobject_cast<QComboBox *>(widget))
+        return comboMessage(*list, message, wParam, lParam);
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && message == EM_LIMITTEXT)
+        edit->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(wParam));
+    return 0;
+}
+
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param)
+{
+    QtApplication::ensure();
+    const ResourceModule *module = ResourceModule::fromInstance(instance);
+    const DialogTemplate *dialog = module ? module->dialog(templateName) : nullptr;
+    if (dialog == nullptr) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    auto *window = new DialogWindow(*dialog, procedure, param, WindowHandles::widget(parent));
+    HWND handle = window->handle();
+    window->runModeless();
+    return handle;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    DialogWindow *dialog = DialogWindow::fromHandle(window);
+    if (dialog == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    dialog->hide();
+    dialog->deleteLater();
+    return TRUE;
+}
+
+void PumpWaitingMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+UINT_PTR SetTimer(HWND dialog, UINT_PTR id, UINT interval, void *)
+{
+    DialogWindow *window = DialogWindow::fromHandle(dialog);
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    window->setTimer(id, interval);
+    return id;
+}
+
+BOOL KillTimer(HWND dialog, UINT_PTR id)
+{
+    DialogWindow *window = DialogWindow::fromHandle(dialog);
+    return window != nullptr && window->killTimer(id) ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    QWidget *widget = WindowHandles::widget(window);
+    return widget != nullptr && widget->isVisible() ? TRUE : FALSE;
+}
+
+int GetClassNameA(HWND window, LPSTR name, int size)
+{
+    QWidget *widget = windowOrError(window);
+    if (widget == nullptr || name == nullptr || size <= 0)
+        return 0;
+    const char *kind = "Static";
+    if (DialogWindow::fromHandle(window) != nullptr)
+        kind = "#32770";
+    else if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QGroupBox *>(widget))
+        kind = "Button";
+    else if (qobject_cast<QLineEdit *>(widget))
+        kind = "Edit";
+    else if (qobject_cast<QComboBox *>(widget))
+        kind = "ComboBox";
+    std::string text(kind, std::min<std::size_t>(std::strlen(kind), static_cast<std::size_t>(size - 1)));
+    std::memcpy(name, text.c_str(), text.size() + 1);
+    return static_cast<int>(text.size());
+}
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param)
 {
@@ -225,6 +405,8 @@ BOOL SetWindowTextA(HWND window, LPCSTR text)
         edit->setText(shown);
     else if (auto *group = qobject_cast<QGroupBox *>(widget))
         group->setTitle(shown);
+    else if (auto *list = qobject_cast<QComboBox *>(widget))
+        list->setCurrentIndex(list->findText(shown)); // a drop-down list shows only its entries
     else
         widget->setWindowTitle(shown);
     return TRUE;
@@ -259,6 +441,8 @@ int GetWindowTextA(HWND window, LPSTR text, int size)
         shown = edit->text();
     else if (auto *group = qobject_cast<QGroupBox *>(widget))
         shown = group->title();
+    else if (auto *list = qobject_cast<QComboBox *>(widget))
+        shown = list->currentText();
     else if (widget != nullptr)
         shown = widget->windowTitle();
     std::string bytes = Mbcs::fromUtf8(shown.toStdString(), size - 1);

@@ -26,11 +26,43 @@ inline LPSTR MAKEINTRESOURCEA(WORD id)
     return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id));
 }
 
-// Messages.
-constexpr UINT WM_INITDIALOG = 0x0110;
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
 
-// Notification codes of WM_COMMAND's high word.
+// Messages.
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_APP = 0x8000;
+// Ours: before a dialog's own window or one of its controls gets a key
+// press, key release or mouse press, its procedure gets this message with
+// lParam pointing to the input as an MSG; TRUE swallows the input.
+constexpr UINT WM_DIALOG_PRETRANSLATE = 0x03F0;
+
+constexpr int VK_TAB = 0x09;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_ESCAPE = 0x1B;
+
+// Notification codes of WM_COMMAND's high word. EN_KILLFOCUS comes only
+// when the user moves the focus out of an edit (Tab, Shift+Tab, a click),
+// never when a message box, another window or the program takes it;
+// CBN_SELCHANGE only when the user chooses an entry of a list.
 constexpr WORD BN_CLICKED = 0;
+constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD EN_KILLFOCUS = 0x0200;
 
 // Window styles.
 constexpr DWORD WS_TABSTOP = 0x00010000;
@@ -39,6 +71,14 @@ constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD DS_CENTER = 0x0800;
+
+// Static styles.
+constexpr DWORD SS_ETCHEDHORZ = 0x0010;
+constexpr DWORD SS_TYPEMASK = 0x001F;
+
+// Combo-box styles.
+constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+constexpr DWORD CBS_SORT = 0x0100;
 
 // Button styles.
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
@@ -106,3 +146,44 @@ HWND SetFocus(HWND window);
 // procedure gets them, BM_CLICK clicks a button. FALSE when the program runs
 // no Qt application.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs the dialog of the module's template modelessly: shown once WM_INITDIALOG
+// has been handled, until DestroyWindow; NULL when the template is missing.
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param);
+// Hides the modeless dialog and deletes it once control returns to the event loop.
+BOOL DestroyWindow(HWND window);
+// Handles the messages waiting on the main thread, then returns.
+void PumpWaitingMessages();
+
+// WM_TIMER with the id reaches the dialog's procedure every interval
+// (milliseconds) until KillTimer; setting an id again restarts it.
+UINT_PTR SetTimer(HWND dialog, UINT_PTR id, UINT interval, void *unused);
+BOOL KillTimer(HWND dialog, UINT_PTR id);
+
+BOOL IsWindowVisible(HWND window);
+// "Button", "Static", "Edit" or "ComboBox" for a control; "#32770" for a dialog.
+int GetClassNameA(HWND window, LPSTR name, int size);
+
+// Combo-box messages for SendMessageA (drop-down lists). Positions count from
+// 0; CB_ERR (-1) for none. CB_FINDSTRING and CB_SELECTSTRING search, from the
+// entry after wParam (from the first for -1) round to it, for the first entry
+// that begins with the text without regard to case.
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_DELETESTRING = 0x0144;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_INSERTSTRING = 0x014A;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_FINDSTRING = 0x014C;
+constexpr UINT CB_SELECTSTRING = 0x014D;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT CB_GETITEMDATA = 0x0150;
+constexpr UINT CB_SETITEMDATA = 0x0151;
+constexpr LRESULT CB_ERR = -1;
+// Limits the characters an edit takes (wParam; 0 for no limit).
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+
+// The combo-box and edit messages above, to the control; 0 for any other.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,6 +13,7 @@ using LRESULT = std::intptr_t;
 using LONG_PTR = std::intptr_t;
 using INT_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
 
 using HDC = struct HDC__*;
 

@@ -1,7 +1,9 @@
-// MFC's windows and modal dialogs as the wizard uses them, over the dialog
-// layer: a CWnd names a window by its handle; a CDialog runs its template
-// from the current resource module modally, gives commands to the handlers
-// its class maps by control id (OK and Cancel by default), exchanges its
+// MFC's windows and dialogs as the wizard uses them, over the dialog layer:
+// a CWnd names a window by its handle; a CComboBox is a drop-down list; a
+// CDialog runs its template from the current resource module modally (or
+// modelessly with Create), gives commands and notifications to the handlers
+// its class maps by control id and code (OK and Cancel by default), offers
+// key and mouse input to PreTranslateMessage first, exchanges its
 // controls' data with members, and when an exchange fails focuses the field
 // and keeps the dialog open. EndDialog hides the dialog at once; its modal
 // run returns once the handler that ended it has returned, so handlers may
@@ -9,7 +11,7 @@
 // PostMessage.
 #pragma once
 
-#include "platform/kernel/WinUserTypes.h"
+#include "platform/dialog/WinUser.h"
 #include "platform/mfc/CString.h"
 
 #include <functional>
@@ -29,6 +31,13 @@ class CWnd {
     void SetWindowText(const CString& text);
     void GetWindowText(CString& text) const;
     void SetFocus();
+    BOOL IsWindowVisible() const;
+    // The window's class name ("Edit", "ComboBox", ...).
+    CString GetClassName() const;
+    void Invalidate();
+    UINT_PTR SetTimer(UINT_PTR id, UINT interval);
+    BOOL KillTimer(UINT_PTR id);
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     // Any thread; delivered in order on the user-interface thread.
     void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
@@ -36,6 +45,24 @@ class CWnd {
 
   private:
     std::map<int, std::unique_ptr<CWnd>> children_;
+};
+
+// A drop-down list: positions from 0, CB_ERR for none.
+class CComboBox : public CWnd {
+  public:
+    using CWnd::CWnd;
+    int AddString(const char* text);
+    int InsertString(int index, const char* text);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    DWORD_PTR GetItemData(int index) const;
+    int SetItemData(int index, DWORD_PTR data);
+    // The first entry after start that begins with the text (no regard to case).
+    int FindString(int start, const char* text) const;
+    int SelectString(int start, const char* text);
+    void GetLBText(int index, CString& text) const;
 };
 
 class CDialog;
@@ -64,6 +91,11 @@ class CDataExchange {
 void DDX_Text(CDataExchange* exchange, int id, CString& value, int maxBytes = -1);
 // A check box's state: 0 or 1.
 void DDX_Check(CDataExchange* exchange, int id, int& value);
+// A drop-down list's text: loading selects the first entry that begins with
+// it (nothing for an empty text); saving takes the chosen entry's whole text.
+void DDX_CBString(CDataExchange* exchange, int id, CString& value);
+// Binds the member to the control.
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 
 class CDialog : public CWnd {
   public:
@@ -72,6 +104,10 @@ class CDialog : public CWnd {
 
     // The value given to EndDialog; -1 when the template is missing.
     virtual INT_PTR DoModal();
+    // Runs the template modelessly; false when it is missing.
+    bool Create(CWnd* parent = nullptr);
+    // Ends a modeless run.
+    void DestroyWindow();
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
@@ -79,6 +115,9 @@ class CDialog : public CWnd {
     // Messages other than commands (timers, paint, close, posted ones);
     // TRUE when handled. Close goes to OnCancel.
     virtual BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Key and mouse input for the dialog or its controls before they get
+    // it; TRUE swallows it.
+    virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
 
     // Data to (save) or from the controls; false, with the failing field
     // focused, when an exchange fails.
@@ -87,15 +126,16 @@ class CDialog : public CWnd {
 
   protected:
     // The handler a command from the control runs.
-    template <typename Dialog> void MapCommand(int id, void (Dialog::*handler)()) {
-        commands_[id] = [this, handler] { (static_cast<Dialog*>(this)->*handler)(); };
+    template <typename Dialog>
+    void MapCommand(int id, void (Dialog::*handler)(), WORD code = BN_CLICKED) {
+        commands_[{id, code}] = [this, handler] { (static_cast<Dialog*>(this)->*handler)(); };
     }
 
   private:
     static INT_PTR procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    BOOL OnCommand(int id);
+    BOOL OnCommand(int id, WORD code);
 
     UINT templateId_;
     CWnd* parent_;
-    std::map<int, std::function<void()>> commands_;
+    std::map<std::pair<int, WORD>, std::function<void()>> commands_;
 };

@@ -1,7 +1,7 @@
 #include "registration/posting/CRegPoster.h"
 
 #include "platform/mfc/CDialog.h"
-#include "platform/window/WinUser.h"
+#include "platform/dialog/WinUser.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/CharacterChecks.h"
 #include "registration/app/RegLog.h"
