@@ -5,6 +5,7 @@
 #include "platform/mfc/AfxResources.h"
 #include "registration/CRegApp.h"
 #include "registration/app/RegResources.h"
+#include "registration/pages/WizardPages.h"
 
 int main(int argc, char** argv) {
     QtApplication::ensure();
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     MessageBoxHook::install(&boxes);
     int result;
     {
+        WizardPages pages;
         CRegApp app;
         result = app.Run(argc, argv);
     }

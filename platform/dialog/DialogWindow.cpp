@@ -166,11 +166,17 @@ void DialogWindow::addControl(const DialogControl &control, const DialogUnits &u
         break;
     }
     case DialogControlKind::RadioButton:
-        widget = new QRadioButton(widgetText(control.text), this);
+    case DialogControlKind::CheckBox: {
+        QAbstractButton *button = nullptr;
+        if (control.kind == DialogControlKind::RadioButton)
+            button = new QRadioButton(widgetText(control.text), this);
+        else
+            button = new QCheckBox(widgetText(control.text), this);
+        int id = control.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] { command(id); });
+        widget = button;
         break;
-    case DialogControlKind::CheckBox:
-        widget = new QCheckBox(widgetText(control.text), this);
-        break;
+    }
     case DialogControlKind::GroupBox:
         widget = new QGroupBox(widgetText(control.text), this);
         break;

@@ -118,6 +118,28 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
        : FALSE;
 }
 
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT keyColour)
+{
+    auto target = context(destination);
+    auto from = context(source);
+    std::shared_ptr<GdiBitmap> pixels = from ? from->bitmap() : nullptr;
+    if (!target || !pixels || width != sourceWidth || height != sourceHeight) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    QImage part = pixels->image.copy(sourceX, sourceY, width, height).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF);
+    for (int row = 0; row < part.height(); ++row) {
+        auto *line = reinterpret_cast<QRgb *>(part.scanLine(row));
+        for (int column = 0; column < part.width(); ++column) {
+            if ((line[column] & 0xFFFFFF) == (key & 0xFFFFFF))
+                line[column] = 0;
+        }
+    }
+    return target->draw([&](QPainter &painter) { painter.drawImage(QPoint(x, y), part); }) ? TRUE : FALSE;
+}
+
 HPALETTE CreatePalette(const LOGPALETTE *palette)
 {
     if (palette == nullptr || palette->palNumEntries == 0) {

@@ -44,6 +44,11 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init, const
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD operation);
 
+// Copies a rectangle of the source context's bitmap, leaving out its pixels
+// of the key colour (0x00BBGGRR); the sizes must match.
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT keyColour);
+
 HPALETTE CreatePalette(const LOGPALETTE *palette);
 // The context's previous palette.
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);

@@ -198,6 +198,17 @@ BOOL KillTimer(HWND dialog, UINT_PTR id)
     return window != nullptr && window->killTimer(id) ? TRUE : FALSE;
 }
 
+BOOL SetWindowFontWeight(HWND window, int weight)
+{
+    QWidget *widget = windowOrError(window);
+    if (widget == nullptr)
+        return FALSE;
+    QFont font = widget->font();
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    widget->setFont(font);
+    return TRUE;
+}
+
 BOOL IsWindowVisible(HWND window)
 {
     QWidget *widget = WindowHandles::widget(window);

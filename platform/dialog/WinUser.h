@@ -187,3 +187,7 @@ constexpr UINT EM_LIMITTEXT = 0x00C5;
 
 // The combo-box and edit messages above, to the control; 0 for any other.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Ours: the control keeps its font family and size at this weight (400
+// normal, 700 bold).
+BOOL SetWindowFontWeight(HWND window, int weight);

@@ -131,6 +131,10 @@ class CDialog : public CWnd {
         commands_[{id, code}] = [this, handler] { (static_cast<Dialog*>(this)->*handler)(); };
     }
 
+    void MapHandler(int id, std::function<void()> handler, WORD code = BN_CLICKED) {
+        commands_[{id, code}] = std::move(handler);
+    }
+
   private:
     static INT_PTR procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     BOOL OnCommand(int id, WORD code);

@@ -106,6 +106,18 @@ void DrawBitmap(HDC dc, int left, int top, int, int, int id, int dx, int dy) {
     SelectPalette(dc, previousPalette, TRUE);
 }
 
+void DrawTransparentBitmap(HDC dc, int x, int y, int id, UINT keyColour) {
+    const Loaded& bitmap = loaded(id);
+    if (dc == nullptr || bitmap.bitmap == nullptr)
+        return;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ previous = SelectObject(memory, bitmap.bitmap);
+    TransparentBlt(dc, x, y, bitmap.size.width, bitmap.size.height, memory, 0, 0, bitmap.size.width,
+                   bitmap.size.height, keyColour);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
 BitmapSize GetBitmapSize(int id) {
     return loaded(id).size;
 }

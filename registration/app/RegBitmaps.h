@@ -16,6 +16,9 @@ HBITMAP LoadResourceBitmap(HINSTANCE module, LPCSTR name, HPALETTE* palette);
 HPALETTE LoadBitmapPalette(int id);
 // Draws the bitmap at its own size with its top-left corner at (left + dx, top + dy).
 void DrawBitmap(HDC dc, int left, int top, int right, int bottom, int id, int dx, int dy);
+// Draws the bitmap at its own size at (x, y), leaving out its pixels of the
+// key colour (0x00BBGGRR).
+void DrawTransparentBitmap(HDC dc, int x, int y, int id, UINT keyColour);
 struct BitmapSize {
     int width = 0;
     int height = 0;

@@ -69,6 +69,7 @@ ResourceModule& RegOwnResources() {
                          std::vector<BYTE>(picture, picture + registrationBitmap1135Size));
         own->addDialog(IDD_CONNECTION_TYPE, connectionTypeDialog());
         own->addDialog(IDD_WAIT, waitDialog());
+        AddPageTemplates(*own);
         return own;
     }();
     return *module;

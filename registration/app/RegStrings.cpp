@@ -40,6 +40,41 @@ const StringTableEntry strings[] = {
     {136, "Your zip code does not contain five digits before the hyphen ( - ).   Would you like to "
           "change it?"},
     {137, "Your zip code contains characters that are not valid.  Would you like to change it?"},
+    {172, "Mr."},
+    {173, "Ms."},
+    {174, "Mrs."},
+    {175, "Miss"},
+    {176, "Dr."},
+    {177, " "},
+    {178, "CPA"},
+    {179, "Esq."},
+    {180, "Jr."},
+    {181, "PhD."},
+    {182, "Sr."},
+    {183, "II"},
+    {184, "III"},
+    {185, "IV"},
+    {186, "V"},
+    {588, "You have chosen to register your product via phone.  The infomation displayed is "
+          "formatted to assist you and the Zentrivo representative to quickly and accurately "
+          "transfer your information into the Zentrivo Product Registration database.  Zentrivo "
+          "representatives are ready to assist you.  Please call the following number to "
+          "register your product: "},
+    {634, "No connect parameter was specified."},
+    {875, "Korvath Learning Software keeps what you enter in this registration (your name, "
+          "address, telephone number, e-mail address and survey answers) to register your copy "
+          "of Zentrivo and to give you support. "},
+    {877, "The wizard keeps your entries on this computer, under your user account, so that you "
+          "need not type them again, and sends them to the Korvath registration server only when "
+          "you click Submit. "},
+    {879, "With your permission (the marketing box on the contact page), Korvath may tell you "
+          "about new question packs and offers. We do not sell or rent your details to anyone."},
+    {880, "Your Privacy.  "},
+    {936, "The computer's maker, model and serial number are sent only when you agree to it."},
+    {937, "To see, change or remove what Korvath holds about you, write to Korvath Learning "
+          "Software, 100 Example Way, Springfield, ZZ 00000."},
+    {938, "Zentrivo is a trademark of Korvath Learning Software."},
+    {1501, "School or Library Name (if applicable)"},
     {553, "056"},
     {554, "RegistrationServices.Register"},
     {555, "InsertReg"},

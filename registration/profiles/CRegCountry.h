@@ -75,7 +75,7 @@ class CRegCountry {
 
     int GetId() const { return index_; }
 
-  protected:
+    // The two halves of ValidatePhone, also run when the buyer leaves a field.
     void ValidatePhoneNumber(const PhoneEntry& phone) const;
     void ValidatePhoneExtension(const PhoneEntry& phone) const;
 

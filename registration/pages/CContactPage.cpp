@@ -1,0 +1,287 @@
+#include "registration/pages/CContactPage.h"
+
+#include "platform/mfc/CWinApp.h"
+#include "registration/app/CRegException.h"
+#include "registration/app/CharacterChecks.h"
+#include "registration/app/RegPresenter.h"
+#include "registration/app/RegResources.h"
+#include "registration/app/RegStrings.h"
+#include "registration/app/WizardDialogs.h"
+#include "registration/pages/CSplashDlg.h"
+#include "registration/pages/CSurveyPage.h"
+#include "registration/pages/PageSupport.h"
+#include "registration/pages/SmallDialogs.h"
+#include "registration/profiles/CRegLanguage.h"
+#include "registration/profiles/CRegProduct.h"
+#include "registration/record/CRegRecord.h"
+
+namespace {
+
+constexpr int IDYES_ANSWER = 6;
+constexpr int IDS_EMAIL_WANTED = 115;
+constexpr int IDS_EMAIL_FORM = 124;
+constexpr int IDS_NO_PHONE = 135;
+constexpr int BANNER_HEIGHT = 44;
+
+CString textOf(const CWnd& edit) {
+    CString text;
+    edit.GetWindowText(text);
+    return text;
+}
+
+} // namespace
+
+CContactPage::CContactPage(CWnd* parent)
+    : CDialog(IDD_CONTACT, parent), record_(GetRegRecord()),
+      name_(std::make_unique<CContactNameCtrl>(*this)),
+      address_(std::make_unique<CContactAddressCtrl>(*this)),
+      phone_(std::make_unique<CContactPhoneCtrl>(*this)), language_(GetCurrentLanguage()) {
+    if (GetCurrentProduct()->HasOwnSurvey()) {
+        jobTitle_ = record_->GetSchoolName();
+    } else {
+        jobTitle_ = record_->GetJobTitle();
+        company_ = record_->GetCompany();
+    }
+    email_ = record_->GetEmail();
+    permission_ = record_->GetContactPermission();
+    MapCommand(1026, &CContactPage::OnNext);
+    MapCommand(1007, &CContactPage::OnBack);
+    MapCommand(1048, &CContactPage::OnExit);
+    MapCommand(1149, &CContactPage::OnPrivacy);
+    MapCommand(1043, &CContactPage::OnCountryChanged, CBN_SELCHANGE);
+    MapCommand(1009, &CContactPage::LeavingField<&CContactPage::CheckFirstName>, EN_KILLFOCUS);
+    MapCommand(1008, &CContactPage::LeavingField<&CContactPage::CheckInitial>, EN_KILLFOCUS);
+    MapCommand(1010, &CContactPage::LeavingField<&CContactPage::CheckLastName>, EN_KILLFOCUS);
+    MapCommand(1018, &CContactPage::LeavingField<&CContactPage::CheckSecondLine>, EN_KILLFOCUS);
+    MapCommand(1017, &CContactPage::LeavingField<&CContactPage::CheckStreet>, EN_KILLFOCUS);
+    MapCommand(1016, &CContactPage::LeavingField<&CContactPage::CheckCity>, EN_KILLFOCUS);
+    MapCommand(1014, &CContactPage::LeavingField<&CContactPage::CheckPostalCode>, EN_KILLFOCUS);
+    MapCommand(1013, &CContactPage::LeavingField<&CContactPage::CheckPhone>, EN_KILLFOCUS);
+    MapCommand(1012, &CContactPage::LeavingField<&CContactPage::CheckExtension>, EN_KILLFOCUS);
+    MapCommand(1020, &CContactPage::LeavingField<&CContactPage::CheckJobTitle>, EN_KILLFOCUS);
+    MapCommand(1019, &CContactPage::LeavingField<&CContactPage::CheckCompany>, EN_KILLFOCUS);
+    MapCommand(1011, &CContactPage::LeavingField<&CContactPage::CheckEmail>, EN_KILLFOCUS);
+}
+
+void CContactPage::DoDataExchange(CDataExchange* exchange) {
+    name_->DoDataExchange(exchange);
+    address_->DoDataExchange(exchange);
+    phone_->DoDataExchange(exchange);
+    DDX_Control(exchange, 1020, jobTitleEdit_);
+    DDX_Control(exchange, 1019, companyEdit_);
+    DDX_Control(exchange, 1011, emailEdit_);
+    DDX_Control(exchange, 1164, permissionBox_);
+    const bool ownSurvey = GetCurrentProduct()->HasOwnSurvey();
+    DDX_Text(exchange, 1020, jobTitle_, ownSurvey ? 60 : 30);
+    DDX_Text(exchange, 1011, email_, 60);
+    DDX_Text(exchange, 1019, company_, 50);
+    DDX_Check(exchange, 1164, permission_);
+    CheckDlgButton(m_hWnd, 1164, record_->GetContactPermission() ? BST_CHECKED : BST_UNCHECKED);
+    if (!language_->AsksJobTitle()) {
+        ShowControl(*this, 1061, false);
+        ShowControl(*this, 1020, false);
+    }
+    if (!language_->AsksCompany()) {
+        ShowControl(*this, 1062, false);
+        ShowControl(*this, 1019, false);
+    }
+    if (!GetCurrentProduct()->ShowPrivacyButton())
+        ShowControl(*this, 1149, false);
+    if (ownSurvey) {
+        ShowControl(*this, 1019, false);
+        ShowControl(*this, 1062, false);
+        GetDlgItem(1061)->SetWindowText(LoadRegString(1501));
+        RECT company, title;
+        GetWindowRect(companyEdit_.m_hWnd, &company);
+        GetWindowRect(jobTitleEdit_.m_hWnd, &title);
+        SetWindowPos(jobTitleEdit_.m_hWnd, nullptr, 0, 0, company.right - title.left,
+                     title.bottom - title.top, SWP_NOMOVE | SWP_NOZORDER);
+        jobTitleEdit_.SendMessage(EM_LIMITTEXT, 60);
+    }
+}
+
+BOOL CContactPage::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (CWinApp* app = AfxGetApp())
+        app->m_pMainWnd = m_hWnd;
+    RealizeWizardPalette(m_hWnd);
+    SetPageTitle(*this);
+    if (language_->UsesBoldHeadings())
+        MakeBold(GetDlgItem(1095)->m_hWnd);
+    name_->Initialise();
+    address_->Initialise();
+    return TRUE;
+}
+
+BOOL CContactPage::PreTranslateMessage(MSG* message) {
+    return IsWindowVisible() && IsEscapeKey(*message);
+}
+
+BOOL CContactPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        Paint();
+        return TRUE;
+    }
+    if (message == WM_QUERYNEWPALETTE)
+        return RealizeWizardPalette(m_hWnd);
+    return CDialog::OnMessage(message, wParam, lParam);
+}
+
+void CContactPage::Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    DrawKeyedBitmap(dc, 0, client.bottom - BANNER_HEIGHT, IDB_BANNER);
+    EndPaint(m_hWnd, &paint);
+}
+
+void CContactPage::Leaving(void (CContactPage::*check)()) {
+    if (checking_ || !IsWindowVisible())
+        return;
+    checking_ = true;
+    (this->*check)();
+    checking_ = false;
+}
+
+void CContactPage::OnFieldKillFocus(CWnd& edit) {
+    if (!HasPipeOrBackslash(textOf(edit)))
+        return;
+    PresentNow(IDS_PIPE_OR_BACKSLASH);
+    FocusIfVisible(edit.m_hWnd);
+}
+
+void CContactPage::CheckEmail() {
+    OnFieldKillFocus(emailEdit_);
+    skipEmail_ = 0;
+}
+
+void CContactPage::CheckOwnFields() {
+    const CRegCountry* profile = GetCountryProfile(address_->GetCountryIndex());
+    if (profile == nullptr)
+        profile = GetCurrentCountry();
+    profile->ValidateName(*name_);
+    profile->ValidateAddress(*address_);
+    profile->ValidatePhone(*phone_);
+    if (HasPipeOrBackslash(textOf(jobTitleEdit_)))
+        throw new CRegException(IDS_PIPE_OR_BACKSLASH, jobTitleEdit_.m_hWnd);
+    if (HasPipeOrBackslash(textOf(companyEdit_)))
+        throw new CRegException(IDS_PIPE_OR_BACKSLASH, companyEdit_.m_hWnd);
+    if (skipEmail_)
+        return;
+    CString email = textOf(emailEdit_);
+    if (IsBlank(email) == 1)
+        throw new CRegException(IDS_EMAIL_WANTED);
+    if (!IsEmailForm(email))
+        throw new CRegException(IDS_EMAIL_FORM);
+}
+
+void CContactPage::OnNext() {
+    checking_ = true;
+    int proceed = 1;
+    for (bool again = true; again;) {
+        again = false;
+        try {
+            CheckOwnFields();
+        } catch (CRegException* failure) {
+            int answer = ReportRegException(failure);
+            proceed = RouteMessage(failure->GetMessageId(), answer, failure->GetFocusControl());
+            again = proceed != 0;
+            failure->Delete();
+        }
+    }
+    checking_ = false;
+    if (proceed != 1)
+        return;
+    SaveToRecord();
+    EndDialog(IDCANCEL);
+    CSurveyPage survey(this);
+    survey.DoModal();
+}
+
+int CContactPage::RouteMessage(int id, int answer, HWND control) {
+    switch (id) {
+    case IDS_FIRST_NAME_REQUIRED:
+    case IDS_LAST_NAME_REQUIRED:
+    case IDS_PREFIX_REQUIRED:
+    case IDS_SUFFIX_REQUIRED:
+        name_->FocusField(id);
+        return 0;
+    case 104:
+    case 105:
+    case 106:
+    case 107:
+    case 134:
+    case 136:
+    case 137:
+    case 602:
+    case 603:
+        return address_->HandleMessage(id, answer);
+    case IDS_EMAIL_WANTED:
+    case IDS_EMAIL_FORM:
+        if (answer == IDYES_ANSWER) {
+            FocusIfVisible(emailEdit_.m_hWnd);
+            return 0;
+        }
+        skipEmail_ = 1;
+        return 1;
+    case IDS_PIPE_OR_BACKSLASH:
+    case IDS_DIGIT_IN_NAME:
+        FocusIfVisible(control);
+        return 0;
+    case IDS_NO_PHONE:
+        if (answer != IDYES_ANSWER)
+            return 1;
+        phone_->HandleMessage(IDS_PHONE_REQUIRED, answer);
+        return 0;
+    case IDS_PHONE_REQUIRED:
+        phone_->HandleMessage(id, answer);
+        return 0;
+    case IDS_PHONE_DIGITS:
+        return phone_->HandleMessage(id, answer);
+    default:
+        return 0;
+    }
+}
+
+void CContactPage::SaveToRecord() {
+    name_->SaveToRecord();
+    address_->SaveToRecord();
+    phone_->SaveToRecord();
+    if (GetCurrentProduct()->HasOwnSurvey()) {
+        record_->SetSchoolName(textOf(jobTitleEdit_));
+        record_->SetJobTitle(CString());
+        record_->SetCompany(CString());
+    } else {
+        record_->SetJobTitle(textOf(jobTitleEdit_));
+        record_->SetCompany(textOf(companyEdit_));
+    }
+    record_->SetEmail(textOf(emailEdit_));
+    record_->SetQ10(LoadRegString(560));
+    record_->SetContactPermission(IsDlgButtonChecked(m_hWnd, 1164) == BST_CHECKED ? 1 : 0);
+    record_->SetQ11(LoadRegString(559));
+    record_->SetQ4(LoadRegString(561));
+}
+
+void CContactPage::OnExit() {
+    if (PresentNow(IDS_EXIT_CONFIRMATION) == IDC_EXIT_LEAVE)
+        EndDialog(IDCANCEL);
+}
+
+void CContactPage::OnCancel() {
+    if (PresentNow(IDS_EXIT_CONFIRMATION) == IDC_EXIT_LEAVE)
+        CDialog::OnCancel();
+}
+
+void CContactPage::OnBack() {
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
+    CSplashDlg splash;
+    splash.DoModal();
+}
+
+void CContactPage::OnPrivacy() {
+    CPrivacyDlg privacy(this);
+    privacy.DoModal();
+}

@@ -1,0 +1,187 @@
+#include "registration/pages/SmallDialogs.h"
+
+#include "registration/app/CRegException.h"
+#include "registration/app/RegBitmaps.h"
+#include "registration/app/RegPresenter.h"
+#include "registration/app/RegResources.h"
+#include "registration/app/RegStrings.h"
+#include "registration/app/WizardDialogs.h"
+#include "registration/pages/PageSupport.h"
+#include "registration/posting/CSysInfoRecord.h"
+#include "registration/profiles/CRegCountry.h"
+#include "registration/profiles/CRegLanguage.h"
+#include "registration/record/CRegRecord.h"
+
+#include <cstdlib>
+
+// The connection-error dialog.
+
+CConnectErrorDlg::CConnectErrorDlg(CWnd* parent, const CString& text)
+    : CDialog(IDD_CONNECT_ERROR, parent), text_(text), record_(GetRegRecord()) {
+    record_->SetChoicePromptLater();
+    MapCommand(1051, &CConnectErrorDlg::OnPromptLater);
+    MapCommand(1163, &CConnectErrorDlg::OnSubmitNow);
+    MapCommand(1052, &CConnectErrorDlg::OnPrintAndMail);
+    MapCommand(1155, &CConnectErrorDlg::OnOk);
+    MapCommand(1156, &CConnectErrorDlg::OnCancel);
+}
+
+void CConnectErrorDlg::DoDataExchange(CDataExchange* exchange) {
+    DDX_Text(exchange, 1050, text_);
+    if (!exchange->m_bSaveAndValidate)
+        CheckDlgButton(m_hWnd, 1051, BST_CHECKED);
+}
+
+BOOL CConnectErrorDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetPageTitle(*this);
+    return TRUE;
+}
+
+BOOL CConnectErrorDlg::PreTranslateMessage(MSG* message) {
+    return IsWindowVisible() && IsEscapeKey(*message);
+}
+
+void CConnectErrorDlg::OnPromptLater() {
+    record_->SetChoicePromptLater();
+}
+
+void CConnectErrorDlg::OnSubmitNow() {
+    record_->SetChoiceSubmitNow();
+}
+
+void CConnectErrorDlg::OnPrintAndMail() {
+    record_->SetChoicePrintAndMail();
+}
+
+// The exit confirmation.
+
+CExitConfirmDlg::CExitConfirmDlg(CWnd* parent)
+    : CDialog(IDD_EXIT_CONFIRMATION, parent), registerLater_(GetRegRecord()->GetRegisterLater()) {
+    MapCommand(IDC_EXIT_LEAVE, &CExitConfirmDlg::OnYes);
+    MapCommand(IDC_EXIT_STAY, &CExitConfirmDlg::OnNo);
+}
+
+void CExitConfirmDlg::DoDataExchange(CDataExchange* exchange) {
+    DDX_Check(exchange, 1148, registerLater_);
+}
+
+BOOL CExitConfirmDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetPageTitle(*this);
+    return TRUE;
+}
+
+void CExitConfirmDlg::OnYes() {
+    if (IsDlgButtonChecked(m_hWnd, 1148) == BST_CHECKED)
+        ScheduleReminderOrWarn();
+    EndDialog(IDC_EXIT_LEAVE);
+}
+
+void CExitConfirmDlg::OnNo() {
+    GetRegRecord()->SetRegisterLater(IsDlgButtonChecked(m_hWnd, 1148) == BST_CHECKED ? 1 : 0);
+    EndDialog(IDC_EXIT_STAY);
+}
+
+// Dialogs whose buttons end them.
+
+CPlainDlg::CPlainDlg(UINT templateId, std::initializer_list<int> buttons, CWnd* parent)
+    : CDialog(templateId, parent) {
+    for (int id : buttons)
+        MapHandler(id, [this, id] { EndDialog(id); });
+}
+
+BOOL CPlainDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetPageTitle(*this);
+    return TRUE;
+}
+
+CPrivacyDlg::CPrivacyDlg(CWnd* parent)
+    : CPlainDlg(IDD_PRIVACY, {1154}, parent), statement_(BuildStatement()) {}
+
+CString CPrivacyDlg::BuildStatement() {
+    CString statement = LoadRegString(880) + LoadRegString(875) + LoadRegString(876);
+    statement += "\n\n" + LoadRegString(877) + LoadRegString(878) + LoadRegString(936);
+    statement += "\n\n" + LoadRegString(879);
+    statement += "\n\n" + LoadRegString(937);
+    statement += "\n\n" + LoadRegString(938);
+    return statement;
+}
+
+void CPrivacyDlg::DoDataExchange(CDataExchange* exchange) {
+    DDX_Text(exchange, 1111, statement_);
+}
+
+CThankYouDlg::CThankYouDlg(CWnd* parent) : CPlainDlg(IDD_THANK_YOU, {1157}, parent) {}
+
+BOOL CThankYouDlg::OnInitDialog() {
+    CPlainDlg::OnInitDialog();
+    RealizeWizardPalette(m_hWnd);
+    if (GetCurrentLanguage()->UsesBoldHeadings())
+        MakeBold(GetDlgItem(1099)->m_hWnd);
+    return TRUE;
+}
+
+BOOL CThankYouDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_QUERYNEWPALETTE)
+        return RealizeWizardPalette(m_hWnd);
+    return CPlainDlg::OnMessage(message, wParam, lParam);
+}
+
+// The register-by-phone form.
+
+namespace {
+
+const int phoneFormFields[] = {1117, 1084, 1085, 1086, 1087, 1088, 1089,
+                               1090, 1091, 1092, 1093, 1120, 1121};
+
+} // namespace
+
+CPhoneFormDlg::CPhoneFormDlg(CWnd* parent) : CPlainDlg(IDD_PHONE_FORM, {1055}, parent) {
+    CRegRecord* record = GetRegRecord();
+    const CSysInfoRecord* info = GetSysInfoRecord();
+    values_[0] = info->GetProdName();
+    const int products = std::atoi(info->GetNumOfProds());
+    for (int n = 1; n <= products; ++n)
+        values_[1] += " " + info->GetValue("prod" + CString(std::to_string(n)));
+    values_[2] = record->GetEmail();
+    values_[9] = record->GetQ10();
+    values_[10] = record->GetQ11();
+    values_[11] = record->GetRegistrationNumber();
+    values_[12] = CSysInfoRecord::GetToolVersion();
+    // The number of the country chosen on the contact page.
+    if (const CRegCountry* country =
+            GetCountryProfile(record->GetAddressFields().GetCountryIndex()))
+        message_ = LoadRegString(IDS_PHONE_SEQUENCE) + LoadRegString(589) + country->GetPhoneNumber();
+}
+
+void CPhoneFormDlg::DoDataExchange(CDataExchange* exchange) {
+    for (int i = 0; i < fieldCount; ++i)
+        DDX_Text(exchange, phoneFormFields[i], values_[i]);
+    if (!message_.IsEmpty())
+        GetDlgItem(1054)->SetWindowText(message_);
+}
+
+// The print-abort dialog.
+
+BOOL CPrintAbortDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetPageTitle(*this);
+    return TRUE;
+}
+
+void CPrintAbortDlg::Show() {
+    aborted_ = false;
+    Create();
+}
+
+bool CPrintAbortDlg::PumpAndCheckAborted() {
+    PumpWaitingMessages();
+    return aborted_;
+}
+
+void CPrintAbortDlg::OnAbort() {
+    aborted_ = true;
+    DestroyWindow();
+}

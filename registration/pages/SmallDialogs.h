@@ -1,0 +1,101 @@
+// The wizard's small dialogs: the connection-error choice 1129, the exit
+// confirmation 1128, the exit information 1133, the privacy statement 1134,
+// the thank-you dialog 1127, the register-by-phone form 1132 and the
+// print-abort dialog 1130 (modeless). Each takes string 564 as its title; a
+// run's result is the id of the button that ended it. User-interface thread
+// only.
+#pragma once
+
+#include "platform/mfc/CDialog.h"
+#include "registration/pages/RegPrint.h"
+
+#include <initializer_list>
+
+class CRegRecord;
+
+class CConnectErrorDlg : public CDialog {
+  public:
+    // The record's choice becomes prompt-me-later.
+    CConnectErrorDlg(CWnd* parent, const CString& text);
+    void DoDataExchange(CDataExchange* exchange) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* message) override;
+    void OnCancel() override { EndDialog(1156); }
+
+  private:
+    void OnPromptLater();
+    void OnSubmitNow();
+    void OnPrintAndMail();
+    void OnOk() { EndDialog(1155); }
+
+    CString text_;
+    CRegRecord* record_;
+};
+
+class CExitConfirmDlg : public CDialog {
+  public:
+    explicit CExitConfirmDlg(CWnd* parent = nullptr);
+    void DoDataExchange(CDataExchange* exchange) override;
+    BOOL OnInitDialog() override;
+    void OnCancel() override { OnNo(); }
+
+  private:
+    void OnYes();
+    void OnNo();
+
+    int registerLater_;
+};
+
+// A dialog with buttons that each end it with their id.
+class CPlainDlg : public CDialog {
+  public:
+    CPlainDlg(UINT templateId, std::initializer_list<int> buttons, CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnCancel() override {}
+
+};
+
+class CPrivacyDlg : public CPlainDlg {
+  public:
+    explicit CPrivacyDlg(CWnd* parent = nullptr);
+    void DoDataExchange(CDataExchange* exchange) override;
+    // The five blocks of the statement.
+    static CString BuildStatement();
+
+  private:
+    CString statement_;
+};
+
+class CThankYouDlg : public CPlainDlg {
+  public:
+    explicit CThankYouDlg(CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CPhoneFormDlg : public CPlainDlg {
+  public:
+    explicit CPhoneFormDlg(CWnd* parent = nullptr);
+    void DoDataExchange(CDataExchange* exchange) override;
+
+  private:
+    static constexpr int fieldCount = 13;
+    CString values_[fieldCount];
+    CString message_;
+};
+
+// The print-abort dialog while a printout runs.
+class CPrintAbortDlg : public CDialog, public PrintAbortDialog {
+  public:
+    CPrintAbortDlg() : CDialog(1130) { MapCommand(1153, &CPrintAbortDlg::OnAbort); }
+    BOOL OnInitDialog() override;
+    void OnCancel() override { OnAbort(); }
+    void Show() override;
+    bool PumpAndCheckAborted() override;
+    void Destroy() override { DestroyWindow(); }
+
+  private:
+    void OnAbort();
+
+    bool aborted_ = false;
+};
