@@ -22,11 +22,6 @@ std::vector<CString>& plainParameters() {
     return parameters;
 }
 
-bool& prepared() {
-    static bool once = false;
-    return once;
-}
-
 bool isSkipInput(UINT message) {
     return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_LBUTTONDOWN ||
            message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
@@ -59,12 +54,8 @@ void CSplashDlg::SetPlainParameters(std::vector<CString> parameters) {
 BOOL CSplashDlg::OnInitDialog() {
     const BitmapSize size = GetBitmapSize(IDB_WIZARD);
     SetWindowPos(m_hWnd, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
-    // What the buyer typed this run stays: the registry copy is read once.
-    if (!prepared()) {
-        GetRegRecord()->LoadFromRegistry();
-        PrepareProductList(plainParameters());
-        prepared() = true;
-    }
+    GetRegRecord()->LoadFromRegistryOnce();
+    PrepareProductList(plainParameters());
     CDialog::OnInitDialog();
     if (CWinApp* app = AfxGetApp())
         app->m_pMainWnd = m_hWnd;

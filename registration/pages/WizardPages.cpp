@@ -7,7 +7,35 @@
 #include "registration/pages/CSurveyPage.h"
 #include "registration/pages/RegPrint.h"
 #include "registration/pages/SmallDialogs.h"
+#include "registration/posting/CSysInfoRecord.h"
 #include "registration/record/CRegRecord.h"
+
+namespace {
+
+// What the record reads of the system-information record.
+class SystemInfo : public RegSystemInfo {
+  public:
+    CString GetToolVersion() const override { return CSysInfoRecord::GetToolVersion(); }
+    CString GetProdName() const override { return GetSysInfoRecord()->GetProdName(); }
+    CString GetNumOfProds() const override { return GetSysInfoRecord()->GetNumOfProds(); }
+    CString GetValue(const CString& key) const override {
+        return GetSysInfoRecord()->GetValue(key);
+    }
+};
+
+SystemInfo systemInfo;
+
+} // namespace
+
+WizardPages::WizardPages() {
+    previous_ = install(this);
+    SetRegSystemInfo(&systemInfo);
+}
+
+WizardPages::~WizardPages() {
+    SetRegSystemInfo(nullptr);
+    install(previous_);
+}
 
 void WizardPages::RunSplash() {
     CSplashDlg splash;

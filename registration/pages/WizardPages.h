@@ -1,15 +1,16 @@
 // The wizard's dialogs as the start-up and the presenter reach them: the
 // splash, the small dialogs, printing for mail-in and the survey page's
-// close and Submit. The program installs one for its run. User-interface
-// thread only.
+// close and Submit. The program installs one for its run; while it is
+// installed the record and the printed form read the system-information
+// record. User-interface thread only.
 #pragma once
 
 #include "registration/app/WizardDialogs.h"
 
 class WizardPages : public WizardDialogs {
   public:
-    WizardPages() { previous_ = install(this); }
-    ~WizardPages() override { install(previous_); }
+    WizardPages();
+    ~WizardPages() override;
 
     void RunSplash() override;
     int RunExitConfirmation() override;

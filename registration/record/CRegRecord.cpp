@@ -102,6 +102,13 @@ void CRegRecord::SaveToRegistry() {
     WriteRegistryString(GENERAL, "q13", GetRegistrationNumber());
 }
 
+void CRegRecord::LoadFromRegistryOnce() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    LoadFromRegistry();
+}
+
 void CRegRecord::LoadFromRegistry() {
     name_.LoadFromRegistry();
     address_.LoadFromRegistry();

@@ -91,6 +91,9 @@ class CRegRecord {
     CString BuildQuery();
     void SaveToRegistry();
     void LoadFromRegistry();
+    // LoadFromRegistry the first time only, so that going back to the start
+    // keeps what the buyer entered in this run.
+    void LoadFromRegistryOnce();
 
   private:
     CString text(const char* key) const { return LookupText(registration_, key); }
@@ -99,6 +102,7 @@ class CRegRecord {
     int webSiteChoice1_ = 0, webSiteChoice2_ = 0, webSiteChoice3_ = 0;
     int registerLater_ = 1;
     int connectionChoice_ = 0;
+    bool loaded_ = false;
     CString query_;
     CMapStringToString registration_, survey_, form_;
     CRegRecordName name_;
