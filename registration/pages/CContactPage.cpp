@@ -167,9 +167,12 @@ void CContactPage::CheckOwnFields() {
         throw new CRegException(IDS_PIPE_OR_BACKSLASH, jobTitleEdit_.m_hWnd);
     if (HasPipeOrBackslash(textOf(companyEdit_)))
         throw new CRegException(IDS_PIPE_OR_BACKSLASH, companyEdit_.m_hWnd);
+    // The e-mail address is a text field like the others: no "|" or "\".
+    CString email = textOf(emailEdit_);
+    if (HasPipeOrBackslash(email))
+        throw new CRegException(IDS_PIPE_OR_BACKSLASH, emailEdit_.m_hWnd);
     if (skipEmail_)
         return;
-    CString email = textOf(emailEdit_);
     if (IsBlank(email) == 1)
         throw new CRegException(IDS_EMAIL_WANTED);
     if (!IsEmailForm(email))

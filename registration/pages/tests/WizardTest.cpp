@@ -3,6 +3,7 @@
 
 #include "platform/kernel/Registry.h"
 #include "platform/printers/PrintDialogHook.h"
+#include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegStrings.h"
 #include "registration/pages/CSurveyPage.h"
@@ -10,11 +11,13 @@
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/tests/LoopbackPeer.h"
 #include "registration/posting/RegistryUtils.h"
+#include "registration/profiles/CRegProduct.h"
 #include "registration/record/CRegRecord.h"
 #include "registration/record/CSurveyRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -42,6 +45,8 @@ std::string readFile(const fs::path& path) {
 
 // A buyer in Springfield, Illinois, on the contact page.
 void fillContactPage(HWND page) {
+    for (int id : {1008, 1018, 1020, 1012})
+        type(page, id, "");
     choose(page, 1042, "Mr.");
     type(page, 1009, "Ada");
     type(page, 1010, "Lovelace");
@@ -52,6 +57,40 @@ void fillContactPage(HWND page) {
     type(page, 1014, "62701");
     type(page, 1013, "217 555 0100");
     type(page, 1011, "ada@example.org");
+}
+
+// Answers message boxes from a queue (then with the default button) and
+// remembers their texts.
+class Boxes : public MessageBoxHook {
+  public:
+    Boxes() { previous_ = install(this); }
+    ~Boxes() override { install(previous_); }
+    int show(HWND, const char* text, const char*, UINT type) override {
+        shown.push_back(text ? text : "");
+        if (answers.empty())
+            return defaultButton(type);
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<int> answers;
+    std::vector<std::string> shown;
+
+  private:
+    MessageBoxHook* previous_;
+};
+
+std::string message(int id) {
+    return LoadRegString(id).str();
+}
+
+// The query's value of a key.
+std::string valueIn(const std::string& query, const std::string& key) {
+    std::size_t at = query.find("&" + key + "=");
+    if (at == std::string::npos)
+        return "(none)";
+    at += key.size() + 2;
+    return query.substr(at, query.find_first_of("&\n", at) - at);
 }
 
 class ScriptedPrintDialog : public PrintDialogHook {
@@ -96,15 +135,17 @@ class Wizard : public ::testing::Test {
     std::string general(const char* name) {
         return ReadRegistryString("General", name).str();
     }
-    std::vector<std::string> shownTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : boxes_.shown)
-            texts.push_back(box.text);
-        return texts;
+    // Leaves the page through Exit and the exit dialog's Yes, no reminder.
+    static void exitFrom(WizardScript& script, int page) {
+        script.on(page, [page](HWND dialog) { click(dialog, page == 1026 ? 1048 : 1141); })
+            .on(1158, [](HWND exit) {
+                CheckDlgButton(exit, 1148, BST_UNCHECKED);
+                click(exit, 1158);
+            });
     }
 
     RegSandbox sandbox_;
-    ScriptedBoxes boxes_;
+    Boxes boxes_;
     WizardPages pages_;
     RegOptions saved_;
 };
@@ -147,5 +188,184 @@ TEST_F(Wizard, FreshRunFromTheSplashToTheThankYou) {
     EXPECT_EQ(general("lastName"), "Lovelace");
     EXPECT_EQ(general("city"), "Springfield");
     EXPECT_EQ(general("email"), "ada@example.org");
-    EXPECT_TRUE(boxes_.shown.empty()) << shownTexts()[0];
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0];
+}
+
+TEST_F(Wizard, SecondRunPreselectsTheAnswersAndSendsTheSameNumber) {
+    GetRegOptions().regressionTest = "no";
+    GetRegOptions().splashdelay = "0";
+    LoopbackPeer peer([](PeerConnection& c, int) {
+        c.readLine();
+        c.write(success);
+    });
+    serveAt(peer);
+    {
+        WizardScript first;
+        first.on(1026, [](HWND page) { fillContactPage(page); click(page, 1026); })
+            .on(1002, [](HWND survey) { choose(survey, 1028, "Retail store"); click(survey, 1002); })
+            .on(1157, [](HWND thanks) { click(thanks, 1157); });
+        pages_.RunSplash();
+        EXPECT_TRUE(first.finished());
+    }
+    newRun();
+    std::string seen;
+    WizardScript second;
+    second
+        .on(1026,
+            [&](HWND page) {
+                seen = textOf(page, 1042) + "/" + textOf(page, 1009) + "/" + textOf(page, 1043) + "/" +
+                       textOf(page, 1150);
+                click(page, 1026);
+            })
+        .on(1002,
+            [&](HWND survey) {
+                seen += "/" + textOf(survey, 1028) + "/" + textOf(survey, 1029);
+                click(survey, 1002);
+            })
+        .on(1157, [](HWND thanks) { click(thanks, 1157); });
+    pages_.RunSplash();
+    EXPECT_TRUE(second.finished());
+    EXPECT_EQ(seen, "Mr./Ada/United States/Illinois/Retail store/");
+    ASSERT_EQ(peer.requests().size(), 2u);
+    const std::string number = valueIn(peer.requests()[0], "q13");
+    EXPECT_EQ(number.size(), 15u);
+    EXPECT_EQ(valueIn(peer.requests()[1], "q13"), number);
+    EXPECT_EQ(valueIn(peer.requests()[1], "q23"), "RETL");
+    EXPECT_EQ(ReadRegistryString(GetCurrentProduct()->GetRegistryName(), "q23"), "Retail store");
+}
+
+struct BadEntry {
+    const char* name;
+    const char* country; // nullptr: the United States
+    int field;
+    const char* text;
+    int message;
+    int focus; // 0: the focus is not moved
+};
+
+// Each entry, on an otherwise complete page, stops Next with its message,
+// the focus on the field; Yes/No questions are answered Yes (change it).
+const BadEntry badEntries[] = {
+    {"no first name", nullptr, 1009, "", 102, 1009},
+    {"no last name", nullptr, 1010, "", 103, 1010},
+    {"digit in the first name", nullptr, 1009, "Ad4", 133, 1009},
+    {"digit in the last name", nullptr, 1010, "L0velace", 133, 1010},
+    {"bar in the first name", nullptr, 1009, "A|da", 125, 1009},
+    {"backslash in the last name", nullptr, 1010, "Love\\lace", 125, 1010},
+    {"bar in the initial", nullptr, 1008, "|", 125, 1008},
+    {"no street", nullptr, 1017, "", 104, 1017},
+    {"no letter in the street", nullptr, 1017, "123", 134, 1017},
+    {"bar in the street", nullptr, 1017, "1 Main | Street", 125, 1017},
+    {"backslash in the second line", nullptr, 1018, "Apt\\4", 125, 1018},
+    {"no city", nullptr, 1016, "", 105, 1016},
+    {"bar in the city", nullptr, 1016, "Spring|field", 125, 1016},
+    {"no zip", nullptr, 1014, "", 107, 1014},
+    {"short zip", nullptr, 1014, "6270", 136, 1014},
+    {"letter in the zip", nullptr, 1014, "627O1", 136, 1014},
+    {"letter in the phone", nullptr, 1013, "217 555 O100", 935, 0},
+    {"bar in the phone", nullptr, 1013, "217|555", 935, 0},
+    {"short phone", nullptr, 1013, "555 0100", 601, 1013},
+    {"bar in the extension", nullptr, 1012, "1|2", 935, 0},
+    {"bar in the school name", nullptr, 1020, "Lincoln | Elementary", 125, 1020},
+    {"no e-mail", nullptr, 1011, "", 115, 1011},
+    {"e-mail without @", nullptr, 1011, "ada.example.org", 124, 1011},
+    {"e-mail without a dot", nullptr, 1011, "ada@example", 124, 1011},
+    {"e-mail with a blank", nullptr, 1011, "ada @example.org", 124, 1011},
+    {"bar in the e-mail", nullptr, 1011, "a|da@example.org", 125, 1011},
+    {"short Canadian postal code", "Canada", 1014, "K1A", 602, 1014},
+    {"short Canadian phone", "Canada", 1013, "613 555", 601, 1013},
+    {"short French postal code", "France", 1014, "750", 603, 1014},
+    {"letter in a French postal code", "France", 1014, "75OO1", 603, 1014},
+    {"short Swiss postal code", "Switzerland", 1014, "80", 603, 1014},
+    {"short German postal code", "Germany", 1014, "1", 602, 1014},
+    {"short Japanese postal code", "Japan", 1014, "100", 602, 1014},
+    {"short Japanese phone", "Japan", 1013, "03 1234", 601, 1013},
+};
+
+void chooseCountry(HWND page, const char* country) {
+    const struct {
+        const char *name, *state, *zip, *phone;
+    } places[] = {{"Canada", "Ontario", "K1A 0B1", "613 555 0100"},
+                  {"France", nullptr, "75001", "01 42 00 00 00"},
+                  {"Switzerland", nullptr, "8001", "044 000 00 00"},
+                  {"Germany", nullptr, "10115", "030 0000 0000"},
+                  {"Japan", "Tokyo", "1000001", "03 1234 5678"}};
+    for (const auto& place : places) {
+        if (std::string(place.name) != country)
+            continue;
+        choose(page, 1043, place.name);
+        if (place.state)
+            choose(page, 1150, place.state);
+        type(page, 1014, place.zip);
+        type(page, 1013, place.phone);
+    }
+}
+
+TEST_F(Wizard, BadEntriesStopNextAtTheirField) {
+    GetRegOptions().splashdelay = "0";
+    WizardScript script;
+    std::vector<std::string> problems;
+    script.on(1026, [&](HWND page) {
+        for (const BadEntry& entry : badEntries) {
+            fillContactPage(page);
+            if (entry.country)
+                chooseCountry(page, entry.country);
+            type(page, entry.field, entry.text);
+            boxes_.shown.clear();
+            boxes_.answers = {YES};
+            click(page, 1026);
+            std::string report;
+            if (boxes_.shown.size() != 1 || boxes_.shown[0] != message(entry.message))
+                report += " shown: " + (boxes_.shown.empty() ? "nothing" : boxes_.shown[0]);
+            if (entry.focus != 0 && focusedId(page) != entry.focus)
+                report += " focus on " + std::to_string(focusedId(page));
+            if (textOf(page, entry.field) != entry.text)
+                report += " the text became " + textOf(page, entry.field);
+            if (!report.empty())
+                problems.push_back(std::string(entry.name) + ":" + report);
+        }
+        // A second missing field is reported once the first is mended.
+        fillContactPage(page);
+        type(page, 1009, "");
+        type(page, 1010, "");
+        boxes_.shown.clear();
+        click(page, 1026);
+        type(page, 1010, "Lovelace");
+        click(page, 1026);
+        EXPECT_EQ(boxes_.shown, (std::vector<std::string>{message(103), message(102)}));
+        click(page, 1048);
+    });
+    script.on(1158, [](HWND exit) {
+        CheckDlgButton(exit, 1148, BST_UNCHECKED);
+        click(exit, 1158);
+    });
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    for (const std::string& problem : problems)
+        ADD_FAILURE() << problem;
+    // Nothing reached the record or the registry.
+    EXPECT_EQ(GetRegRecord()->GetNameFields().GetFirstName(), "");
+    EXPECT_EQ(general("firstName"), "");
+}
+
+TEST_F(Wizard, QuestionsAnsweredNoKeepTheEntry) {
+    GetRegOptions().splashdelay = "0";
+    GetRegOptions().connect = "no";
+    WizardScript script;
+    script.on(1026, [&](HWND page) {
+        fillContactPage(page);
+        type(page, 1014, "6270");
+        type(page, 1013, "555 0100");
+        type(page, 1011, "");
+        boxes_.answers = {NO, NO, NO};
+        click(page, 1026);
+    });
+    exitFrom(script, 1002);
+    testing::internal::CaptureStdout();
+    pages_.RunSplash();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(boxes_.shown, (std::vector<std::string>{message(136), message(601), message(115)}));
+    EXPECT_EQ(GetRegRecord()->GetAddressFields().GetPostalCode(), "6270");
+    EXPECT_EQ(GetRegRecord()->GetPhoneFields().GetPhone(), "555 0100");
 }
