@@ -1,10 +1,13 @@
 #include "registration/app/tests/RegTestSupport.h"
 #include "registration/pages/tests/WizardScript.h"
 
+#include "platform/dialog/tests/GoldenImage.h"
+
 #include "platform/kernel/Registry.h"
 #include "platform/printers/PrintDialogHook.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
+#include "registration/app/RegisterLater.h"
 #include "registration/app/RegStrings.h"
 #include "registration/pages/CSurveyPage.h"
 #include "registration/pages/WizardPages.h"
@@ -368,4 +371,121 @@ TEST_F(Wizard, QuestionsAnsweredNoKeepTheEntry) {
     EXPECT_EQ(boxes_.shown, (std::vector<std::string>{message(136), message(601), message(115)}));
     EXPECT_EQ(GetRegRecord()->GetAddressFields().GetPostalCode(), "6270");
     EXPECT_EQ(GetRegRecord()->GetPhoneFields().GetPhone(), "555 0100");
+}
+
+// Runs the contact page and Submit on the survey page.
+void submitFrom(WizardScript& script) {
+    script.on(1026, [](HWND page) { fillContactPage(page); click(page, 1026); })
+        .on(1002, [](HWND survey) { click(survey, 1002); });
+}
+
+std::size_t autostartEntries(const fs::path& folder) {
+    std::size_t count = 0;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            count += entry.path().extension() == ".desktop";
+    return count;
+}
+
+TEST_F(Wizard, RefusedPostingOffersTheChoicesAndPromptLaterWritesOneReminder) {
+    GetRegOptions().splashdelay = "0";
+    LoopbackPeer peer([](PeerConnection& c, int) { c.readLine(); });
+    serveAt(peer);
+    // The reminder starts the starter beside the program.
+    std::ofstream(sandbox_.path() / "rgxStart") << "#!/bin/sh\n";
+    Reminder::SetProgram((sandbox_.path() / "registration").string(), {});
+    WizardScript script;
+    submitFrom(script);
+    std::string shown;
+    script.on(1155, [&](HWND error) {
+        shown = textOf(error, 1050);
+        EXPECT_EQ(IsDlgButtonChecked(error, 1051), BST_CHECKED);
+        click(error, 1155);
+    });
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(shown, message(580) + message(127));
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0];
+    EXPECT_EQ(autostartEntries(sandbox_.path() / "config" / "autostart"), 1u);
+}
+
+TEST_F(Wizard, SubmitNowSendsTheSameNumberAgain) {
+    GetRegOptions().splashdelay = "0";
+    GetRegOptions().regressionTest = "no";
+    LoopbackPeer peer([](PeerConnection& c, int index) {
+        c.readLine();
+        if (index > 0)
+            c.write(success);
+    });
+    serveAt(peer);
+    WizardScript script;
+    submitFrom(script);
+    script
+        .on(1155,
+            [](HWND error) {
+                click(error, 1163);
+                click(error, 1155);
+            })
+        .on(1157, [](HWND thanks) { click(thanks, 1157); });
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(peer.requests().size(), 2u);
+    EXPECT_EQ(valueIn(peer.requests()[1], "q13"), valueIn(peer.requests()[0], "q13"));
+}
+
+class PrintedWizard : public Wizard {
+  protected:
+    PrintedWizard() {
+        pdf_ = sandbox_.path() / "form.pdf";
+        setenv("ZENTRIVO_PRINT_FILE", pdf_.c_str(), 1);
+        GetRegOptions().splashdelay = "0";
+        GetRegOptions().connect = "no";
+    }
+    ~PrintedWizard() override { unsetenv("ZENTRIVO_PRINT_FILE"); }
+    static std::string output(const std::string& command) {
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                out.append(buffer, got);
+            pclose(pipe);
+        }
+        return out;
+    }
+    fs::path pdf_;
+};
+
+TEST_F(PrintedWizard, ConnectNoWritesTheQueryAndPrintsTheFormForMail) {
+    ScriptedPrintDialog printDialog({false, true});
+    WizardScript script;
+    submitFrom(script);
+    std::vector<std::string> texts;
+    auto printAndMail = [&](HWND error) {
+        texts.push_back(textOf(error, 1050));
+        click(error, 1052);
+        click(error, 1155);
+    };
+    script.on(1155, printAndMail).on(1155, printAndMail);
+    testing::internal::CaptureStdout();
+    pages_.RunSplash();
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(script.finished());
+    // The print dialog's Cancel brings the same choice back, with its text.
+    const std::string noConnect = message(634) + message(127);
+    EXPECT_EQ(texts, (std::vector<std::string>{noConnect, noConnect}));
+    EXPECT_EQ(printDialog.asked, 2u);
+    EXPECT_NE(log.find("firstName=Ada&"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nOS: Windows Regression OS\nVersion: Windows Regression Version\n"),
+              std::string::npos);
+    ASSERT_TRUE(fs::exists(pdf_));
+    std::string text = output("pdftotext -layout '" + pdf_.string() + "' -");
+    EXPECT_NE(text.find("Ada"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 Main Street"), std::string::npos) << text;
+    const fs::path page = sandbox_.path() / "page";
+    ASSERT_EQ(std::system(("pdftoppm -r 40 -png -singlefile '" + pdf_.string() + "' '" +
+                           page.string() + "'")
+                              .c_str()),
+              0);
+    expectLooksLikeGolden(QImage(QString::fromStdString(page.string() + ".png")), ZV_GOLDEN_DIR,
+                          "printed-form-enu");
 }
