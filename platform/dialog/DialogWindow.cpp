@@ -155,7 +155,6 @@ void DialogWindow::addControl(const DialogControl &control, const DialogUnits &u
         break;
     case DialogControlKind::Edit:
         widget = new QLineEdit(widgetText(control.text), this);
-        widget->installEventFilter(this);
         break;
     case DialogControlKind::ComboBox: {
         auto *list = new QComboBox(this);

@@ -120,9 +120,12 @@ inline void leave(HWND dialog, int id) {
     QApplication::processEvents();
 }
 
+// The key goes where the keyboard sends it: the dialog's focus widget.
 inline void pressKey(HWND dialog, Qt::Key key) {
+    QWidget* window = WindowHandles::widget(dialog);
+    QWidget* focus = QApplication::focusWidget();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(WindowHandles::widget(dialog), &press);
+    QApplication::sendEvent(focus != nullptr && focus->window() == window ? focus : window, &press);
 }
 
 // The control of the dialog that has (or last had) the focus.

@@ -489,3 +489,108 @@ TEST_F(PrintedWizard, ConnectNoWritesTheQueryAndPrintsTheFormForMail) {
     expectLooksLikeGolden(QImage(QString::fromStdString(page.string() + ".png")), ZV_GOLDEN_DIR,
                           "printed-form-enu");
 }
+
+TEST_F(Wizard, ClosingTheSplashAsksAndNoRestartsTheWait) {
+    GetRegOptions().splashdelay = "1";
+    WizardScript script;
+    script.on(SPLASH, [](HWND splash) { WindowHandles::widget(splash)->close(); })
+        .on(1159, [](HWND exit) { click(exit, 1159); });
+    exitFrom(script, 1026);
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+
+    WizardScript leaving;
+    leaving.on(SPLASH, [](HWND splash) { WindowHandles::widget(splash)->close(); })
+        .on(1158, [](HWND exit) {
+            CheckDlgButton(exit, 1148, BST_UNCHECKED);
+            click(exit, 1158);
+        });
+    GetRegOptions().splashdelay = "60";
+    pages_.RunSplash();
+    EXPECT_TRUE(leaving.finished());
+}
+
+TEST_F(Wizard, EscapeDoesNothingAndNothingIsChosenForTheBuyer) {
+    GetRegOptions().splashdelay = "0";
+    WizardScript script;
+    bool stillOpen = false;
+    script.on(1026, [&](HWND page) {
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, 1042), CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, 1041), CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, 1150), CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(textOf(page, 1043), "United States");
+        pressKey(page, Qt::Key_Escape);
+        QApplication::processEvents();
+        stillOpen = IsWindowVisible(page);
+        fillContactPage(page);
+        SendMessageA(GetDlgItem(page, 1042), CB_SETCURSEL, WPARAM(-1), 0);
+        click(page, 1026);
+        click(page, 1048);
+    });
+    script.on(1158, [](HWND exit) {
+        CheckDlgButton(exit, 1148, BST_UNCHECKED);
+        click(exit, 1158);
+    });
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(boxes_.shown, (std::vector<std::string>{message(IDS_PREFIX_REQUIRED)}));
+}
+
+TEST_F(Wizard, LeavingTwoBadFieldsShowsOneMessage) {
+    GetRegOptions().splashdelay = "0";
+    WizardScript script;
+    int focus = 0;
+    script.on(1026, [&](HWND page) {
+        type(page, 1016, "Spring|field");
+        type(page, 1017, "1 Main | Street");
+        leave(page, 1016);
+        focus = focusedId(page);
+        // The focus put back by the check is not the buyer leaving a field.
+        QFocusEvent moved(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(controlOf(page, 1017), &moved);
+        QApplication::processEvents();
+        click(page, 1048);
+    });
+    script.on(1158, [](HWND exit) {
+        CheckDlgButton(exit, 1148, BST_UNCHECKED);
+        click(exit, 1158);
+    });
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(boxes_.shown, (std::vector<std::string>{message(IDS_PIPE_OR_BACKSLASH)}));
+    EXPECT_EQ(focus, 1016);
+}
+
+TEST_F(Wizard, BackToTheStartKeepsThisRunsEntriesAndLongCountryNames) {
+    GetRegOptions().splashdelay = "0";
+    GetRegOptions().connect = "no";
+    WriteRegistryString("General", "firstName", "Saved");
+    std::string again;
+    WizardScript script;
+    script
+        .on(1026,
+            [](HWND page) {
+                fillContactPage(page);
+                type(page, 1009, "Grace");
+                choose(page, 1043, "Central Africa Republic");
+                click(page, 1026);
+            })
+        .on(1002, [](HWND survey) { click(survey, 1006); })
+        .on(1026,
+            [&](HWND page) {
+                EnableWindow(GetDlgItem(page, 1007), TRUE);
+                click(page, 1007);
+            })
+        .on(1026, [&](HWND page) {
+            again = textOf(page, 1009) + "/" + textOf(page, 1043);
+            click(page, 1048);
+        });
+    script.on(1158, [](HWND exit) {
+        CheckDlgButton(exit, 1148, BST_UNCHECKED);
+        click(exit, 1158);
+    });
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(again, "Grace/Central Africa Republic");
+}
