@@ -1,6 +1,12 @@
 #include "platform/dialog/WinGdi.h"
 
 #include "platform/dialog/DeviceContext.h"
+#include "platform/dialog/GdiHandles.h"
+#include "platform/dialog/WindowHandles.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cstddef>
 
@@ -118,6 +124,24 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
        : FALSE;
 }
 
+namespace {
+
+// The pixels with their key colour (0x00BBGGRR) made transparent.
+QImage keyedOut(const QImage &pixels, UINT keyColour)
+{
+    QImage image = pixels.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF) & 0xFFFFFF;
+    for (int row = 0; row < image.height(); ++row) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        for (int column = 0; column < image.width(); ++column)
+            if ((line[column] & 0xFFFFFF) == key)
+                line[column] = 0;
+    }
+    return image;
+}
+
+} // namespace
+
 BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                     int sourceWidth, int sourceHeight, UINT keyColour)
 {
@@ -128,15 +152,7 @@ BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC so
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    QImage part = pixels->image.copy(sourceX, sourceY, width, height).convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = qRgb(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF);
-    for (int row = 0; row < part.height(); ++row) {
-        auto *line = reinterpret_cast<QRgb *>(part.scanLine(row));
-        for (int column = 0; column < part.width(); ++column) {
-            if ((line[column] & 0xFFFFFF) == (key & 0xFFFFFF))
-                line[column] = 0;
-        }
-    }
+    QImage part = keyedOut(pixels->image.copy(sourceX, sourceY, width, height), keyColour);
     return target->draw([&](QPainter &painter) { painter.drawImage(QPoint(x, y), part); }) ? TRUE : FALSE;
 }
 
@@ -161,4 +177,16 @@ UINT RealizePalette(HDC dc)
 {
     constexpr UINT gdiError = 0xFFFFFFFF;
     return context(dc) ? 0 : gdiError;
+}
+
+BOOL SetWindowIconBitmap(HWND window, HBITMAP bitmap, UINT keyColour)
+{
+    QWidget *widget = WindowHandles::widget(window);
+    auto pixels = GdiHandles::findAs<GdiBitmap>(bitmap);
+    if (widget == nullptr || !pixels) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    widget->setWindowIcon(QIcon(QPixmap::fromImage(keyedOut(pixels->image, keyColour))));
+    return TRUE;
 }

@@ -55,3 +55,7 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 // The number of system palette entries that changed: always 0 on a
 // true-colour display.
 UINT RealizePalette(HDC dc);
+
+// Ours: the window's icon (title bar, task bar) from a bitmap, its pixels of
+// the key colour (0x00BBGGRR) left out.
+BOOL SetWindowIconBitmap(HWND window, HBITMAP bitmap, UINT keyColour);

@@ -118,6 +118,11 @@ void DrawTransparentBitmap(HDC dc, int x, int y, int id, UINT keyColour) {
     DeleteDC(memory);
 }
 
+void SetWindowIconFromBitmap(HWND window, int id, UINT keyColour) {
+    if (HBITMAP bitmap = loaded(id).bitmap)
+        SetWindowIconBitmap(window, bitmap, keyColour);
+}
+
 BitmapSize GetBitmapSize(int id) {
     return loaded(id).size;
 }

@@ -19,6 +19,8 @@ void DrawBitmap(HDC dc, int left, int top, int right, int bottom, int id, int dx
 // Draws the bitmap at its own size at (x, y), leaving out its pixels of the
 // key colour (0x00BBGGRR).
 void DrawTransparentBitmap(HDC dc, int x, int y, int id, UINT keyColour);
+// Makes the bitmap the window's icon, its key-colour pixels left out.
+void SetWindowIconFromBitmap(HWND window, int id, UINT keyColour);
 struct BitmapSize {
     int width = 0;
     int height = 0;

@@ -5,8 +5,10 @@
 #include <cstddef>
 
 // Drawn at build time by tools/regbitmap.
-extern const unsigned char registrationBitmap1135[];
-extern const std::size_t registrationBitmap1135Size;
+extern const unsigned char registrationBitmap1135[], registrationBitmap1136[],
+    registrationBitmap1137[], registrationBitmap1138[], registrationBitmap1500[];
+extern const std::size_t registrationBitmap1135Size, registrationBitmap1136Size,
+    registrationBitmap1137Size, registrationBitmap1138Size, registrationBitmap1500Size;
 
 namespace {
 
@@ -64,9 +66,18 @@ ResourceModule& RegOwnResources() {
     static ResourceModule* module = [] {
         auto* own = new ResourceModule;
         own->setStrings(RegOwnStrings());
-        const auto* picture = reinterpret_cast<const BYTE*>(registrationBitmap1135);
-        own->addResource(2 /* RT_BITMAP */, IDB_WIZARD,
-                         std::vector<BYTE>(picture, picture + registrationBitmap1135Size));
+        const struct {
+            WORD id;
+            const unsigned char* bytes;
+            std::size_t size;
+        } pictures[] = {{IDB_WIZARD, registrationBitmap1135, registrationBitmap1135Size},
+                        {IDB_HOME_BUSINESS, registrationBitmap1136, registrationBitmap1136Size},
+                        {IDB_BANNER, registrationBitmap1137, registrationBitmap1137Size},
+                        {IDI_WIZARD, registrationBitmap1138, registrationBitmap1138Size},
+                        {IDB_SCHOOL, registrationBitmap1500, registrationBitmap1500Size}};
+        for (const auto& picture : pictures)
+            own->addResource(2 /* RT_BITMAP */, picture.id,
+                             std::vector<BYTE>(picture.bytes, picture.bytes + picture.size));
         own->addDialog(IDD_CONNECTION_TYPE, connectionTypeDialog());
         own->addDialog(IDD_WAIT, waitDialog());
         AddPageTemplates(*own);

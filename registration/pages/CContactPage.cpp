@@ -106,6 +106,7 @@ BOOL CContactPage::OnInitDialog() {
         app->m_pMainWnd = m_hWnd;
     RealizeWizardPalette(m_hWnd);
     SetPageTitle(*this);
+    SetPageIcon(*this);
     if (language_->UsesBoldHeadings())
         MakeBold(GetDlgItem(1095)->m_hWnd);
     name_->Initialise();

@@ -61,6 +61,7 @@ BOOL CSplashDlg::OnInitDialog() {
         app->m_pMainWnd = m_hWnd;
     RealizeWizardPalette(m_hWnd);
     SetPageTitle(*this);
+    SetPageIcon(*this);
     StartWait();
     return TRUE;
 }

@@ -90,6 +90,7 @@ BOOL CSurveyPage::OnInitDialog() {
         app->m_pMainWnd = m_hWnd;
     RealizeWizardPalette(m_hWnd);
     SetPageTitle(*this);
+    SetPageIcon(*this);
     if (GetCurrentLanguage()->UsesBoldHeadings()) {
         MakeBold(GetDlgItem(1097)->m_hWnd);
         MakeBold(GetDlgItem(1098)->m_hWnd);

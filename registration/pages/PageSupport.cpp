@@ -50,6 +50,10 @@ void SetPageTitle(CWnd& page) {
     page.SetWindowText(LoadRegString(IDS_TITLE));
 }
 
+void SetPageIcon(CWnd& page) {
+    SetWindowIconFromBitmap(page.m_hWnd, IDI_WIZARD, 0xFF00FF);
+}
+
 void DrawKeyedBitmap(HDC dc, int x, int y, int id) {
     DrawTransparentBitmap(dc, x, y, id, 0xFF00FF);
 }

@@ -17,8 +17,10 @@ BOOL RealizeWizardPalette(HWND page);
 bool HasPipeOrBackslash(const CString& text);
 // Gives the control the font it has, at weight 700.
 void MakeBold(HWND control);
-// Sets the dialog's caption to string 564 and its small icon.
+// Sets the dialog's caption to string 564.
 void SetPageTitle(CWnd& page);
+// Gives the window the wizard's icon (1138).
+void SetPageIcon(CWnd& page);
 // Draws the bitmap with its magenta pixels left out.
 void DrawKeyedBitmap(HDC dc, int x, int y, int id);
 // Shows or hides the page's control (nothing when it has none).

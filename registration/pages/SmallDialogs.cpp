@@ -118,6 +118,7 @@ CThankYouDlg::CThankYouDlg(CWnd* parent) : CPlainDlg(IDD_THANK_YOU, {1157}, pare
 BOOL CThankYouDlg::OnInitDialog() {
     CPlainDlg::OnInitDialog();
     RealizeWizardPalette(m_hWnd);
+    SetPageIcon(*this);
     if (GetCurrentLanguage()->UsesBoldHeadings())
         MakeBold(GetDlgItem(1099)->m_hWnd);
     return TRUE;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -142,12 +143,15 @@ TEST_F(Startup, RemovesItsOwnReminder) {
     EXPECT_TRUE(fs::exists(autostart / "other0.desktop"));
 }
 
-TEST(Program, StartsHeadlessAndEnds) {
+TEST(Program, StartsHeadlessAndWaitsForTheBuyer) {
     RegSandbox sandbox;
-    std::string command = "QT_QPA_PLATFORM=offscreen LANG=C " + std::string(ZV_PROGRAM_DIR) +
-                          "/registration /connect=no ABC > " + (sandbox.path() / "out").string() +
-                          " 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    // The wizard waits on its pages until the buyer leaves; the end of the
+    // wait here stops it.
+    std::string command = "QT_QPA_PLATFORM=offscreen LANG=C timeout -s TERM 3 " +
+                          std::string(ZV_PROGRAM_DIR) + "/registration /connect=no ABC > " +
+                          (sandbox.path() / "out").string() + " 2>/dev/null";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 124) << status;
     std::ifstream out(sandbox.path() / "out");
     std::string line;
     std::getline(out, line);

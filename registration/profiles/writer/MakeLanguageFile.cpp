@@ -1,8 +1,9 @@
 // make_language_file fra|jpn OUTPUT
 // Writes a language resource file of the wizard: every string of its own
-// table (translated where the language has a text), dialogs 1267 and 1131
-// with translated labels and the picture, in the language's code page. Fails
-// when a text does not fit the code page or names an id the wizard lacks.
+// table (translated where the language has a text), its dialogs with
+// translated labels (Japanese: the contact page with free-text prefix and
+// suffix) and its pictures, in the language's code page. Fails when a text
+// does not fit the code page or names an id the wizard lacks.
 #include "platform/dialog/Mbcs.h"
 #include "platform/dialog/ResourceFile.h"
 #include "platform/dialog/WinResources.h"
@@ -16,11 +17,72 @@
 
 namespace {
 
+using DialogTexts = std::map<WORD, std::map<int, std::string>>; // by dialog, then control id
+
 struct Language {
     const char* name;
     unsigned codePage;
     const std::map<int, std::string>& texts;
-    std::map<int, std::string> dialogTexts; // by control id; 0 is the caption
+    std::map<int, std::string> dialogTexts; // dialogs 1267 and 1131: by control id; 0 is the caption
+    DialogTexts pageTexts;                  // the pages and small dialogs
+    bool freeTextTitles;
+};
+
+const DialogTexts frenchPages = {
+    {IDD_CONTACT,
+     {{1057, "Titre"}, {1058, "Prénom"}, {1056, "Initiale"}, {1063, "Nom"}, {1059, "Suffixe"},
+      {1061, "Fonction"}, {1062, "Société"}, {1069, "Boîte postale/App./Bureau"},
+      {1064, "Adresse"}, {1065, "Ville"}, {1066, "État/Prov."}, {1067, "Code postal"},
+      {1068, "Pays"}, {1074, "Téléphone"}, {1075, "Poste"}, {1076, "Adresse électronique"},
+      {1164, "Les données ci-dessus peuvent servir au marketing comme l'explique « Votre vie privée »."},
+      {1045, "Je préfère recevoir le courrier en français (résidents du Canada seulement)."},
+      {1149, "Votre &vie privée..."}, {1007, "< &Précédent"}, {1026, "&Suivant >"},
+      {1048, "&Quitter"}, {1095, "Coordonnées"},
+      {1096, "  Veuillez remplir ou vérifier les champs déjà remplis. "}}},
+    {IDD_SURVEY,
+     {{1097, "Informations complémentaires"},
+      {1152, "  Veuillez remplir ou vérifier les champs déjà remplis. "},
+      {1143, "Ces renseignements nous aident à mieux vous servir à l'avenir."},
+      {1098, "Venez nous voir !"},
+      {1033, "Cochez les sites Web ci-dessous que vous voulez visiter : ils s'ouvriront dans votre navigateur quand vous enverrez l'enregistrement."},
+      {1006, "< &Précédent"}, {1002, "&Envoyer"}, {1141, "&Quitter"}}},
+    {IDD_THANK_YOU, {{1099, "Merci"}, {1039, "Merci d'avoir pris le temps de vous enregistrer !"}, {1157, "&Quitter"}}},
+    {IDD_EXIT_CONFIRMATION,
+     {{1049, "Vous allez quitter sans vous enregistrer.  Voulez-vous vraiment quitter ?"},
+      {1148, "Me rappeler plus tard de m'enregistrer."}, {1158, "&Oui"}, {1159, "&Non"}}},
+    {IDD_CONNECT_ERROR,
+     {{1094, "La connexion à Internet a échoué.  Veuillez choisir l'une des options suivantes :"},
+      {1051, "Me rappeler plus tard de m'enregistrer"},
+      {1163, "Envoyer maintenant (vérifiez que votre connexion Internet est active)"},
+      {1052, "Imprimer et s'enregistrer par courrier"}, {1156, "Annuler"}}},
+    {IDD_PRINT_ABORT, {{1165, "Cliquez sur Annuler pour arrêter l'impression."}, {1153, "Annuler"}}},
+    {IDD_PRIVACY, {{1154, "&OK"}}},
+};
+
+const DialogTexts japanesePages = {
+    {IDD_CONTACT,
+     {{1057, "敬称"}, {1058, "名"}, {1056, "頭文字"}, {1063, "姓"}, {1059, "敬称(後)"},
+      {1061, "役職"}, {1062, "会社名"}, {1069, "私書箱/部屋番号"}, {1064, "番地"},
+      {1065, "市区町村"}, {1066, "都道府県"}, {1067, "郵便番号"}, {1068, "国"},
+      {1074, "電話番号"}, {1075, "内線"}, {1076, "電子メール アドレス"},
+      {1164, "上記の情報は「プライバシー」に記載のとおりマーケティングに使用されることがあります。"},
+      {1149, "プライバシー(&P)..."}, {1007, "< 戻る(&B)"}, {1026, "次へ(&N) >"},
+      {1048, "終了(&X)"}, {1095, "連絡先"}, {1096, "  入力するか、入力済みの内容を確認してください。 "}}},
+    {IDD_SURVEY,
+     {{1097, "追加情報"}, {1152, "  入力するか、入力済みの内容を確認してください。 "},
+      {1143, "この情報は今後のサービス向上に役立てさせていただきます。"},
+      {1098, "Web サイトへどうぞ!"},
+      {1033, "下の Web サイトを選ぶと、登録の送信時にブラウザーで開きます。"},
+      {1006, "< 戻る(&B)"}, {1002, "送信(&S)"}, {1141, "終了(&X)"}}},
+    {IDD_THANK_YOU, {{1099, "ありがとうございました"}, {1039, "ご登録いただきありがとうございました。"}, {1157, "終了(&X)"}}},
+    {IDD_EXIT_CONFIRMATION,
+     {{1049, "登録せずに終了しようとしています。終了してもよろしいですか?"},
+      {1148, "後で登録するよう通知する"}, {1158, "はい(&Y)"}, {1159, "いいえ(&N)"}}},
+    {IDD_CONNECT_ERROR,
+     {{1094, "インターネットに接続できませんでした。次のいずれかを選んでください:"},
+      {1051, "後で登録するよう通知する"}, {1163, "今すぐ送信する (インターネット接続を確認してください)"},
+      {1052, "印刷して郵送で登録する"}, {1156, "キャンセル"}}},
+    {IDD_PRINT_ABORT, {{1165, "印刷を中止するには [キャンセル] を押してください。"}, {1153, "キャンセル"}}},
 };
 
 const Language languages[] = {
@@ -36,7 +98,9 @@ const Language languages[] = {
       {1273, "URL du serveur :"},
       {2, "Annuler"},
       {1162, "Connexion en cours... veuillez patienter"},
-      {1160, "Annuler"}}},
+      {1160, "Annuler"}},
+     frenchPages,
+     false},
     {"jpn",
      932,
      japaneseTexts,
@@ -49,7 +113,9 @@ const Language languages[] = {
       {1273, "サーバーの URL:"},
       {2, "キャンセル"},
       {1162, "接続しています...お待ちください"},
-      {1160, "キャンセル"}}},
+      {1160, "キャンセル"}},
+     japanesePages,
+     true},
 };
 
 // The text in the language's code page; false when it does not fit.
@@ -63,19 +129,34 @@ bool fail(const char* what, int id) {
     return false;
 }
 
-// The wizard's dialog with the language's caption and control texts.
-bool translateDialog(const Language& language, WORD id, ResourceFileContents& contents) {
-    DialogTemplate dialog = *RegOwnResources().dialog(MAKEINTRESOURCEA(id));
-    if (auto caption = language.dialogTexts.find(0); !encode(caption->second, dialog.caption))
+// The wizard's dialog with the language's texts: the caption (0) and the
+// controls, by id; the other texts are re-encoded as they stand.
+bool translateDialog(const DialogTemplate& own, WORD id, const std::map<int, std::string>& texts,
+                     ResourceFileContents& contents) {
+    DialogTemplate dialog = own;
+    Mbcs::setCodePage(1252);
+    std::string caption = Mbcs::toUtf8(dialog.caption);
+    std::map<int, std::string> ownTexts;
+    for (const DialogControl& control : dialog.controls)
+        ownTexts[control.id] = Mbcs::toUtf8(control.text);
+    Mbcs::setCodePage(contents.codePage);
+    if (auto translated = texts.find(0); translated != texts.end())
+        caption = translated->second;
+    if (!encode(caption, dialog.caption))
         return fail("does not fit the code page: caption of", id);
     for (DialogControl& control : dialog.controls) {
-        auto text = language.dialogTexts.find(control.id);
-        if (text != language.dialogTexts.end() && !encode(text->second, control.text))
+        auto text = texts.find(control.id);
+        if (!encode(text != texts.end() ? text->second : ownTexts[control.id], control.text))
             return fail("does not fit the code page: control", control.id);
     }
     contents.dialogs[id] = dialog;
     return true;
 }
+
+const WORD pageDialogs[] = {IDD_ABOUT,     IDD_SPLASH,     IDD_CONTACT,    IDD_SURVEY,
+                            IDD_THANK_YOU, IDD_EXIT_CONFIRMATION, IDD_CONNECT_ERROR, IDD_PRINT_ABORT,
+                            IDD_PHONE_FORM, IDD_PHONE_EXIT, IDD_PRIVACY};
+const WORD pictures[] = {IDB_WIZARD, IDB_HOME_BUSINESS, IDB_BANNER, IDI_WIZARD, IDB_SCHOOL};
 
 bool build(const Language& language, ResourceFileContents& contents) {
     std::set<int> own;
@@ -98,13 +179,26 @@ bool build(const Language& language, ResourceFileContents& contents) {
             return fail("does not fit the code page: string", id);
     }
     for (WORD id : {IDD_CONNECTION_TYPE, IDD_WAIT}) {
-        if (!translateDialog(language, id, contents))
+        if (!translateDialog(*RegOwnResources().dialog(MAKEINTRESOURCEA(id)), id,
+                             language.dialogTexts, contents))
             return false;
     }
-    HRSRC picture =
-        FindResourceA(RegOwnResources().instance(), MAKEINTRESOURCEA(IDB_WIZARD), RT_BITMAP);
-    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, picture)));
-    contents.bitmaps[IDB_WIZARD].assign(bytes, bytes + SizeofResource(nullptr, picture));
+    ResourceModule layout;
+    AddPageTemplates(layout, language.freeTextTitles);
+    for (WORD id : pageDialogs) {
+        auto texts = language.pageTexts.find(id);
+        if (!translateDialog(*layout.dialog(MAKEINTRESOURCEA(id)), id,
+                             texts != language.pageTexts.end() ? texts->second
+                                                               : std::map<int, std::string>{},
+                             contents))
+            return false;
+    }
+    for (WORD id : pictures) {
+        HRSRC picture =
+            FindResourceA(RegOwnResources().instance(), MAKEINTRESOURCEA(id), RT_BITMAP);
+        const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, picture)));
+        contents.bitmaps[id].assign(bytes, bytes + SizeofResource(nullptr, picture));
+    }
     return true;
 }
 

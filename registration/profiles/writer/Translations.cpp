@@ -5,6 +5,8 @@
 #include "registration/profiles/writer/Translations.h"
 
 const std::map<int, std::string> frenchTexts = {
+    {1501, "Nom de l'école ou de la bibliothèque (le cas échéant)"},
+    {634, "Aucun paramètre de connexion n'a été indiqué."},
     {101, "À &propos de l'enregistrement..."},
     {102, "Le prénom est un champ obligatoire."},
     {103, "Le nom est un champ obligatoire."},
@@ -273,6 +275,8 @@ const std::map<int, std::string> frenchTexts = {
 };
 
 const std::map<int, std::string> japaneseTexts = {
+    {1501, "学校名または図書館名 (該当する場合)"},
+    {634, "接続パラメーターが指定されていません。"},
     {101, "登録について(&A)..."},
     {102, "名は必須項目です。"},
     {103, "姓は必須項目です。"},
