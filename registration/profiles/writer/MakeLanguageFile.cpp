@@ -9,6 +9,7 @@
 #include "platform/dialog/WinResources.h"
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
+#include "registration/app/TemplateRules.h"
 #include "registration/profiles/writer/Translations.h"
 
 #include <cstdio>
@@ -149,6 +150,8 @@ bool translateDialog(const DialogTemplate& own, WORD id, const std::map<int, std
         if (!encode(text != texts.end() ? text->second : ownTexts[control.id], control.text))
             return fail("does not fit the code page: control", control.id);
     }
+    for (const std::string& problem : CheckTemplate(id, dialog))
+        return fail(("dialog template: " + problem + " in dialog").c_str(), id);
     contents.dialogs[id] = dialog;
     return true;
 }

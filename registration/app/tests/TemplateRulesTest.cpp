@@ -1,0 +1,25 @@
+#include "registration/app/RegResources.h"
+#include "registration/app/TemplateRules.h"
+
+#include <gtest/gtest.h>
+
+TEST(TemplateRules, TheOwnTemplatesHaveEveryNamedControl) {
+    for (int id : CheckedTemplates()) {
+        const DialogTemplate* dialog = RegOwnResources().dialog(MAKEINTRESOURCEA(static_cast<WORD>(id)));
+        ASSERT_NE(dialog, nullptr) << id;
+        EXPECT_TRUE(CheckTemplate(id, *dialog).empty()) << id << ": " << CheckTemplate(id, *dialog)[0];
+    }
+}
+
+TEST(TemplateRules, AMissingOrChangedControlIsReported) {
+    DialogTemplate contact = *RegOwnResources().dialog(MAKEINTRESOURCEA(IDD_CONTACT));
+    for (DialogControl& control : contact.controls) {
+        if (control.id == 1043)
+            control.kind = DialogControlKind::Edit; // the country list
+        if (control.id == 1042)
+            control.kind = DialogControlKind::Edit; // the Japanese layout's prefix
+    }
+    std::erase_if(contact.controls, [](const DialogControl& c) { return c.id == 1026; });
+    EXPECT_EQ(CheckTemplate(IDD_CONTACT, contact),
+              (std::vector<std::string>{"control 1043 is of another kind", "control 1026 is missing"}));
+}
