@@ -142,6 +142,8 @@ LRESULT comboMessage(QComboBox &list, UINT message, WPARAM wParam, LPARAM lParam
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QWidget *widget = windowOrError(window);
+    if (widget == nullptr)
+        return CB_ERR; // a list that has gone has no entries and no choice
     if (auto *list = qobject_cast<QComboBox *>(widget))
         return comboMessage(*list, message, wParam, lParam);
     if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && message == EM_LIMITTEXT)

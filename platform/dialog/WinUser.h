@@ -185,7 +185,8 @@ constexpr LRESULT CB_ERR = -1;
 // Limits the characters an edit takes (wParam; 0 for no limit).
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 
-// The combo-box and edit messages above, to the control; 0 for any other.
+// The combo-box and edit messages above, to the control; 0 for any other,
+// CB_ERR when the window has gone.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Ours: the control keeps its font family and size at this weight (400

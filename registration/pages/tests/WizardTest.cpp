@@ -14,6 +14,7 @@
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/tests/LoopbackPeer.h"
 #include "registration/posting/RegistryUtils.h"
+#include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/record/CRegRecord.h"
 #include "registration/record/CSurveyRecord.h"
@@ -593,4 +594,60 @@ TEST_F(Wizard, BackToTheStartKeepsThisRunsEntriesAndLongCountryNames) {
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(again, "Grace/Central Africa Republic");
+}
+
+TEST_F(Wizard, OwnTemplatesListsServeTheJapaneseTitlesToo) {
+    GetRegOptions().splashdelay = "0";
+    SetCurrentLanguage(new CRegLanguageJapanese);
+    WizardScript script;
+    LRESULT prefixes = 0;
+    script.on(1026, [&](HWND page) {
+        prefixes = SendMessageA(GetDlgItem(page, 1042), CB_GETCOUNT, 0, 0);
+        click(page, 1048);
+    });
+    script.on(1158, [](HWND exit) {
+        CheckDlgButton(exit, 1148, BST_UNCHECKED);
+        click(exit, 1158);
+    });
+    pages_.RunSplash();
+    SetCurrentLanguage(new CRegLanguageEnglish);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(prefixes, 5);
+}
+
+TEST_F(Wizard, ExitDialogKeepsItsBoxAndWarnsWhenNoReminderCanBeWritten) {
+    GetRegOptions().splashdelay = "0";
+    Reminder::SetProgram("", {});
+    WizardScript script;
+    bool checkedAgain = true;
+    script.on(1026, [](HWND page) { click(page, 1048); })
+        .on(1159,
+            [](HWND exit) {
+                CheckDlgButton(exit, 1148, BST_UNCHECKED);
+                click(exit, 1159);
+            })
+        .on(1026, [](HWND page) { click(page, 1048); })
+        .on(1158, [&](HWND exit) {
+            checkedAgain = IsDlgButtonChecked(exit, 1148) == BST_CHECKED;
+            CheckDlgButton(exit, 1148, BST_CHECKED);
+            click(exit, 1158);
+        });
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(checkedAgain);
+    EXPECT_EQ(boxes_.shown, (std::vector<std::string>{message(IDS_REMINDER_FAILED)}));
+}
+
+TEST_F(Wizard, EscapeDoesNothingOnTheConnectionErrorDialog) {
+    WizardScript script;
+    bool open = false;
+    script.on(1155, [&](HWND error) {
+        pressKey(error, Qt::Key_Escape);
+        QApplication::processEvents();
+        open = IsWindowVisible(error);
+        click(error, 1156);
+    });
+    pages_.RunConnectError("text");
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(open);
 }
