@@ -92,7 +92,8 @@ int CComboBox::AddString(const char* text) {
 }
 
 int CComboBox::InsertString(int index, const char* text) {
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), textParam(text)));
+    return static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), textParam(text)));
 }
 
 void CComboBox::ResetContent() {
@@ -116,15 +117,18 @@ DWORD_PTR CComboBox::GetItemData(int index) const {
 }
 
 int CComboBox::SetItemData(int index, DWORD_PTR data) {
-    return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+    return static_cast<int>(
+        SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
 }
 
 int CComboBox::FindString(int start, const char* text) const {
-    return static_cast<int>(SendMessage(CB_FINDSTRING, static_cast<WPARAM>(start), textParam(text)));
+    return static_cast<int>(
+        SendMessage(CB_FINDSTRING, static_cast<WPARAM>(start), textParam(text)));
 }
 
 int CComboBox::SelectString(int start, const char* text) {
-    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), textParam(text)));
+    return static_cast<int>(
+        SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), textParam(text)));
 }
 
 void CComboBox::GetLBText(int index, CString& text) const {
@@ -199,7 +203,8 @@ INT_PTR CDialog::DoModal() {
 bool CDialog::Create(CWnd* parent) {
     if (parent != nullptr)
         parent_ = parent;
-    return CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(static_cast<WORD>(templateId_)),
+    return CreateDialogParamA(AfxGetResourceHandle(),
+                              MAKEINTRESOURCEA(static_cast<WORD>(templateId_)),
                               parent_ ? parent_->m_hWnd : nullptr, procedure,
                               reinterpret_cast<LPARAM>(this)) != nullptr;
 }

@@ -14,17 +14,17 @@ constexpr DWORD etched = child | SS_ETCHEDHORZ;
 using Kind = DialogControlKind;
 
 DialogTemplate page(int width, int height, std::vector<DialogControl> controls) {
-    return DialogTemplate{"", pageStyle, 8, "MS Sans Serif", 0, 0, width, height,
-                          std::move(controls)};
+    return DialogTemplate{"", pageStyle, 8,      "MS Sans Serif",    0,
+                          0,  width,     height, std::move(controls)};
 }
 
 DialogTemplate aboutBox() {
-    return page(200, 70,
-                {{Kind::Static, 1600, "Zentrivo Product Registration", child, 10, 10, 180, 10},
-                 {Kind::Static, 1601, "RGX 2.0, for the Zentrivo quiz game.", child, 10, 22, 180,
-                  10},
-                 {Kind::Static, 1602, "Korvath Learning Software", child, 10, 34, 180, 10},
-                 {Kind::PushButton, IDOK, "OK", defaultButton, 140, 50, 50, 14}});
+    return page(
+        200, 70,
+        {{Kind::Static, 1600, "Zentrivo Product Registration", child, 10, 10, 180, 10},
+         {Kind::Static, 1601, "RGX 2.0, for the Zentrivo quiz game.", child, 10, 22, 180, 10},
+         {Kind::Static, 1602, "Korvath Learning Software", child, 10, 34, 180, 10},
+         {Kind::PushButton, IDOK, "OK", defaultButton, 140, 50, 50, 14}});
 }
 
 DialogTemplate splash() {
@@ -118,19 +118,19 @@ DialogTemplate surveyPage() {
 }
 
 DialogTemplate thankYou() {
-    return page(220, 72,
-                {{Kind::Static, 1099, "Thank you", child, 10, 10, 200, 10},
-                 {Kind::Static, 1039, "Thank you for taking the time to register!", child, 10, 26,
-                  200, 10},
-                 {Kind::PushButton, 1157, "E&xit", defaultButton, 160, 50, 50, 14}});
+    return page(
+        220, 72,
+        {{Kind::Static, 1099, "Thank you", child, 10, 10, 200, 10},
+         {Kind::Static, 1039, "Thank you for taking the time to register!", child, 10, 26, 200, 10},
+         {Kind::PushButton, 1157, "E&xit", defaultButton, 160, 50, 50, 14}});
 }
 
 DialogTemplate exitConfirmation() {
     return page(
         240, 78,
         {{Kind::Static, 1049,
-          "You have chosen to exit without registering.  Are you sure you want to exit?", child,
-          10, 10, 220, 20},
+          "You have chosen to exit without registering.  Are you sure you want to exit?", child, 10,
+          10, 220, 20},
          {Kind::CheckBox, 1148, "Prompt me to register in the future.", field, 10, 36, 220, 10},
          {Kind::PushButton, 1158, "&Yes", field, 125, 56, 50, 14},
          {Kind::PushButton, 1159, "&No", defaultButton, 180, 56, 50, 14}});

@@ -55,8 +55,9 @@ CSurveyPage* CSurveyPage::Current() {
 
 bool CSurveyPage::GetWebSiteChoice(int n) const {
     const CRegRecord* record = GetRegRecord();
-    return (n == 1 ? record->GetWebSiteChoice1()
-                   : n == 2 ? record->GetWebSiteChoice2() : record->GetWebSiteChoice3()) != 0;
+    return (n == 1   ? record->GetWebSiteChoice1()
+            : n == 2 ? record->GetWebSiteChoice2()
+                     : record->GetWebSiteChoice3()) != 0;
 }
 
 void CSurveyPage::SetWebSiteChoice(int n, bool chosen) {
@@ -141,7 +142,8 @@ void CSurveyPage::AddMissingQuestions(CString& query) {
     const std::string& text = query.str();
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('&', start);
-        std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string piece =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string key = piece.substr(0, piece.find('='));
         if (!key.empty() && key[0] == 'q')
             present.insert(std::atoi(key.c_str() + 1));
@@ -162,7 +164,8 @@ CString CSurveyPage::BuildRegistrationQuery() {
     CRegRecord* record = GetRegRecord();
     if (record->GetRegistrationNumber().IsEmpty()) {
         CRegRecordName& name = record->GetNameFields();
-        record->SetRegistrationNumber(MakeRegistrationNumber(name.GetFirstName(), name.GetLastName()));
+        record->SetRegistrationNumber(
+            MakeRegistrationNumber(name.GetFirstName(), name.GetLastName()));
     }
     CString query = record->BuildQuery();
     query += "&" + GetSysInfoRecord()->BuildQueryFragment();

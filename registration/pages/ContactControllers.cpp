@@ -48,8 +48,7 @@ bool reportBadField(CWnd& edit, bool digitsToo) {
 
 // The name row.
 
-CContactNameCtrl::CContactNameCtrl(CDialog& page)
-    : page_(page), language_(GetCurrentLanguage()) {
+CContactNameCtrl::CContactNameCtrl(CDialog& page) : page_(page), language_(GetCurrentLanguage()) {
     CRegRecordName& name = GetRegRecord()->GetNameFields();
     firstName_ = name.GetFirstName();
     initial_ = name.GetInitial();
@@ -214,7 +213,8 @@ void CContactAddressCtrl::DoDataExchange(CDataExchange* exchange) {
     DDX_Control(exchange, 1045, frenchBox_);
     DDX_Check(exchange, 1045, frenchMail_);
     CheckDlgButton(page_.m_hWnd, 1045,
-                   GetRegRecord()->GetAddressFields().GetFrenchMail() ? BST_CHECKED : BST_UNCHECKED);
+                   GetRegRecord()->GetAddressFields().GetFrenchMail() ? BST_CHECKED
+                                                                      : BST_UNCHECKED);
     Show(1069, language_->AsksSecondAddressLine());
     Show(1018, language_->AsksSecondAddressLine());
     Show(1064, language_->AsksStreet());
@@ -312,7 +312,8 @@ void CContactAddressCtrl::SaveToRecord() {
     const CRegCountry* profile = GetCountryProfile(index);
     CString code;
     if (profile != nullptr && stateList_.GetCurSel() >= 0)
-        code = profile->GetStateCode(static_cast<int>(stateList_.GetItemData(stateList_.GetCurSel())));
+        code =
+            profile->GetStateCode(static_cast<int>(stateList_.GetItemData(stateList_.GetCurSel())));
     address.SetState(windowText(stateList_), code);
 }
 
@@ -393,7 +394,8 @@ int CContactPhoneCtrl::HandleMessage(int id, int answer) {
     return 0;
 }
 
-void CContactPhoneCtrl::CheckField(CWnd& edit, void (CRegCountry::*check)(const PhoneEntry&) const) {
+void CContactPhoneCtrl::CheckField(CWnd& edit,
+                                   void (CRegCountry::*check)(const PhoneEntry&) const) {
     reportBadField(edit, false);
     phoneAccepted_ = 0;
     try {

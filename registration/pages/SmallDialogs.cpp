@@ -154,7 +154,8 @@ CPhoneFormDlg::CPhoneFormDlg(CWnd* parent) : CPlainDlg(IDD_PHONE_FORM, {1055}, p
     // The number of the country chosen on the contact page.
     if (const CRegCountry* country =
             GetCountryProfile(record->GetAddressFields().GetCountryIndex()))
-        message_ = LoadRegString(IDS_PHONE_SEQUENCE) + LoadRegString(589) + country->GetPhoneNumber();
+        message_ =
+            LoadRegString(IDS_PHONE_SEQUENCE) + LoadRegString(589) + country->GetPhoneNumber();
 }
 
 void CPhoneFormDlg::DoDataExchange(CDataExchange* exchange) {

@@ -52,7 +52,6 @@ class CPlainDlg : public CDialog {
     CPlainDlg(UINT templateId, std::initializer_list<int> buttons, CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
     void OnCancel() override {}
-
 };
 
 class CPrivacyDlg : public CPlainDlg {

@@ -77,7 +77,6 @@ int splashPixel(int x, int y) {
     return backdrop + (height - 1 - y) * 127 / (height - 1);
 }
 
-
 int grey(int level) {
     return greys + level * (magenta - 1 - greys) / 255;
 }
@@ -139,7 +138,8 @@ int schoolPixel(int x, int y) {
 int iconPixel(int x, int y) {
     if (inBox(x, y, 6, 3, 26, 29)) {
         int dx = x - 18, dy = y - 10;
-        if ((std::abs(dy - dx) < 2 && dx > -5 && dx < 0) || (std::abs(dy + dx / 2) < 2 && dx >= 0 && dx < 7))
+        if ((std::abs(dy - dx) < 2 && dx > -5 && dx < 0) ||
+            (std::abs(dy + dx / 2) < 2 && dx >= 0 && dx < 7))
             return tick;
         return (y > 14 && (y - 14) % 4 == 0 && x > 8 && x < 24) ? ruling : card;
     }

@@ -1,13 +1,15 @@
-#include "registration/app/RegResources.h"
 #include "registration/app/TemplateRules.h"
+#include "registration/app/RegResources.h"
 
 #include <gtest/gtest.h>
 
 TEST(TemplateRules, TheOwnTemplatesHaveEveryNamedControl) {
     for (int id : CheckedTemplates()) {
-        const DialogTemplate* dialog = RegOwnResources().dialog(MAKEINTRESOURCEA(static_cast<WORD>(id)));
+        const DialogTemplate* dialog =
+            RegOwnResources().dialog(MAKEINTRESOURCEA(static_cast<WORD>(id)));
         ASSERT_NE(dialog, nullptr) << id;
-        EXPECT_TRUE(CheckTemplate(id, *dialog).empty()) << id << ": " << CheckTemplate(id, *dialog)[0];
+        EXPECT_TRUE(CheckTemplate(id, *dialog).empty())
+            << id << ": " << CheckTemplate(id, *dialog)[0];
     }
 }
 
@@ -20,6 +22,7 @@ TEST(TemplateRules, AMissingOrChangedControlIsReported) {
             control.kind = DialogControlKind::Edit; // the Japanese layout's prefix
     }
     std::erase_if(contact.controls, [](const DialogControl& c) { return c.id == 1026; });
-    EXPECT_EQ(CheckTemplate(IDD_CONTACT, contact),
-              (std::vector<std::string>{"control 1043 is of another kind", "control 1026 is missing"}));
+    EXPECT_EQ(
+        CheckTemplate(IDD_CONTACT, contact),
+        (std::vector<std::string>{"control 1043 is of another kind", "control 1026 is missing"}));
 }

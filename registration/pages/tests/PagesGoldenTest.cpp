@@ -11,10 +11,10 @@
 #include "registration/pages/CSplashDlg.h"
 #include "registration/pages/SmallDialogs.h"
 #include "registration/pages/WizardPages.h"
+#include "registration/posting/CSysInfoRecord.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/record/CRegRecord.h"
 #include "registration/record/CSurveyRecord.h"
-#include "registration/posting/CSysInfoRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -144,8 +144,9 @@ TEST_F(Golden, ContactPageInFrenchWithACanadianAddress) {
         choose(page, 1150, "Qu");
         type(page, 1009, "Gabrielle");
         type(page, 1010, "Roy");
-        type(page, 1016, "Montr\xE9"
-                         "al");
+        type(page, 1016,
+             "Montr\xE9"
+             "al");
         type(page, 1014, "H2X 1Y4");
         CheckDlgButton(page, 1045, BST_CHECKED);
     });
@@ -176,7 +177,10 @@ TEST_F(Golden, SmallDialogs) {
         {"connect-error-enu", 1155,
          [] { CConnectErrorDlg(nullptr, LoadRegString(634) + LoadRegString(127)).DoModal(); }},
         {"phone-form-enu", 1055, [] { CPhoneFormDlg().DoModal(); }},
-        {"phone-exit-enu", 1083, [] { CPlainDlg(IDD_PHONE_EXIT, {1082, 1083}).DoModal(); }},
+        {"phone-exit-enu", 1083,
+         [] {
+             CPlainDlg(IDD_PHONE_EXIT, {1082, 1083}).DoModal();
+         }},
         {"privacy-enu", 1154, [] { CPrivacyDlg().DoModal(); }},
     };
     for (const Shot& shot : shots) {

@@ -73,7 +73,8 @@ class WizardScript {
         // come while the step's own dialogs run.
         HWND handle = WindowHandles::handleOf(dialog);
         QMetaObject::invokeMethod(
-            qApp, [step = std::move(steps_.front().step), handle] { step(handle); }, Qt::QueuedConnection);
+            qApp, [step = std::move(steps_.front().step), handle] { step(handle); },
+            Qt::QueuedConnection);
         steps_.pop_front();
     }
 

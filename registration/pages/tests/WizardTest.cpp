@@ -7,13 +7,13 @@
 #include "platform/printers/PrintDialogHook.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
-#include "registration/app/RegisterLater.h"
 #include "registration/app/RegStrings.h"
+#include "registration/app/RegisterLater.h"
 #include "registration/pages/CSurveyPage.h"
 #include "registration/pages/WizardPages.h"
 #include "registration/posting/CSysInfoRecord.h"
-#include "registration/posting/tests/LoopbackPeer.h"
 #include "registration/posting/RegistryUtils.h"
+#include "registration/posting/tests/LoopbackPeer.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/record/CRegRecord.h"
@@ -32,8 +32,9 @@ constexpr int YES = 6, NO = 7;
 
 void setPosterSetting(const char* name, const std::string& value) {
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Korvath\\Product Registration\\Posting",
-                              0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                              "Software\\Korvath\\Product Registration\\Posting", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
@@ -136,9 +137,7 @@ class Wizard : public ::testing::Test {
     void serveAt(const LoopbackPeer& peer) {
         setPosterSetting("DirectAddress", "127.0.0.1:" + std::to_string(peer.port()) + "/register");
     }
-    std::string general(const char* name) {
-        return ReadRegistryString("General", name).str();
-    }
+    std::string general(const char* name) { return ReadRegistryString("General", name).str(); }
     // Leaves the page through Exit and the exit dialog's Yes, no reminder.
     static void exitFrom(WizardScript& script, int page) {
         script.on(page, [page](HWND dialog) { click(dialog, page == 1026 ? 1048 : 1141); })
@@ -205,8 +204,17 @@ TEST_F(Wizard, SecondRunPreselectsTheAnswersAndSendsTheSameNumber) {
     serveAt(peer);
     {
         WizardScript first;
-        first.on(1026, [](HWND page) { fillContactPage(page); click(page, 1026); })
-            .on(1002, [](HWND survey) { choose(survey, 1028, "Retail store"); click(survey, 1002); })
+        first
+            .on(1026,
+                [](HWND page) {
+                    fillContactPage(page);
+                    click(page, 1026);
+                })
+            .on(1002,
+                [](HWND survey) {
+                    choose(survey, 1028, "Retail store");
+                    click(survey, 1002);
+                })
             .on(1157, [](HWND thanks) { click(thanks, 1157); });
         pages_.RunSplash();
         EXPECT_TRUE(first.finished());
@@ -217,8 +225,8 @@ TEST_F(Wizard, SecondRunPreselectsTheAnswersAndSendsTheSameNumber) {
     second
         .on(1026,
             [&](HWND page) {
-                seen = textOf(page, 1042) + "/" + textOf(page, 1009) + "/" + textOf(page, 1043) + "/" +
-                       textOf(page, 1150);
+                seen = textOf(page, 1042) + "/" + textOf(page, 1009) + "/" + textOf(page, 1043) +
+                       "/" + textOf(page, 1150);
                 click(page, 1026);
             })
         .on(1002,
@@ -376,7 +384,12 @@ TEST_F(Wizard, QuestionsAnsweredNoKeepTheEntry) {
 
 // Runs the contact page and Submit on the survey page.
 void submitFrom(WizardScript& script) {
-    script.on(1026, [](HWND page) { fillContactPage(page); click(page, 1026); })
+    script
+        .on(1026,
+            [](HWND page) {
+                fillContactPage(page);
+                click(page, 1026);
+            })
         .on(1002, [](HWND survey) { click(survey, 1002); });
 }
 
