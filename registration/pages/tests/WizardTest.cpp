@@ -14,6 +14,7 @@
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/tests/LoopbackPeer.h"
+#include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/record/CRegRecord.h"
@@ -663,4 +664,28 @@ TEST_F(Wizard, EscapeDoesNothingOnTheConnectionErrorDialog) {
     pages_.RunConnectError("text");
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(open);
+}
+
+TEST_F(Wizard, PhoneFormShowsTheRecordForTheCall) {
+    CRegRecord* record = GetRegRecord();
+    record->SetEmail("ada@example.org");
+    record->SetRegistrationNumber("0123456789ABCDE");
+    record->SetQ10("9");
+    record->GetAddressFields().SetCountry("Canada", 27);
+    GetSysInfoRecord()->SetProdName("Zentrivo");
+    GetSysInfoRecord()->ProductsFromCommandLine({"ZNV-1", "ZNV-2"});
+    WizardScript script;
+    std::vector<std::string> values;
+    std::string call;
+    script.on(1055, [&](HWND form) {
+        for (int id : {1117, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091, 1092, 1120})
+            values.push_back(textOf(form, id));
+        call = textOf(form, 1054);
+        click(form, 1055);
+    });
+    EXPECT_EQ(pages_.RunPhoneForm(), 1055);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(values, (std::vector<std::string>{"Zentrivo", " ZNV-1 ZNV-2", "ada@example.org", "",
+                                                "", "", "", "", "", "9", "0123456789ABCDE"}));
+    EXPECT_EQ(call, message(IDS_PHONE_SEQUENCE) + GetCountryProfile(27)->GetPhoneNumber().str());
 }
