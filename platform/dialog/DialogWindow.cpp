@@ -150,6 +150,8 @@ void DialogWindow::addControl(const DialogControl &control, const DialogUnits &u
         } else {
             auto *label = new QLabel(widgetText(control.text), this);
             label->setWordWrap(true);
+            if (control.height > 12) // a text of several lines reads from its top
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             widget = label;
         }
         break;
