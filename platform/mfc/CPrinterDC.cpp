@@ -6,10 +6,13 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/printers/CupsQueue.h"
 #include "platform/printers/PrintDialogHook.h"
+#include "platform/printers/PrinterList.h"
+#include "platform/dialog/WindowHandles.h"
 
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -40,9 +43,27 @@ bool writeFile(const std::string& path, const QByteArray& bytes) {
 CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD, CWnd* parent)
     : setupOnly_(printSetupOnly), owner_(parent ? parent->GetSafeHwnd() : nullptr) {}
 
+int ChoosePrinter(HWND owner, const std::vector<std::string>& names) {
+    QtApplication::ensure();
+    QStringList items;
+    for (const std::string& name : names)
+        items << QString::fromStdString(name);
+    bool ok = false;
+    QString chosen = QInputDialog::getItem(WindowHandles::widget(owner), "Print", "Printer:",
+                                           items, 0, false, &ok);
+    return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
+}
+
 INT_PTR CPrintDialog::DoModal() {
-    chosen_ = findDefaultPrinter(printer_) &&
-              PrintDialogHook::current().confirm(owner_, printer_.name.c_str(), setupOnly_);
+    chosen_ = false;
+    const std::vector<std::string> names = printerNames();
+    if (names.size() > 1) {
+        const int at = ChoosePrinter(owner_, names);
+        chosen_ = at >= 0 && findPrinter(names[static_cast<std::size_t>(at)], printer_);
+    } else {
+        chosen_ = !names.empty() && findPrinter(names.front(), printer_) &&
+                  PrintDialogHook::current().confirm(owner_, printer_.name.c_str(), setupOnly_);
+    }
     return chosen_ ? IDOK : IDCANCEL;
 }
 

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CWnd;
 
@@ -33,8 +35,9 @@ constexpr int SP_APPABORT = -2;
 class CPrintDialog {
   public:
     explicit CPrintDialog(BOOL printSetupOnly, DWORD flags = 0, CWnd* parent = nullptr);
-    // IDOK with the default printer confirmed; IDCANCEL when the user
-    // cancelled or there is no printer.
+    // IDOK with a printer chosen: among several, from a list with the default
+    // one chosen first; a single one, confirmed through the print-dialog
+    // hook. IDCANCEL when the user cancelled or there is no printer.
     INT_PTR DoModal();
     // The chosen printer; false before DoModal or without one.
     bool GetPrinter(Printer& out) const;
@@ -45,6 +48,10 @@ class CPrintDialog {
     bool chosen_ = false;
     Printer printer_;
 };
+
+// Asks the user for one of the printers, the first chosen first: its
+// position, or -1 when the user cancelled.
+int ChoosePrinter(HWND owner, const std::vector<std::string>& names);
 
 class CDC {
   public:
