@@ -51,7 +51,6 @@ class CPlainDlg : public CDialog {
   public:
     CPlainDlg(UINT templateId, std::initializer_list<int> buttons, CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
-    void OnCancel() override {}
 };
 
 class CPrivacyDlg : public CPlainDlg {
