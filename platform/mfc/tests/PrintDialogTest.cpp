@@ -16,9 +16,8 @@ TEST(PrintDialog, ChoosesAmongThePrintersTheFirstFirst) {
     const std::vector<std::string> names{"Office", "Hall"};
     clickWhenShown("OK");
     EXPECT_EQ(ChoosePrinter(nullptr, names), 0);
-    clickWhenShown("OK", [](QWidget& dialog) {
-        dialog.findChild<QComboBox*>()->setCurrentIndex(1);
-    });
+    clickWhenShown("OK",
+                   [](QWidget& dialog) { dialog.findChild<QComboBox*>()->setCurrentIndex(1); });
     EXPECT_EQ(ChoosePrinter(nullptr, names), 1);
     clickWhenShown("Cancel");
     EXPECT_EQ(ChoosePrinter(nullptr, names), -1);
@@ -40,9 +39,8 @@ TEST(PrintDialog, ListsTheFileSinkAloneOrTheCupsDestinationsDefaultFirst) {
     EXPECT_EQ(names[1], "Attic");
 
     QtApplication::ensure();
-    clickWhenShown("OK", [](QWidget& dialog) {
-        dialog.findChild<QComboBox*>()->setCurrentIndex(1);
-    });
+    clickWhenShown("OK",
+                   [](QWidget& dialog) { dialog.findChild<QComboBox*>()->setCurrentIndex(1); });
     CPrintDialog dialog(FALSE);
     ASSERT_EQ(dialog.DoModal(), IDOK);
     Printer chosen;

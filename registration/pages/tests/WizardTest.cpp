@@ -689,3 +689,33 @@ TEST_F(Wizard, PhoneFormShowsTheRecordForTheCall) {
                                                 "", "", "", "", "", "9", "0123456789ABCDE"}));
     EXPECT_EQ(call, message(IDS_PHONE_SEQUENCE) + GetCountryProfile(27)->GetPhoneNumber().str());
 }
+
+TEST_F(Wizard, LeavingAFieldChecksItAndForgetsAnAcceptedAnswer) {
+    GetRegOptions().splashdelay = "0";
+    WizardScript script;
+    std::vector<std::string> leavingName, postal;
+    script.on(1026, [&](HWND page) {
+        type(page, 1009, "A|1");
+        leave(page, 1009);
+        leavingName = boxes_.shown;
+        boxes_.shown.clear();
+        fillContactPage(page);
+        type(page, 1014, "6270");
+        type(page, 1011, "");
+        boxes_.answers = {NO, YES};
+        click(page, 1026); // keeps the short zip, then stays for the e-mail
+        leave(page, 1014);
+        boxes_.answers = {YES};
+        click(page, 1026); // the zip is questioned again
+        postal = boxes_.shown;
+        click(page, 1048);
+    });
+    script.on(1158, [](HWND exit) {
+        CheckDlgButton(exit, 1148, BST_UNCHECKED);
+        click(exit, 1158);
+    });
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(leavingName, (std::vector<std::string>{message(125), message(133)}));
+    EXPECT_EQ(postal, (std::vector<std::string>{message(136), message(115), message(136)}));
+}
