@@ -66,6 +66,16 @@ bool BaseGameState::speechWanted() {
     return user != nullptr && user->speech != 0;
 }
 
+void BaseGameState::playMusic(int32_t step) {
+    if (Set* set = getSet())
+        set->playMusic(step);
+}
+
+void BaseGameState::stopMusic() {
+    if (Set* set = getSet())
+        set->stopMusic();
+}
+
 CoreGameState::~CoreGameState() {
     dropInputGrabber();
     stopTimer();
@@ -106,6 +116,9 @@ void CoreGameState::handleEvent(const EMEvent& event) {
         return;
     case EVENT_TIMER_TICK:
         set->showTime(event);
+        return;
+    case EVENT_NEXT_MUSIC:
+        playMusic(1);
         return;
     case EVENT_PEER_LOST:
         pushQuery(set->lostNetworkPlayerDialogState());

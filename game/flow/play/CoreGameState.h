@@ -28,6 +28,9 @@ class BaseGameState : public State {
     // How the player's turn is announced: 0 by the host playing against the user, 1 as
     // the user's own turn, 2 by the player's name.
     int32_t getAnnouncementKind(const Player* player) const;
+    // The Set's music: the user's track moved by the step plays; stopped.
+    void playMusic(int32_t step);
+    void stopMusic();
 
     // The first signed-in user (null when nobody is signed in) and what the states read of it.
     static User* firstUser();

@@ -65,6 +65,7 @@ LowerScreenState::LowerScreenState(BaseGameScene* scene)
 
 void LowerScreenState::enter() {
     getSet()->lowerProjectionScreen();
+    playMusic(0);
     if (CharacterManager* cast = CastWide::characterManager)
         cast->setIdleEnabled(true);
 }

@@ -1,6 +1,7 @@
 #include "game/flow/play/Set.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/stage/MMVisualMolecule.h"
 #include "framework/uu/UUStrings.h"
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
@@ -51,6 +52,14 @@ Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
             row >= 0)
             UUCopyString(record.getText(row, 2), webAddress_, WEB_ADDRESS_SIZE);
     }
+    const User* user = firstUser();
+    if (MMSoundManager* sounds = scene->getGameStage()->getSoundManager())
+        musicList_.reset(new (std::nothrow) SoundList(
+            *sounds, static_cast<uint32_t>(fieldRef(record_, MUSIC_LIST)),
+            user != nullptr ? user->gameMode : 0));
+    switchablePicture_.reset(new (std::nothrow) SwitchablePicture(
+        scene, static_cast<uint32_t>(fieldRef(record_, SWITCHABLE_PICTURE))));
+    showSwitchablePicture(false);
     if (ButtonMolecule* skipArea = getSkipAreaButton())
         skipArea->changeState(0);
     if (CharacterManager* cast = CastWide::characterManager)
@@ -78,6 +87,8 @@ Set::~Set() {
         players_[size_t(i)].reset();
     for (int32_t i = MAX_PLAYERS - 1; i >= 0; --i)
         podiums_[size_t(i)].reset();
+    musicList_.reset();
+    switchablePicture_.reset();
     projectionScreen_.reset();
     layout_.reset();
 }
@@ -114,6 +125,28 @@ int32_t Set::seatOf(int32_t index) const {
     if (playerCount_ <= 0)
         return index;
     return (index + std::max<int32_t>(localPlayer_, 0)) % playerCount_;
+}
+
+int32_t Set::awardCabinetPlayer() const {
+    const User* user = firstUser();
+    return user != nullptr && user->getPlayArrangement() == User::THIS_MACHINE ? currentPlayer_
+                                                                               : localPlayer_;
+}
+
+void Set::playMusic(int32_t step) {
+    if (User* user = firstUser(); user != nullptr && musicList_)
+        musicList_->playStep(*user, user->gameMode, step);
+}
+
+void Set::stopMusic() {
+    if (musicList_)
+        musicList_->stop();
+}
+
+void Set::showSwitchablePicture(bool shown) {
+    if (MMVisualMolecule* molecule =
+            switchablePicture_ ? switchablePicture_->getMolecule() : nullptr)
+        molecule->changeState(shown ? 1 : 0);
 }
 
 void Set::advancePlayer() {
@@ -205,6 +238,7 @@ void Set::clearForGameOver() {
         questionDisplay_->changeState(0);
     if (ButtonMolecule* newQuestion = getNewQuestionButton())
         newQuestion->changeState(0);
+    showSwitchablePicture(false);
     showPodiumsNormal();
     if (projectionScreen_)
         projectionScreen_->reset();

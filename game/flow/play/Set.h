@@ -9,6 +9,8 @@
 
 #include "game/content/players/PlayerSet.h"
 #include "game/flow/play/Podium.h"
+#include "game/flow/play/SoundList.h"
+#include "game/flow/play/SwitchablePicture.h"
 
 #include <array>
 #include <cstdint>
@@ -112,6 +114,15 @@ class Set : public PlayerSet {
     ButtonMolecule* getNewQuestionButton() const { return findButton(NEW_QUESTION_BUTTON); }
     // Stays hidden; its hot rectangle is where a click skips a character's performance.
     ButtonMolecule* getSkipAreaButton() const { return findButton(SKIP_AREA_BUTTON); }
+    // The mode's background music; null when memory ran out.
+    SoundList* getMusicList() const { return musicList_.get(); }
+    SwitchablePicture* getSwitchablePicture() const { return switchablePicture_.get(); }
+    // The first signed-in user's track of the game mode moved by the step (0 restarts it,
+    // 1 is the next) plays and becomes the user's track.
+    void playMusic(int32_t step);
+    void stopMusic();
+    // The switchable picture's molecule shown (state 1) or hidden (0).
+    void showSwitchablePicture(bool shown);
 
     int16_t getPlayerCount() const { return playerCount_; }
     int16_t getCurrentPlayerIndex() const { return currentPlayer_; }
@@ -121,6 +132,9 @@ class Set : public PlayerSet {
     Player* getCurrentPlayer() const { return getPlayer(currentPlayer_); }
     Podium* getPodium(int32_t index) const;
     Podium* getCurrentPodium() const { return getPodium(currentPlayer_); }
+    // Whose awards the award cabinet shows: on one machine the current player, else the
+    // local one.
+    virtual int32_t awardCabinetPlayer() const;
 
     // The screen position of player (or the player at screen position) index: every machine
     // of a network game shows its own player at position 0.
@@ -183,6 +197,8 @@ class Set : public PlayerSet {
     BaseGameScene* scene_;
     std::unique_ptr<ScreenLayout> layout_;
     std::unique_ptr<QuestionDisplayMolecule> questionDisplay_;
+    std::unique_ptr<SwitchablePicture> switchablePicture_;
+    std::unique_ptr<SoundList> musicList_;
     int32_t record_ = -1;
     int16_t winnerCount_ = 0;
     std::array<int16_t, MAX_PLAYERS> winners_ = {};
