@@ -267,11 +267,31 @@ const std::vector<KindRules>& rules() {
           {22, 0, 1, {FieldType::U16}, nullptr},
           {23, 0, 1, {FieldType::U16}, nullptr},
           {6, 0, 1, {FieldType::Text}, nullptr},
-          {7, 0, 1, {FieldType::ScriptRef}, nullptr},
-          {8, 0, 1, {FieldType::ScriptRef}, nullptr},
+          {7, 0, 1, {FieldType::ScriptRef}, "music-list"},
+          {8, 0, 1, {FieldType::ScriptRef}, "switchable-picture"},
           {9, 0, 1, picture, nullptr}}},
         {"set-table", {{0, 1, 1000, {FieldType::ScriptRef}, "set"}}},
-        {"podium", {{0, 1, 1, {FieldType::ScriptRef}, "podium-points"}}},
+        // Points, the base, normal and highlighted layouts, the level animation's static and
+        // rising labels (levels 0 to 3), the thresholds of Traditional, Challenge and
+        // Competition (the first three used), the animation and its offset.
+        {"podium",
+         {{0, 1, 1, {FieldType::ScriptRef}, "podium-points"},
+          {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {2, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {3, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {4, 1, 1, number, nullptr},
+          {5, 1, 1, number, nullptr},
+          {6, 1, 1, number, nullptr},
+          {7, 1, 1, number, nullptr},
+          {8, 1, 1, number, nullptr},
+          {9, 1, 1, {FieldType::ScriptRef}, "podium-animation"},
+          {11, 1, 1, number, nullptr}}},
+        // The layer shift and the animation.
+        {"podium-animation", {{0, 1, 1, number, nullptr}, {1, 1, 1, {FieldType::ScriptRef}, "animation"}}},
+        // The background music of each game mode (the field number): the tracks in order.
+        {"music-list", {{0, 0, 1000, sound, nullptr}, {1, 0, 1000, sound, nullptr}, {2, 0, 1000, sound, nullptr}}},
+        // The picture record shown first, then the pictures the states switch to.
+        {"switchable-picture", {{0, 1, 1, {FieldType::ScriptRef}, "picture"}, {1, 0, 1000, picture, nullptr}}},
         // Right and wrong first try, right and wrong bonus question.
         {"podium-points",
          {{0, 1, 1, {FieldType::U16}, nullptr},
@@ -378,7 +398,9 @@ struct RowShape {
 const RowShape kRowShapes[] = {{"performance", 9, 4}, {"introduction", 3, 2}, {"introduction", 4, 2},
                                {"animation", 5, 4},   {"animation", 6, 4},    {"animation", 8, 4},
                                {"animation", 12, 2},  {"animation", 15, 4},
-                               {"sprite-group", 5, 4}};
+                               {"sprite-group", 5, 4}, {"podium", 4, 4},     {"podium", 5, 4},
+                               {"podium", 6, 4},       {"podium", 7, 4},     {"podium", 8, 4},
+                               {"podium", 11, 2}};
 
 size_t valuesOf(const std::string& kind, uint16_t field) {
     for (const RowShape& shape : kRowShapes)
@@ -703,6 +725,13 @@ void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
                                                      "\" needs a picture for each of its " +
                                                      std::to_string(pictures) + " pictures");
         checkLabels(bundle, script, 0, {1, fieldNumber(script, 1)});
+    } else if (script.kind == "podium") {
+        // The level animation comes to rest at every label a level plays.
+        std::vector<int32_t> labels;
+        for (uint16_t field : {uint16_t(4), uint16_t(5)})
+            for (size_t i = 0; i < 4; ++i)
+                labels.push_back(fieldNumber(script, field, 1 + i));
+        checkLabels(bundle, *scriptNamed(bundle, fieldRows(script, 9)[0]->values[1].text), 1, labels);
     } else if (script.kind == "environment-editions") {
         for (const auto& edition : bundle.scripts)
             if (edition.kind == "edition" && !rowsOf(edition, 0).empty() &&

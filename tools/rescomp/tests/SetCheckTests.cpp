@@ -1,5 +1,6 @@
 // The checker's rules for the game screen: the per-edition table of Set records, the Set
-// record with a podium for each of four players, and the podiums' points.
+// record with a podium for each of four players, the podiums' points, layouts, levels and
+// level animation, the music list and the switchable picture.
 #include "ContentFixture.h"
 
 #include <string>
@@ -10,6 +11,8 @@ namespace {
 // An edition-2 collection with a Set record complete but for what each case changes.
 const std::string kSet = R"(collection: 6
 files: {scripts: S.MMS, pictures: S.MMP}
+pictures:
+  - {name: bar, file: bar.svg}
 fonts:
   - {name: Text, file: /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf, size: 12,
      colour: [0, 0, 0], blink: 500}
@@ -37,10 +40,60 @@ scripts:
       - [21, 3]
       - [22, 5]
       - [23, 3]
+      - [7, {script: music}]
+      - [8, {script: switchable}]
   - name: podium
     kind: podium
     rows:
       - [0, {script: points}]
+      - [1, {script: layout}]
+      - [2, {script: layout}]
+      - [3, {script: layout}]
+      - [4, 1, 2, 3, 4]
+      - [5, 11, 12, 13, 14]
+      - [6, 10, 20, 30, 0]
+      - [7, 10, 20, 30, 0]
+      - [8, 10, 20, 30, 0]
+      - [9, {script: podium-animation}]
+      - [11, 100, 400]
+  - name: podium-animation
+    kind: podium-animation
+    rows:
+      - [0, 20]
+      - [1, {script: levels}]
+  - name: levels
+    kind: animation
+    rows:
+      - [0, "levels"]
+      - [1, 1]
+      - [2, 0]
+      - [3, 0]
+      - [5, 1, 0, 0, 0]
+      - [5, 2, 0, 0, 0]
+      - [5, 3, 0, 0, 0]
+      - [5, 4, 0, 0, 0]
+      - [5, 11, 100, 0, 0]
+      - [5, 0, 0, 0, 0]
+      - [5, 12, 0, 0, 0]
+      - [5, 13, 0, 0, 0]
+      - [5, 14, 0, 0, 0]
+  - name: music
+    kind: music-list
+    rows:
+      - [0, {i32: 7}]
+      - [0, {i32: -1}]
+      - [2, {i32: 9}]
+  - name: switchable
+    kind: switchable-picture
+    rows:
+      - [0, {script: corner}]
+      - [1, {picture: bar}]
+  - name: corner
+    kind: picture
+    rows:
+      - [0, {picture: bar}]
+      - [1, {point: [0, 0]}]
+      - [2, {i32: 0}]
   - name: points
     kind: podium-points
     rows:
@@ -85,6 +138,7 @@ std::string replaced(const std::string& from, const std::string& to) {
 }
 
 TEST_F(ContentTest, SetRecordsAreChecked) {
+    source("bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)");
     EXPECT_EQ(errorOf(source("good.yaml", kSet)), "");
     const std::string fourPodiums =
         "      - [0, {script: podium}]\n      - [0, {script: podium}]\n"
@@ -103,8 +157,8 @@ TEST_F(ContentTest, SetRecordsAreChecked) {
          replaced("      - [0, {script: game-set}]\n      - [0, {script: game-set}]",
                   "      - [0, {script: game-set}]"),
          "list 0 of the set-table record needs a row for edition 2"},
-        {"a podium without points",
-         replaced("    rows:\n      - [0, {script: points}]\n", "    rows: []\n"), "needs field 0"},
+        {"a podium without points", replaced("      - [0, {script: points}]\n", ""),
+         "needs field 0"},
         {"points without the wrong first try", replaced("      - [1, 0]\n", ""), "needs field 1"},
         {"a layout in place of the question display",
          replaced("[2, {script: display}]", "[2, {script: layout}]"),
@@ -117,6 +171,22 @@ TEST_F(ContentTest, SetRecordsAreChecked) {
         {"a layout as the projection screen",
          replaced("[21, 3]", "[3, {script: layout}]\n      - [21, 3]"),
          "names a projection-screen record"},
+        {"a podium without the highlighted layout", replaced("      - [3, {script: layout}]\n", ""),
+         "needs field 3"},
+        {"a podium without Competition's thresholds", replaced("      - [8, 10, 20, 30, 0]\n", ""),
+         "needs field 8"},
+        {"three thresholds", replaced("[6, 10, 20, 30, 0]", "[6, 10, 20, 30]"),
+         "field 6 of a podium record holds 4 values"},
+        {"a podium without its animation",
+         replaced("      - [9, {script: podium-animation}]\n", ""), "needs field 9"},
+        {"a level label the animation lacks",
+         replaced("[5, 11, 12, 13, 14]", "[5, 11, 12, 13, 15]"), "needs a label 15"},
+        {"a rising label that never rests", replaced("      - [5, 0, 0, 0, 0]\n", ""),
+         "needs a label 11"},
+        {"music of a fourth game mode", replaced("[2, {i32: 9}]", "[3, {i32: 9}]"),
+         "a music-list record has no field 3"},
+        {"a switchable picture without its first picture",
+         replaced("      - [0, {script: corner}]\n", ""), "needs field 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
