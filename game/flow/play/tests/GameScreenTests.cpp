@@ -1,0 +1,165 @@
+// The podiums' levels and scores, the music list with each user's track and the switchable
+// picture, on the demo content: podium levels rest on labels 1 to 4 and rise through 11 to
+// 14 at thresholds 30, 60 and 90; Traditional's music is the theme and a silent track.
+#include "game/flow/play/tests/PlayFixture.h"
+
+#include "framework/mm/sound/MMGenericSoundChannel.h"
+#include "framework/mm/stage/MMPictureVisual.h"
+#include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/flow/events/Timer.h"
+#include "game/flow/program/EditionScripts.h"
+
+namespace playtest {
+namespace {
+
+class GameScreenTest : public PlayTest {
+  protected:
+    uint32_t setField(uint16_t field) const {
+        return static_cast<uint32_t>(
+            fieldScriptRef(static_cast<uint32_t>(set().getRecord()), field, 0));
+    }
+    std::unique_ptr<Podium> podium() {
+        return std::make_unique<Podium>(&scene, setField(Set::PODIUM), "Ann", &set());
+    }
+    // The sound the music channel was last asked to play, or -1 while it is silent.
+    int32_t music() const {
+        const MMGenericSoundChannel* channel = set().getMusicList()->getChannel();
+        return channel->isPlaying() || channel->hasPlayRequest() ? channel->soundId() : -1;
+    }
+    int32_t theme() const { return set().getMusicList()->getId(0); }
+};
+
+// Scores set or reached by points give the level of the thresholds reached; setting rests
+// on the level's static label, a rise plays the new level's rising label, a fall (a reset,
+// a 16-bit wrap) its static label, and a score within the level leaves the animation be.
+TEST_F(GameScreenTest, APodiumsLevelFollowsItsScore) {
+    signIn({"Ann"});
+    startGame();
+    struct Case {
+        const char* what;
+        int16_t start;
+        void (Podium::*then)(); // null: only the score set
+        int16_t score;
+        int16_t level;
+        int32_t label;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {"below the first threshold", 29, nullptr, 29, 0, 1, "29"},
+        {"at the first", 30, nullptr, 30, 1, 2, "30"},
+        {"below the third", 89, nullptr, 89, 2, 3, "89"},
+        {"at the third", 90, nullptr, 90, 3, 4, "90"},
+        {"far beyond", 3000, nullptr, 3000, 3, 4, "3000"},
+        {"negative", -5, nullptr, -5, 0, 1, "-5"},
+        {"a right first try climbs", 25, &Podium::addRightFirstTryPoints, 35, 1, 12, "35"},
+        {"a bonus climbs", 75, &Podium::addBonusRightPoints, 95, 3, 14, "95"},
+        {"within the level", 31, &Podium::addRightFirstTryPoints, 41, 1, 2, "41"},
+        {"a wrong first try scores nothing", 59, &Podium::addWrongFirstTryPoints, 59, 1, 2, "59"},
+        {"reset from the top", 95, &Podium::reset, 0, 0, 1, "0"},
+        {"a 16-bit wrap falls", 32767, &Podium::addRightFirstTryPoints, -32759, 0, 1, "-32759"},
+    };
+    std::unique_ptr<Podium> shown = podium();
+    EXPECT_EQ(shown->getPlayedLabel(), 1);
+    EXPECT_STREQ(shown->getScoreText(), "0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown->setScore(c.start);
+        if (c.then != nullptr)
+            (shown.get()->*c.then)();
+        EXPECT_EQ(shown->getScore(), c.score);
+        EXPECT_EQ(shown->getLevel(), c.level);
+        EXPECT_EQ(shown->getPlayedLabel(), c.label);
+        EXPECT_STREQ(shown->getScoreText(), c.text);
+    }
+}
+
+// A podium is either normal or highlighted; the game's podiums start at 0, and the Set
+// highlights one at a time.
+TEST_F(GameScreenTest, APodiumShowsOneLookAtATime) {
+    signIn({"Ann", "Ben"});
+    startGame();
+    EXPECT_STREQ(set().getPodium(1)->getScoreText(), "0");
+    set().highlightPodium(0);
+    set().highlightPodium(1);
+    EXPECT_FALSE(set().getPodium(0)->isHighlighted());
+    EXPECT_TRUE(set().getPodium(1)->isHighlighted());
+    std::unique_ptr<Podium> own = podium();
+    EXPECT_FALSE(own->isHighlighted());
+    own->showHighlighted();
+    own->showHighlighted();
+    EXPECT_TRUE(own->isHighlighted());
+    own->showNormal();
+    EXPECT_FALSE(own->isHighlighted());
+}
+
+// The index wraps into the list both ways and is written back; a silent track stops the
+// music; an empty list (a mode without rows) plays nothing and keeps the index.
+TEST_F(GameScreenTest, TheMusicListWrapsItsIndex) {
+    signIn({"Ann"});
+    startGame();
+    SoundList& list = *set().getMusicList();
+    ASSERT_EQ(list.getCount(), 2);
+    ASSERT_EQ(list.getId(1), -1);
+    for (auto [asked, played] :
+         {std::pair<int16_t, int16_t>{-3, 1}, {7, 1}, {4, 0}, {-2, 0}, {1, 1}, {0, 0}}) {
+        SCOPED_TRACE(asked);
+        int16_t index = asked;
+        EXPECT_TRUE(list.play(index));
+        EXPECT_EQ(index, played);
+        EXPECT_EQ(music(), played == 0 ? theme() : -1);
+    }
+    list.stop();
+    EXPECT_EQ(music(), -1);
+
+    SoundList empty(*stage.getSoundManager(), setField(Set::MUSIC_LIST), 5);
+    EXPECT_EQ(empty.getCount(), 0);
+    int16_t index = -4;
+    EXPECT_FALSE(empty.play(index));
+    EXPECT_EQ(index, -4);
+    User& ann = *signedIn(0);
+    ann.editionValues[GAME_MODE_TRADITIONAL] = 9;
+    empty.playStep(ann, GAME_MODE_TRADITIONAL, 1);
+    EXPECT_EQ(ann.editionValues[GAME_MODE_TRADITIONAL], 9);
+}
+
+// The game starts on the user's track of the mode; 44 moves to the next, wrapping, and the
+// user keeps where the music is; each mode has its own list and position.
+TEST_F(GameScreenTest, TheNextTrackIsKeptPerUserAndMode) {
+    User* ann = signIn({"Ann"});
+    ann->editionValues[GAME_MODE_TRADITIONAL] = 0;
+    ann->editionValues[GAME_MODE_COMPETITION] = 1;
+    startGame();
+    EXPECT_EQ(music(), theme());
+    for (int32_t expected : {1, 0, 1}) {
+        post(EVENT_NEXT_MUSIC);
+        harness.cycles(2, STEP);
+        EXPECT_EQ(ann->editionValues[GAME_MODE_TRADITIONAL], expected);
+        EXPECT_EQ(music(), expected == 0 ? theme() : -1);
+    }
+    EXPECT_EQ(ann->editionValues[GAME_MODE_COMPETITION], 1);
+    SoundList competition(*stage.getSoundManager(), setField(Set::MUSIC_LIST),
+                          GAME_MODE_COMPETITION);
+    EXPECT_EQ(competition.getCount(), 2);
+}
+
+// Picture 0 is the picture record's own, 1 and on the record's list; other indexes change
+// nothing.
+TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
+    signIn({"Ann"});
+    startGame();
+    SwitchablePicture& picture = *set().getSwitchablePicture();
+    ASSERT_EQ(picture.getCount(), 3);
+    MMScriptHandle record(setField(Set::SWITCHABLE_PICTURE));
+    const int32_t first = picture.getVisual()->getPicture().getId();
+    const int32_t second = record.getI32(record.findField(SwitchablePicture::PICTURE, 0, 1), 2);
+    picture.showPicture(2);
+    EXPECT_EQ(picture.getVisual()->getPicture().getId(), second);
+    for (int32_t outside : {3, -1, 99})
+        picture.showPicture(outside);
+    EXPECT_EQ(picture.getVisual()->getPicture().getId(), second);
+    picture.showPicture(0);
+    EXPECT_EQ(picture.getVisual()->getPicture().getId(), first);
+}
+
+} // namespace
+} // namespace playtest
