@@ -725,13 +725,6 @@ void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
                                                      "\" needs a picture for each of its " +
                                                      std::to_string(pictures) + " pictures");
         checkLabels(bundle, script, 0, {1, fieldNumber(script, 1)});
-    } else if (script.kind == "podium") {
-        // The level animation comes to rest at every label a level plays.
-        std::vector<int32_t> labels;
-        for (uint16_t field : {uint16_t(4), uint16_t(5)})
-            for (size_t i = 0; i < 4; ++i)
-                labels.push_back(fieldNumber(script, field, 1 + i));
-        checkLabels(bundle, *scriptNamed(bundle, fieldRows(script, 9)[0]->values[1].text), 1, labels);
     } else if (script.kind == "environment-editions") {
         for (const auto& edition : bundle.scripts)
             if (edition.kind == "edition" && !rowsOf(edition, 0).empty() &&
@@ -828,6 +821,23 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
         need(at != std::string::npos && question.find("%s", at + 1) == std::string::npos, *dialog,
              "a question whose text holds one \"%s\" for the name");
     }
+}
+
+// A podium's base layout has the name's and the score's text boxes (ids 0 and 2), and its
+// level animation comes to rest at every label a level plays.
+void checkPodium(const ContentBundle& bundle, const ScriptEntry& podium) {
+    const LayoutControls controls = controlsOf(bundle, *layoutAt(bundle, podium, 1));
+    for (int32_t id : {0, 2})
+        if (std::none_of(controls.textBoxes.begin(), controls.textBoxes.end(),
+                         [&](const ScriptEntry* box) { return numberOf(*box, 10) == id; }))
+            throw ContentError(fieldRow(podium, 1)->place,
+                               "the base layout of the podium \"" + podium.name + "\" needs text box " +
+                                   std::to_string(id) + (id == 0 ? " (the name)" : " (the score)"));
+    std::vector<int32_t> labels;
+    for (uint16_t field : {uint16_t(4), uint16_t(5)})
+        for (size_t i = 0; i < 4; ++i)
+            labels.push_back(fieldNumber(podium, field, 1 + i));
+    checkLabels(bundle, *scriptNamed(bundle, fieldRows(podium, 9)[0]->values[1].text), 1, labels);
 }
 
 // The list of a per-edition table has a row for the bundle's edition.
@@ -969,6 +979,8 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
             checkPerformance(bundle, script);
         else if (script.kind == "character-list")
             checkCharacterList(bundle, script);
+        else if (script.kind == "podium")
+            checkPodium(bundle, script);
         else
             checkScenery(bundle, script);
     }

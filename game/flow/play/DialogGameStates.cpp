@@ -7,6 +7,8 @@
 #include "game/content/environment/Environment.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/Player.h"
+#include "game/content/widgets/ScrollingListMolecule.h"
+#include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/events/EMEventQueue.h"
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/play/BaseGameScene.h"
@@ -130,38 +132,53 @@ void FalseClickDialogState::handleEvent(const EMEvent& event) {
 void AwardCabinetDialogState::enter() {
     DialogGameState::enter();
     pictures_.clear();
+    list_ = nullptr;
     Set* set = getSet();
     const Player* player = set->getPlayer(set->awardCabinetPlayer());
     const EnvironmentList* environments = EnvironmentList::current();
     if (player == nullptr || environments == nullptr)
         return;
-    // The picture each row prints, in row order. The dialog layout's first text box shows
-    // the player's name, and its list 5 a row per picture (the award-list picture of the
-    // destination, the prize picture), once the layout builds text boxes and lists.
+    if (ScreenLayout* layout = getDialogLayout()) {
+        TextBoxMolecule* name = nullptr;
+        if (layout->getFirstTextBox(name))
+            name->getVisual()->setText(player->getName());
+        layout->findScrollingList(AWARD_LIST, list_);
+    }
     const int32_t count = environments->getCount();
     const int32_t reached = std::clamp<int32_t>(player->getDestinationsReached(), 0, count);
-    MMPictureReference printed;
+    MMPictureReference shown, printed;
     for (int32_t i = 0; i < reached; ++i) {
+        environments->getAwardListPicture(shown, i);
         environments->getArrivalPicture(printed, i);
-        pictures_.push_back(printed.getId());
+        addRow(shown, printed);
     }
     for (int32_t e = 0; e < count; ++e)
         for (int32_t level = 0; level < 3; ++level)
             if (player->hasAward(e, level)) {
+                environments->getPrizePicture(shown, e, level);
                 environments->getPrizeCabinetPicture(printed, e, level);
-                pictures_.push_back(printed.getId());
+                addRow(shown, printed);
             }
+}
+
+void AwardCabinetDialogState::addRow(const MMPictureReference& shown,
+                                     const MMPictureReference& printed) {
+    // The row's value is its place in the list, the place of the picture it prints.
+    if (list_ != nullptr)
+        list_->addPictureRow(shown, shown, static_cast<int32_t>(pictures_.size()),
+                             MMPictureReference(), MMRect());
+    pictures_.push_back(printed.getId());
 }
 
 void AwardCabinetDialogState::exit() {
     DialogGameState::exit();
     pictures_.clear();
+    list_ = nullptr;
 }
 
 void AwardCabinetDialogState::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_AWARD_SELECTED) {
-        // The row's value is its place in the list: the chosen row prints, whichever shows
-        // first.
+        // The chosen row prints, whichever row shows first.
         if (event.a >= 0 && event.a < static_cast<int32_t>(pictures_.size()))
             print(MMPictureReference(pictures_[size_t(event.a)]));
     } else if (event.type == EVENT_OK) {

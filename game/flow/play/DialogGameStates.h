@@ -16,6 +16,7 @@
 
 class MMPictureReference;
 class ScreenLayout;
+class ScrollingListMolecule;
 
 class DialogGameState : public BaseGameState {
   public:
@@ -95,10 +96,16 @@ class AwardCabinetDialogState : public DialogGameState {
 
     // The picture each row prints, in row order.
     const std::vector<int32_t>& getPictures() const { return pictures_; }
+    // The dialog layout's list 5 while open, or null.
+    ScrollingListMolecule* getAwardList() const { return list_; }
 
   protected:
     virtual void print(const MMPictureReference& picture);
 
   private:
+    // A row of the list shows the picture; choosing it prints the other.
+    void addRow(const MMPictureReference& shown, const MMPictureReference& printed);
+
     std::vector<int32_t> pictures_;
+    ScrollingListMolecule* list_ = nullptr; // the dialog layout's
 };

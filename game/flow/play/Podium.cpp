@@ -4,6 +4,7 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UUStrings.h"
 #include "game/content/questions/User.h"
+#include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/Set.h"
 #include "game/flow/program/ScreenLayout.h"
@@ -90,8 +91,8 @@ std::unique_ptr<ScreenLayout> Podium::makeLayout(uint16_t field) const {
 }
 
 void Podium::setName(const char* name) {
-    // The base layout's text box 0 shows it once the layout builds text boxes.
     UUCopyString(name != nullptr ? name : "", name_, NAME_SIZE);
+    showText(NAME_BOX, name_);
 }
 
 void Podium::setScore(int16_t score) {
@@ -130,8 +131,14 @@ void Podium::showHighlighted() {
 }
 
 void Podium::showScoreText() {
-    // The base layout's text box 2 shows it once the layout builds text boxes.
     std::snprintf(scoreText_, sizeof scoreText_, "%d", score_);
+    showText(SCORE_BOX, scoreText_);
+}
+
+void Podium::showText(uint32_t box, const char* text) {
+    TextBoxMolecule* found = nullptr;
+    if (base_ && base_->findTextBox(box, found))
+        found->getVisual()->setText(text);
 }
 
 void Podium::computeLevel() {

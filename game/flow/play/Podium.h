@@ -17,6 +17,9 @@ class Podium {
     static constexpr uint16_t KIND = 12;
     static constexpr int32_t NAME_SIZE = 256;
     static constexpr int32_t LEVELS = 4;
+    // The base layout's text boxes: the player's name and the score.
+    static constexpr uint32_t NAME_BOX = 0;
+    static constexpr uint32_t SCORE_BOX = 2;
     // Podium record fields (u16 field number at byte 0, the value at byte 2).
     enum Field : uint16_t {
         POINTS = 0,
@@ -63,8 +66,9 @@ class Podium {
     void showHighlighted();
     bool isHighlighted() const { return highlightedLook_; }
 
+    ScreenLayout* getBaseLayout() const { return base_.get(); }
     int16_t getLevel() const { return level_; }
-    // What the score text box shows.
+    // The score as its text box shows it.
     const char* getScoreText() const { return scoreText_; }
     // The label the level animation was last told to play, or -1.
     int32_t getPlayedLabel() const { return playedLabel_; }
@@ -75,6 +79,7 @@ class Podium {
   private:
     void add(int16_t points);
     void showScoreText();
+    void showText(uint32_t box, const char* text);
     void computeLevel();
     // The score text, then the level: a rise plays the new level's rising label, a fall its
     // static label.

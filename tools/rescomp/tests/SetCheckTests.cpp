@@ -1,6 +1,6 @@
 // The checker's rules for the game screen: the per-edition table of Set records, the Set
-// record with a podium for each of four players, the podiums' points, layouts, levels and
-// level animation, the music list and the switchable picture.
+// record with a podium for each of four players, the podiums' points, layouts with the name
+// and score boxes, levels and level animation, the music list and the switchable picture.
 #include "ContentFixture.h"
 
 #include <string>
@@ -46,7 +46,7 @@ scripts:
     kind: podium
     rows:
       - [0, {script: points}]
-      - [1, {script: layout}]
+      - [1, {script: podium-base}]
       - [2, {script: layout}]
       - [3, {script: layout}]
       - [4, 1, 2, 3, 4]
@@ -56,6 +56,25 @@ scripts:
       - [8, 10, 20, 30, 0]
       - [9, {script: podium-animation}]
       - [11, 100, 400]
+  - name: podium-base
+    kind: screen-layout
+    rows:
+      - [7, {script: name-box}]
+      - [7, {script: score-box}]
+  - name: name-box
+    kind: text-box
+    rows:
+      - [0, Text]
+      - [1, {i32: 1}]
+      - [2, {rect: [0, 0, 100, 20]}]
+      - [10, {i32: 0}]
+  - name: score-box
+    kind: text-box
+    rows:
+      - [0, Text]
+      - [1, {i32: 1}]
+      - [2, {rect: [0, 20, 100, 40]}]
+      - [10, {i32: 2}]
   - name: podium-animation
     kind: podium-animation
     rows:
@@ -177,6 +196,8 @@ TEST_F(ContentTest, SetRecordsAreChecked) {
          "needs field 8"},
         {"three thresholds", replaced("[6, 10, 20, 30, 0]", "[6, 10, 20, 30]"),
          "field 6 of a podium record holds 4 values"},
+        {"a base layout without the score", replaced("[10, {i32: 2}]", "[10, {i32: 3}]"),
+         "needs text box 2 (the score)"},
         {"a podium without its animation",
          replaced("      - [9, {script: podium-animation}]\n", ""), "needs field 9"},
         {"a level label the animation lacks",

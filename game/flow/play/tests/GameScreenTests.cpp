@@ -6,8 +6,10 @@
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/events/Timer.h"
 #include "game/flow/program/EditionScripts.h"
+#include "game/flow/program/ScreenLayout.h"
 
 namespace playtest {
 namespace {
@@ -25,6 +27,11 @@ class GameScreenTest : public PlayTest {
     int32_t music() const {
         const MMGenericSoundChannel* channel = set().getMusicList()->getChannel();
         return channel->isPlaying() || channel->hasPlayRequest() ? channel->soundId() : -1;
+    }
+    static const char* boxText(const Podium& podium, uint32_t box) {
+        TextBoxMolecule* found = nullptr;
+        return podium.getBaseLayout()->findTextBox(box, found) ? found->getVisual()->getText()
+                                                               : "no box";
     }
     int32_t theme() const { return set().getMusicList()->getId(0); }
 };
@@ -60,7 +67,7 @@ TEST_F(GameScreenTest, APodiumsLevelFollowsItsScore) {
     };
     std::unique_ptr<Podium> shown = podium();
     EXPECT_EQ(shown->getPlayedLabel(), 1);
-    EXPECT_STREQ(shown->getScoreText(), "0");
+    EXPECT_STREQ(boxText(*shown, Podium::SCORE_BOX), "0");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         shown->setScore(c.start);
@@ -69,8 +76,9 @@ TEST_F(GameScreenTest, APodiumsLevelFollowsItsScore) {
         EXPECT_EQ(shown->getScore(), c.score);
         EXPECT_EQ(shown->getLevel(), c.level);
         EXPECT_EQ(shown->getPlayedLabel(), c.label);
-        EXPECT_STREQ(shown->getScoreText(), c.text);
+        EXPECT_STREQ(boxText(*shown, Podium::SCORE_BOX), c.text);
     }
+    EXPECT_STREQ(boxText(*shown, Podium::NAME_BOX), "Ann");
 }
 
 // A podium is either normal or highlighted; the game's podiums start at 0, and the Set
