@@ -182,5 +182,22 @@ TEST_F(DialogTest, TheAwardCabinetPrintsTheChosenAward) {
     EXPECT_EQ(cabinet->printed.size(), 2u);
 }
 
+// On one machine the cabinet shows the awards of the player whose turn it is; in Traditional
+// (no arrangement) and in network and computer games, the local player's.
+TEST_F(DialogTest, TheCabinetShowsTheCurrentPlayerOnOneMachine) {
+    User* ann = signIn({"Ann", "Ben"});
+    startGame();
+    set().advancePlayer();
+    ASSERT_EQ(set().getCurrentPlayerIndex(), 1);
+    EXPECT_EQ(set().awardCabinetPlayer(), 0); // Traditional
+    ann->gameMode = GAME_MODE_CHALLENGE;
+    for (auto [arrangement, shown] : {std::pair<int32_t, int32_t>{User::THIS_MACHINE, 1},
+                                      {User::LOCAL_NETWORK, 0},
+                                      {User::COMPUTER_OPPONENTS, 0}}) {
+        ann->setPlayArrangement(arrangement);
+        EXPECT_EQ(set().awardCabinetPlayer(), shown) << arrangement;
+    }
+}
+
 } // namespace
 } // namespace playtest
