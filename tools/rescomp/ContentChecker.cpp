@@ -257,7 +257,8 @@ const std::vector<KindRules>& rules() {
         // The game screen of the three modes: a podium for each of the four players, the
         // screen's layout and question display, the encyclopedia page, the music list, the
         // switchable picture and the picture of remote players; Traditional's projection
-        // screen, questions per round, rounds per game and bonus questions.
+        // screen, questions per round, rounds per game and bonus questions; the layouts of
+        // the confirm-quit, encyclopedia and award-cabinet dialogs.
         {"set",
          {{0, 4, 4, {FieldType::ScriptRef}, "podium"},
           {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
@@ -269,7 +270,10 @@ const std::vector<KindRules>& rules() {
           {6, 0, 1, {FieldType::Text}, nullptr},
           {7, 0, 1, {FieldType::ScriptRef}, "music-list"},
           {8, 0, 1, {FieldType::ScriptRef}, "switchable-picture"},
-          {9, 0, 1, picture, nullptr}}},
+          {9, 0, 1, picture, nullptr},
+          {14, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {15, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {20, 1, 1, {FieldType::ScriptRef}, "screen-layout"}}},
         {"set-table", {{0, 1, 1000, {FieldType::ScriptRef}, "set"}}},
         // Points, the base, normal and highlighted layouts, the level animation's static and
         // rising labels (levels 0 to 3), the thresholds of Traditional, Challenge and

@@ -16,6 +16,9 @@ class BaseGameContext : public EMContext {
 
     // The edition's mode script; -1 when the table has no row for the edition.
     int32_t modeScript() const { return modeScript_; }
+    // The script the mode script's row of that field refers to (an in-game dialog's
+    // layout), or -1 when there is none.
+    int32_t modeScriptReference(uint16_t field) const;
 
   private:
     int32_t modeScript_;

@@ -42,6 +42,9 @@ scripts:
       - [23, 3]
       - [7, {script: music}]
       - [8, {script: switchable}]
+      - [14, {script: layout}]
+      - [15, {script: layout}]
+      - [20, {script: layout}]
   - name: podium
     kind: podium
     rows:

@@ -7,6 +7,7 @@
 #include "game/flow/modes/traditional/TraditionalStates.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/CoreGameStates.h"
+#include "game/flow/play/DialogGameStates.h"
 
 TraditionalContext::TraditionalContext(BaseGameScene* scene) : BaseGameContext(scene) {
     using Id = TraditionalSet::StateId;
@@ -36,4 +37,16 @@ TraditionalContext::TraditionalContext(BaseGameScene* scene) : BaseGameContext(s
     registerState(new TraditionalDestinationAnimationState(scene), Id::DESTINATION);
     registerState(new GameOverState(scene), Id::GAME_OVER);
     registerState(new TraditionalMapDialogState(scene), Id::MAP_DIALOG);
+    registerDialogs(scene);
+}
+
+// The in-game dialogs whose layouts the mode script names.
+void TraditionalContext::registerDialogs(BaseGameScene* scene) {
+    using Id = TraditionalSet::StateId;
+    if (const int32_t layout = modeScriptReference(AWARD_CABINET_LAYOUT); layout >= 0)
+        registerState(new AwardCabinetDialogState(scene, uint32_t(layout)), Id::AWARD_CABINET);
+    if (const int32_t layout = modeScriptReference(CONFIRM_QUIT_LAYOUT); layout >= 0)
+        registerState(new ConfirmQuitDialogState(scene, uint32_t(layout)), Id::CONFIRM_QUIT);
+    if (const int32_t layout = modeScriptReference(ENCYCLOPEDIA_LAYOUT); layout >= 0)
+        registerState(new AtlasineDialogState(scene, uint32_t(layout)), Id::ENCYCLOPEDIA);
 }

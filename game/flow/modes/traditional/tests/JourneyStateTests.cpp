@@ -1,9 +1,10 @@
 // The journey states on their own: the map as a dialog over the game, a dialog that ends
-// warp speed, and the arrival at a destination.
+// warp speed, and the arrival at a destination; the in-game dialogs over a question.
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/flow/events/EMStateLevels.h"
 #include "game/flow/modes/traditional/JourneyStates.h"
 #include "game/flow/modes/traditional/tests/TraditionalFixture.h"
+#include "game/flow/play/DialogGameStates.h"
 
 namespace traditionaltest {
 namespace {
@@ -49,6 +50,28 @@ TEST_F(JourneyTest, ADialogClosedOverWarpSpeedEndsIt) {
     ASSERT_TRUE(runUntil([&] { return stateId(1) == Id::MAP_DIALOG; }));
     post(EVENT_CLICK);
     ASSERT_TRUE(runUntilState(Id::WARP_RECOVERY, 20));
+}
+
+// Escape, the encyclopedia and the award-cabinet events each push their dialog over the
+// question, drawn from the layout the mode script names; No, Cancel and OK close them and
+// the question waits on.
+TEST_F(JourneyTest, TheInGameDialogsOpenOverTheQuestionAndClose) {
+    startAt(0);
+    const struct {
+        int32_t opening, dialog, closing;
+    } dialogs[] = {{EVENT_KEY_CANCEL, Id::CONFIRM_QUIT, EVENT_NO},
+                   {EVENT_ENCYCLOPEDIA, Id::ENCYCLOPEDIA, EVENT_CANCEL},
+                   {EVENT_AWARD_CABINET, Id::AWARD_CABINET, EVENT_OK}};
+    for (const auto& d : dialogs) {
+        post(d.opening);
+        ASSERT_TRUE(runUntil([&] { return stateId(1) == d.dialog; })) << d.dialog;
+        auto* state = static_cast<DialogGameState*>(context().getState(d.dialog));
+        ASSERT_NE(state->getDialogLayout(), nullptr) << d.dialog;
+        post(d.closing);
+        ASSERT_TRUE(runUntil([&] { return stateId(1) == -1; })) << d.dialog;
+        harness->cycles(5, STEP);
+        EXPECT_EQ(stateId(), Id::ANSWER_FIRST) << d.dialog;
+    }
 }
 
 // The arrival ends 3000 ms after the destination animation rests, whatever is clicked; the
