@@ -740,51 +740,8 @@ void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
     }
 }
 
-// The number in the first row of the field, or -1.
-int32_t numberOf(const ScriptEntry& script, uint16_t field) {
-    const ScriptRow* row = fieldRow(script, field);
-    return row != nullptr ? row->values[1].numbers[0] : -1;
-}
-
-// A button record's field, read through its parent records (field 0); -1 when none has it.
-int32_t buttonNumber(const ContentBundle& bundle, const ScriptEntry& button, uint16_t field) {
-    const ScriptEntry* record = &button;
-    for (int depth = 0; record != nullptr && depth < 99; ++depth) {
-        if (fieldRow(*record, field) != nullptr)
-            return numberOf(*record, field);
-        const ScriptRow* parent = fieldRow(*record, 0);
-        record = parent != nullptr ? scriptNamed(bundle, parent->values[1].text) : nullptr;
-    }
-    return -1;
-}
-
-// The controls of a screen layout that the game's states look for.
-struct LayoutControls {
-    std::vector<std::pair<int32_t, int32_t>> buttons; // {event code, value}
-    std::vector<int32_t> lists;                        // list ids
-    std::vector<int32_t> editFields;                   // edit-field ids
-    std::vector<const ScriptEntry*> textBoxes;
-};
-
-LayoutControls controlsOf(const ContentBundle& bundle, const ScriptEntry& layout) {
-    LayoutControls controls;
-    auto each = [&](uint16_t key, auto take) {
-        for (const ScriptRow* row : rowsOf(layout, key))
-            if (const ScriptEntry* widget = scriptNamed(bundle, row->values[1].text))
-                take(*widget);
-    };
-    for (uint16_t key : {uint16_t(4), uint16_t(5)})
-        each(key, [&](const ScriptEntry& b) {
-            controls.buttons.emplace_back(buttonNumber(bundle, b, 5), buttonNumber(bundle, b, 6));
-        });
-    each(8, [&](const ScriptEntry& l) { controls.lists.push_back(numberOf(l, 10)); });
-    each(9, [&](const ScriptEntry& e) { controls.editFields.push_back(numberOf(e, 0)); });
-    each(7, [&](const ScriptEntry& t) { controls.textBoxes.push_back(&t); });
-    return controls;
-}
-
-template <typename T> bool holds(const std::vector<T>& values, const T& value) {
-    return std::find(values.begin(), values.end(), value) != values.end();
+template <typename T> bool holds(const std::set<T>& values, const T& value) {
+    return values.count(value) != 0;
 }
 
 // The layout that the record's field names, or null.
@@ -803,8 +760,9 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
                                                  record.name + "\" needs " + what);
     };
     if (const ScriptEntry* screen = layoutAt(bundle, record, 0)) {
-        const LayoutControls c = controlsOf(bundle, *screen);
-        need(holds(c.editFields, 0), *screen, "the edit field 0 for the name");
+        const LayoutControls c = layoutControls(bundle, *screen);
+        need(std::any_of(c.edits.begin(), c.edits.end(), [](const auto& e) { return e.first == 0; }), *screen,
+             "the edit field 0 for the name");
         need(holds(c.lists, 24), *screen, "the list 24 of the users");
         need(holds(c.buttons, {18, 0}), *screen, "an OK button (18, value 0)");
         need(holds(c.buttons, {28, 0}), *screen, "a delete button (28, value 0)");
@@ -813,7 +771,7 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
         const ScriptEntry* dialog = layoutAt(bundle, record, field);
         if (dialog == nullptr)
             continue;
-        const LayoutControls c = controlsOf(bundle, *dialog);
+        const LayoutControls c = layoutControls(bundle, *dialog);
         need(holds(c.buttons, {10, 0}) && holds(c.buttons, {11, 0}), *dialog,
              "a Yes button (10, value 0) and a No button (11, value 0)");
         need(!c.textBoxes.empty(), *dialog, "a text box for its question");
@@ -830,10 +788,9 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
 // A podium's base layout has the name's and the score's text boxes (ids 0 and 2), and its
 // level animation comes to rest at every label a level plays.
 void checkPodium(const ContentBundle& bundle, const ScriptEntry& podium) {
-    const LayoutControls controls = controlsOf(bundle, *layoutAt(bundle, podium, 1));
+    const LayoutControls controls = layoutControls(bundle, *layoutAt(bundle, podium, 1));
     for (int32_t id : {0, 2})
-        if (std::none_of(controls.textBoxes.begin(), controls.textBoxes.end(),
-                         [&](const ScriptEntry* box) { return numberOf(*box, 10) == id; }))
+        if (!controls.textBoxIds.count(id))
             throw ContentError(fieldRow(podium, 1)->place,
                                "the base layout of the podium \"" + podium.name + "\" needs text box " +
                                    std::to_string(id) + (id == 0 ? " (the name)" : " (the score)"));

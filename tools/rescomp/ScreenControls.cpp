@@ -59,18 +59,10 @@ std::optional<int32_t> buttonField(const ContentBundle& bundle, const ScriptEntr
     return std::nullopt;
 }
 
-struct Controls {
-    std::set<std::pair<int32_t, int32_t>> buttons;                // {event, value}
-    std::vector<std::pair<int32_t, std::vector<int32_t>>> groups; // event, values in order
-    std::vector<std::pair<int32_t, int32_t>> edits;               // {id, maximum length}
-    std::set<int32_t> lists;
-    std::set<int32_t> textBoxIds;
-    size_t firstTextBoxTexts = 0;
-    bool hasTextBox = false;
-};
+} // namespace
 
-Controls controlsOf(const ContentBundle& bundle, const ScriptEntry& layout) {
-    Controls controls;
+LayoutControls layoutControls(const ContentBundle& bundle, const ScriptEntry& layout) {
+    LayoutControls controls;
     const auto button = [&](const ScriptEntry& record) {
         return std::pair{buttonField(bundle, record, 5).value_or(0),
                          buttonField(bundle, record, 6).value_or(0)};
@@ -93,14 +85,14 @@ Controls controlsOf(const ContentBundle& bundle, const ScriptEntry& layout) {
     for (const ScriptEntry* list : recordsOf(bundle, layout, 8))
         controls.lists.insert(number(*list, 10).value_or(0));
     for (const ScriptEntry* box : recordsOf(bundle, layout, 7)) {
-        if (!controls.hasTextBox)
-            controls.firstTextBoxTexts = rowsOf(*box, 9).size();
-        controls.hasTextBox = true;
+        controls.textBoxes.push_back(box);
         if (auto id = number(*box, 10))
             controls.textBoxIds.insert(*id);
     }
     return controls;
 }
+
+namespace {
 
 // What one screen must hold.
 struct Needs {
@@ -175,7 +167,7 @@ void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRo
     const ScriptEntry* layout = named(bundle, at.values[1].text);
     if (layout == nullptr)
         return;
-    const Controls controls = controlsOf(bundle, *layout);
+    const LayoutControls controls = layoutControls(bundle, *layout);
     const auto fail = [&](const std::string& what) {
         throw ContentError(at.place,
                            std::string(needs.screen) + " (\"" + layout->name + "\") needs " + what);
@@ -211,7 +203,8 @@ void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRo
     for (int32_t id : needs.textBoxIds)
         if (!controls.textBoxIds.count(id))
             fail("a text box with id " + std::to_string(id));
-    if (needs.firstTextBoxTexts > 0 && controls.firstTextBoxTexts < needs.firstTextBoxTexts)
+    const size_t firstTextBoxTexts = controls.textBoxes.empty() ? 0 : rowsOf(*controls.textBoxes[0], 9).size();
+    if (needs.firstTextBoxTexts > 0 && firstTextBoxTexts < needs.firstTextBoxTexts)
         fail("a first text box with " + std::to_string(needs.firstTextBoxTexts) +
              " alternative texts");
 }

@@ -6,5 +6,21 @@
 
 #include "tools/rescomp/ContentBundle.h"
 
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+struct LayoutControls {
+    std::set<std::pair<int32_t, int32_t>> buttons;                // {event, value}
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> groups; // event, values in order
+    std::vector<std::pair<int32_t, int32_t>> edits;               // {id, maximum length}
+    std::set<int32_t> lists;
+    std::set<int32_t> textBoxIds;
+    std::vector<const ScriptEntry*> textBoxes; // in the layout's order
+};
+
+LayoutControls layoutControls(const ContentBundle& bundle, const ScriptEntry& layout);
+
 // Throws a ContentError at the layout row of the first screen that lacks a control.
 void checkSetupControls(const ContentBundle& bundle, const ScriptEntry& setup);
