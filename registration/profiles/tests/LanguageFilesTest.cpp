@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace {
@@ -45,6 +47,36 @@ std::set<int> namedIds() {
             ids.insert(first + n);
     }
     return ids;
+}
+
+// Strings the same in every language: the product's name, addresses, blanks,
+// the posting protocol's codes, the program's version, the mail-in address,
+// suffixes II to V and the age ranges.
+const std::set<int> sameEverywhere = {117, 118, 120, 122,  127,  129,  177,  183,  184, 185, 186,
+                                      553, 554, 555, 556,  557,  558,  559,  560,  561, 562, 636,
+                                      637, 638, 639, 1575, 1576, 1577, 1578, 1579, 1580};
+// Controls the same in every language: OK buttons and the publisher's name.
+const std::set<int> sameControlsEverywhere = {IDOK, 1154, 1155, 1602};
+
+// Place names (states, provinces, countries, prefectures), which may be
+// written as in English.
+bool isPlaceName(int id) {
+    return (id >= IDS_US_STATES && id < IDS_US_STATES + 63) ||
+           (id >= IDS_COUNTRY_NAMES && id < IDS_COUNTRY_NAMES + COUNTRY_COUNT) ||
+           (id >= IDS_JAPAN_PREFECTURES && id < IDS_JAPAN_PREFECTURES + 47) ||
+           (id >= IDS_BRAZIL_STATES && id < IDS_BRAZIL_STATES + 27);
+}
+
+bool hasLetters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalpha(c) != 0; });
+}
+
+std::string decoded(const std::string& text, unsigned codePage) {
+    Mbcs::setCodePage(codePage);
+    std::string utf8 = Mbcs::toUtf8(text);
+    Mbcs::setCodePage(1252);
+    return utf8;
 }
 
 } // namespace
@@ -91,4 +123,48 @@ TEST(LanguageFiles, ServeTheirLanguage) {
     EXPECT_EQ(Mbcs::toUtf8(GetCountryName(76).str()), "\xe6\x97\xa5\xe6\x9c\xac"); // Japan
     Mbcs::setCodePage(1252);
     AfxSetResourceHandle(RegOwnResources().instance());
+}
+
+// Every text of the wizard is translated, except names, codes and addresses,
+// which stay as the wizard has them.
+TEST(LanguageFiles, LeaveNoTextInEnglish) {
+    struct Exceptions {
+        const char* file;
+        std::set<int> strings; // the same as in English in this language
+    };
+    const Exceptions exceptions[] = {{"PRZNVFRA.res", {178 /* CPA */}}, {"PRZNVJPN.res", {}}};
+    for (const Exceptions& language : exceptions) {
+        std::optional<ResourceFileContents> contents =
+            ResourceFile::readFile(std::string(ZV_PROGRAM_DIR) + "/" + language.file);
+        ASSERT_TRUE(contents) << language.file;
+        for (const StringTableEntry& entry : RegOwnStrings()) {
+            const int id = static_cast<int>(entry.id);
+            const std::string english = decoded(entry.text, 1252);
+            const std::string text = decoded(contents->strings[entry.id], contents->codePage);
+            if (sameEverywhere.count(id) != 0) {
+                EXPECT_EQ(text, english) << language.file << " string " << id;
+            } else if (!isPlaceName(id) && language.strings.count(id) == 0 && hasLetters(english)) {
+                EXPECT_NE(text, english) << language.file << " string " << id;
+            }
+        }
+        for (const auto& [dialogId, dialog] : contents->dialogs) {
+            const DialogTemplate* own = RegOwnResources().dialog(MAKEINTRESOURCEA(dialogId));
+            ASSERT_NE(own, nullptr) << dialogId;
+            if (hasLetters(own->caption)) {
+                EXPECT_NE(decoded(dialog.caption, contents->codePage), decoded(own->caption, 1252))
+                    << language.file << " caption of " << dialogId;
+            }
+            for (const DialogControl& control : own->controls) {
+                auto translated = std::find_if(
+                    dialog.controls.begin(), dialog.controls.end(),
+                    [&](const DialogControl& other) { return other.id == control.id; });
+                ASSERT_NE(translated, dialog.controls.end()) << dialogId << " " << control.id;
+                if (hasLetters(control.text) && sameControlsEverywhere.count(control.id) == 0) {
+                    EXPECT_NE(decoded(translated->text, contents->codePage),
+                              decoded(control.text, 1252))
+                        << language.file << " dialog " << dialogId << " control " << control.id;
+                }
+            }
+        }
+    }
 }
