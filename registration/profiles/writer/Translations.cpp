@@ -354,7 +354,7 @@ const std::map<int, std::string> frenchTexts = {
     {1526, "Encart, brochure ou publicité postale"},
     {1527, "Offre sur Internet"},
     {1528, "Publicité dans un magazine"},
-    {1529, "Acheté au travail ou lors d'une vente au personnel"},
+    {1529, "Acheté au travail (vente au personnel)"},
     {1530, "Acheté pour une bibliothèque"},
     {1531, "Acheté pour une école"},
     {1532, "Magasin"},
