@@ -14,6 +14,7 @@
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/StageWindow.h"
 #include "game/flow/program/TheApplication.h"
+#include "game/flow/program/tests/StageScreenshot.h"
 #include "platform/kernel/InstanceLock.h"
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/kernel/StringTable.h"
@@ -22,7 +23,6 @@
 #include "platform/window/Display.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -108,28 +108,6 @@ uint32_t stagePixel(HWND window, int32_t x, int32_t y) {
 void press(HWND window, int key) {
     InjectKey(window, key, true);
     InjectKey(window, key, false);
-}
-
-// A PNG of the stage in the presented frame, for the README, when ZV_SCREENSHOT names a file.
-void saveScreenshot(HWND window) {
-    const char* path = std::getenv("ZV_SCREENSHOT");
-    PresentedFrame frame;
-    if (path == nullptr || !ReadPresentedFrame(window, &frame))
-        return;
-    const MMRect stage = centreStageRect(frame.width, frame.height);
-    std::vector<uint8_t> rgb;
-    for (int32_t y = stage.top; y < stage.bottom; ++y)
-        for (int32_t x = stage.left; x < stage.right; ++x) {
-            const uint32_t p = frame.pixels[size_t(y) * frame.width + size_t(x)];
-            rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 640;
-    image.height = 480;
-    image.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&image, path, 0, rgb.data(), 640 * 3, nullptr);
-    png_image_free(&image);
 }
 
 class GameProgramTest : public ::testing::Test {

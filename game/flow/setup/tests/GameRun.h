@@ -248,14 +248,20 @@ class GameRunTest : public ::testing::Test {
 
     // The users of the users file in the test's data folder, read with the demo scripts.
     std::vector<std::string> savedUsers() {
+        std::vector<std::string> out;
+        readSavedUsers([&](UserList& users) {
+            for (int16_t i = 0; i < users.userCount(); ++i)
+                out.emplace_back(users.getUserAt(i)->getName());
+        });
+        return out;
+    }
+    // Hands the users file in the test's data folder, read with the demo scripts, to the reader.
+    void readSavedUsers(const std::function<void(UserList&)>& reader) {
         std::unique_ptr<MMScriptLoader> scripts(
             MMOpenScriptFile(UUPath((programFolder + "/").c_str()), names[0].c_str()));
         GameWide::editionIndex = 2;
         UserList users;
-        std::vector<std::string> out;
-        for (int16_t i = 0; i < users.userCount(); ++i)
-            out.emplace_back(users.getUserAt(i)->getName());
-        return out;
+        reader(users);
     }
 
     RecordingBoxes boxes;
