@@ -8,6 +8,7 @@
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxMouse.h"
+#include "game/content/widgets/TextBoxVisual.h"
 #include "game/flow/events/EMContext.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
@@ -105,6 +106,23 @@ class WholeGameTest : public GameRunTest {
         InjectText(window, number); // typed, as the display takes an answer's number
         return waitFor([at] { return stateId() != at; }, "the answer taken");
     }
+    // Whether the presented frame shows the box's dark text over the scenery: drawn above
+    // the environment's views and the projection screen.
+    static bool showsText(HWND window, const TextBoxVisual* box) {
+        PresentedFrame frame;
+        if (!ReadPresentedFrame(window, &frame) || frame.width <= 0)
+            return false;
+        const MMRect stage = centreStageRect(frame.width, frame.height);
+        const MMRect area = box->getBoundsRect();
+        for (int32_t y = area.top; y < area.bottom; ++y)
+            for (int32_t x = area.left; x < area.right; ++x) {
+                const uint32_t p =
+                    frame.pixels[size_t(stage.top + y) * frame.width + size_t(stage.left + x)];
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 0x140)
+                    return true;
+            }
+        return false;
+    }
     // Answers right, then clicks the explanation away.
     bool answerRightAndGoOn(HWND window) {
         if (!answer(window, true) || !waitForState(Id::EXPLANATION, "the explanation"))
@@ -116,7 +134,7 @@ class WholeGameTest : public GameRunTest {
 
 TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFileKeepsIt) {
     uint32_t chosenPack = 0;
-    bool packChanged = false;
+    bool packChanged = false, questionShown = false;
     int32_t modeChosen = -1, stepAtTheMap = -1, scoreAtTheMap = -1;
     const int result = runGame([&](HWND window) {
         if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
@@ -152,6 +170,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
         if (!waitForState(Id::ANSWER_FIRST, "the first question"))
             return;
         settle();
+        questionShown = showsText(window, set().getQuestionDisplay()->getQuestionBox());
         saveScreenshot(window);
         if (!answer(window, false))
             return;
@@ -178,6 +197,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(modeChosen, GAME_MODE_TRADITIONAL);
     EXPECT_TRUE(packChanged);
+    EXPECT_TRUE(questionShown);
     EXPECT_EQ(stepAtTheMap, 1);
     EXPECT_EQ(scoreAtTheMap, 20); // nothing for the second try, 10 for each first one
     readSavedUsers([&](UserList& users) {
