@@ -1,7 +1,8 @@
 // The whole game played through on the headless display from the demo content: the intro
 // skipped, a new player signed in, the Traditional mode and a pack chosen in the set-up,
 // a round answered at the keyboard (the answer read from the question shown), the map, the
-// next round, and the game left by closing the window; the users file keeps the journey.
+// next round, and the game left through its confirm-quit dialog and the credits; the
+// users file keeps the journey.
 #include "game/content/environment/ViewLayout.h"
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/User.h"
@@ -52,12 +53,12 @@ class WholeGameTest : public GameRunTest {
                                 : nullptr;
     }
     // The id of the Traditional state current on level 0, or -1.
-    static int32_t stateId() {
+    static int32_t stateId(int32_t level = 0) {
         TraditionalScene* scene = traditional();
         EMContext* context = scene != nullptr ? scene->getContext() : nullptr;
         if (context == nullptr)
             return -1;
-        EMState* current = context->getLevels().getCurrent(0);
+        EMState* current = context->getLevels().getCurrent(level);
         for (int32_t id = 0; id <= Id::LAST_STATE; ++id)
             if (current != nullptr && current == context->getState(id))
                 return id;
@@ -190,7 +191,13 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
         click(window, 320, 240);
         if (!answerRightAndGoOn(window) || !waitForState(Id::ANSWER_FIRST, "the next question"))
             return;
-        InjectCloseRequest(window); // the game left half-way through the round
+        // The game left half-way through the round: Escape, Yes, then the credits.
+        press(window, KEY_ESCAPE);
+        if (!waitFor([] { return stateId(1) == Id::CONFIRM_QUIT; }, "the confirm-quit dialog"))
+            return;
+        settle();
+        press(window, KEY_RETURN);
+        quitThroughTheCredits(window);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
