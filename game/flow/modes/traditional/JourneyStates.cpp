@@ -87,6 +87,7 @@ void TraditionalMapProgressState::enter() {
     if (environment != nullptr)
         environment->moveMapProgress(&ANIMATION_DONE);
     quietCast();
+    stopMusic();
     createTimer();
     startTimer(SHOW_TIME);
     if (environment != nullptr)
@@ -116,6 +117,7 @@ void TraditionalMapProgressState::exit() {
     if (Environment* environment = Environment::getCurrent())
         environment->stopMapProgressAnimation();
     enableIdle();
+    playMusic(0);
     SimpleCharacterPerformanceState::exit();
 }
 
@@ -173,6 +175,7 @@ TraditionalDestinationAnimationState::~TraditionalDestinationAnimationState() {
 
 void TraditionalDestinationAnimationState::enter() {
     quietCast();
+    stopMusic();
     Environment* environment = Environment::getCurrent();
     if (environment != nullptr) {
         MMPictureReference picture;
@@ -214,6 +217,7 @@ void TraditionalDestinationAnimationState::exit() {
     if (Environment* environment = Environment::getCurrent())
         environment->createMapProgressAnimation(getGameScene());
     enableIdle();
+    playMusic(0);
     CoreGameState::exit();
 }
 
@@ -287,6 +291,7 @@ void WarpSpeedState::startWarp() {
         warp_->play(1);
     }
     quietCast();
+    stopMusic();
     for (int32_t i = 0; i < WARP_CHARACTERS; ++i)
         if (Character* member = character(i))
             member->perform(WARP_PERFORMANCE);
@@ -344,6 +349,7 @@ void TraditionalMapDialogState::enter() {
     if (ambientWasRunning_)
         environment->stopAmbientAnimation();
     quietCast();
+    stopMusic();
     dropCatcher();
     const EMEvent click{EVENT_CLICK, 0, 0, 0};
     catcher_.reset(new (std::nothrow) InputGrabberMolecule(getGameScene(), MMRect(0, 0, 640, 480),
@@ -364,6 +370,7 @@ void TraditionalMapDialogState::exit() {
     if (ambientWasRunning_ && environment != nullptr)
         environment->startAmbientAnimation();
     enableIdle();
+    playMusic(0);
     if (environment != nullptr)
         environment->stopMapProgressAnimation();
     dropCatcher();

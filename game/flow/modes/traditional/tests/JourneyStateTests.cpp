@@ -1,5 +1,7 @@
 // The journey states on their own: the map as a dialog over the game, a dialog that ends
-// warp speed, and the arrival at a destination; the in-game dialogs over a question.
+// warp speed, the arrival at a destination and the music around the map; the in-game dialogs
+// over a question.
+#include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/flow/events/EMStateLevels.h"
 #include "game/flow/modes/traditional/JourneyStates.h"
@@ -72,6 +74,19 @@ TEST_F(JourneyTest, TheInGameDialogsOpenOverTheQuestionAndClose) {
         harness->cycles(5, STEP);
         EXPECT_EQ(stateId(), Id::ANSWER_FIRST) << d.dialog;
     }
+}
+
+// The map's progress stops the music and its end plays the user's track again.
+TEST_F(JourneyTest, TheMapProgressStopsTheMusicUntilItEnds) {
+    startAt(1);
+    const MMGenericSoundChannel* music = set().getMusicList()->getChannel();
+    ASSERT_TRUE(music->isPlaying());
+    openState(Id::MAP_PROGRESS);
+    ASSERT_EQ(stateId(), Id::MAP_PROGRESS);
+    EXPECT_FALSE(music->isPlaying());
+    post(EVENT_CLICK);
+    ASSERT_TRUE(runUntilState(Id::NEXT_ROUND, 20));
+    EXPECT_TRUE(music->isPlaying());
 }
 
 // The arrival ends 3000 ms after the destination animation rests, whatever is clicked; the
