@@ -1,6 +1,7 @@
 // The game program: its string table, cursors, message boxes and scenes, then the game.
 // SIGINT and SIGTERM end it the normal way, as a quit request to the main thread.
 #include "game/content/environment/ViewLayout.h"
+#include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/program/GameCursors.h"
 #include "game/flow/program/GameStrings.h"
@@ -25,6 +26,8 @@ void installScenes() {
                          [](Stage* stage) -> MMScene* { return new SetupScene(stage); });
     Stage::setSceneMaker(Stage::TRADITIONAL_SCENE,
                          [](Stage* stage) -> MMScene* { return new TraditionalScene(stage); });
+    Stage::setSceneMaker(Stage::CHALLENGE_SCENE,
+                         [](Stage* stage) -> MMScene* { return new ChallengeScene(stage); });
 }
 
 } // namespace

@@ -16,11 +16,6 @@ class EmptyScene : public BaseScene {
     std::unique_ptr<EMContext> createContext() override;
 };
 
-class ChallengeScene : public EmptyScene {
-  public:
-    explicit ChallengeScene(Stage* stage) : EmptyScene(stage, "ChallengeScene") {}
-};
-
 class CompetitionScene : public EmptyScene {
   public:
     explicit CompetitionScene(Stage* stage) : EmptyScene(stage, "CompetitionScene") {}

@@ -76,7 +76,7 @@ Stage::Stage(StageWindow* window, const MMRect& stageRect)
     scenes_[SETUP_SCENE] = makeScene(this, SETUP_SCENE, "SetupScene");
     scenes_[CREDITS_SCENE] = new CreditsScene(this);
     scenes_[TRADITIONAL_SCENE] = makeScene(this, TRADITIONAL_SCENE, "TraditionalScene");
-    scenes_[CHALLENGE_SCENE] = makeScene<ChallengeScene>(this, CHALLENGE_SCENE);
+    scenes_[CHALLENGE_SCENE] = makeScene(this, CHALLENGE_SCENE, "ChallengeScene");
     scenes_[COMPETITION_SCENE] = makeScene<CompetitionScene>(this, COMPETITION_SCENE);
     if (getSoundManager() != nullptr)
         soundChannel_ = new MMGenericSoundChannel(*getSoundManager());

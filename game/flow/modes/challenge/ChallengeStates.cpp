@@ -1,0 +1,253 @@
+#include "game/flow/modes/challenge/ChallengeStates.h"
+
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/Character.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/players/AIPlayer.h"
+#include "game/content/questions/User.h"
+#include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/flow/events/EMEventQueue.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/play/BaseGameScene.h"
+
+namespace {
+
+constexpr int32_t HOST_IDLE = 290;
+
+CharacterManager* cast() {
+    return CastWide::characterManager;
+}
+
+bool currentIsHuman(const Set* set) {
+    const Player* player = set->getCurrentPlayer();
+    return player == nullptr || player->isHuman();
+}
+
+void stopCharacter(Character* character) {
+    if (character != nullptr)
+        character->stopPerformance();
+}
+
+} // namespace
+
+ChallengeSet* ChallengePerformanceState::getChallengeSet() const {
+    return static_cast<ChallengeSet*>(getSet());
+}
+
+void ChallengePerformanceState::performOnHost() {
+    const EMEvent done = doneEvent();
+    if (Character* character = host())
+        character->perform(performanceId_, &done);
+    else
+        EMEventQueue::postToCurrent(done);
+}
+
+Character* ChallengePerformanceState::host() {
+    return cast() != nullptr ? cast()->getHost() : nullptr;
+}
+
+Character* ChallengePerformanceState::crisisCharacter() {
+    return cast() != nullptr ? cast()->getCharacter(ChallengeSet::crisisCharacter()) : nullptr;
+}
+
+void ChallengeItsYourTurnState::enter() {
+    Set* set = getSet();
+    set->highlightPodium(set->getCurrentPlayerIndex());
+    catchSkipAreaClicks();
+    ChallengePerformanceState::enter();
+}
+
+void ChallengeItsYourTurnState::choosePerformance() {
+    const Set* set = getSet();
+    const Player* player = set->getCurrentPlayer();
+    switch (player != nullptr ? getAnnouncementKind(player) : 1) {
+    case 0:
+        performanceId_ = HOST_OPPONENT;
+        break;
+    case 1:
+        performanceId_ = YOUR_TURN;
+        break;
+    default:
+        performanceId_ = PLAYER_AT_SEAT + set->seatOf(set->getCurrentPlayerIndex());
+    }
+}
+
+void ChallengeItsYourTurnState::chooseNextState() {
+    nextStateId_ = ChallengeSet::AI_PLAYER_READY;
+}
+
+bool ChallengeItsYourTurnState::shouldPerform() {
+    return ChallengeSet::arrangement() != 0;
+}
+
+void ChallengeAIPlayerReadyState::enter() {
+    catchSkipAreaClicks();
+    ChallengePerformanceState::enter();
+}
+
+void ChallengeAIPlayerReadyState::handleEvent(const EMEvent& event) {
+    if (event.type != EVENT_CLICK) {
+        ChallengePerformanceState::handleEvent(event);
+        return;
+    }
+    stopPerformance();
+    const Character* theHost = host();
+    const int32_t last = theHost != nullptr ? theHost->getCurrentPerformance() : -1;
+    const bool armUp = last >= ChallengeTessalyRaisesArmState::RAISES_ARM &&
+                       last <= ChallengeGoState::STOPWATCH_RUNNING;
+    openQuery(armUp ? ChallengeSet::GO : ChallengeSet::RAISES_ARM);
+}
+
+Character* ChallengeAIPlayerReadyState::opponentCharacter() const {
+    if (ChallengeSet::arrangement() != User::COMPUTER_OPPONENTS || currentIsHuman(getSet()))
+        return nullptr;
+    const auto* opponent = static_cast<const AIPlayer*>(getSet()->getCurrentPlayer());
+    const std::optional<int16_t> index = opponent->getCharacterIndex();
+    return index && cast() != nullptr ? cast()->getCharacter(*index) : nullptr;
+}
+
+void ChallengeAIPlayerReadyState::choosePerformance() {
+    if (ChallengeSet::arrangement() != User::COMPUTER_OPPONENTS || currentIsHuman(getSet()))
+        return;
+    const auto* opponent = static_cast<const AIPlayer*>(getSet()->getCurrentPlayer());
+    const bool inCrisis = opponent->getCharacterIndex() == ChallengeSet::crisisCharacter();
+    performanceId_ = inCrisis ? READY_IN_CRISIS : READY;
+}
+
+void ChallengeAIPlayerReadyState::chooseNextState() {
+    nextStateId_ = ChallengeSet::RAISES_ARM;
+}
+
+bool ChallengeAIPlayerReadyState::shouldPerform() {
+    return !currentIsHuman(getSet());
+}
+
+void ChallengeAIPlayerReadyState::perform() {
+    const EMEvent done = doneEvent();
+    if (Character* character = opponentCharacter())
+        character->perform(performanceId_, &done);
+    else
+        EMEventQueue::postToCurrent(done);
+}
+
+void ChallengeAIPlayerReadyState::stopPerformance() {
+    stopCharacter(opponentCharacter());
+}
+
+void ChallengeTessalyRaisesArmState::enter() {
+    catchSkipAreaClicks();
+    skippable_ = false;
+    ChallengePerformanceState::enter();
+}
+
+void ChallengeTessalyRaisesArmState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_DIALOG_CLOSED)
+        perform();
+    else if (event.type != EVENT_PERFORMANCE_CUT)
+        ChallengePerformanceState::handleEvent(event);
+}
+
+void ChallengeTessalyRaisesArmState::chooseNextState() {
+    nextStateId_ = ChallengeSet::YOUVE_GOT_60;
+}
+
+void ChallengeTessalyRaisesArmState::perform() {
+    if (Character* character = host())
+        character->setIdlePerformance(0);
+    performOnHost();
+}
+
+void ChallengeYouveGot60State::enter() {
+    catchSkipAreaClicks();
+    ChallengeSet* set = getChallengeSet();
+    set->setTimeText("60");
+    set->showTimeDisplay(true);
+    ChallengePerformanceState::enter();
+}
+
+void ChallengeYouveGot60State::choosePerformance() {
+    const bool here =
+        currentIsHuman(getSet()) || ChallengeSet::arrangement() == User::COMPUTER_OPPONENTS;
+    performanceId_ = here ? YOUR_TIME : NETWORK_TIME;
+}
+
+void ChallengeYouveGot60State::chooseNextState() {
+    nextStateId_ = ChallengeSet::GO;
+}
+
+void ChallengeGoState::enter() {
+    catchSkipAreaClicks();
+    skippable_ = false;
+    if (Character* crisis = crisisCharacter()) {
+        crisis->setIdlePerformance(CRISIS_WAITING);
+        crisis->stopPerformance();
+    }
+    ChallengePerformanceState::enter();
+}
+
+void ChallengeGoState::handleEvent(const EMEvent& event) {
+    if ((event.type == EVENT_PERFORMANCE_DONE && event.a == GO) ||
+        event.type == EVENT_PERFORMANCE_CUT) {
+        if (Character* character = host())
+            character->perform(STOPWATCH_RUNNING);
+        ChallengeSet* set = getChallengeSet();
+        if (Player* player = set->getCurrentPlayer()) {
+            player->setAnswerTimeout(static_cast<int32_t>(set->getAnswerTimeLimit()));
+            player->startAnswerTimer();
+        }
+    }
+    ChallengePerformanceState::handleEvent(event);
+}
+
+void ChallengeGoState::chooseNextState() {
+    nextStateId_ = ChallengeSet::GENERATE;
+}
+
+void ChallengeTurnTransitionState::enter() {
+    getSet()->advancePlayer();
+    catchSkipAreaClicks();
+    ChallengePerformanceState::enter();
+}
+
+void ChallengeTurnTransitionState::chooseNextState() {
+    nextStateId_ = ChallengeSet::ITS_YOUR_TURN;
+}
+
+void ChallengeStopwatchDownState::enter() {
+    ChallengeSet* set = getChallengeSet();
+    if (QuestionDisplayMolecule* display = set->getQuestionDisplay())
+        display->changeState(0);
+    if (Player* player = set->getCurrentPlayer())
+        player->endTurn();
+    catchStageClicks();
+    skippable_ = false;
+    ChallengePerformanceState::enter();
+    set->showTimeDisplay(false);
+}
+
+void ChallengeStopwatchDownState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_DIALOG_CLOSED)
+        perform();
+    else if (event.type != EVENT_PERFORMANCE_CUT)
+        ChallengePerformanceState::handleEvent(event);
+}
+
+void ChallengeStopwatchDownState::exit() {
+    if (Character* character = host())
+        character->setIdlePerformance(HOST_IDLE);
+    ChallengePerformanceState::exit();
+}
+
+void ChallengeStopwatchDownState::chooseNextState() {
+    const Set* set = getSet();
+    if (set->getCurrentPlayerIndex() < set->getPlayerCount() - 1) {
+        nextStateId_ = ChallengeSet::TURN_TRANSITION;
+        return;
+    }
+    if (Character* crisis = crisisCharacter()) {
+        crisis->setIdlePerformance(CRISIS_OVER);
+        crisis->stopPerformance();
+    }
+    nextStateId_ = ChallengeSet::HIGH_SCORE;
+}

@@ -1,0 +1,146 @@
+// The states of the Challenge's timed turn: the host calls the player, a computer opponent
+// says it is ready, the host raises an arm and announces the time, the start signal starts
+// the stopwatch and the answer timer; when the time is up the stopwatch goes down and the
+// turn passes on, or after the last player the high score follows. Stage thread only.
+#pragma once
+
+#include "game/flow/play/CharacterPerformanceStates.h"
+
+#include <cstdint>
+
+class ChallengeSet;
+class Character;
+
+// The Challenge's character-performance states: skippable, the host and the crisis
+// character at hand.
+class ChallengePerformanceState : public SimpleCharacterPerformanceState {
+  public:
+    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+
+  protected:
+    ChallengeSet* getChallengeSet() const;
+    // The host plays the performance with the done event.
+    void performOnHost();
+    static Character* host();
+    static Character* crisisCharacter();
+};
+
+class ChallengeItsYourTurnState : public ChallengePerformanceState {
+  public:
+    static constexpr int32_t HOST_OPPONENT = 290;
+    static constexpr int32_t YOUR_TURN = 103;
+    static constexpr int32_t PLAYER_AT_SEAT = 99;
+
+    using ChallengePerformanceState::ChallengePerformanceState;
+    void enter() override;
+
+  protected:
+    void choosePerformance() override;
+    void chooseNextState() override;
+    // Nobody is called when the Challenge splash set up one player (arrangement 0).
+    bool shouldPerform() override;
+    void perform() override { performOnHost(); }
+};
+
+class ChallengeAIPlayerReadyState : public ChallengePerformanceState {
+  public:
+    static constexpr int32_t READY = 83;
+    static constexpr int32_t READY_IN_CRISIS = 84;
+
+    using ChallengePerformanceState::ChallengePerformanceState;
+    void enter() override;
+    // A click after the host raised the arm or with the stopwatch goes straight to the start.
+    void handleEvent(const EMEvent& event) override;
+
+  protected:
+    void choosePerformance() override;
+    void chooseNextState() override;
+    bool shouldPerform() override;
+    // The opponent's own character says it; a network player's line is over at once.
+    void perform() override;
+    void stopPerformance() override;
+
+  private:
+    // The current player's character, when a computer opponent plays.
+    Character* opponentCharacter() const;
+};
+
+class ChallengeTessalyRaisesArmState : public ChallengePerformanceState {
+  public:
+    static constexpr int32_t RAISES_ARM = 303;
+
+    using ChallengePerformanceState::ChallengePerformanceState;
+    void enter() override;
+    // A closed dialog starts the arm again; a cut performance is ignored.
+    void handleEvent(const EMEvent& event) override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = RAISES_ARM; }
+    void chooseNextState() override;
+    void perform() override;
+};
+
+class ChallengeYouveGot60State : public ChallengePerformanceState {
+  public:
+    static constexpr int32_t NETWORK_TIME = 118;
+    static constexpr int32_t YOUR_TIME = 119;
+
+    using ChallengePerformanceState::ChallengePerformanceState;
+    // The time display shows "60".
+    void enter() override;
+
+  protected:
+    void choosePerformance() override;
+    void chooseNextState() override;
+    void perform() override { performOnHost(); }
+};
+
+class ChallengeGoState : public ChallengePerformanceState {
+  public:
+    static constexpr int32_t GO = 98;
+    static constexpr int32_t STOPWATCH_RUNNING = 305;
+    static constexpr int32_t CRISIS_WAITING = 264;
+
+    using ChallengePerformanceState::ChallengePerformanceState;
+    void enter() override;
+    // At the end of the signal, or when a dialog cut it, the stopwatch runs and the current
+    // player's answer timer starts.
+    void handleEvent(const EMEvent& event) override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = GO; }
+    void chooseNextState() override;
+    void perform() override { performOnHost(); }
+};
+
+class ChallengeTurnTransitionState : public ChallengePerformanceState {
+  public:
+    static constexpr int32_t TURN_PASSES = 96;
+
+    using ChallengePerformanceState::ChallengePerformanceState;
+    // The next player's turn.
+    void enter() override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = TURN_PASSES; }
+    void chooseNextState() override;
+    void perform() override { performOnHost(); }
+};
+
+class ChallengeStopwatchDownState : public ChallengePerformanceState {
+  public:
+    static constexpr int32_t STOPWATCH_DOWN = 304;
+    static constexpr int32_t CRISIS_OVER = 265;
+
+    using ChallengePerformanceState::ChallengePerformanceState;
+    // The question display and the time display go; the current player's turn ends.
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+    // The host idles again.
+    void exit() override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = STOPWATCH_DOWN; }
+    void chooseNextState() override;
+    void perform() override { performOnHost(); }
+};
