@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -267,13 +268,16 @@ const std::vector<KindRules>& rules() {
           {21, 0, 1, {FieldType::U16}, nullptr},
           {22, 0, 1, {FieldType::U16}, nullptr},
           {23, 0, 1, {FieldType::U16}, nullptr},
+          {4, 0, 1, {FieldType::ScriptRef}, "projection-screen"},
           {6, 0, 1, {FieldType::Text}, nullptr},
           {7, 0, 1, {FieldType::ScriptRef}, "music-list"},
           {8, 0, 1, {FieldType::ScriptRef}, "switchable-picture"},
           {9, 0, 1, picture, nullptr},
           {14, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
           {15, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {20, 1, 1, {FieldType::ScriptRef}, "screen-layout"}}},
+          {20, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {24, 0, 1, {FieldType::ScriptRef}, "text-box"},
+          {25, 0, 1, {FieldType::U16}, nullptr}}},
         {"set-table", {{0, 1, 1000, {FieldType::ScriptRef}, "set"}}},
         // Points, the base, normal and highlighted layouts, the level animation's static and
         // rising labels (levels 0 to 3), the thresholds of Traditional, Challenge and
@@ -813,6 +817,81 @@ void checkEditionRows(const ContentBundle& bundle, const ScriptEntry& script, ui
         }
 }
 
+// The performance numbers each character of the bundle has, by character id.
+std::map<int32_t, std::map<int32_t, const ScriptEntry*>> performancesByCharacter(const ContentBundle& bundle) {
+    std::map<int32_t, std::map<int32_t, const ScriptEntry*>> cast;
+    for (const auto& character : bundle.scripts) {
+        if (character.kind != "character" || fieldRow(character, 0) == nullptr)
+            continue;
+        auto& numbers = cast[fieldRow(character, 0)->values[1].numbers[0]];
+        for (const ScriptRow* row : rowsOf(character, 5)) {
+            const ScriptEntry* performance = scriptNamed(bundle, row->values[1].text);
+            for (const ScriptEntry* p = performance; p != nullptr;) {
+                if (const ScriptRow* number = fieldRow(*p, 0)) {
+                    numbers.emplace(number->values[1].numbers[0], performance);
+                    break;
+                }
+                const ScriptRow* base = fieldRow(*p, 1);
+                p = base != nullptr ? scriptNamed(bundle, base->values[1].text) : nullptr;
+            }
+        }
+    }
+    return cast;
+}
+
+// Whether the performance or one of its base records names an animation of its own.
+bool hasOwnAnimation(const ContentBundle& bundle, const ScriptEntry* performance) {
+    for (int depth = 0; performance != nullptr && depth < 99; ++depth) {
+        if (fieldRow(*performance, 3) != nullptr)
+            return true;
+        const ScriptRow* base = fieldRow(*performance, 1);
+        performance = base != nullptr ? scriptNamed(bundle, base->values[1].text) : nullptr;
+    }
+    return false;
+}
+
+// A Set record with an answer time plays the Challenge: a turn of at least a second, shown
+// in its time display over its projection screen; the crisis characters 0, 1, 3, 4 and 5
+// announce, confirm, resolve and idle, each second resolution with an animation of its own
+// (one on the base animation would load the base animations again while they are meant to
+// be away); the host calls the turns and runs the stopwatch; the computer characters 0 to 5
+// say they are ready; and some character starts each introduction series.
+void checkChallenge(const ContentBundle& bundle, const ScriptEntry& set) {
+    const ScriptRow* time = fieldRow(set, 25);
+    if (time == nullptr)
+        return;
+    if (time->values[1].numbers[0] < 1000)
+        throw ContentError(time->place, "the Challenge's answer time (field 25) is at least 1000 ms");
+    for (uint16_t field : {uint16_t(4), uint16_t(24)})
+        if (fieldRow(set, field) == nullptr)
+            throw ContentError(set.place, "the Set record \"" + set.name + "\" with an answer time needs field " +
+                                              std::to_string(field));
+    const auto cast = performancesByCharacter(bundle);
+    auto need = [&](int32_t character, std::initializer_list<int32_t> numbers) {
+        const auto found = cast.find(character);
+        for (int32_t number : numbers)
+            if (found == cast.end() || found->second.count(number) == 0)
+                throw ContentError(set.place, "the Challenge needs performance " + std::to_string(number) +
+                                                  " of character " + std::to_string(character));
+    };
+    for (int32_t crisis : {0, 1, 3, 4, 5}) {
+        need(crisis, {85, 87, 110, 255, 263, 264, 265});
+        const ScriptEntry* resolution = cast.at(crisis).at(255);
+        if (!hasOwnAnimation(bundle, resolution))
+            throw ContentError(resolution->place, "the second resolution \"" + resolution->name +
+                                                      "\" needs an animation of its own (field 3)");
+    }
+    need(2, {96, 98, 99, 100, 101, 102, 103, 118, 119, 290, 303, 304, 305});
+    for (int32_t computer = 0; computer < 6; ++computer)
+        need(computer, {83, 84});
+    for (int32_t series : {88, 104, 112}) {
+        const bool someone = std::any_of(cast.begin(), cast.end(),
+                                         [&](const auto& character) { return character.second.count(series) != 0; });
+        if (!someone)
+            throw ContentError(set.place, "the Challenge needs the series " + std::to_string(series));
+    }
+}
+
 // Rules of a record that look beyond its own rows' types: what the game
 // indexes with the values, and what the records they name must hold.
 void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
@@ -861,19 +940,23 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
                                                        " to " + std::to_string(count.most) + "; it is " +
                                                        std::to_string(value));
             }
+        checkChallenge(bundle, script);
     }
 }
 
-// A series the game modes start at 215, 223, 226 or 233 plays the following numbers while
-// some character has them; it must end before it reaches another number the modes play.
+// A series the game modes start at 88, 104, 112, 215, 223, 226 or 233 plays the following
+// numbers while some character has them; it must end before it reaches another number the
+// modes play.
 void checkSeriesGaps(const ContentBundle& bundle) {
     std::set<int32_t> numbers;
     for (const auto& script : bundle.scripts)
         if (script.kind == "performance")
             if (const ScriptRow* row = fieldRow(script, 0))
                 numbers.insert(row->values[1].numbers[0]);
-    const std::set<int32_t> played{211, 212, 213, 214, 215, 223, 226, 233, 236, 237, 238, 239, 256, 257};
-    for (int32_t start : {215, 223, 226, 233})
+    const std::set<int32_t> played{83,  84,  85,  87,  88,  94,  95,  96,  97,  98,  99,  100, 101, 102,
+                                   103, 104, 110, 112, 118, 119, 211, 212, 213, 214, 215, 223, 226, 233,
+                                   236, 237, 238, 239, 255, 256, 257, 263, 264, 265, 303, 304, 305};
+    for (int32_t start : {88, 104, 112, 215, 223, 226, 233})
         for (int32_t n = start + 1; numbers.count(start) != 0 && numbers.count(n) != 0; ++n)
             if (played.count(n) != 0)
                 throw ContentError(bundle.place, "the performance series from " + std::to_string(start) +

@@ -1,0 +1,100 @@
+// The checker's rules for the Challenge, on the demo edition with one thing changed per
+// case: the Set record's answer time, time display and projection screen, the crisis and
+// host performances, the second resolution's own animation and the introduction series.
+#include "tools/rescomp/BundleReader.h"
+#include "tools/rescomp/ContentChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+ScriptEntry& scriptOf(ContentBundle& bundle, const std::string& name) {
+    auto found = std::find_if(bundle.scripts.begin(), bundle.scripts.end(),
+                              [&](const ScriptEntry& s) { return s.name == name; });
+    EXPECT_NE(found, bundle.scripts.end()) << name;
+    return *found;
+}
+
+// Drops the rows of the field (field number at value 0), or only those naming the script.
+void dropRows(ScriptEntry& script, int32_t field, const std::string& naming = "") {
+    std::erase_if(script.rows, [&](const ScriptRow& row) {
+        return row.values[0].numbers[0] == field &&
+               (naming.empty() || row.values[1].text == naming);
+    });
+}
+
+ScriptRow& fieldOf(ScriptEntry& script, int32_t field) {
+    return *std::find_if(script.rows.begin(), script.rows.end(),
+                         [&](const ScriptRow& row) { return row.values[0].numbers[0] == field; });
+}
+
+// Character 0 gets a copy of the line under the new number.
+void addLine(ContentBundle& bundle, const std::string& line, int32_t number) {
+    ScriptEntry copy = scriptOf(bundle, line);
+    copy.name += "-" + std::to_string(number);
+    fieldOf(copy, 0).values[1].numbers[0] = number;
+    ScriptEntry& character = scriptOf(bundle, "character-0");
+    ScriptRow row = fieldOf(character, 5);
+    row.values[1].text = copy.name;
+    character.rows.push_back(row);
+    bundle.scripts.push_back(copy);
+}
+
+std::string errorOf(const ContentBundle& bundle) {
+    try {
+        ContentChecker::checkRecords(bundle);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(ChallengeCheckTest, TheChallengesContentIsChecked) {
+    const ContentBundle demo = BundleReader::read(ZV_CONTENT_DIR "/base/edition.yaml");
+    ASSERT_EQ(errorOf(demo), "");
+    struct Case {
+        const char* what;
+        std::function<void(ContentBundle&)> change;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"an answer time under a second",
+         [](ContentBundle& b) { fieldOf(scriptOf(b, "game-set"), 25).values[1].numbers[0] = 999; },
+         "at least 1000 ms"},
+        {"no time display", [](ContentBundle& b) { dropRows(scriptOf(b, "game-set"), 24); },
+         "needs field 24"},
+        {"no projection screen", [](ContentBundle& b) { dropRows(scriptOf(b, "game-set"), 4); },
+         "needs field 4"},
+        {"a crisis without its confirmation",
+         [](ContentBundle& b) { dropRows(scriptOf(b, "character-4"), 5, "say-crisis-4-confirm"); },
+         "performance 87 of character 4"},
+        {"a host without the running stopwatch",
+         [](ContentBundle& b) { dropRows(scriptOf(b, "character-2"), 5, "stopwatch-running"); },
+         "performance 305 of character 2"},
+        {"an opponent that cannot say it is ready",
+         [](ContentBundle& b) { dropRows(scriptOf(b, "character-5"), 5, "say-opponent-ready"); },
+         "performance 83 of character 5"},
+        {"a second resolution on the base animation",
+         [](ContentBundle& b) { dropRows(scriptOf(b, "crisis-resolved"), 3); },
+         "needs an animation of its own"},
+        {"the long introduction running into the short one",
+         [](ContentBundle& b) {
+             for (int32_t number = 90; number <= 94; ++number)
+                 addLine(b, "say-challenge-intro-2", number);
+         },
+         "the performance series from 88 runs into 94"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentBundle bundle = demo;
+        c.change(bundle);
+        EXPECT_NE(errorOf(bundle).find(c.message), std::string::npos) << errorOf(bundle);
+    }
+}
+
+} // namespace
