@@ -54,8 +54,31 @@ std::string errorOf(const ContentBundle& bundle) {
     return "";
 }
 
+// The demo edition as the checker sees it, with stand-ins for the font records the compiler
+// makes as it draws the glyphs: no pictures.
+ContentBundle demoEdition() {
+    ContentBundle bundle = BundleReader::read(ZV_CONTENT_DIR "/base/edition.yaml");
+    for (const auto& font : bundle.fonts) {
+        ScriptEntry record;
+        record.name = font.name + ".font";
+        record.kind = "font";
+        record.place = font.place;
+        auto row = [&](uint16_t field, FieldType type, int32_t number, const std::string& text) {
+            record.rows.push_back({{FieldValue{FieldType::U16, {field}, "", font.place},
+                                    FieldValue{type, {number}, text, font.place}},
+                                   font.place});
+        };
+        row(0, FieldType::Text, 0, font.name);
+        row(1, FieldType::I32, -1, "");
+        row(2, FieldType::I32, -1, "");
+        row(3, FieldType::U16, 0, "");
+        bundle.scripts.push_back(record);
+    }
+    return bundle;
+}
+
 TEST(ChallengeCheckTest, TheChallengesContentIsChecked) {
-    const ContentBundle demo = BundleReader::read(ZV_CONTENT_DIR "/base/edition.yaml");
+    const ContentBundle demo = demoEdition();
     ASSERT_EQ(errorOf(demo), "");
     struct Case {
         const char* what;

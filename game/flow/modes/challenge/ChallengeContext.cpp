@@ -8,10 +8,8 @@
 #include "game/flow/play/AfterAnswerStates.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/CoreGameStates.h"
-#include "game/flow/play/QuestionStates.h"
 
-// The question states leave for the Set's time-up state when the answer time is up. The
-// in-game dialogs (ids 27 to 31) come with the game's dialog states.
+// The in-game dialogs (ids 27 to 31) come with the game's dialog states.
 ChallengeContext::ChallengeContext(BaseGameScene* scene) : BaseGameContext(scene) {
     using Id = ChallengeSet::StateId;
     registerState(new StartUpState(scene, Id::CRISIS_ANNOUNCE), Id::START_UP);
@@ -26,9 +24,9 @@ ChallengeContext::ChallengeContext(BaseGameScene* scene) : BaseGameContext(scene
     registerState(new ChallengeTessalyRaisesArmState(scene), Id::RAISES_ARM);
     registerState(new ChallengeYouveGot60State(scene), Id::YOUVE_GOT_60);
     registerState(new ChallengeGoState(scene), Id::GO);
-    registerState(new GenerateQuestionAndPauseState(scene), Id::GENERATE);
-    registerState(new AnswerQuestionFirstTryState(scene), Id::ANSWER_FIRST);
-    registerState(new AnswerQuestionSubsequentTryState(scene), Id::ANSWER_AGAIN);
+    registerState(new ChallengeGenerateQuestionAndPauseState(scene), Id::GENERATE);
+    registerState(new ChallengeAnswerQuestionFirstTryState(scene), Id::ANSWER_FIRST);
+    registerState(new ChallengeAnswerQuestionSubsequentTryState(scene), Id::ANSWER_AGAIN);
     registerState(new PauseAfterSelectionState(scene), Id::PAUSE);
     registerState(new RevealState(scene), Id::REVEAL);
     registerState(new ExplanationState(scene), Id::EXPLANATION);

@@ -44,7 +44,7 @@ void ChallengePerformanceState::performOnHost() {
 }
 
 Character* ChallengePerformanceState::host() {
-    return cast() != nullptr ? cast()->getHost() : nullptr;
+    return cast() != nullptr ? cast()->getCharacter(ChallengeSet::HOST) : nullptr;
 }
 
 Character* ChallengePerformanceState::crisisCharacter() {

@@ -6,13 +6,17 @@
 
 #include "game/flow/play/CharacterPerformanceStates.h"
 
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/play/QuestionStates.h"
+#include "game/flow/play/Set.h"
+
 #include <cstdint>
 
 class ChallengeSet;
 class Character;
 
-// The Challenge's character-performance states: skippable, the host and the crisis
-// character at hand.
+// The Challenge's character-performance states: skippable, the host (character 2) and the
+// crisis character at hand.
 class ChallengePerformanceState : public SimpleCharacterPerformanceState {
   public:
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
@@ -112,6 +116,26 @@ class ChallengeGoState : public ChallengePerformanceState {
     void chooseNextState() override;
     void perform() override { performOnHost(); }
 };
+
+// A question state of the timed turn: when the time is up it leaves for the stopwatch-down
+// state.
+template <class Base> class ChallengeTimedQuestionState : public Base {
+  public:
+    using Base::Base;
+    void handleEvent(const EMEvent& event) override {
+        if (event.type == EVENT_TIME_UP)
+            this->openQuery(this->getSet()->timeUpState());
+        else
+            Base::handleEvent(event);
+    }
+};
+
+using ChallengeGenerateQuestionAndPauseState =
+    ChallengeTimedQuestionState<GenerateQuestionAndPauseState>;
+using ChallengeAnswerQuestionFirstTryState =
+    ChallengeTimedQuestionState<AnswerQuestionFirstTryState>;
+using ChallengeAnswerQuestionSubsequentTryState =
+    ChallengeTimedQuestionState<AnswerQuestionSubsequentTryState>;
 
 class ChallengeTurnTransitionState : public ChallengePerformanceState {
   public:

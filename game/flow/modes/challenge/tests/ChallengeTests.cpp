@@ -1,0 +1,406 @@
+// The Challenge on the headless stage, on the demo content the build made in the program
+// folder, with keyboard and computer players: the crisis story, one timed turn per player
+// on the stopwatch, the time-up from every question state, the high score, the resolution
+// and playing again. Tests play by posting what the question display and the click catchers
+// would post; stage time is stepped, so a turn's 60 s are 1200 cycles.
+#include "framework/af/AFErrorState.h"
+#include "framework/mm/pictures/MMBitmapPictureCollection.h"
+#include "framework/mm/pictures/MMPictureLoader.h"
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "framework/mm/resources/MMScriptLoader.h"
+#include "framework/mm/sound/MMLogicalSoundChannel.h"
+#include "framework/mm/sound/MMSoundLoader.h"
+#include "framework/mm/testsupport/MMStageHarness.h"
+#include "framework/uu/tests/TempFolder.h"
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/Character.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/environment/ViewLayout.h"
+#include "game/content/players/AIPlayer.h"
+#include "game/content/players/ComputerOpponentChoice.h"
+#include "game/content/players/LocalPlayer.h"
+#include "game/content/questions/GamePackManager.h"
+#include "game/content/questions/GameWide.h"
+#include "game/content/questions/Question.h"
+#include "game/content/questions/User.h"
+#include "game/content/questions/UserList.h"
+#include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/flow/events/EMContext.h"
+#include "game/flow/events/EMEventQueue.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/modes/challenge/ChallengeScene.h"
+#include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/CrisisStates.h"
+#include "game/flow/play/Podium.h"
+#include "game/flow/program/ScreenLayout.h"
+#include "game/flow/program/Stage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Id = ChallengeSet::StateId;
+
+// The sound channels keep the stage's time, so the cast's lines end as the stage steps.
+const MMStageHarness* gHarness = nullptr;
+uint32_t harnessClock() {
+    return gHarness->now();
+}
+
+class ProgramFolder : public GamePackRoots {
+  public:
+    bool discRoot(UUPath&) override { return false; }
+    bool programFolder(UUPath& folder) override { return folder.set(ZV_PROGRAM_DIR "/") >= 0; }
+};
+
+// A state in which the time runs out, and how the player answers until then.
+struct TimeUpCase {
+    int32_t state;
+    bool right; // how the player answers
+};
+
+// The scene that reports every state entry.
+class WatchedChallengeScene : public ChallengeScene {
+  public:
+    using ChallengeScene::ChallengeScene;
+    void endWaitCursor() override {
+        ChallengeScene::endWaitCursor();
+        if (entered)
+            entered();
+    }
+    std::function<void()> entered;
+};
+
+class ChallengeTest : public ::testing::Test {
+  protected:
+    static constexpr uint32_t STEP = 50; // ms of stage time per cycle
+    static constexpr int TURN = 2000;    // cycles enough for one 60 s turn and its calls
+
+    void SetUp() override {
+        AFClearError();
+        setenv("ZENTRIVO_DATA", data.path().text(), 1);
+        setenv("ZENTRIVO_CONFIG", data.path().text(), 1);
+        const UUPath program(ZV_PROGRAM_DIR "/");
+        scripts.reset(MMOpenScriptFile(program, "ZentrScr.MMS"));
+        pictures.reset(MMPictureLoader::open(program, "ZentrPic.MMP", false));
+        sounds.reset(MMOpenSoundFile(program, "ZentrSnd.MMA", true));
+        ASSERT_TRUE(scripts && pictures && sounds);
+        MMScriptHandle edition(0);
+        GameWide::editionIndex = static_cast<int16_t>(edition.getFieldU16(0, 0, 0) - 1);
+        packs = createGamePackManager(cache, std::make_unique<ProgramFolder>());
+        ASSERT_TRUE(packs);
+        GameWide::packManager = packs.get();
+        installViewLayouts<ScreenLayout>([] { return true; });
+        gHarness = &harness;
+        MMLogicalSoundChannel::useClock(&harnessClock);
+        harness.start(&scene);
+        scene.entered = [this] { onEntry(); };
+    }
+    void TearDown() override {
+        harness.finish();
+        MMLogicalSoundChannel::useClock(nullptr);
+        uninstallViewLayouts();
+        GameWide::packManager = nullptr;
+        packs.reset();
+        unsetenv("ZENTRIVO_CONFIG");
+        unsetenv("ZENTRIVO_DATA");
+    }
+
+    // Signs the names in for a Challenge in the arrangement, speech off.
+    User* signIn(const std::vector<const char*>& names, int32_t arrangement) {
+        for (const char* name : names)
+            GameWide::userList->signIn(name);
+        User* first = GameWide::userList->getFirstSignedInUser();
+        first->speech = 0;
+        first->gameMode = GAME_MODE_CHALLENGE;
+        first->setPlayArrangement(arrangement);
+        return first;
+    }
+    // Against the computer: the user and opponents on the characters, in this order.
+    User* againstComputer(const std::vector<int32_t>& characters) {
+        User* ann = signIn({"Ann"}, User::COMPUTER_OPPONENTS);
+        ann->playerCount = static_cast<int16_t>(characters.size() + 1);
+        ComputerOpponentChoice::get().reset(static_cast<int32_t>(characters.size()));
+        for (int32_t character : characters)
+            ComputerOpponentChoice::get().setChosen(character, 1);
+        return ann;
+    }
+
+    void onEntry() {
+        const int32_t id = stateId();
+        path.push_back(id);
+        if (const auto* performing = dynamic_cast<SimpleCharacterPerformanceState*>(current()))
+            performed[id].push_back(performing->getPerformanceId());
+        if (id == Id::ANSWER_FIRST || id == Id::ANSWER_AGAIN)
+            answerNext = true;
+        if (onState)
+            onState(id);
+    }
+    // Opens the scene and plays: humans answer as the policy says (true: right), until the
+    // condition holds.
+    bool play(const std::function<bool()>& until, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (until())
+                return true;
+            if (answerNext && (stateId() == Id::ANSWER_FIRST || stateId() == Id::ANSWER_AGAIN) &&
+                set().getCurrentPlayer()->isHuman()) {
+                answerNext = false;
+                const Question* question = set().getCurrentPlayer()->getQuestion();
+                const bool right = answerRight(set().getCurrentPlayerIndex());
+                rightAnswers[set().getCurrentPlayerIndex()] +=
+                    right && stateId() == Id::ANSWER_FIRST;
+                post(right ? EVENT_RIGHT_ANSWER_CLICKED : EVENT_WRONG_ANSWER_CLICKED,
+                     right ? question->rightAnswer : (question->rightAnswer == 0 ? 1 : 0));
+            }
+            harness.cycles(1, STEP);
+        }
+        return until();
+    }
+    void expectTimeUpEndsTheTurn(const std::vector<TimeUpCase>& cases);
+    bool playUntilState(int32_t id, int limit = TURN) {
+        const size_t from = path.size();
+        const bool ok = play([&] { return entered(id, from); }, limit);
+        if (!ok) {
+            std::string trail;
+            for (int32_t p : path)
+                trail += std::to_string(p) + " ";
+            ADD_FAILURE() << "states entered: " << trail << "now " << stateId();
+        }
+        return ok;
+    }
+    bool entered(int32_t id, size_t from = 0) const {
+        for (size_t i = from; i < path.size(); ++i)
+            if (path[i] == id)
+                return true;
+        return false;
+    }
+
+    ChallengeSet& set() const { return *static_cast<ChallengeSet*>(scene.getSet()); }
+    EMContext& context() const { return *scene.getContext(); }
+    EMState* current() const {
+        EMContext* open = scene.getContext();
+        return open != nullptr ? open->getLevels().getCurrent(0) : nullptr;
+    }
+    int32_t stateId() const {
+        EMContext* open = scene.getContext();
+        for (int32_t id = 0; open != nullptr && id <= Id::LAST_STATE; ++id)
+            if (current() != nullptr && current() == open->getState(id))
+                return id;
+        return -1;
+    }
+    void post(int32_t type, int32_t a = 0) { context().getQueue().post(EMEvent{type, a, 0, 0}); }
+    static Character* character(int32_t id) { return CastWide::characterManager->getCharacter(id); }
+    const LocalPlayer& local(int32_t player) const {
+        return *static_cast<const LocalPlayer*>(set().getPlayer(player));
+    }
+    // The path up to the first entry of the state.
+    std::vector<int32_t> prefix(int32_t id) const {
+        std::vector<int32_t> states;
+        for (int32_t p : path) {
+            states.push_back(p);
+            if (p == id)
+                break;
+        }
+        return states;
+    }
+    std::vector<int32_t> pathFrom(int32_t id) const {
+        for (size_t i = 0; i < path.size(); ++i)
+            if (path[i] == id)
+                return {path.begin() + static_cast<std::ptrdiff_t>(i), path.end()};
+        return {};
+    }
+
+    TempFolder data;
+    std::unique_ptr<MMScriptLoader> scripts;
+    std::unique_ptr<MMPictureLoader> pictures;
+    std::unique_ptr<MMSoundLoader> sounds;
+    MMBitmapPictureCollection cache{99, 99, UUPath(), "tempPictures"};
+    std::unique_ptr<GamePackManager> packs;
+    Stage stage{nullptr, MMRect(0, 0, 640, 480)};
+    MMStageHarness harness{stage};
+    WatchedChallengeScene scene{&stage};
+    std::vector<int32_t> path;                         // the states entered on level 0
+    std::map<int32_t, std::vector<int32_t>> performed; // the performances chosen, by state
+    std::map<int32_t, int32_t> rightAnswers;           // right first tries, by player
+    std::function<bool(int32_t)> answerRight = [](int32_t) { return true; };
+    std::function<void(int32_t)> onState;
+    bool answerNext = false;
+};
+
+// 1499 ms shows 1, 1500 ms 2, a negative remainder 0, the full minute 60.
+TEST_F(ChallengeTest, TheTimeDisplayShowsTheNearestWholeSecond) {
+    signIn({"Ann"}, User::THIS_MACHINE);
+    ASSERT_TRUE(playUntilState(Id::CRISIS_ANNOUNCE));
+    ASSERT_NE(set().getTimeDisplay(), nullptr);
+    for (auto [ms, text] :
+         {std::pair{1499, "1"}, {1500, "2"}, {-20, "0"}, {60000, "60"}, {0, "0"}}) {
+        set().showTime(EMEvent{EVENT_TIMER_TICK, ms, 0, 0});
+        EXPECT_STREQ(set().getTimeText(), text) << ms;
+    }
+    EXPECT_EQ(set().getAnswerTimeLimit(), 60000u);
+}
+
+// Two users at this keyboard, the first Challenge game: the long introduction with the
+// several players' instructions, each player called by seat, "60" before the start, one
+// timed turn each with every first try right, the thanks to all, both resolutions and the
+// game over; the crisis moves on once and the cast stands and idles again. Playing again
+// brings the short introduction and the next crisis.
+TEST_F(ChallengeTest, TwoPlayersAtTheKeyboardPlayOneTimedTurnEachAndResolveTheCrisis) {
+    User* ann = signIn({"Ann", "Ben"}, User::THIS_MACHINE);
+    ASSERT_TRUE(playUntilState(Id::GO));
+    EXPECT_EQ(prefix(Id::GO),
+              (std::vector<int32_t>{Id::START_UP, Id::CRISIS_ANNOUNCE, Id::LONG_INTRO,
+                                    Id::LONG_CRISIS_CONFIRM, Id::LONG_INSTRUCTION, Id::LOWER_SCREEN,
+                                    Id::ITS_YOUR_TURN, Id::AI_PLAYER_READY, Id::RAISES_ARM,
+                                    Id::YOUVE_GOT_60, Id::GO}));
+    EXPECT_TRUE(ann->testFlag(GAME_MODE_CHALLENGE));
+    EXPECT_STREQ(set().getTimeText(), "60");
+    EXPECT_EQ(performed[Id::CRISIS_ANNOUNCE], std::vector<int32_t>{85});
+    EXPECT_EQ(performed[Id::LONG_INSTRUCTION], std::vector<int32_t>{104});
+    EXPECT_EQ(performed[Id::YOUVE_GOT_60], std::vector<int32_t>{119});
+    ASSERT_TRUE(playUntilState(Id::GENERATE));
+    EXPECT_TRUE(local(0).getGameTimer().isRunning());
+    EXPECT_EQ(character(ChallengeSet::HOST)->getCurrentPerformance(), 305);
+    ASSERT_TRUE(play([&] { return std::string(set().getTimeText()) == "30"; }, TURN));
+    ASSERT_TRUE(playUntilState(Id::STOPWATCH_DOWN));
+    ASSERT_TRUE(playUntilState(Id::ANSWER_FIRST));
+    EXPECT_EQ(set().getCurrentPlayerIndex(), 1);
+    ASSERT_TRUE(playUntilState(Id::GAME_OVER, 2 * TURN));
+    EXPECT_EQ(performed[Id::ITS_YOUR_TURN], (std::vector<int32_t>{99, 100}));
+    EXPECT_EQ(pathFrom(Id::HIGH_SCORE),
+              (std::vector<int32_t>{Id::HIGH_SCORE, Id::THANK_YOU, Id::FIRST_RESOLUTION,
+                                    Id::SECOND_RESOLUTION, Id::GAME_OVER}));
+    EXPECT_EQ(performed[Id::THANK_YOU], std::vector<int32_t>{95});
+    for (int32_t player = 0; player < 2; ++player) {
+        EXPECT_GT(rightAnswers[player], 1);
+        EXPECT_EQ(set().getPodium(player)->getScore(), 10 * rightAnswers[player]) << player;
+    }
+    EXPECT_EQ(ann->crisisIndex, 1);
+    EXPECT_TRUE(CastWide::characterManager->areBaseAnimationsLoaded());
+    EXPECT_TRUE(CastWide::characterManager->isIdleEnabled());
+    EXPECT_EQ(character(0)->getIdlePerformance(), 290);
+    path.clear();
+    post(EVENT_PLAY_AGAIN_HERE);
+    ASSERT_TRUE(playUntilState(Id::ITS_YOUR_TURN));
+    EXPECT_EQ(prefix(Id::ITS_YOUR_TURN),
+              (std::vector<int32_t>{Id::CRISIS_ANNOUNCE, Id::SHORT_INTRO, Id::LOWER_SCREEN,
+                                    Id::ITS_YOUR_TURN}));
+    EXPECT_EQ(ChallengeSet::crisisCharacter(), 1);
+    EXPECT_EQ(set().getPodium(0)->getScore(), 0);
+}
+
+// The user against opponents on characters 1 and 3 with crisis 1: the crisis moves on past
+// both, to index 3 (character 4), before the announcement; the user is called with 103, each
+// opponent by seat and says it is ready; every player's answer timer runs in its turn; the thanks
+// go to all.
+TEST_F(ChallengeTest, AgainstTheComputerTheCrisisMovesOffTheOpponentsAndEveryTurnIsTimed) {
+    User* ann = againstComputer({1, 3});
+    ann->crisisIndex = 1;
+    ann->setFlag(GAME_MODE_CHALLENGE);
+    std::vector<bool> timed;
+    onState = [&](int32_t id) {
+        if (id == Id::GENERATE && path.size() > 1 && path[path.size() - 2] == Id::GO)
+            timed.push_back(local(set().getCurrentPlayerIndex()).getGameTimer().isRunning());
+    };
+    ASSERT_TRUE(playUntilState(Id::CRISIS_ANNOUNCE));
+    EXPECT_EQ(ann->crisisIndex, 3);
+    EXPECT_EQ(ChallengeSet::crisisCharacter(), 4);
+    ASSERT_EQ(set().getPlayerCount(), 3);
+    ASSERT_TRUE(playUntilState(Id::GAME_OVER, 4 * TURN));
+    EXPECT_EQ(performed[Id::ITS_YOUR_TURN], (std::vector<int32_t>{103, 100, 101}));
+    EXPECT_EQ(performed[Id::AI_PLAYER_READY], (std::vector<int32_t>{-1, 83, 83}));
+    EXPECT_EQ(performed[Id::SHORT_INTRO], std::vector<int32_t>{94});
+    EXPECT_EQ(timed, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(performed[Id::THANK_YOU], std::vector<int32_t>{95});
+    EXPECT_EQ(ann->crisisIndex, 4);
+}
+
+// A click during an opponent's ready line goes straight to the start signal when the host's
+// last performance was the raised arm, and to the raised arm otherwise.
+TEST_F(ChallengeTest, AClickOnTheReadyLineAfterTheRaisedArmGoesToTheStartSignal) {
+    againstComputer({4})->setFlag(GAME_MODE_CHALLENGE);
+    for (bool armUp : {false, true}) {
+        SCOPED_TRACE(armUp);
+        ASSERT_TRUE(play(
+            [&] { return stateId() == Id::AI_PLAYER_READY && set().getCurrentPlayerIndex() == 1; },
+            3 * TURN));
+        character(ChallengeSet::HOST)->perform(armUp ? 303 : 96);
+        const size_t from = path.size();
+        post(EVENT_CLICK);
+        ASSERT_TRUE(play([&] { return path.size() > from; }, 10));
+        EXPECT_EQ(path[from], armUp ? Id::GO : Id::RAISES_ARM);
+        post(EVENT_PLAY_AGAIN_HERE);
+        ASSERT_TRUE(playUntilState(Id::GAME_OVER, 3 * TURN));
+        post(EVENT_PLAY_AGAIN_HERE);
+    }
+}
+
+// A dialog closing over the start signal (66) still starts the stopwatch and the timer.
+TEST_F(ChallengeTest, ADialogClosedDuringTheStartSignalStillStartsTheTurn) {
+    signIn({"Ann"}, User::THIS_MACHINE)->setFlag(GAME_MODE_CHALLENGE);
+    onState = [&](int32_t id) {
+        if (id == Id::GO)
+            post(EVENT_PERFORMANCE_CUT);
+    };
+    ASSERT_TRUE(playUntilState(Id::GENERATE));
+    EXPECT_TRUE(local(0).getGameTimer().isRunning());
+    EXPECT_EQ(character(ChallengeSet::HOST)->getCurrentPerformance(), 305);
+    EXPECT_EQ(performed[Id::ITS_YOUR_TURN], std::vector<int32_t>{103});
+}
+
+// The time running out in any state of the question cycle opens the stopwatch-down state
+// before any further question, and the question display is hidden; after the only player's
+// turn the high score follows. A click in the announcement skips the introductions.
+void ChallengeTest::expectTimeUpEndsTheTurn(const std::vector<TimeUpCase>& cases) {
+    for (const TimeUpCase& c : cases) {
+        SCOPED_TRACE(c.state);
+        answerRight = [&](int32_t) { return c.right; };
+        bool posted = false;
+        onState = [&](int32_t id) {
+            if (id == Id::CRISIS_ANNOUNCE)
+                post(EVENT_CLICK);
+            if (id == c.state && !posted) {
+                posted = true;
+                post(EVENT_TIME_UP);
+            }
+        };
+        path.clear();
+        ASSERT_TRUE(playUntilState(Id::GAME_OVER, 2 * TURN));
+        ASSERT_TRUE(posted);
+        EXPECT_EQ(pathFrom(Id::CRISIS_ANNOUNCE)[1], Id::LOWER_SCREEN);
+        const std::vector<int32_t> after = pathFrom(c.state);
+        const auto down = std::find(after.begin() + 1, after.end(), Id::STOPWATCH_DOWN);
+        ASSERT_NE(down, after.end());
+        EXPECT_EQ(std::find(after.begin() + 1, down, Id::GENERATE), down);
+        EXPECT_EQ(*(down + 1), Id::HIGH_SCORE);
+        EXPECT_EQ(set().getQuestionDisplay()->getState(), 0);
+        post(EVENT_PLAY_AGAIN_HERE);
+    }
+}
+
+TEST_F(ChallengeTest, TimeUpInEveryQuestionStateEndsTheTurn) {
+    signIn({"Ann"}, User::THIS_MACHINE);
+    expectTimeUpEndsTheTurn({{Id::GENERATE, true},
+                             {Id::ANSWER_FIRST, true},
+                             {Id::ANSWER_AGAIN, false},
+                             {Id::PAUSE, true},
+                             {Id::EXPLANATION, true},
+                             {Id::CONSOLE_FIRST, false},
+                             {Id::CONSOLE_AGAIN, false}});
+}
+
+// A player who wants the right answer shown after one wrong try sees the reveal.
+TEST_F(ChallengeTest, TimeUpDuringTheRevealEndsTheTurn) {
+    signIn({"Ann"}, User::THIS_MACHINE)->singleTry = 1;
+    expectTimeUpEndsTheTurn({{Id::REVEAL, false}});
+}
+
+} // namespace
