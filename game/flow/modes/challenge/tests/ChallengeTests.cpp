@@ -323,6 +323,71 @@ TEST_F(ChallengeTest, AgainstTheComputerTheCrisisMovesOffTheOpponentsAndEveryTur
     EXPECT_EQ(ann->crisisIndex, 4);
 }
 
+// What each play arrangement hears, one game per case: the instructions (4), the turn calls
+// (7), the ready lines (8, -1 for none), the time announcements (10) and the thanks (23).
+// A network player is stood in for by a computer player whose game is then played as a
+// network game; an arrangement a damaged users file holds is played, and kept, as 1.
+TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
+    struct Case {
+        const char* what;
+        int32_t arrangement; // stored before the game
+        int32_t playedAs;    // once the players are made
+        std::vector<int32_t> opponents;
+        std::map<int32_t, std::vector<int32_t>> heard;
+    };
+    const std::vector<Case> cases{
+        {"one player at this machine",
+         User::THIS_MACHINE,
+         User::THIS_MACHINE,
+         {},
+         {{Id::LONG_INSTRUCTION, {112}},
+          {Id::ITS_YOUR_TURN, {103}},
+          {Id::AI_PLAYER_READY, {-1}},
+          {Id::YOUVE_GOT_60, {119}},
+          {Id::THANK_YOU, {97}}}},
+        {"a damaged arrangement",
+         7,
+         User::THIS_MACHINE,
+         {},
+         {{Id::ITS_YOUR_TURN, {103}}, {Id::YOUVE_GOT_60, {119}}, {Id::THANK_YOU, {97}}}},
+        {"a player on the network",
+         User::COMPUTER_OPPONENTS,
+         User::LOCAL_NETWORK,
+         {3},
+         {{Id::LONG_INSTRUCTION, {104}},
+          {Id::ITS_YOUR_TURN, {103, 100}},
+          {Id::AI_PLAYER_READY, {-1, -1}},
+          {Id::YOUVE_GOT_60, {119, 118}},
+          {Id::THANK_YOU, {95}}}},
+        {"two computer opponents",
+         User::COMPUTER_OPPONENTS,
+         User::COMPUTER_OPPONENTS,
+         {3, 4},
+         {{Id::LONG_INSTRUCTION, {104}},
+          {Id::ITS_YOUR_TURN, {103, 100, 101}},
+          {Id::AI_PLAYER_READY, {-1, 83, 83}},
+          {Id::YOUVE_GOT_60, {119, 119, 119}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        User* ann = c.opponents.empty() ? signIn({"Ann"}, User::THIS_MACHINE)
+                                        : againstComputer(c.opponents);
+        ann->challengeArrangement = c.arrangement;
+        ann->flagWord = 0;
+        onState = [&](int32_t id) {
+            if (id == Id::CRISIS_ANNOUNCE)
+                ann->setPlayArrangement(c.playedAs);
+        };
+        performed.clear();
+        ASSERT_TRUE(playUntilState(Id::GAME_OVER, 4 * TURN));
+        EXPECT_EQ(ann->getPlayArrangement(), c.playedAs);
+        for (const auto& [state, heard] : c.heard)
+            EXPECT_EQ(performed[state], heard) << state;
+        harness.finish();
+        harness.start(&scene);
+    }
+}
+
 // A click during an opponent's ready line goes straight to the start signal when the host's
 // last performance was the raised arm, and to the raised arm otherwise.
 TEST_F(ChallengeTest, AClickOnTheReadyLineAfterTheRaisedArmGoesToTheStartSignal) {
