@@ -1,8 +1,10 @@
 // The Challenge on the headless stage, on the demo content the build made in the program
 // folder, with keyboard and computer players: the crisis story, one timed turn per player
 // on the stopwatch, the time-up from every question state, the high score, the resolution
-// and playing again. Tests play by posting what the question display and the click catchers
-// would post; stage time is stepped, so a turn's 60 s are 1200 cycles.
+// and playing again. With ZV_CHALLENGE_FRAMES set, frames of the announcement, the running
+// stopwatch and the resolution are kept there as PNGs. Tests play by posting what the question
+// display and the click catchers would post; stage time is stepped, so a turn's 60 s are 1200
+// cycles.
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/pictures/MMBitmapPictureCollection.h"
 #include "framework/mm/pictures/MMPictureLoader.h"
@@ -201,6 +203,14 @@ class ChallengeTest : public ::testing::Test {
     const LocalPlayer& local(int32_t player) const {
         return *static_cast<const LocalPlayer*>(set().getPlayer(player));
     }
+    // The presented frame as name.png in the folder ZV_CHALLENGE_FRAMES names, when it is set.
+    void keepFrame(const char* name) {
+        harness.cycles(2, STEP);
+        const char* folder = std::getenv("ZV_CHALLENGE_FRAMES");
+        const bool written = folder == nullptr ||
+                             harness.writePng((std::string(folder) + "/" + name + ".png").c_str());
+        EXPECT_TRUE(written) << name;
+    }
     // The path up to the first entry of the state.
     std::vector<int32_t> prefix(int32_t id) const {
         std::vector<int32_t> states;
@@ -255,6 +265,8 @@ TEST_F(ChallengeTest, TheTimeDisplayShowsTheNearestWholeSecond) {
 // brings the short introduction and the next crisis.
 TEST_F(ChallengeTest, TwoPlayersAtTheKeyboardPlayOneTimedTurnEachAndResolveTheCrisis) {
     User* ann = signIn({"Ann", "Ben"}, User::THIS_MACHINE);
+    ASSERT_TRUE(playUntilState(Id::CRISIS_ANNOUNCE));
+    keepFrame("challenge-announcement");
     ASSERT_TRUE(playUntilState(Id::GO));
     EXPECT_EQ(prefix(Id::GO),
               (std::vector<int32_t>{Id::START_UP, Id::CRISIS_ANNOUNCE, Id::LONG_INTRO,
@@ -270,10 +282,14 @@ TEST_F(ChallengeTest, TwoPlayersAtTheKeyboardPlayOneTimedTurnEachAndResolveTheCr
     EXPECT_TRUE(local(0).getGameTimer().isRunning());
     EXPECT_EQ(character(ChallengeSet::HOST)->getCurrentPerformance(), 305);
     ASSERT_TRUE(play([&] { return std::string(set().getTimeText()) == "30"; }, TURN));
+    keepFrame("challenge-stopwatch");
     ASSERT_TRUE(playUntilState(Id::STOPWATCH_DOWN));
     ASSERT_TRUE(playUntilState(Id::ANSWER_FIRST));
     EXPECT_EQ(set().getCurrentPlayerIndex(), 1);
-    ASSERT_TRUE(playUntilState(Id::GAME_OVER, 2 * TURN));
+    ASSERT_TRUE(playUntilState(Id::SECOND_RESOLUTION, 2 * TURN));
+    keepFrame("challenge-resolution");
+    EXPECT_FALSE(CastWide::characterManager->isIdleEnabled());
+    ASSERT_TRUE(playUntilState(Id::GAME_OVER));
     EXPECT_EQ(performed[Id::ITS_YOUR_TURN], (std::vector<int32_t>{99, 100}));
     EXPECT_EQ(pathFrom(Id::HIGH_SCORE),
               (std::vector<int32_t>{Id::HIGH_SCORE, Id::THANK_YOU, Id::FIRST_RESOLUTION,
