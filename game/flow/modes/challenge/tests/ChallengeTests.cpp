@@ -101,13 +101,11 @@ class ChallengeTest : public ::testing::Test {
         ASSERT_TRUE(packs);
         GameWide::packManager = packs.get();
         installViewLayouts<ScreenLayout>([] { return true; });
-        gHarness = &harness;
         MMLogicalSoundChannel::useClock(&harnessClock);
-        harness.start(&scene);
-        scene.entered = [this] { onEntry(); };
+        startStage();
     }
     void TearDown() override {
-        harness.finish();
+        finishStage();
         MMLogicalSoundChannel::useClock(nullptr);
         uninstallViewLayouts();
         GameWide::packManager = nullptr;
@@ -115,6 +113,28 @@ class ChallengeTest : public ::testing::Test {
         unsetenv("ZENTRIVO_CONFIG");
         unsetenv("ZENTRIVO_DATA");
     }
+
+    // A new stage whose thread's start makes the user list and the cast from the users file;
+    // the scene opens in the first cycle.
+    void startStage() {
+        stage = std::make_unique<Stage>(nullptr, MMRect(0, 0, 640, 480));
+        harnessHolder = std::make_unique<MMStageHarness>(*stage);
+        sceneHolder = std::make_unique<WatchedChallengeScene>(stage.get());
+        gHarness = harnessHolder.get();
+        harness().start(sceneHolder.get());
+        scene().entered = [this] { onEntry(); };
+    }
+    // Closes the scene and ends the stage thread, which writes the users file.
+    void finishStage() {
+        if (!harnessHolder)
+            return;
+        harness().finish();
+        sceneHolder.reset();
+        harnessHolder.reset();
+        stage.reset();
+    }
+    MMStageHarness& harness() const { return *harnessHolder; }
+    WatchedChallengeScene& scene() const { return *sceneHolder; }
 
     // Signs the names in for a Challenge in the arrangement, speech off.
     User* signIn(const std::vector<const char*>& names, int32_t arrangement) {
@@ -162,7 +182,7 @@ class ChallengeTest : public ::testing::Test {
                 post(right ? EVENT_RIGHT_ANSWER_CLICKED : EVENT_WRONG_ANSWER_CLICKED,
                      right ? question->rightAnswer : (question->rightAnswer == 0 ? 1 : 0));
             }
-            harness.cycles(1, STEP);
+            harness().cycles(1, STEP);
         }
         return until();
     }
@@ -185,14 +205,14 @@ class ChallengeTest : public ::testing::Test {
         return false;
     }
 
-    ChallengeSet& set() const { return *static_cast<ChallengeSet*>(scene.getSet()); }
-    EMContext& context() const { return *scene.getContext(); }
+    ChallengeSet& set() const { return *static_cast<ChallengeSet*>(scene().getSet()); }
+    EMContext& context() const { return *scene().getContext(); }
     EMState* current() const {
-        EMContext* open = scene.getContext();
+        EMContext* open = scene().getContext();
         return open != nullptr ? open->getLevels().getCurrent(0) : nullptr;
     }
     int32_t stateId() const {
-        EMContext* open = scene.getContext();
+        EMContext* open = scene().getContext();
         for (int32_t id = 0; open != nullptr && id <= Id::LAST_STATE; ++id)
             if (current() != nullptr && current() == open->getState(id))
                 return id;
@@ -205,10 +225,11 @@ class ChallengeTest : public ::testing::Test {
     }
     // The presented frame as name.png in the folder ZV_CHALLENGE_FRAMES names, when it is set.
     void keepFrame(const char* name) {
-        harness.cycles(2, STEP);
+        harness().cycles(2, STEP);
         const char* folder = std::getenv("ZV_CHALLENGE_FRAMES");
-        const bool written = folder == nullptr ||
-                             harness.writePng((std::string(folder) + "/" + name + ".png").c_str());
+        const bool written =
+            folder == nullptr ||
+            harness().writePng((std::string(folder) + "/" + name + ".png").c_str());
         EXPECT_TRUE(written) << name;
     }
     // The path up to the first entry of the state.
@@ -234,9 +255,9 @@ class ChallengeTest : public ::testing::Test {
     std::unique_ptr<MMSoundLoader> sounds;
     MMBitmapPictureCollection cache{99, 99, UUPath(), "tempPictures"};
     std::unique_ptr<GamePackManager> packs;
-    Stage stage{nullptr, MMRect(0, 0, 640, 480)};
-    MMStageHarness harness{stage};
-    WatchedChallengeScene scene{&stage};
+    std::unique_ptr<Stage> stage;
+    std::unique_ptr<MMStageHarness> harnessHolder;
+    std::unique_ptr<WatchedChallengeScene> sceneHolder;
     std::vector<int32_t> path;                         // the states entered on level 0
     std::map<int32_t, std::vector<int32_t>> performed; // the performances chosen, by state
     std::map<int32_t, int32_t> rightAnswers;           // right first tries, by player
@@ -399,8 +420,8 @@ TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
         EXPECT_EQ(ann->getPlayArrangement(), c.playedAs);
         for (const auto& [state, heard] : c.heard)
             EXPECT_EQ(performed[state], heard) << state;
-        harness.finish();
-        harness.start(&scene);
+        finishStage();
+        startStage();
     }
 }
 
