@@ -2,6 +2,7 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/questions/User.h"
+#include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/ProjectionScreen.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
@@ -36,6 +37,11 @@ ChallengeSet::ChallengeSet(BaseGameScene* scene) : Set(scene) {
     if (timeDisplay_)
         timeDisplay_->changeState(0);
     answerTimeLimit_ = readField(ANSWER_TIME);
+    for (uint16_t code : {AWARD_CABINET_BUTTON, MAP_BUTTON}) {
+        ButtonMolecule* button = nullptr;
+        if (getLayout() != nullptr && getLayout()->findButton(code, button))
+            button->changeState(0);
+    }
 }
 
 ChallengeSet::~ChallengeSet() {

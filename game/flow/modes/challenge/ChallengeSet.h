@@ -62,7 +62,7 @@ class ChallengeSet : public Set {
 
     // The players by the first user's play arrangement (an arrangement outside 0 to 4, from
     // a damaged users file, is played and stored as 1), the podiums, the projection screen,
-    // the hidden time display and the answer time.
+    // the hidden time display and the answer time; the award-cabinet and map buttons hide.
     explicit ChallengeSet(BaseGameScene* scene);
     ~ChallengeSet() override;
 
