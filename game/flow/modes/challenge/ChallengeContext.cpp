@@ -8,8 +8,8 @@
 #include "game/flow/play/AfterAnswerStates.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/CoreGameStates.h"
+#include "game/flow/play/DialogGameStates.h"
 
-// The in-game dialogs (ids 27 to 31) come with the game's dialog states.
 ChallengeContext::ChallengeContext(BaseGameScene* scene) : BaseGameContext(scene) {
     using Id = ChallengeSet::StateId;
     registerState(new StartUpState(scene, Id::CRISIS_ANNOUNCE), Id::START_UP);
@@ -39,4 +39,23 @@ ChallengeContext::ChallengeContext(BaseGameScene* scene) : BaseGameContext(scene
     registerState(new FirstCrisisResolutionAnimationState(scene), Id::FIRST_RESOLUTION);
     registerState(new SecondCrisisResolutionAnimationState(scene), Id::SECOND_RESOLUTION);
     registerState(new GameOverState(scene), Id::GAME_OVER);
+    registerDialogs(scene);
+}
+
+void ChallengeContext::registerDialogs(BaseGameScene* scene) {
+    using Id = ChallengeSet::StateId;
+    auto add = [&](uint16_t field, int32_t id, auto make) {
+        if (const int32_t layout = modeScriptReference(field); layout >= 0)
+            registerState(make(uint32_t(layout)), id);
+    };
+    add(PLAY_AGAIN_LAYOUT, Id::PLAY_AGAIN_DIALOG,
+        [&](uint32_t layout) { return new PlayAgainDialogState(scene, layout); });
+    add(FALSE_CLICK_LAYOUT, Id::FALSE_CLICK_DIALOG,
+        [&](uint32_t layout) { return new FalseClickDialogState(scene, layout); });
+    add(LOST_NETWORK_PLAYER_LAYOUT, Id::LOST_NETWORK_PLAYER_DIALOG,
+        [&](uint32_t layout) { return new LostNetworkPlayerDialogState(scene, layout); });
+    add(CONFIRM_END_MULTI_PLAYER_LAYOUT, Id::CONFIRM_END_MULTI_PLAYER_DIALOG,
+        [&](uint32_t layout) { return new ConfirmEndMultiPlayerDialogState(scene, layout); });
+    add(CONFIRM_QUIT_LAYOUT, Id::CONFIRM_QUIT_DIALOG,
+        [&](uint32_t layout) { return new ConfirmQuitDialogState(scene, layout); });
 }

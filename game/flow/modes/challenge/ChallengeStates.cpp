@@ -10,6 +10,7 @@
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/play/BaseGameScene.h"
+#include "game/flow/play/SwitchablePicture.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ Character* ChallengePerformanceState::crisisCharacter() {
 void ChallengeItsYourTurnState::enter() {
     Set* set = getSet();
     set->highlightPodium(set->getCurrentPlayerIndex());
+    if (SwitchablePicture* picture = set->getSwitchablePicture())
+        picture->showPicture(0);
     catchSkipAreaClicks();
     ChallengePerformanceState::enter();
 }

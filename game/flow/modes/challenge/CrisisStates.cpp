@@ -129,6 +129,7 @@ void SecondCrisisResolutionAnimationState::enter() {
         cast->setIdleEnabled(false);
         cast->unloadBaseAnimations();
     }
+    stopMusic();
     const int32_t still = environment != nullptr ? environment->getStillPictureRecord() : -1;
     if (still >= 0)
         stillPicture_.reset(
@@ -145,6 +146,7 @@ void SecondCrisisResolutionAnimationState::exit() {
         cast->unloadPerformanceAnimations();
     }
     dropStillPicture();
+    playMusic(0);
     ChallengePerformanceState::exit();
     if (cast != nullptr) {
         cast->loadBaseAnimations(getGameScene());
