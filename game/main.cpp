@@ -2,6 +2,7 @@
 // SIGINT and SIGTERM end it the normal way, as a quit request to the main thread.
 #include "game/content/environment/ViewLayout.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
+#include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/program/GameCursors.h"
 #include "game/flow/program/GameStrings.h"
@@ -28,6 +29,8 @@ void installScenes() {
                          [](Stage* stage) -> MMScene* { return new TraditionalScene(stage); });
     Stage::setSceneMaker(Stage::CHALLENGE_SCENE,
                          [](Stage* stage) -> MMScene* { return new ChallengeScene(stage); });
+    Stage::setSceneMaker(Stage::COMPETITION_SCENE,
+                         [](Stage* stage) -> MMScene* { return new CompetitionScene(stage); });
 }
 
 } // namespace

@@ -15,8 +15,3 @@ class EmptyScene : public BaseScene {
   protected:
     std::unique_ptr<EMContext> createContext() override;
 };
-
-class CompetitionScene : public EmptyScene {
-  public:
-    explicit CompetitionScene(Stage* stage) : EmptyScene(stage, "CompetitionScene") {}
-};

@@ -49,13 +49,7 @@ constexpr CursorResource CURSOR_RESOURCES[] = {{"IDC_ZV_STANDARD", 500},
 
 Stage::SceneMaker sceneMakers[Stage::SCENE_COUNT] = {};
 
-template <typename Placeholder> MMScene* makeScene(Stage* stage, int32_t index) {
-    if (sceneMakers[index] != nullptr)
-        return sceneMakers[index](stage);
-    return new Placeholder(stage);
-}
-
-// A scene whose placeholder is the empty scene under the scene's name.
+// The scene's maker's scene, or the placeholder: the empty scene under the scene's name.
 MMScene* makeScene(Stage* stage, int32_t index, const char* name) {
     if (sceneMakers[index] != nullptr)
         return sceneMakers[index](stage);
@@ -77,7 +71,7 @@ Stage::Stage(StageWindow* window, const MMRect& stageRect)
     scenes_[CREDITS_SCENE] = new CreditsScene(this);
     scenes_[TRADITIONAL_SCENE] = makeScene(this, TRADITIONAL_SCENE, "TraditionalScene");
     scenes_[CHALLENGE_SCENE] = makeScene(this, CHALLENGE_SCENE, "ChallengeScene");
-    scenes_[COMPETITION_SCENE] = makeScene<CompetitionScene>(this, COMPETITION_SCENE);
+    scenes_[COMPETITION_SCENE] = makeScene(this, COMPETITION_SCENE, "CompetitionScene");
     if (getSoundManager() != nullptr)
         soundChannel_ = new MMGenericSoundChannel(*getSoundManager());
 }

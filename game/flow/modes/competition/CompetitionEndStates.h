@@ -1,0 +1,192 @@
+// The end of a Competition game: the commentator sums up, the host names the winner (or a
+// character announces the tie), and a van drives up. When a human at this machine has won,
+// a vending machine is unloaded and hands each human winner a prize of the current scenery;
+// otherwise the van drives off again. The vending state set holds the van and vending
+// scenery while states 20 to 23 are current. Stage thread only.
+#pragma once
+
+#include "game/content/characters/AnimationPauseNotify.h"
+#include "game/content/characters/CommandCallbackClass.h"
+#include "game/flow/play/CharacterPerformanceStates.h"
+#include "game/flow/play/GameStateSet.h"
+#include "framework/uu/UUPoint.h"
+
+#include <cstdint>
+#include <memory>
+
+class MMArcadeSoundChannel;
+class MMMolecule;
+class MMStage;
+class PauseNotifyAnimation;
+class ScreenLayout;
+class Timer;
+
+// Whether the set's winners include a human at this machine: at one machine always.
+bool hasHumanWinner(const Set& set);
+
+class CompetitionEndGameCommentaryState : public SimpleCharacterPerformanceState {
+  public:
+    static constexpr int32_t PERFORMANCE = 121;
+    static constexpr int32_t COMMENTATOR = 8;
+
+    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    void enter() override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = PERFORMANCE; }
+    void chooseNextState() override;
+    void perform() override;
+    void stopPerformance() override;
+};
+
+// The host names the one winner.
+class CompetitionSinglePlayerGetsTheRewardState : public SimpleCharacterPerformanceState {
+  public:
+    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    void enter() override;
+
+  protected:
+    void choosePerformance() override;
+    void chooseNextState() override;
+    void perform() override;
+    void stopPerformance() override;
+};
+
+// A character that has the tie's series announces it.
+class CompetitionTiedPlayersGetTheRewardState : public SeriesCharacterPerformanceState {
+  public:
+    static constexpr int32_t PERFORMANCE = 160;
+
+    using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
+    void enter() override;
+
+  protected:
+    void choosePerformance() override { performanceId_ = PERFORMANCE; }
+    void chooseNextState() override;
+};
+
+// The van, the vending machine and the prize, read from the vending record: field 0 the
+// layout, 1 the animation, 2 the layer base, 3 the prize's bottom centre, 5 the prize time,
+// 7 the van sound, 8 the van wait. The animation's commands 22 and 29 post the markers
+// {60, 22 or 29, 0, 0}; its pause while the set is its target drops the prize for the next
+// human winner. Owns the animation, the pictures, the layout and its timer.
+class CompetitionVendingStateSet : public GameStateSet,
+                                   public AnimationPauseNotify,
+                                   public CommandCallbackClass {
+  public:
+    enum Label : int32_t { VAN_ARRIVES = 1, VAN_LEAVES = 72, PRIZE_DROPS = 73, UNLOADING = 74 };
+    enum Marker : int16_t { MACHINE_MARKER = 22, PRIZE_MARKER = 29 };
+    static constexpr int32_t HOST_MARKER_LINE = 282;
+    static constexpr int32_t LAYER_SHIFT = 300;
+    static constexpr int32_t PRIZE_LAYER = 5;
+
+    CompetitionVendingStateSet(EMStateLevels* levels, BaseGameScene* scene, int32_t vendingScript);
+    ~CompetitionVendingStateSet() override;
+
+    void enter() override;
+    void exit() override;
+    void animationPaused(PauseNotifyAnimation* animation) override;
+    void onAnimEvent(int16_t index) override;
+
+    PauseNotifyAnimation* getAnimation() const { return animation_.get(); }
+    // Plays from the label, the animation shown and its watcher told.
+    void play(int32_t label);
+    MMMolecule* getVanPicture() const { return van_.get(); }
+    MMMolecule* getVendingMachinePicture() const { return machine_.get(); }
+    MMMolecule* getPrizePicture() const { return prize_.get(); }
+    void dropPrizePicture();
+    // A new vending layout replaces any; dropped, its molecules go with it.
+    void buildLayout();
+    void dropLayout();
+    ScreenLayout* getLayout() const { return layout_.get(); }
+    int16_t getWinnerSlot() const { return winnerSlot_; }
+    void nextWinner() { ++winnerSlot_; }
+    int32_t getVanSound() const { return vanSound_; }
+    int32_t getVanWait() const { return vanWait_; }
+    int32_t getPrizeTime() const { return prizeTime_; }
+    // A timer two passes behind the animation, so the animation always runs first.
+    static std::unique_ptr<Timer> timerBehind(MMStage* stage, const PauseNotifyAnimation* animation);
+
+  private:
+    void grantPrize();
+
+    BaseGameScene* scene_;
+    int32_t layoutScript_ = -1;
+    int32_t layerBase_ = 0;
+    UUPoint prizePoint_{0, 0};
+    int32_t prizeTime_ = 0;
+    int32_t vanSound_ = -1;
+    int32_t vanWait_ = 0;
+    int16_t winnerSlot_ = 0;
+    std::unique_ptr<PauseNotifyAnimation> animation_;
+    std::unique_ptr<ScreenLayout> layout_;
+    std::unique_ptr<MMMolecule> van_;
+    std::unique_ptr<MMMolecule> machine_;
+    std::unique_ptr<MMMolecule> prize_;
+    std::unique_ptr<Timer> timer_;
+};
+
+// The base of states 20 to 23: their vending set.
+class CompetitionVendingBaseState : public CoreGameState {
+  public:
+    CompetitionVendingBaseState(BaseGameScene* scene, CompetitionVendingStateSet* vending)
+        : CoreGameState(scene), vending_(vending) {}
+
+  protected:
+    void hostPlays(int32_t performance, const EMEvent* done);
+
+    CompetitionVendingStateSet* vending_;
+};
+
+// The van drives up; with a human winner the vending follows after the van wait, else the
+// host says there is nothing for this machine and the van drives off.
+class CompetitionVanDriveUpState : public CompetitionVendingBaseState, public AnimationPauseNotify {
+  public:
+    static constexpr int32_t NO_HUMAN_WINNER = 159;
+
+    using CompetitionVendingBaseState::CompetitionVendingBaseState;
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+    void exit() override;
+    void animationPaused(PauseNotifyAnimation* animation) override;
+};
+
+// The van sounds its horn and leaves; then the game is over.
+class CompetitionVanDriveOffState : public CompetitionVendingBaseState, public AnimationPauseNotify {
+  public:
+    static constexpr int32_t HORN_TIME = 3500;
+
+    using CompetitionVendingBaseState::CompetitionVendingBaseState;
+    ~CompetitionVanDriveOffState() override;
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+    void exit() override;
+    void animationPaused(PauseNotifyAnimation* animation) override;
+
+  private:
+    void dropSound();
+
+    MMArcadeSoundChannel* sound_ = nullptr;
+};
+
+// The machine is unloaded for the winner of the slot; a click, 42 or Return drops the prize.
+class CompetitionVendingState1 : public CompetitionVendingBaseState {
+  public:
+    static constexpr int32_t SERVE_ANY = 164;
+    static constexpr int32_t SERVE_SEAT = 143;
+
+    using CompetitionVendingBaseState::CompetitionVendingBaseState;
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+    void exit() override;
+};
+
+// The prize drops and shows for the prize time; then the next winner at one machine, or
+// the end of the game. Clicks are ignored.
+class CompetitionVendingState2 : public CompetitionVendingBaseState {
+  public:
+    using CompetitionVendingBaseState::CompetitionVendingBaseState;
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+    void exit() override;
+};

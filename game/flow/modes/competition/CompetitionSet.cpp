@@ -1,0 +1,130 @@
+#include "game/flow/modes/competition/CompetitionSet.h"
+
+#include "framework/mm/resources/MMScriptHandle.h"
+#include "game/content/players/Player.h"
+#include "game/content/questions/User.h"
+#include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/ProjectionScreen.h"
+#include "game/flow/events/EMContext.h"
+#include "game/flow/play/BaseGameScene.h"
+#include "game/flow/program/EditionScripts.h"
+#include "game/flow/program/ScreenLayout.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr uint16_t MAP_BUTTON = 45;
+
+} // namespace
+
+CompetitionSet::CompetitionSet(BaseGameScene* scene) : Set(scene) {
+    const int32_t record = getRecord();
+    if (record >= 0) {
+        MMScriptHandle handle;
+        handle.openWithKind(static_cast<uint32_t>(record), KIND);
+        if (handle.hasData() && handle.findField(ROUNDS_PER_GAME, 0, 0) >= 0)
+            roundsPerGame_ = handle.getFieldU16(ROUNDS_PER_GAME, 0, 0);
+        const int32_t screen = fieldScriptRef(static_cast<uint32_t>(record), PROJECTION_SCREEN, 0);
+        if (screen >= 0)
+            setProjectionScreen(std::unique_ptr<ProjectionScreen>(
+                new (std::nothrow) ProjectionScreen(scene, static_cast<uint32_t>(screen))));
+    }
+    // Players on other machines come with network play; until then they sit at this one.
+    if (arrangement() == User::COMPUTER_OPPONENTS)
+        makeComputerPlayers();
+    else
+        makeKeyboardPlayers();
+    makePodiums();
+    ButtonMolecule* map = nullptr;
+    if (getLayout() != nullptr && getLayout()->findButton(MAP_BUTTON, map))
+        map->changeState(0);
+}
+
+int32_t CompetitionSet::arrangement() {
+    User* user = firstUser();
+    if (user == nullptr)
+        return User::THIS_MACHINE;
+    const int32_t stored = user->getPlayArrangement();
+    if (stored >= User::THIS_MACHINE && stored <= User::COMPUTER_OPPONENTS)
+        return stored;
+    user->setPlayArrangement(User::THIS_MACHINE);
+    return User::THIS_MACHINE;
+}
+
+int16_t CompetitionSet::pickerIndex(int32_t current, int32_t count) {
+    if (count <= 1 || current < 0 || current >= count)
+        return static_cast<int16_t>(count == 1 ? 0 : current);
+    return static_cast<int16_t>((current + count - 1) % count);
+}
+
+int32_t CompetitionSet::pickLine(int32_t kind, int32_t seat, int32_t playerCount) {
+    if (kind == 0)
+        return 138;
+    if (kind == 1)
+        return 165;
+    switch (seat) {
+    case 1:
+        return playerCount == 2 ? 152 : 153;
+    case 2:
+        return playerCount == 3 ? 154 : 155;
+    case 3:
+        return 156;
+    default:
+        return 151;
+    }
+}
+
+int32_t CompetitionSet::turnLine(int32_t kind, int32_t seat) {
+    if (kind == 0)
+        return 137;
+    if (kind == 1)
+        return 163;
+    return 139 + (seat >= 0 && seat < MAX_PLAYERS ? seat : 0);
+}
+
+int32_t CompetitionSet::winnerLine(int32_t kind, int32_t seat) {
+    if (kind == 0)
+        return 136;
+    if (kind == 1)
+        return 166;
+    return 147 + (seat >= 0 && seat < MAX_PLAYERS ? seat : 0);
+}
+
+void CompetitionSet::reset() {
+    roundsPlayed_ = 0;
+    Set::reset();
+}
+
+EMState* CompetitionSet::nextTurn() {
+    return getContext()->getState(nextTurnId());
+}
+
+int32_t CompetitionSet::nextTurnId() {
+    advancePlayer();
+    if (getCurrentPlayerIndex() == 0)
+        ++roundsPlayed_;
+    return roundsPlayed_ < roundsPerGame_ ? GENERATE_SET : COMMENTARY;
+}
+
+int32_t CompetitionSet::endOfGameState() const {
+    return getWinnerCount() > 1 ? TIED_WINNERS : SINGLE_WINNER;
+}
+
+int32_t CompetitionSet::awardCabinetPlayer() const {
+    if (arrangement() != User::THIS_MACHINE)
+        return Set::awardCabinetPlayer();
+    return notPicking_ ? getCurrentPlayerIndex() : getPickerIndex();
+}
+
+bool CompetitionSet::isOfferedLine(int32_t line) const {
+    const Player* player = getCurrentPlayer();
+    const QuestionList* list = player != nullptr ? player->getQuestionList() : nullptr;
+    return list != nullptr && line >= 0 && line < list->count();
+}
+
+void CompetitionSet::setCategoryPictures(std::vector<MMPictureReference> pictures) {
+    categoryPictures_ = std::move(pictures);
+}
