@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -259,7 +260,8 @@ const std::vector<KindRules>& rules() {
         // screen's layout and question display, the encyclopedia page, the music list, the
         // switchable picture and the picture of remote players; Traditional's projection
         // screen, questions per round, rounds per game and bonus questions; the layouts of
-        // the confirm-quit, encyclopedia and award-cabinet dialogs.
+        // the confirm-quit, encyclopedia and award-cabinet dialogs; Competition's projection
+        // screen, vending record and rounds per game.
         {"set",
          {{0, 4, 4, {FieldType::ScriptRef}, "podium"},
           {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
@@ -269,6 +271,9 @@ const std::vector<KindRules>& rules() {
           {22, 0, 1, {FieldType::U16}, nullptr},
           {23, 0, 1, {FieldType::U16}, nullptr},
           {4, 0, 1, {FieldType::ScriptRef}, "projection-screen"},
+          {5, 0, 1, {FieldType::ScriptRef}, "projection-screen"},
+          {26, 0, 1, {FieldType::ScriptRef}, "vending"},
+          {27, 0, 1, {FieldType::U16}, nullptr},
           {6, 0, 1, {FieldType::Text}, nullptr},
           {7, 0, 1, {FieldType::ScriptRef}, "music-list"},
           {8, 0, 1, {FieldType::ScriptRef}, "switchable-picture"},
@@ -284,6 +289,16 @@ const std::vector<KindRules>& rules() {
           {24, 0, 1, {FieldType::ScriptRef}, "text-box"},
           {25, 0, 1, {FieldType::U16}, nullptr}}},
         {"set-table", {{0, 1, 1000, {FieldType::ScriptRef}, "set"}}},
+        // The Competition's van and vending machine: the layout, the animation, the layer
+        // base, the prize's bottom centre, the prize time, the van's sound and wait.
+        {"vending",
+         {{0, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
+          {1, 1, 1, {FieldType::ScriptRef}, "animation"},
+          {2, 1, 1, {FieldType::I32}, nullptr},
+          {3, 1, 1, {FieldType::Point}, nullptr},
+          {5, 1, 1, {FieldType::U16}, nullptr},
+          {7, 1, 1, sound, nullptr},
+          {8, 1, 1, {FieldType::U16}, nullptr}}},
         // Points, the base, normal and highlighted layouts, the level animation's static and
         // rising labels (levels 0 to 3), the thresholds of Traditional, Challenge and
         // Competition (the first three used), the animation and its offset.
@@ -345,8 +360,8 @@ const std::vector<KindRules>& rules() {
           {4, 1, 1, picture, nullptr},
           {5, 1, 1, picture, nullptr},
           {6, 1, 1, picture, nullptr},
-          {7, 1, 1, {FieldType::PictureRef}, nullptr},
-          {8, 1, 1, {FieldType::PictureRef}, nullptr},
+          {7, 1, 1, {FieldType::ScriptRef}, "picture"},
+          {8, 1, 1, {FieldType::ScriptRef}, "picture"},
           {9, 1, 1, {FieldType::Rect}, nullptr},
           {10, 1, 1, {FieldType::Rect}, nullptr},
           {11, 5, 1000, {FieldType::ScriptRef}, "environment-view"},
@@ -684,6 +699,42 @@ void checkLabels(const ContentBundle& bundle, const ScriptEntry& script, uint16_
                                                " that comes to rest before the next label");
 }
 
+// Whether the frames from the label up to the next labelled frame post the command.
+bool postsAtLabel(const ScriptEntry& animation, int32_t label, int32_t command) {
+    bool inSegment = false;
+    for (const auto& row : animation.rows) {
+        const int32_t kind = row.values[0].numbers[0];
+        if (kind == 5 && row.values.size() >= 2) {
+            const auto frameLabel = static_cast<int16_t>(row.values[1].numbers[0]);
+            if (inSegment && frameLabel != 0)
+                return false;
+            inSegment = inSegment || frameLabel == label;
+        } else if (inSegment && kind == 10 && row.values.size() >= 2 &&
+                   row.values[1].numbers[0] == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The vending animation: the van arrives (1) and leaves (72) and the prize drops (73, with
+// marker 29), each coming to rest; the machine is unloaded (74, with marker 22) without
+// resting, since a rest there would drop the prize before the click. The layout has the
+// button that drops the prize (42).
+void checkVending(const ContentBundle& bundle, const ScriptEntry& script) {
+    checkLabels(bundle, script, 1, {1, 72, 73});
+    const ScriptRow* row = fieldRows(script, 1)[0];
+    const ScriptEntry* animation = scriptNamed(bundle, row->values[1].text);
+    if (restsAtLabel(*animation, 74))
+        throw ContentError(row->place, "the vending animation \"" + animation->name +
+                                           "\" must not come to rest at label 74");
+    for (const auto& [label, command] : {std::pair{74, 22}, std::pair{73, 29}})
+        if (!postsAtLabel(*animation, label, command))
+            throw ContentError(row->place, "label " + std::to_string(label) +
+                                               " of the vending animation \"" + animation->name +
+                                               "\" needs command " + std::to_string(command));
+}
+
 // The scenery's records: what the environment code divides by, draws from or plays.
 void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
     if (script.kind == "conveyor-route") {
@@ -729,6 +780,8 @@ void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
                                  : 50 + k);
         checkLabels(bundle, script, 2, labels);
         checkLabels(bundle, script, 3, {1});
+    } else if (script.kind == "vending") {
+        checkVending(bundle, script);
     } else if (script.kind == "projection-screen") {
         const size_t pictures = fieldRows(script, 3).size();
         for (uint16_t set = 4; set <= 6; ++set)
@@ -902,6 +955,15 @@ void checkChallenge(const ContentBundle& bundle, const ScriptEntry& set) {
 void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
     if (script.kind == "sign-in") {
         checkSignIn(bundle, script);
+    } else if (script.kind == "vending") {
+        // Nothing but Return moves the vending on without the button that posts 42.
+        const ScriptEntry* layout = layoutAt(bundle, script, 0);
+        bool skip = false;
+        for (const auto& button : layoutControls(bundle, *layout).buttons)
+            skip = skip || button.first == 42;
+        if (!skip)
+            throw ContentError(layout->place, "the layout \"" + layout->name +
+                                                  "\" of the vending record needs a button posting 42");
     } else if (script.kind == "category") {
         // List 3 numbers questions of list 2; the game ignores others.
         size_t questions = rowsOf(script, 2).size();
@@ -935,7 +997,7 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
         const struct {
             uint16_t field;
             int32_t least, most;
-        } counts[] = {{21, 1, 65535}, {22, 1, 65535}, {23, 1, 3}};
+        } counts[] = {{21, 1, 65535}, {22, 1, 65535}, {23, 1, 3}, {27, 1, 65535}};
         for (const auto& count : counts)
             if (const ScriptRow* row = fieldRow(script, count.field)) {
                 const int32_t value = row->values[1].numbers[0];
@@ -949,19 +1011,20 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
     }
 }
 
-// A series the game modes start at 88, 104, 112, 215, 223, 226 or 233 plays the following
-// numbers while some character has them; it must end before it reaches another number the
-// modes play.
+// A series the game modes start at 88, 104, 112, 122, 132, 160, 215, 223, 226 or 233 plays
+// the following numbers while some character has them; it must end before it reaches
+// another number the modes play.
 void checkSeriesGaps(const ContentBundle& bundle) {
     std::set<int32_t> numbers;
     for (const auto& script : bundle.scripts)
         if (script.kind == "performance")
             if (const ScriptRow* row = fieldRow(script, 0))
                 numbers.insert(row->values[1].numbers[0]);
-    const std::set<int32_t> played{83,  84,  85,  87,  88,  94,  95,  96,  97,  98,  99,  100, 101, 102,
-                                   103, 104, 110, 112, 118, 119, 211, 212, 213, 214, 215, 223, 226, 233,
-                                   236, 237, 238, 239, 255, 256, 257, 263, 264, 265, 303, 304, 305};
-    for (int32_t start : {88, 104, 112, 215, 223, 226, 233})
+    const std::set<int32_t> played{83,  84,  85,  87,  88,  94,  95,  96,  97,  98,  99,  100, 101,
+                                   102, 103, 104, 110, 112, 118, 119, 122, 132, 136, 160, 163, 211,
+                                   212, 213, 214, 215, 223, 226, 233, 236, 237, 238, 239, 255, 256,
+                                   257, 263, 264, 265, 303, 304, 305};
+    for (int32_t start : {88, 104, 112, 122, 132, 160, 215, 223, 226, 233})
         for (int32_t n = start + 1; numbers.count(start) != 0 && numbers.count(n) != 0; ++n)
             if (played.count(n) != 0)
                 throw ContentError(bundle.place, "the performance series from " + std::to_string(start) +

@@ -51,8 +51,8 @@ scripts:
       - [4, {picture: p}]
       - [5, {picture: p}]
       - [6, {picture: p}]
-      - [7, {picture-ref: p}]
-      - [8, {picture-ref: p}]
+      - [7, {script: still}]
+      - [8, {script: still}]
       - [9, {rect: [0, 0, 640, 240]}]
       - [10, {rect: [0, 240, 640, 480]}]
       - [11, {script: view}]
@@ -185,8 +185,10 @@ TEST_F(ContentTest, SceneryRecordsAreChecked) {
          "needs a label 1"},
         {"a short picture set", replaced("      - [6, {picture: p}]\n", "", true),
          "list 6 of the projection screen"},
-        {"the van as a picture id", replaced("[7, {picture-ref: p}]", "[7, {picture: p}]"),
-         "is picture-ref, not picture"},
+        {"the van as a picture id", replaced("[7, {script: still}]", "[7, {picture: p}]"),
+         "is script, not picture"},
+        {"the van as a layout", replaced("[7, {script: still}]", "[7, {script: layout}]"),
+         "names a picture record"},
         {"four views", replaced("      - [11, {script: view}]\n      - [12", "      - [12"),
          "needs 5 rows of list 11"},
     };

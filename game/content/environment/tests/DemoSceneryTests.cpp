@@ -2,6 +2,7 @@
 // rest within 10 s at each label the game plays, its pictures exist, and every view, laid
 // out by the program's screen layouts, runs its lanes and sprites.
 #include "framework/mm/pictures/MMPictureLoader.h"
+#include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/uu/UURandom.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
@@ -92,8 +93,14 @@ TEST_F(DemoScenery, PicturesExistAndEveryViewMoves) {
             (environment.*get)(picture);
             EXPECT_FALSE(picture.isEmpty());
         }
-        EXPECT_FALSE(MMPictureReference(environment.getVanPictureId()).isEmpty());
-        EXPECT_FALSE(MMPictureReference(environment.getVendingMachinePictureId()).isEmpty());
+        // The van and the vending machine are picture records (field 0 the picture).
+        for (const int32_t record :
+             {environment.getVanPictureId(), environment.getVendingMachinePictureId()}) {
+            ASSERT_GE(record, 0);
+            const MMScriptHandle handle(static_cast<uint32_t>(record));
+            ASSERT_GE(handle.findField(0, 0, 0), 0);
+            EXPECT_FALSE(MMPictureReference(handle.getFieldInt(0, 0, 0)).isEmpty());
+        }
         ASSERT_GE(environment.getPrizeCount(), 3);
         for (int32_t i = 0; i < environment.getPrizeCount(); ++i) {
             environment.getPrizeCabinetPicture(picture, i);
