@@ -211,6 +211,10 @@ TEST_F(ContentTest, SetRecordsAreChecked) {
          "a music-list record has no field 3"},
         {"a switchable picture without its first picture",
          replaced("      - [0, {script: corner}]\n", ""), "needs field 0"},
+        {"no Competition round per game", replaced("[21, 3]", "[27, 0]\n      - [21, 3]"),
+         "field 27 of a set record lies in 1"},
+        {"a layout as the vending record",
+         replaced("[21, 3]", "[26, {script: layout}]\n      - [21, 3]"), "names a vending record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
