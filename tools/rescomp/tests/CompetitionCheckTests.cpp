@@ -79,8 +79,9 @@ TEST_F(ContentTest, VendingRecordsAreChecked) {
     const std::vector<Case> cases{
         {"no skip button", replaced("[5, {i32: 42}]", "[5, {i32: 18}]"),
          "needs a button posting 42"},
-        {"a van that never rests", replaced("[5, 1, 100, 0, 0]\n      - [5, 0, 0, 0, 0]",
-                                            "[5, 1, 100, 0, 0]\n      - [5, 2, 0, 0, 0]"),
+        {"a van that never rests",
+         replaced("[5, 1, 100, 0, 0]\n      - [5, 0, 0, 0, 0]",
+                  "[5, 1, 100, 0, 0]\n      - [5, 2, 0, 0, 0]"),
          "needs a label 1"},
         {"a prize without its marker", replaced("[10, 29]", "[10, 28]"),
          "label 73 of the vending animation \"animation\" needs command 29"},
@@ -89,14 +90,17 @@ TEST_F(ContentTest, VendingRecordsAreChecked) {
          replaced("[5, 74, 100, 0, 0]", "[5, 74, 0, 0, 0]"), "must not come to rest at label 74"},
         {"no prize time", replaced("      - [5, 2500]\n", ""), "needs field 5"},
         {"the tie running into the next turn's call",
-         replaced("[0, {i32: 122}]", "[0, {i32: 160}]\n" + [] {
-             std::string more;
-             for (int n = 161; n <= 163; ++n)
-                 more += "  - name: tie-" + std::to_string(n) +
-                         "\n    kind: performance\n    rows:\n      - [0, {i32: " +
-                         std::to_string(n) + "}]\n";
-             return more;
-         }()),
+         replaced(
+             "[0, {i32: 122}]",
+             "[0, {i32: 160}]\n" +
+                 [] {
+                     std::string more;
+                     for (int n = 161; n <= 163; ++n)
+                         more += "  - name: tie-" + std::to_string(n) +
+                                 "\n    kind: performance\n    rows:\n      - [0, {i32: " +
+                                 std::to_string(n) + "}]\n";
+                     return more;
+                 }()),
          "series from 160 runs into 163"},
     };
     for (const auto& c : cases) {

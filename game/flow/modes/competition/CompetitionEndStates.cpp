@@ -89,6 +89,12 @@ int32_t field(const MMScriptHandle& record, uint16_t number) {
                : -1;
 }
 
+int32_t scriptField(const MMScriptHandle& record, uint16_t number) {
+    return record.hasData() && record.findField(number, 0, 0) >= 0
+               ? record.getFieldResource(number, 0, 0)
+               : -1;
+}
+
 int32_t fieldU16(const MMScriptHandle& record, uint16_t number) {
     return record.hasData() && record.findField(number, 0, 0) >= 0
                ? record.getFieldU16(number, 0, 0)
@@ -174,14 +180,14 @@ CompetitionVendingStateSet::CompetitionVendingStateSet(EMStateLevels* levels, Ba
     if (vendingScript < 0)
         return;
     const MMScriptHandle record(static_cast<uint32_t>(vendingScript));
-    layoutScript_ = field(record, LAYOUT);
+    layoutScript_ = scriptField(record, LAYOUT);
     layerBase_ = field(record, LAYER_BASE) >= 0 ? field(record, LAYER_BASE) : 0;
     if (record.hasData() && record.findField(PRIZE_POINT, 0, 0) >= 0)
         record.getFieldPoint(prizePoint_, PRIZE_POINT, 0, 0);
     prizeTime_ = fieldU16(record, PRIZE_TIME);
     vanSound_ = field(record, VAN_SOUND);
     vanWait_ = fieldU16(record, VAN_WAIT);
-    const int32_t animation = field(record, ANIMATION);
+    const int32_t animation = scriptField(record, ANIMATION);
     if (animation < 0)
         return;
     animation_.reset(new (std::nothrow) PauseNotifyAnimation(
@@ -295,7 +301,8 @@ void CompetitionVendingStateSet::dropPrizePicture() {
 void CompetitionVendingStateSet::buildLayout() {
     dropLayout();
     if (layoutScript_ >= 0)
-        layout_.reset(new (std::nothrow) ScreenLayout(scene_, static_cast<uint32_t>(layoutScript_)));
+        layout_.reset(new (std::nothrow)
+                          ScreenLayout(scene_, static_cast<uint32_t>(layoutScript_)));
 }
 
 void CompetitionVendingStateSet::dropLayout() {
@@ -304,8 +311,8 @@ void CompetitionVendingStateSet::dropLayout() {
     layout_.reset();
 }
 
-std::unique_ptr<Timer> CompetitionVendingStateSet::timerBehind(MMStage* stage,
-                                                               const PauseNotifyAnimation* animation) {
+std::unique_ptr<Timer>
+CompetitionVendingStateSet::timerBehind(MMStage* stage, const PauseNotifyAnimation* animation) {
     std::unique_ptr<Timer> timer(new (std::nothrow) Timer(stage));
     if (timer && animation != nullptr)
         timer->setPriority(animation->getThread()->getPriority() - 4);
@@ -419,7 +426,8 @@ void CompetitionVendingState1::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_CLICK || event.type == EVENT_VENDING_SKIP ||
         event.type == EVENT_KEY_ACCEPT)
         openQuery(CompetitionSet::VENDING_2);
-    else if (event.type == EVENT_VENDING_MARKER && event.a == CompetitionVendingStateSet::MACHINE_MARKER)
+    else if (event.type == EVENT_VENDING_MARKER &&
+             event.a == CompetitionVendingStateSet::MACHINE_MARKER)
         hostPlays(CompetitionVendingStateSet::HOST_MARKER_LINE, nullptr);
     else
         CoreGameState::handleEvent(event);

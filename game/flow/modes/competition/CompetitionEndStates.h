@@ -5,11 +5,11 @@
 // scenery while states 20 to 23 are current. Stage thread only.
 #pragma once
 
+#include "framework/uu/UUPoint.h"
 #include "game/content/characters/AnimationPauseNotify.h"
 #include "game/content/characters/CommandCallbackClass.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 #include "game/flow/play/GameStateSet.h"
-#include "framework/uu/UUPoint.h"
 
 #include <cstdint>
 #include <memory>
@@ -105,7 +105,8 @@ class CompetitionVendingStateSet : public GameStateSet,
     int32_t getVanWait() const { return vanWait_; }
     int32_t getPrizeTime() const { return prizeTime_; }
     // A timer two passes behind the animation, so the animation always runs first.
-    static std::unique_ptr<Timer> timerBehind(MMStage* stage, const PauseNotifyAnimation* animation);
+    static std::unique_ptr<Timer> timerBehind(MMStage* stage,
+                                              const PauseNotifyAnimation* animation);
 
   private:
     void grantPrize();
@@ -132,6 +133,8 @@ class CompetitionVendingBaseState : public CoreGameState {
     CompetitionVendingBaseState(BaseGameScene* scene, CompetitionVendingStateSet* vending)
         : CoreGameState(scene), vending_(vending) {}
 
+    CompetitionVendingStateSet* getVendingSet() const { return vending_; }
+
   protected:
     void hostPlays(int32_t performance, const EMEvent* done);
 
@@ -152,7 +155,8 @@ class CompetitionVanDriveUpState : public CompetitionVendingBaseState, public An
 };
 
 // The van sounds its horn and leaves; then the game is over.
-class CompetitionVanDriveOffState : public CompetitionVendingBaseState, public AnimationPauseNotify {
+class CompetitionVanDriveOffState : public CompetitionVendingBaseState,
+                                    public AnimationPauseNotify {
   public:
     static constexpr int32_t HORN_TIME = 3500;
 

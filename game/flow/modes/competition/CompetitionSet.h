@@ -108,7 +108,9 @@ class CompetitionSet : public Set {
     // While a pick is under way the picker's awards, else the current player's.
     int32_t awardCabinetPlayer() const override;
 
-    int16_t getPickerIndex() const { return pickerIndex(getCurrentPlayerIndex(), getPlayerCount()); }
+    int16_t getPickerIndex() const {
+        return pickerIndex(getCurrentPlayerIndex(), getPlayerCount());
+    }
     Player* getPicker() const { return getPlayer(getPickerIndex()); }
     // Whether the line is one of the current player's offered questions.
     bool isOfferedLine(int32_t line) const;

@@ -1,0 +1,313 @@
+// Competition games on the headless stage: two users at one keyboard picking for each other
+// to a tie, both served by the vending machine; a user against a computer opponent who wins
+// alone, so the van drives off; a tie of the user and the computer, where only the user is
+// served. Also the lines by arrangement with a stand-in for a player on another machine.
+#include "framework/mm/stage/MMPictureVisual.h"
+#include "framework/mm/stage/MMVisualMolecule.h"
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/Character.h"
+#include "game/content/characters/CharacterManager.h"
+#include "game/content/characters/PauseNotifyAnimation.h"
+#include "game/content/environment/Environment.h"
+#include "game/content/players/AIPlayer.h"
+#include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/content/widgets/TextBoxMouse.h"
+#include "game/flow/modes/competition/CompetitionEndStates.h"
+#include "game/flow/modes/competition/CompetitionStates.h"
+#include "game/flow/modes/competition/tests/CompetitionFixture.h"
+#include "game/flow/play/Podium.h"
+
+namespace competitiontest {
+namespace {
+
+// A player on another machine as far as the host's lines care: not human.
+class RemoteStandIn : public Player {
+  public:
+    RemoteStandIn() : Player(1, 0) {}
+    void requestQuestion() override {}
+    void requestBonusQuestion() override {}
+    void requestQuestionList() override {}
+    MMPictureReference getCategoryPicture(int32_t) override { return MMPictureReference(); }
+    void chooseCategory(Player*) override {}
+    void questionPresented() override {}
+    void recordAnswer(bool) override {}
+    void markQuestionAsked(int32_t) override {}
+    bool recordScore(int32_t, int32_t) override { return false; }
+    bool isHuman() const override { return false; }
+    const char* getName() const override { return "Remote"; }
+    bool hasAward(int32_t, int32_t) const override { return false; }
+    void grantAward(int32_t, int32_t) override {}
+    int16_t getDestinationsReached() const override { return 0; }
+};
+
+QuestionDisplayMolecule& display(CompetitionSet& set) {
+    return *set.getQuestionDisplay();
+}
+
+CompetitionVendingStateSet& vendingOf(EMContext& context) {
+    return *static_cast<CompetitionVendingBaseState*>(context.getState(Id::VAN_DRIVE_UP))
+                ->getVendingSet();
+}
+
+// Whether the prize on show is the environment's prize of a level the user holds.
+bool prizeMatchesAward(EMContext& context, const User& user) {
+    const auto* molecule =
+        static_cast<const MMVisualMolecule*>(vendingOf(context).getPrizePicture());
+    if (molecule == nullptr)
+        return false;
+    const auto* visual = static_cast<const MMPictureVisual*>(molecule->getVisual());
+    for (int32_t level = 0; level < 3; ++level) {
+        MMPictureReference prize;
+        Environment::getCurrent()->getPrizePicture(prize, level);
+        if (user.hasAward(user.mapPosition[GAME_MODE_COMPETITION].destination, level) &&
+            prize.getId() == visual->getPicture().getId())
+            return true;
+    }
+    return false;
+}
+
+class CompetitionGameTest : public CompetitionTest {
+  protected:
+    // The computer's turn: the user picks line 0 and the computer answers by itself; the
+    // calls and comments are clicked away until the user's turn comes round again.
+    bool computerTurn() {
+        if (!runUntilState(Id::ITS_YOUR_PICK))
+            return false;
+        post(EVENT_ITEM_PICKED, 0);
+        return runUntil(
+            [&] {
+                switch (stateId()) {
+                case Id::ITS_YOUR_TURN:
+                case Id::CONSOLE_FIRST:
+                case Id::CONSOLE_AGAIN:
+                case Id::REVEAL:
+                case Id::EXPLANATION:
+                    post(EVENT_CLICK);
+                    harness->cycles(1, STEP);
+                    return false;
+                default:
+                    return set().getCurrentPlayerIndex() == 0;
+                }
+            },
+            3000);
+    }
+    // The user's turns against the computer: the computer picks, the user answers wrong.
+    bool userTurnAgainstTheComputer() {
+        if (!runUntilState(Id::ITS_YOUR_PICK))
+            return false;
+        post(EVENT_CLICK);
+        if (!runUntilState(Id::PAUSE))
+            return false;
+        markedComputerPick =
+            markedComputerPick &&
+            display(set()).getAnswerMouse(int16_t(set().getChosenQuestion()))->isPressed();
+        if (!runUntilState(Id::ITS_YOUR_TURN))
+            return false;
+        const Question* question = set().getCurrentPlayer()->getQuestion();
+        post(EVENT_WRONG_ANSWER_CLICKED, question->rightAnswer == 0 ? 1 : 0);
+        return skipExplanation(false);
+    }
+    // Three rounds against the computer; at the sum-up the scores are set as the test says.
+    bool playAgainstTheComputer(int16_t userScore, int16_t computerScore) {
+        for (int round = 0; round < 3; ++round)
+            if (!userTurnAgainstTheComputer() || !computerTurn())
+                return false;
+        if (!runUntilState(Id::COMMENTARY))
+            return false;
+        set().getPodium(set().seatOf(0))->setScore(userScore);
+        set().getPodium(set().seatOf(1))->setScore(computerScore);
+        post(EVENT_CLICK);
+        return true;
+    }
+    // Clicks through the high score and the winner's announcement to the van.
+    bool toTheVan() {
+        return runUntil([&] {
+            const int32_t id = stateId();
+            if (id == Id::HIGH_SCORE || id == Id::SINGLE_WINNER || id == Id::TIED_WINNERS)
+                post(EVENT_CLICK);
+            return id == Id::VAN_DRIVE_UP;
+        });
+    }
+
+    bool markedComputerPick = true;
+};
+
+TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGetAPrize) {
+    // A damaged arrangement (9) plays as this machine's and is stored so.
+    start({"Ann", "Bob"}, 9);
+    ASSERT_TRUE(runUntilState(Id::INTRO));
+    EXPECT_EQ(user().competitionArrangement, User::THIS_MACHINE);
+    EXPECT_EQ(set().getPlayerCount(), 2);
+    EXPECT_EQ(set().getRoundsPerGame(), 3);
+    EXPECT_EQ(performanceOf(Id::INTRO), CompetitionIntroState::FIRST_INTRO);
+    post(EVENT_CLICK);
+
+    // Ann's turn: Bob picks (seat 1 of two); a line past the list waits on, a line picked
+    // while the host still speaks reaches the pick, a human's pick is not marked.
+    ASSERT_TRUE(runUntilState(Id::ITS_YOUR_PICK));
+    EXPECT_EQ(set().getPickerIndex(), 1);
+    EXPECT_EQ(performanceOf(Id::ITS_YOUR_PICK), 152);
+    const QuestionList* offered = set().getCurrentPlayer()->getQuestionList();
+    ASSERT_NE(offered, nullptr);
+    // The display lists the lines that fit the question area.
+    ASSERT_GT(display(set()).getCount(), 2);
+    ASSERT_LE(display(set()).getCount(), offered->count());
+    EXPECT_EQ(int32_t(set().getCategoryPictures().size()), offered->count());
+    keepFrame("question-list");
+    post(EVENT_ITEM_PICKED, offered->count());
+    post(EVENT_ITEM_PICKED, -1);
+    harness->cycles(3, STEP);
+    EXPECT_EQ(stateId(), Id::ITS_YOUR_PICK);
+    const std::string picked = offered->at(2)->question.text;
+    post(EVENT_ITEM_PICKED, 2);
+    ASSERT_TRUE(runUntilState(Id::PAUSE));
+    EXPECT_FALSE(display(set()).getAnswerMouse(2)->isPressed());
+    ASSERT_TRUE(runUntilState(Id::ITS_YOUR_TURN));
+    EXPECT_EQ(set().getCurrentPlayer()->getQuestion()->question.text, picked);
+    EXPECT_EQ(performanceOf(Id::ITS_YOUR_TURN), 139);
+    const Question* question = set().getCurrentPlayer()->getQuestion();
+    post(EVENT_RIGHT_ANSWER_CLICKED, question->rightAnswer);
+    ASSERT_TRUE(skipExplanation(true));
+    EXPECT_EQ(set().getRoundsPlayed(), 0);
+
+    // Bob's turn: Ann picks (seat 0), a dialog closing over the call moves on to the pick,
+    // where a line past the list is ignored too.
+    ASSERT_TRUE(runUntilState(Id::ITS_YOUR_PICK));
+    EXPECT_EQ(performanceOf(Id::ITS_YOUR_PICK), 151);
+    post(EVENT_PERFORMANCE_CUT);
+    ASSERT_TRUE(runUntilState(Id::PICK));
+    post(EVENT_CATEGORY_CHOSEN, 5);
+    harness->cycles(3, STEP);
+    EXPECT_EQ(stateId(), Id::PICK);
+    post(EVENT_ITEM_PICKED, 0);
+    ASSERT_TRUE(runUntilState(Id::ITS_YOUR_TURN));
+    EXPECT_EQ(performanceOf(Id::ITS_YOUR_TURN), 140);
+    question = set().getCurrentPlayer()->getQuestion();
+    post(EVENT_RIGHT_ANSWER_CLICKED, question->rightAnswer);
+    ASSERT_TRUE(skipExplanation(true));
+    EXPECT_EQ(set().getRoundsPlayed(), 1);
+
+    // Two more rounds, every answer right: a tie.
+    for (int turn = 0; turn < 4; ++turn)
+        ASSERT_TRUE(pickAndAnswer(turn % 5, true)) << turn;
+    ASSERT_TRUE(runUntilState(Id::COMMENTARY));
+    EXPECT_EQ(set().getRoundsPlayed(), 3);
+    post(EVENT_CLICK);
+    ASSERT_TRUE(toTheVan());
+    EXPECT_EQ(set().getWinnerCount(), 2);
+    EXPECT_TRUE(entered(Id::TIED_WINNERS));
+
+    // The van: clicks do nothing while it arrives; after the van wait each winner in turn.
+    post(EVENT_CLICK);
+    harness->cycles(2, STEP);
+    EXPECT_EQ(stateId(), Id::VAN_DRIVE_UP);
+    keepFrame("van");
+    User& ann = user();
+    User& bob = *GameWide::userList->getUserAt(GameWide::userList->findUser("Bob"));
+    ASSERT_TRUE(runUntilState(Id::VENDING_1));
+    EXPECT_EQ(vendingOf(context()).getWinnerSlot(), 0);
+    Character& host = *CastWide::characterManager->getHost();
+    EXPECT_EQ(host.getCurrentPerformance(), 143);
+    // The unloading's marker (command 22) and the drop's (29) make the host exclaim.
+    EXPECT_TRUE(runUntil([&] { return host.getCurrentPerformance() == 282; }, 20));
+    host.stopPerformance();
+    // The machine keeps moving while it waits: nothing is granted before the click.
+    harness->cycles(40, STEP);
+    EXPECT_EQ(stateId(), Id::VENDING_1);
+    EXPECT_EQ(awardsOf(ann), 0);
+    post(EVENT_VENDING_SKIP);
+    ASSERT_TRUE(runUntilState(Id::VENDING_2));
+    EXPECT_TRUE(runUntil([&] { return host.getCurrentPerformance() == 282; }, 20));
+    ASSERT_TRUE(runUntil([&] { return vendingOf(context()).getPrizePicture() != nullptr; }));
+    harness->cycles(2, STEP);
+    keepFrame("vending-prize");
+    EXPECT_EQ(awardsOf(ann), 1);
+    EXPECT_TRUE(prizeMatchesAward(context(), ann));
+    post(EVENT_CLICK);
+    harness->cycles(2, STEP);
+    EXPECT_EQ(stateId(), Id::VENDING_2);
+    ASSERT_TRUE(runUntilState(Id::VENDING_1));
+    EXPECT_EQ(vendingOf(context()).getWinnerSlot(), 1);
+    EXPECT_EQ(CastWide::characterManager->getHost()->getCurrentPerformance(), 144);
+    post(EVENT_KEY_ACCEPT);
+    ASSERT_TRUE(runUntilState(Id::VENDING_2));
+    ASSERT_TRUE(runUntil([&] { return vendingOf(context()).getPrizePicture() != nullptr; }));
+    EXPECT_EQ(awardsOf(bob), 1);
+    EXPECT_TRUE(prizeMatchesAward(context(), bob));
+    ASSERT_TRUE(runUntilState(Id::GAME_OVER));
+    EXPECT_EQ(pathFrom(Id::VAN_DRIVE_UP),
+              (std::vector<int32_t>{Id::VAN_DRIVE_UP, Id::VENDING_1, Id::VENDING_2, Id::VENDING_1,
+                                    Id::VENDING_2, Id::GAME_OVER}));
+    EXPECT_EQ(awardsOf(ann), 1);
+}
+
+TEST_F(CompetitionGameTest, AComputerWinningAloneSendsTheVanAwayWithoutAPrize) {
+    start({"Ann"}, User::COMPUTER_OPPONENTS);
+    ASSERT_TRUE(runUntilState(Id::INTRO));
+    ASSERT_EQ(set().getPlayerCount(), 2);
+    post(EVENT_CLICK);
+    ASSERT_TRUE(playAgainstTheComputer(0, 10));
+    EXPECT_TRUE(markedComputerPick);
+    ASSERT_TRUE(toTheVan());
+    EXPECT_EQ(set().getWinnerCount(), 1);
+    EXPECT_TRUE(entered(Id::SINGLE_WINNER));
+    const auto* computer = static_cast<const AIPlayer*>(set().getPlayer(1));
+    const Character* host = CastWide::characterManager->getHost();
+    EXPECT_EQ(performanceOf(Id::SINGLE_WINNER),
+              host != nullptr && computer->getCharacterIndex() == host->getId()
+                  ? 136
+                  : 147 + set().seatOf(1));
+    // The host's line that there is no prize for this machine sends the van off.
+    harness->cycles(20, STEP);
+    EXPECT_EQ(stateId(), Id::VAN_DRIVE_UP);
+    EXPECT_EQ(CastWide::characterManager->getHost()->getCurrentPerformance(),
+              CompetitionVanDriveUpState::NO_HUMAN_WINNER);
+    post(EVENT_PERFORMANCE_DONE, CompetitionVanDriveUpState::NO_HUMAN_WINNER);
+    ASSERT_TRUE(runUntilState(Id::VAN_DRIVE_OFF));
+    const uint32_t leaving = harness->now();
+    ASSERT_TRUE(runUntilState(Id::GAME_OVER));
+    EXPECT_GE(harness->now() - leaving, uint32_t{CompetitionVanDriveOffState::HORN_TIME});
+    EXPECT_EQ(pathFrom(Id::VAN_DRIVE_UP),
+              (std::vector<int32_t>{Id::VAN_DRIVE_UP, Id::VAN_DRIVE_OFF, Id::GAME_OVER}));
+    EXPECT_EQ(awardsOf(user()), 0);
+}
+
+TEST_F(CompetitionGameTest, OnlyTheHumanAmongTheWinnersIsServed) {
+    start({"Ann"}, User::COMPUTER_OPPONENTS);
+    ASSERT_TRUE(runUntilState(Id::INTRO));
+    post(EVENT_CLICK);
+    ASSERT_TRUE(playAgainstTheComputer(10, 10));
+    ASSERT_TRUE(toTheVan());
+    EXPECT_EQ(set().getWinnerCount(), 2);
+    ASSERT_TRUE(runUntilState(Id::VENDING_1));
+    EXPECT_EQ(CastWide::characterManager->getHost()->getCurrentPerformance(),
+              CompetitionVendingState1::SERVE_ANY);
+    post(EVENT_CLICK);
+    ASSERT_TRUE(runUntilState(Id::VENDING_2));
+    ASSERT_TRUE(runUntil([&] { return vendingOf(context()).getPrizePicture() != nullptr; }));
+    EXPECT_EQ(awardsOf(user()), 1);
+    // A second drop finds no human after the slot: the walk stops at the winners' end,
+    // grants nothing, and the prize time still ends the vending.
+    CompetitionVendingStateSet& vending = vendingOf(context());
+    vending.nextWinner();
+    vending.animationPaused(nullptr);
+    EXPECT_EQ(vending.getWinnerSlot(), 2);
+    EXPECT_EQ(awardsOf(user()), 1);
+    ASSERT_TRUE(runUntilState(Id::GAME_OVER));
+    EXPECT_EQ(pathFrom(Id::VAN_DRIVE_UP), (std::vector<int32_t>{Id::VAN_DRIVE_UP, Id::VENDING_1,
+                                                                Id::VENDING_2, Id::GAME_OVER}));
+}
+
+TEST_F(CompetitionGameTest, APlayerOnAnotherMachineIsCalledBySeat) {
+    start({"Ann"}, User::LOCAL_NETWORK);
+    ASSERT_TRUE(runUntilState(Id::INTRO));
+    const RemoteStandIn remote;
+    const auto& intro = *static_cast<BaseGameState*>(context().getState(Id::INTRO));
+    EXPECT_EQ(competitionAnnouncementKind(intro, &remote), 2);
+    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(0)), 1);
+    user().competitionArrangement = User::THIS_MACHINE;
+    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(0)), 2);
+}
+
+} // namespace
+} // namespace competitiontest
