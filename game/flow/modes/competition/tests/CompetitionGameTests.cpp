@@ -176,12 +176,15 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
     EXPECT_EQ(performanceOf(Id::ITS_YOUR_PICK), 151);
     post(EVENT_PERFORMANCE_CUT);
     ASSERT_TRUE(runUntilState(Id::PICK));
+    // The award cabinet shows the picker's awards while the pick is under way.
+    EXPECT_EQ(set().awardCabinetPlayer(), 0);
     post(EVENT_CATEGORY_CHOSEN, 5);
     harness->cycles(3, STEP);
     EXPECT_EQ(stateId(), Id::PICK);
     post(EVENT_ITEM_PICKED, 0);
     ASSERT_TRUE(runUntilState(Id::ITS_YOUR_TURN));
     EXPECT_EQ(performanceOf(Id::ITS_YOUR_TURN), 140);
+    EXPECT_EQ(set().awardCabinetPlayer(), 1);
     question = set().getCurrentPlayer()->getQuestion();
     post(EVENT_RIGHT_ANSWER_CLICKED, question->rightAnswer);
     ASSERT_TRUE(skipExplanation(true));
