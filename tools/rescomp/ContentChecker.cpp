@@ -261,7 +261,7 @@ const std::vector<KindRules>& rules() {
         // switchable picture and the picture of remote players; Traditional's projection
         // screen, questions per round, rounds per game and bonus questions; the layouts of
         // the confirm-quit, encyclopedia and award-cabinet dialogs; Competition's projection
-        // screen, vending record and rounds per game.
+        // screen, confirm-quit dialog, vending record and rounds per game.
         {"set",
          {{0, 4, 4, {FieldType::ScriptRef}, "podium"},
           {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
@@ -278,6 +278,7 @@ const std::vector<KindRules>& rules() {
           {7, 0, 1, {FieldType::ScriptRef}, "music-list"},
           {8, 0, 1, {FieldType::ScriptRef}, "switchable-picture"},
           {9, 0, 1, picture, nullptr},
+          {13, 0, 1, {FieldType::ScriptRef}, "screen-layout"},
           {14, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
           {15, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
           {20, 1, 1, {FieldType::ScriptRef}, "screen-layout"},

@@ -15,6 +15,7 @@
 #include "game/flow/modes/competition/CompetitionEndStates.h"
 #include "game/flow/modes/competition/CompetitionStates.h"
 #include "game/flow/modes/competition/tests/CompetitionFixture.h"
+#include "game/flow/play/DialogGameStates.h"
 #include "game/flow/play/Podium.h"
 
 namespace competitiontest {
@@ -242,6 +243,23 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
               (std::vector<int32_t>{Id::VAN_DRIVE_UP, Id::VENDING_1, Id::VENDING_2, Id::VENDING_1,
                                     Id::VENDING_2, Id::GAME_OVER}));
     EXPECT_EQ(awardsOf(ann), 1);
+
+    // The award cabinet lists the new prize; Escape asks whether to quit.
+    post(EVENT_AWARD_CABINET);
+    ASSERT_TRUE(runUntil([&] { return stateId(1) == Id::AWARD_CABINET_DIALOG; }, 20));
+    const auto& cabinet =
+        *static_cast<AwardCabinetDialogState*>(context().getState(Id::AWARD_CABINET_DIALOG));
+    EXPECT_EQ(cabinet.getPictures().size(), 1u);
+    post(EVENT_OK);
+    ASSERT_TRUE(runUntil([&] { return stateId(1) == -1; }, 20));
+    post(EVENT_KEY_CANCEL);
+    ASSERT_TRUE(runUntil([&] { return stateId(1) == Id::CONFIRM_QUIT_DIALOG; }, 20));
+    EXPECT_NE(static_cast<DialogGameState*>(context().getState(Id::CONFIRM_QUIT_DIALOG))
+                  ->getDialogLayout(),
+              nullptr);
+    post(EVENT_NO);
+    ASSERT_TRUE(runUntil([&] { return stateId(1) == -1; }, 20));
+    EXPECT_EQ(stateId(), Id::GAME_OVER);
 }
 
 TEST_F(CompetitionGameTest, AComputerWinningAloneSendsTheVanAwayWithoutAPrize) {
