@@ -278,7 +278,6 @@ const std::vector<KindRules>& rules() {
           {7, 0, 1, {FieldType::ScriptRef}, "music-list"},
           {8, 0, 1, {FieldType::ScriptRef}, "switchable-picture"},
           {9, 0, 1, picture, nullptr},
-          {13, 0, 1, {FieldType::ScriptRef}, "screen-layout"},
           {14, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
           {15, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
           {20, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
