@@ -161,7 +161,7 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     finishRun();
     left = saved();
     ASSERT_NE(left, nullptr);
-    EXPECT_EQ(left->mapPosition[0].destination, 0); // the demo's one destination again
+    EXPECT_EQ(left->mapPosition[0].destination, 1); // on to the demo's second destination
     EXPECT_EQ(left->mapPosition[0].step, 0);
     EXPECT_EQ(left->destinationsReached, 1);
     EXPECT_EQ(left->savedValue, 0);

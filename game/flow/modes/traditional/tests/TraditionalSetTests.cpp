@@ -89,7 +89,7 @@ TEST_F(TraditionalTest, TheNextTurnCountsQuestionsRoundsAndBonusQuestions) {
     }
 }
 
-// Each case opens a game from the record (destination 0 of the demo's one), plays its steps
+// Each case opens a game from the record (destination 0 of the demo's three), plays its steps
 // on the Set as above (m: the map moves as the map state moves it), and leaves; the users
 // file then holds the position, the round progress and the score.
 TEST_F(TraditionalTest, ALeftGameSavesWhereItStood) {
@@ -97,16 +97,17 @@ TEST_F(TraditionalTest, ALeftGameSavesWhereItStood) {
         const char* what;
         int16_t destination, step, progress, score;
         const char* steps;
-        int16_t savedStep, savedProgress, savedScore, reached;
+        int16_t savedDestination, savedStep, savedProgress, savedScore, reached;
     };
     const std::vector<Case> cases{
-        {"mid-round", 0, 2, 0, 40, "rn", 2, 1, 40, 0},
-        {"a fresh journey starts at 0 points", 0, 0, 0, 40, "", 0, 0, 0, 0},
-        {"in a bonus round", 0, 2, 2, 40, "rnbn", 3, 0, 40, 0},
-        {"at the comment, warp or high score", 0, 1, 0, 40, "nnnbnnn", 2, 0, 40, 0},
-        {"after the last round, before the map", 0, 4, 0, 40, "nnn", 0, 0, 40, 1},
-        {"at the arrival, the map moved", 0, 4, 0, 40, "nnnm", 0, 0, 40, 1},
-        {"a position outside the list, the round kept", 7, 3, 1, 40, "", 0, 1, 40, 0},
+        {"mid-round", 0, 2, 0, 40, "rn", 0, 2, 1, 40, 0},
+        {"a fresh journey starts at 0 points", 0, 0, 0, 40, "", 0, 0, 0, 0, 0},
+        {"in a bonus round", 0, 2, 2, 40, "rnbn", 0, 3, 0, 40, 0},
+        {"at the comment, warp or high score", 0, 1, 0, 40, "nnnbnnn", 0, 2, 0, 40, 0},
+        {"after the last round, before the map", 0, 4, 0, 40, "nnn", 1, 0, 0, 40, 1},
+        {"at the arrival, the map moved", 0, 4, 0, 40, "nnnm", 1, 0, 0, 40, 1},
+        {"the last destination reached, back to the first", 2, 4, 0, 40, "nnn", 0, 0, 0, 40, 1},
+        {"a position outside the list, the round kept", 7, 3, 1, 40, "", 0, 0, 1, 40, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +130,7 @@ TEST_F(TraditionalTest, ALeftGameSavesWhereItStood) {
         finishRun();
         const std::unique_ptr<User> left = saved();
         ASSERT_NE(left, nullptr);
-        EXPECT_EQ(left->mapPosition[0].destination, 0);
+        EXPECT_EQ(left->mapPosition[0].destination, c.savedDestination);
         EXPECT_EQ(left->mapPosition[0].step, c.savedStep);
         EXPECT_EQ(left->savedValue, c.savedProgress);
         EXPECT_EQ(left->savedScore, c.savedScore);
