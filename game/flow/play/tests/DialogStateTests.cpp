@@ -155,21 +155,24 @@ TEST_F(DialogTest, PlayAgainAgreesForTheLocalPlayerOrLeaves) {
 // beyond the list prints nothing. Closing empties the list.
 TEST_F(DialogTest, TheAwardCabinetPrintsTheChosenAward) {
     User* ann = signIn({"Ann"});
-    ann->destinationsReached = 3;
+    ann->destinationsReached = 5;
     ann->grantAward(0, 0);
     ann->grantAward(0, 2);
     startGame();
     const EnvironmentList* environments = EnvironmentList::current();
     ASSERT_NE(environments, nullptr);
-    ASSERT_EQ(environments->getCount(), 1);
-    MMPictureReference arrival, first, third;
+    ASSERT_EQ(environments->getCount(), 3);
+    MMPictureReference arrival, second, last, first, third;
     environments->getArrivalPicture(arrival, 0);
+    environments->getArrivalPicture(second, 1);
+    environments->getArrivalPicture(last, 2);
     environments->getPrizeCabinetPicture(first, 0, 0);
     environments->getPrizeCabinetPicture(third, 0, 2);
     auto* cabinet = open<RecordingAwardCabinet>();
     EXPECT_EQ(cabinet->getPictures(),
-              (std::vector<int32_t>{arrival.getId(), first.getId(), third.getId()}));
-    for (int32_t row : {2, 3, -1, 0})
+              (std::vector<int32_t>{arrival.getId(), second.getId(), last.getId(), first.getId(),
+                                    third.getId()}));
+    for (int32_t row : {4, 5, -1, 0})
         post(EVENT_AWARD_SELECTED, row);
     harness.cycles(3, STEP);
     EXPECT_EQ(cabinet->printed, (std::vector<int32_t>{third.getId(), arrival.getId()}));
