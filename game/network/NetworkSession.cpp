@@ -237,6 +237,22 @@ bool NetworkSession::sendQuestionList(uint16_t count, const ListWriter& question
     return send(std::move(message));
 }
 
+bool NetworkSession::sendQuestion(const Question& question) {
+    return sendQuestion([&question](UUWriter& writer) { return question.write(writer); });
+}
+
+bool NetworkSession::sendQuestionList(const QuestionList& list) {
+    const int32_t count = list.count();
+    if (count < 1 || count > LIST_LIMIT)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (list.at(i) == nullptr)
+            return false;
+    return sendQuestionList(static_cast<uint16_t>(count), [&list](UUWriter& writer, uint16_t i) {
+        return list.at(i)->write(writer);
+    });
+}
+
 bool NetworkSession::sendAnsweredRight(uint16_t answer) {
     return sendU16(NETWORK_ANSWERED_RIGHT, answer);
 }

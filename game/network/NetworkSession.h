@@ -2,10 +2,12 @@
 // exchange (hello, then each side's player record) and, in the game, one message of the
 // read peer handed to its player per stage cycle. A peer that quits, is lost or sends what
 // the exchange does not allow ends the session: one event 88 during the set-up, 76 in the
-// game, and nothing more. Stage thread only; owns its queues and records, not the
+// game, and nothing more. It is the keyboard player's mirror: what that player does goes to
+// the peer. Stage thread only; owns its queues and records, not the
 // interface or the players.
 #pragma once
 
+#include "game/content/players/NetworkMirror.h"
 #include "game/network/NetworkEvents.h"
 #include "game/network/NetworkInterface.h"
 #include "game/network/NetworkPeerPlayer.h"
@@ -17,7 +19,7 @@
 #include <list>
 #include <optional>
 
-class NetworkSession {
+class NetworkSession : public NetworkMirror {
   public:
     static constexpr int32_t PEER_COUNT = 4;
     static constexpr size_t QUEUE_LIMIT = 256;
@@ -35,6 +37,7 @@ class NetworkSession {
     // A set-up exchange that has not ended SETUP_LIMIT after construction is a lost peer.
     NetworkSession(NetworkInterface* interface, NetworkPlayerRecord ownRecord, int32_t playerCount,
                    NetworkPoster post = NetworkPostToCurrent(), Clock clock = nullptr);
+    virtual ~NetworkSession() = default;
 
     void beginGame();
     void setPlayer(int32_t index, NetworkPeerPlayer* player);
@@ -53,14 +56,17 @@ class NetworkSession {
     bool send(NetworkMessagePtr message);
     bool sendQuestion(const PayloadWriter& question);
     bool sendQuestionList(uint16_t count, const ListWriter& question);
-    bool sendAnsweredRight(uint16_t answer);
-    bool sendAnsweredWrong(uint16_t answer);
-    bool sendCategory(uint16_t entry);
-    bool sendTimeLeft(uint32_t milliseconds);
-    bool sendQuit();
-    bool sendTimeUp();
-    bool sendPlayAgain();
-    bool sendNewQuestion();
+    // False, and nothing sent, for a question or list that does not fit one message.
+    bool sendQuestion(const Question& question) override;
+    bool sendQuestionList(const QuestionList& list) override;
+    bool sendAnsweredRight(uint16_t answer) override;
+    bool sendAnsweredWrong(uint16_t answer) override;
+    bool sendCategory(uint16_t entry) override;
+    bool sendTimeLeft(uint32_t milliseconds) override;
+    bool sendQuit() override;
+    bool sendTimeUp() override;
+    bool sendPlayAgain() override;
+    bool sendNewQuestion() override;
     // Hello, then the own record.
     bool sendHello();
     bool sendOwnRecord();
