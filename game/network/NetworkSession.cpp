@@ -3,6 +3,7 @@
 #include "game/flow/events/EMEventType.h"
 #include "platform/kernel/Clock.h"
 
+#include <algorithm>
 #include <utility>
 
 bool NetworkSession::PeerQueue::insert(NetworkMessagePtr message) {
@@ -35,7 +36,7 @@ NetworkSession::NetworkSession(NetworkInterface* interface, NetworkPlayerRecord 
     : interface_(interface), post_(std::move(post)),
       clock_(clock ? std::move(clock) : Clock([] { return static_cast<uint32_t>(timeGetTime()); })),
       started_(clock_()), ownRecord_(std::move(ownRecord)), ownIndex_(ownRecord_->playerIndex),
-      recordsAwaited_(playerCount - 1) {}
+      playerCount_(std::clamp(playerCount, 1, PEER_COUNT)), recordsAwaited_(playerCount_ - 1) {}
 
 void NetworkSession::beginGame() {
     phase_ = GAME;
@@ -99,7 +100,7 @@ bool NetworkSession::drain() {
         const uint16_t sender = message->sender;
         if (sender == static_cast<uint16_t>(ownIndex_))
             continue;
-        if (sender >= PEER_COUNT || !queues_[sender].insert(std::move(message)))
+        if (sender >= playerCount_ || !queues_[sender].insert(std::move(message)))
             return false;
     }
     return true;

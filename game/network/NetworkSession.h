@@ -48,6 +48,8 @@ class NetworkSession : public NetworkMirror {
     // The peer's record, or null while none has arrived.
     const NetworkPlayerRecord* getPeerRecord(int32_t peer) const;
     Phase getPhase() const { return phase_; }
+    int32_t getPlayerCount() const { return playerCount_; }
+    int32_t getOwnIndex() const { return ownIndex_; }
     bool isStopped() const { return stopped_; }
 
     // Once per stage cycle.
@@ -100,6 +102,7 @@ class NetworkSession : public NetworkMirror {
     std::array<bool, PEER_COUNT> waiting_{};
     std::array<NetworkPeerPlayer*, PEER_COUNT> players_{};
     std::array<std::optional<NetworkPlayerRecord>, PEER_COUNT> records_;
+    int32_t playerCount_;
     int32_t recordsAwaited_;
     int32_t readPeer_ = 0;
     Phase phase_ = HELLO;

@@ -18,10 +18,15 @@
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextPopUpMolecule.h"
 #include "game/flow/events/EMEventQueue.h"
+#include "game/flow/events/EMEventType.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
+#include "game/network/NetworkPlayer.h"
+#include "game/network/NetworkPlayerName.h"
+#include "game/network/NetworkSession.h"
+#include "game/network/NetworkWrangler.h"
 
 #include <algorithm>
 #include <new>
@@ -75,6 +80,8 @@ Set::~Set() {
     if (sendQuitOnExit_)
         tellPlayersQuit();
     scene_->getGameStage()->deleteNetworkSession();
+    if (networkGame_)
+        closeConnection();
     if (questionDisplay_) {
         questionDisplay_->deactivate();
         questionDisplay_.reset();
@@ -301,6 +308,67 @@ void Set::makeComputerPlayers() {
     playerCount_ = count;
     localPlayer_ = 0;
     currentPlayer_ = 0;
+}
+
+void Set::makeNetworkPlayers() {
+    User* user = firstUser();
+    Stage* stage = scene_->getGameStage();
+    NetworkSession* session = stage->getNetworkSession();
+    playerCount_ = 0;
+    if (user == nullptr)
+        return;
+    networkGame_ = true;
+    const int32_t count = session != nullptr ? session->getPlayerCount() : 1;
+    const int32_t own = session != nullptr ? session->getOwnIndex() : 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (i != own && (session == nullptr || session->getPeerRecord(i) == nullptr))
+            return makeLonePlayer(*user);
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == own) {
+            KeyboardPlayer::Identity identity{};
+            UUCopyString(NetworkPlayerName(*user).c_str(), identity.name, sizeof identity.name);
+            identity.session = session;
+            identity.playerIndex = i;
+            setPlayer(i, std::make_unique<KeyboardPlayer>(stage, user, identity, user->singleTry));
+            continue;
+        }
+        const NetworkPlayerRecord& record = *session->getPeerRecord(i);
+        auto peer =
+            std::make_unique<NetworkPlayer>(session, i, record.name.c_str(), record.singleTry,
+                                            record.packId, remotePlayerPicture());
+        session->setPlayer(i, peer.get());
+        setPlayer(i, std::move(peer));
+    }
+    playerCount_ = static_cast<int16_t>(count);
+    localPlayer_ = static_cast<int16_t>(own);
+    currentPlayer_ = 0;
+    session->beginGame();
+}
+
+void Set::makeLonePlayer(User& user) {
+    KeyboardPlayer::Identity identity{};
+    UUCopyString(user.getName(), identity.name, sizeof identity.name);
+    setPlayer(0, std::make_unique<KeyboardPlayer>(scene_->getGameStage(), &user, identity,
+                                                  user.singleTry));
+    playerCount_ = 1;
+    localPlayer_ = 0;
+    currentPlayer_ = 0;
+    EMEventQueue::postToCurrent({EVENT_PEER_LOST, 0, 0, 0});
+}
+
+int32_t Set::remotePlayerPicture() const {
+    if (record_ < 0)
+        return -1;
+    MMScriptHandle record;
+    record.openWithKind(static_cast<uint32_t>(record_), KIND);
+    if (!record.hasData() || record.findField(REMOTE_PLAYER_PICTURE, 0, 0) < 0)
+        return -1;
+    return record.getFieldInt(REMOTE_PLAYER_PICTURE, 0, 0);
+}
+
+void Set::closeConnection() {
+    if (NetworkWrangler* wrangler = scene_->getGameStage()->getNetworkWrangler())
+        wrangler->close();
 }
 
 void Set::makePodiums() {

@@ -57,7 +57,8 @@ class Set : public PlayerSet {
     // and loads the characters' base animations. The mode's constructor then makes the
     // players and the podiums.
     explicit Set(BaseGameScene* scene);
-    // Tells the players to quit when they leave, then deletes the players and the podiums.
+    // Tells the players to quit when they leave, ends a network game's session and connection,
+    // then deletes the players and the podiums.
     virtual ~Set();
 
     // Every score back to 0 and player 0 to play.
@@ -183,6 +184,11 @@ class Set : public PlayerSet {
   protected:
     // One keyboard player per signed-in user (at most four), in sign-in order.
     void makeKeyboardPlayers();
+    // The players of the stage's network session, in its player order: the first signed-in
+    // user at the keyboard (mirrored to the session) in the session's own place, a network
+    // player for each peer record. Without a whole session, the user alone, and the game
+    // hears that the peer is lost.
+    void makeNetworkPlayers();
     // The first signed-in user at the keyboard against computer players, up to four in all.
     void makeComputerPlayers();
     // One podium per player, player seatOf(i) at screen position i, from the Set record's
@@ -192,6 +198,11 @@ class Set : public PlayerSet {
   private:
     // The layout's push or toggle button with the event code, or null.
     ButtonMolecule* findButton(uint16_t code) const;
+    void makeLonePlayer(User& user);
+    // The picture id of the Set record's field 9, or -1.
+    int32_t remotePlayerPicture() const;
+    // The network game's connection closed, a quit flushed.
+    void closeConnection();
     void setPlayer(int32_t index, std::unique_ptr<Player> player);
 
     BaseGameScene* scene_;
@@ -211,4 +222,5 @@ class Set : public PlayerSet {
     int16_t localPlayer_ = -1;
     int16_t highlightedPodium_ = -1;
     bool sendQuitOnExit_ = true;
+    bool networkGame_ = false;
 };

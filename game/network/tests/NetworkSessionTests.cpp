@@ -216,6 +216,8 @@ TEST(NetworkSession, HostileOrLostPeersGiveOneLossEvent) {
              f.give(record(1, 0));
          }},
         {"sender out of range", false, [](auto& f) { f.give(message(NETWORK_HELLO, 0, 9)); }},
+        {"sender past the game's two players", false,
+         [](auto& f) { f.give(message(NETWORK_HELLO, 0, 3)); }},
         {"sequence below the expected", false,
          [](auto& f) {
              f.give(message(NETWORK_HELLO, 5));
