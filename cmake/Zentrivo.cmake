@@ -12,8 +12,11 @@ function(zv_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   set(home ${PROJECT_BINARY_DIR}/tests/home/${name})
   file(MAKE_DIRECTORY ${home}/data ${home}/config)
+  # Network play in tests stays on loopback: broadcasts go to 127.255.255.255.
+  file(WRITE ${home}/network.ini "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n")
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
-  target_compile_definitions(${name} PRIVATE ZV_TEST_DATA="${home}/data" ZV_TEST_CONFIG="${home}/config")
+  target_compile_definitions(${name} PRIVATE ZV_TEST_DATA="${home}/data" ZV_TEST_CONFIG="${home}/config"
+                                             ZV_TEST_NETWORK_INI="${home}/network.ini")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   gtest_discover_tests(${name}

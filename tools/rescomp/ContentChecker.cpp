@@ -950,6 +950,26 @@ void checkChallenge(const ContentBundle& bundle, const ScriptEntry& set) {
     }
 }
 
+// Five questions travel in one network message of 4096 bytes, so each serialized question
+// (numbers, counts and flag, then per text its length, bytes, zero and sound id) stays within
+// QUESTION_WIRE_LIMIT bytes.
+constexpr size_t QUESTION_WIRE_LIMIT = 818;
+
+void checkQuestionSize(const ContentBundle& bundle, const ScriptEntry& question) {
+    size_t size = 4 + 4 + 2 + 2 + 1;
+    for (uint16_t field : {uint16_t(0), uint16_t(1), uint16_t(2)})
+        for (const ScriptRow* row : rowsOf(question, field))
+            if (const ScriptEntry* text = scriptNamed(bundle, row->values[1].text)) {
+                const std::vector<const ScriptRow*> texts = rowsOf(*text, 0);
+                size += 2 + (texts.empty() ? 0 : texts[0]->values[1].text.size()) + 1 + 4;
+            }
+    if (size > QUESTION_WIRE_LIMIT)
+        throw ContentError(question.place, "a question with its texts takes at most " +
+                                               std::to_string(QUESTION_WIRE_LIMIT) +
+                                               " bytes in a network message; this one takes " +
+                                               std::to_string(size));
+}
+
 // Rules of a record that look beyond its own rows' types: what the game
 // indexes with the values, and what the records they name must hold.
 void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
@@ -972,6 +992,8 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
                 throw ContentError(row->place, "list 3 of a category record names question " +
                                                    std::to_string(row->values[1].numbers[0]) +
                                                    " of " + std::to_string(questions));
+    } else if (script.kind == "question") {
+        checkQuestionSize(bundle, script);
     } else if (script.kind == "pack-header") {
         // The pack id is the id of script 0; a user's progress holds 256 questions.
         if (script.index != 0)

@@ -9,6 +9,7 @@
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/setup/GameStartDialogs.h"
+#include "game/flow/setup/NetworkSetupStates.h"
 #include "game/flow/setup/PreferencesDialogs.h"
 #include "game/flow/setup/SetupLists.h"
 #include "game/flow/setup/SetupStates.h"
@@ -100,4 +101,5 @@ SetupContext::SetupContext(SetupScene* scene) : EMContext(scene) {
         COMPUTER_OPPONENT_DIALOG);
     registerState(new DownloadPatchDialogState(scene, layout(SetupScene::DOWNLOAD_PATCH_LAYOUT)),
                   DOWNLOAD_PATCH_DIALOG);
+    setOwnedSet(registerNetworkStates(*this, scene));
 }

@@ -285,6 +285,9 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          "14: 160 is outside 0 to 100"},
         {"21 categories", manyCategories, "12: a pack has 1 to 20 categories"},
         {"257 questions", manyQuestions, "a pack holds at most 256 questions"},
+        {"a question too long for a network message",
+         pack("{q: \"What is 2 + 2?\", ", "{q: \"" + std::string(800, 'x') + "\", "),
+         "a question with its texts takes at most 818 bytes in a network message"},
         {"missing question text", pack("{q: \"What is 2 + 2?\", ", "{"), "16: missing \"q\""},
         {"shown text without its spoken words", pack(", say: \"Which word is a color?\"", ""), "22: missing \"say\""},
     };

@@ -71,30 +71,44 @@ TEST_F(GameStartTest, CompetitionPlayChoosesOneComputerOpponentOfTheSix) {
     EXPECT_STREQ(sceneShown(), "CompetitionScene");
 }
 
-TEST_F(GameStartTest, TheConnectivityDialogOffersNoNetworkPlayYetAndSaysSo) {
+TEST_F(GameStartTest, TheConnectivityDialogOffersNetworkPlayForTwoPlayers) {
     user().gameMode = GAME_MODE_CHALLENGE;
     user().setPlayArrangement(User::INTERNET);
-    user().playerCount = 3;
+    user().playerCount = 2;
     users().setInternetAllowed(true);
     openDialog(CONNECTIVITY_DIALOG);
     RadioButtonGroup* ways = group(CONNECTIVITY_DIALOG, ConnectivityDialogState::ARRANGEMENT_GROUP);
-    EXPECT_FALSE(ways->getVisual(1)->isEnabled()); // local network
-    EXPECT_FALSE(ways->getVisual(2)->isEnabled()); // Internet
-    EXPECT_EQ(ways->getSelected(), 0);             // on this machine instead
+    EXPECT_TRUE(ways->getVisual(1)->isEnabled()); // local network
+    EXPECT_TRUE(ways->getVisual(2)->isEnabled()); // Internet
+    EXPECT_EQ(ways->getSelected(), 2);
     TextBoxMolecule* note = nullptr;
     ASSERT_TRUE(
         layoutOf(CONNECTIVITY_DIALOG)->findTextBox(ConnectivityDialogState::NETWORK_NOTE, note));
-    EXPECT_EQ(note->getState(), 1);
-    // A network arrangement takes two players at most: the selection moves off three.
+    EXPECT_EQ(note->getState(), 0);
+    // A network arrangement takes two players at most.
     RadioButtonGroup* counts =
         group(CONNECTIVITY_DIALOG, ConnectivityDialogState::PLAYER_COUNT_GROUP);
-    EXPECT_EQ(counts->getSelected(), 2);
     ways->select(1);
     static_cast<ConnectivityDialogState*>(top())->updatePlayerCountButtons();
     EXPECT_FALSE(counts->getVisual(2)->isEnabled());
     EXPECT_FALSE(counts->getVisual(3)->isEnabled());
     EXPECT_LT(counts->getSelected(), 2);
-    send(EVENT_OK); // no network states yet: the note that network play is not available here
+    send(EVENT_OK);
+    EXPECT_EQ(top(), state(NETWORK_MATCHMAKING));
+    send(EVENT_CANCEL);
+    EXPECT_EQ(top(), state(CONNECTIVITY_DIALOG));
+}
+
+// A network.ini that turns both ways off leads to the download note instead.
+TEST_F(GameStartTest, NetworkPlayTurnedOffShowsTheDownloadNote) {
+    TempFolder folder;
+    folder.write("network.ini", "Internet=0\r\nLAN=0\r\n");
+    setenv("ZENTRIVO_NETWORK_INI", folder.file("network.ini").c_str(), 1);
+    user().gameMode = GAME_MODE_CHALLENGE;
+    user().setPlayArrangement(User::LOCAL_NETWORK);
+    user().playerCount = 2;
+    openDialog(CONNECTIVITY_DIALOG);
+    send(EVENT_OK);
     EXPECT_EQ(top(), state(DOWNLOAD_PATCH_DIALOG));
     users().setInternetAllowed(false);
     send(EVENT_KEY_ACCEPT); // Return opens no browser without the Internet permission
@@ -105,6 +119,7 @@ TEST_F(GameStartTest, TheConnectivityDialogOffersNoNetworkPlayYetAndSaysSo) {
     users().setInternetAllowed(true);
     send(EVENT_DOWNLOAD);
     EXPECT_EQ(browser.opened, std::vector<std::string>{"https://zentrivo.example/update"});
+    setenv("ZENTRIVO_NETWORK_INI", ZV_TEST_NETWORK_INI, 1);
 }
 
 TEST_F(GameStartTest, ThreePlayersOnThisMachineSignInTheDefaultNameTwice) {
