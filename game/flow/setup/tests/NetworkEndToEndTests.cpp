@@ -1,12 +1,15 @@
-// Two copies of the game pair on the local network of loopback: the test program runs this
-// file's copy test twice, as two processes with their own data folder and network.ini
-// (crossed discovery ports, broadcasts to 127.255.255.255), and each goes from match-making
-// through the connection and the record exchange to the Challenge scene.
+// Two copies of the game pair on loopback: the test program runs this file's copy test
+// twice, as two processes with their own data folder and network.ini, and each goes from
+// match-making through the connection and the record exchange to the game scene. On the
+// local network (crossed discovery ports, broadcasts to 127.255.255.255) they play
+// Challenge; through the match-making service, which this test runs, Competition, and only
+// screen names travel.
 #include "game/flow/setup/tests/SetupFixture.h"
 
 #include "game/flow/setup/NetworkSetupStates.h"
 #include "game/network/NetworkSession.h"
 #include "game/network/NetworkWrangler.h"
+#include "matchmaker/MatchService.h"
 
 #include <gtest/gtest.h>
 
@@ -42,21 +45,23 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
     const char* result = env("ZV_COPY_RESULT");
     if (result == nullptr)
         GTEST_SKIP() << "run by the pairing test as one of two copies";
-    user().gameMode = GAME_MODE_CHALLENGE;
-    user().setPlayArrangement(User::LOCAL_NETWORK);
+    const bool internet = env("ZV_COPY_INTERNET") != nullptr;
+    user().gameMode = internet ? GAME_MODE_COMPETITION : GAME_MODE_CHALLENGE;
+    user().setPlayArrangement(internet ? User::INTERNET : User::LOCAL_NETWORK);
+    const std::string scene = internet ? "CompetitionScene" : "ChallengeScene";
     user().singleTry = uint8_t(std::atoi(env("ZV_COPY_SINGLE_TRY")));
     openDialog(NETWORK_MATCHMAKING);
     std::string shown;
     for (int i = 0; i < CYCLE_LIMIT && top() != state(NETWORK_SETUP_FAILED); ++i) {
         cycles(1);
         shown = static_cast<BaseScene*>(stage->getCurrentScene())->getName();
-        if (shown == "ChallengeScene")
+        if (shown == scene)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::ofstream out(result);
     const NetworkSession* session = stage->getNetworkSession();
-    if (shown != "ChallengeScene" || session == nullptr) {
+    if (shown != scene || session == nullptr) {
         out << "failed\n";
         return;
     }
@@ -78,18 +83,17 @@ struct Copy {
     }
 };
 
-pid_t spawnCopy(Copy& copy, uint16_t ownPort, uint16_t peerPort, uint16_t gamePort, int singleTry) {
+// The copy's network.ini holds the settings lines after the two flags.
+pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, bool internet) {
     copy.home.makeFolder("data");
-    copy.home.write("network.ini", "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n"
-                                   "DiscoveryPort=" +
-                                       std::to_string(ownPort) +
-                                       "\r\nDiscoveryPeerPort=" + std::to_string(peerPort) +
-                                       "\r\nGamePort=" + std::to_string(gamePort) + "\r\n");
+    copy.home.write("network.ini",
+                    "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n" + settingsLines);
     std::vector<std::string> settings = {
         "ZENTRIVO_DATA=" + copy.home.file("data"),
         "ZENTRIVO_NETWORK_INI=" + copy.home.file("network.ini"),
         "ZV_COPY_RESULT=" + copy.home.file("result"),
         "ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
+        std::string("ZV_COPY_INTERNET=") + (internet ? "1" : ""),
     };
     std::vector<char*> environment;
     for (std::string& s : settings)
@@ -121,31 +125,74 @@ bool waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     return false;
 }
 
-TEST(NetworkEndToEnd, TwoCopiesPairOnTheLocalNetworkAndSwapTheirRecords) {
-    if (env("ZV_COPY_RESULT") != nullptr)
-        GTEST_SKIP() << "a copy runs only its own side";
-    // Ports of this test's own; the copies' discovery ports are crossed.
-    const uint16_t base = uint16_t(20000 + getpid() % 20000);
+struct Outcome {
+    std::string ok, name;
+    int index = -1, peerSingleTry = -1;
+};
+
+Outcome outcomeOf(const Copy& copy) {
+    std::istringstream in(copy.result());
+    Outcome o;
+    in >> o.ok >> o.index >> o.peerSingleTry;
+    std::getline(in >> std::ws, o.name);
+    return o;
+}
+
+// Runs the two copies to their end and checks that they met.
+void pair(const std::string& settingsA, const std::string& settingsB, bool internet) {
     Copy a, b;
-    a.pid = spawnCopy(a, base, uint16_t(base + 1), uint16_t(base + 2), 1);
-    b.pid = spawnCopy(b, uint16_t(base + 1), base, uint16_t(base + 2), 0);
+    a.pid = spawnCopy(a, settingsA, 1, internet);
+    b.pid = spawnCopy(b, settingsB, 0, internet);
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + CHILD_LIMIT;
     EXPECT_TRUE(waitFor(a.pid, deadline));
     EXPECT_TRUE(waitFor(b.pid, deadline));
-    std::istringstream ra(a.result()), rb(b.result());
-    std::string okA, okB, nameA, nameB;
-    int indexA = -1, indexB = -1, peerTryA = -1, peerTryB = -1;
-    ra >> okA >> indexA >> peerTryA >> nameA;
-    rb >> okB >> indexB >> peerTryB >> nameB;
-    ASSERT_EQ(okA, "ok") << a.result();
-    ASSERT_EQ(okB, "ok") << b.result();
-    EXPECT_EQ(indexA + indexB, 1) << "one hosts, the other is the guest";
-    EXPECT_EQ(peerTryA, 0) << "A sees B's single-try flag";
-    EXPECT_EQ(peerTryB, 1) << "B sees A's single-try flag";
-    EXPECT_EQ(nameA, "Ada");
-    EXPECT_EQ(nameB, "Ada");
+    const Outcome oa = outcomeOf(a), ob = outcomeOf(b);
+    ASSERT_EQ(oa.ok, "ok") << a.result();
+    ASSERT_EQ(ob.ok, "ok") << b.result();
+    EXPECT_EQ(oa.index + ob.index, 1) << "one hosts, the other is the guest";
+    EXPECT_EQ(oa.peerSingleTry, 0) << "A sees B's single-try flag";
+    EXPECT_EQ(ob.peerSingleTry, 1) << "B sees A's single-try flag";
+    for (const Outcome* o : {&oa, &ob}) {
+        if (internet)
+            EXPECT_TRUE(!o->name.empty() && o->name != "Ada") << "only a screen name: " << o->name;
+        else
+            EXPECT_EQ(o->name, "Ada");
+    }
+}
+
+// Ports of this test's own, from its process id.
+uint16_t basePort() {
+    return uint16_t(20000 + getpid() % 20000);
+}
+
+std::string port(const char* name, uint16_t value) {
+    return std::string(name) + "=" + std::to_string(value) + "\r\n";
+}
+
+TEST(NetworkEndToEnd, TwoCopiesPairOnTheLocalNetworkAndSwapTheirRecords) {
+    if (env("ZV_COPY_RESULT") != nullptr)
+        GTEST_SKIP() << "a copy runs only its own side";
+    const uint16_t base = basePort();
+    const std::string game = port("GamePort", uint16_t(base + 2));
+    pair(port("DiscoveryPort", base) + port("DiscoveryPeerPort", uint16_t(base + 1)) + game,
+         port("DiscoveryPort", uint16_t(base + 1)) + port("DiscoveryPeerPort", base) + game, false);
+}
+
+TEST(NetworkEndToEnd, TwoCopiesPairThroughTheMatchMakingService) {
+    if (env("ZV_COPY_RESULT") != nullptr)
+        GTEST_SKIP() << "a copy runs only its own side";
+    MatchBoard board;
+    MatchService service(board);
+    const int servicePort = service.bind("127.0.0.1", 0);
+    ASSERT_GT(servicePort, 0);
+    std::thread serving([&] { service.run(); });
+    const std::string settings = "MatchMaker=127.0.0.1:" + std::to_string(servicePort) + "\r\n" +
+                                 port("GamePort", uint16_t(basePort() + 3));
+    pair(settings, settings, true);
+    service.stop();
+    serving.join();
 }
 
 } // namespace
