@@ -71,15 +71,18 @@ class ProbeDialog : public State {
     int opened = 0;
 };
 
-// A mode of a few questions: one machine (a keyboard player per signed-in user) or, with
-// arrangement 4, the first user against computer players; each turn passes to the next
+// A mode of a few questions: one machine (a keyboard player per signed-in user), with
+// arrangement 4 the first user against computer players, with 2 or 3 the players of the
+// network session; each turn passes to the next
 // player, and after the last question the high score and the game over follow.
 class TestSet : public Set {
   public:
     TestSet(BaseGameScene* scene, int32_t questions) : Set(scene), questions_(questions) {
-        const User* user = firstUser();
-        if (user != nullptr && user->getPlayArrangement() == User::COMPUTER_OPPONENTS)
+        const int32_t arrangement = firstUser() != nullptr ? firstUser()->getPlayArrangement() : 0;
+        if (arrangement == User::COMPUTER_OPPONENTS)
             makeComputerPlayers();
+        else if (arrangement == User::LOCAL_NETWORK || arrangement == User::INTERNET)
+            makeNetworkPlayers();
         else
             makeKeyboardPlayers();
         makePodiums();

@@ -1,11 +1,15 @@
-// Two copies of the game pair on loopback: the test program runs this file's copy test
-// twice, as two processes with their own data folder and network.ini, and each goes from
-// match-making through the connection and the record exchange to the game scene. On the
-// local network (crossed discovery ports, broadcasts to 127.255.255.255) they play
-// Challenge; through the match-making service, which this test runs, Competition, and only
-// screen names travel.
+// Two copies of the game pair on loopback and play: the test program runs this file's copy
+// test twice, as two processes with their own data folder and network.ini, and each goes
+// from the set-up's match-making through the connection and the record exchange into a
+// game whose Set makes the network players, until the first question waits for its answer
+// on both. On the local network (crossed discovery ports, broadcasts to 127.255.255.255)
+// they play Challenge; through the match-making service, which this test runs,
+// Competition, and only screen names travel.
+#include "game/flow/play/tests/PlayFixture.h"
 #include "game/flow/setup/tests/SetupFixture.h"
 
+#include "framework/mm/stage/MMMolecule.h"
+#include "game/content/players/Player.h"
 #include "game/flow/setup/NetworkSetupStates.h"
 #include "game/network/NetworkSession.h"
 #include "game/network/NetworkWrangler.h"
@@ -29,6 +33,7 @@ extern char** environ;
 namespace setuptest {
 namespace {
 
+constexpr int LINGER_CYCLES = 150;              // 3 s
 constexpr int CYCLE_LIMIT = 2500;               // 20 ms each: 50 s of play at most
 constexpr std::chrono::seconds CHILD_LIMIT{90}; // for both copies to end
 constexpr const char* COPY_TEST = "NetworkCopy.PlaysOneSideOnTheLocalNetwork";
@@ -39,7 +44,29 @@ const char* env(const char* name) {
 }
 
 // One copy, run only as a child of the pairing test: it writes what it saw to ZV_COPY_RESULT.
-class NetworkCopy : public SetupTest {};
+class NetworkCopy : public SetupTest {
+  protected:
+    void SetUp() override {
+        for (Stage::SceneIndex index : {Stage::CHALLENGE_SCENE, Stage::COMPETITION_SCENE})
+            Stage::setSceneMaker(
+                index, [](Stage* s) -> MMScene* { return new playtest::TestGameScene(s); });
+        SetupTest::SetUp();
+    }
+    void TearDown() override {
+        SetupTest::TearDown();
+        for (Stage::SceneIndex index : {Stage::CHALLENGE_SCENE, Stage::COMPETITION_SCENE})
+            Stage::setSceneMaker(index, nullptr);
+    }
+    // The game scene's Set once its first question waits for an answer, else null.
+    Set* answering() {
+        auto* game = dynamic_cast<BaseGameScene*>(stage->getCurrentScene());
+        EMContext* open = game != nullptr ? game->getContext() : nullptr;
+        if (open == nullptr ||
+            open->getLevels().getCurrent(0) != open->getState(playtest::ANSWER_FIRST))
+            return nullptr;
+        return game->getSet();
+    }
+};
 
 TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
     const char* result = env("ZV_COPY_RESULT");
@@ -48,28 +75,46 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
     const bool internet = env("ZV_COPY_INTERNET") != nullptr;
     user().gameMode = internet ? GAME_MODE_COMPETITION : GAME_MODE_CHALLENGE;
     user().setPlayArrangement(internet ? User::INTERNET : User::LOCAL_NETWORK);
-    const std::string scene = internet ? "CompetitionScene" : "ChallengeScene";
     user().singleTry = uint8_t(std::atoi(env("ZV_COPY_SINGLE_TRY")));
     openDialog(NETWORK_MATCHMAKING);
-    std::string shown;
-    for (int i = 0; i < CYCLE_LIMIT && top() != state(NETWORK_SETUP_FAILED); ++i) {
+    Set* set = nullptr;
+    for (int i = 0; i < CYCLE_LIMIT && set == nullptr; ++i) {
         cycles(1);
-        shown = static_cast<BaseScene*>(stage->getCurrentScene())->getName();
-        if (shown == scene)
+        if (stage->getCurrentScene() == scene && top() == state(NETWORK_SETUP_FAILED))
             break;
+        set = answering();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // The partner may still be on its way: stay a while before ending the connection.
+    for (int i = 0; set != nullptr && i < LINGER_CYCLES; ++i) {
+        cycles(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    set = answering();
     std::ofstream out(result);
     const NetworkSession* session = stage->getNetworkSession();
-    if (shown != scene || session == nullptr) {
-        out << "failed\n";
+    const Player* first = set != nullptr ? set->getPlayer(0) : nullptr;
+    if (set == nullptr || session == nullptr || set->getPlayerCount() != 2 ||
+        first->getQuestion() == nullptr) {
+        auto* shown = static_cast<BaseScene*>(stage->getCurrentScene());
+        auto* game = dynamic_cast<BaseGameScene*>(shown);
+        out << "failed in " << shown->getName() << " with "
+            << (game != nullptr && game->getSet() != nullptr ? game->getSet()->getPlayerCount()
+                                                             : -1)
+            << " players, session " << (session != nullptr ? int32_t(session->getPhase()) : -1)
+            << (session != nullptr && session->isStopped() ? " stopped" : "") << " state ";
+        for (int32_t id = 0;
+             game != nullptr && game->getContext() != nullptr && id <= playtest::LAST_ID; ++id)
+            if (game->getContext()->getLevels().getCurrent(0) == game->getContext()->getState(id))
+                out << id;
+        out << " question " << (first != nullptr && first->getQuestion() != nullptr);
+        out << '\n';
         return;
     }
-    const int32_t peer = 1 - session->getOwnIndex();
-    const NetworkPlayerRecord* record = session->getPeerRecord(peer);
-    out << "ok " << session->getOwnIndex() << ' '
-        << (record != nullptr ? int32_t(record->singleTry) : -1) << ' '
-        << (record != nullptr ? record->name : "") << '\n';
+    // Player 0 (the host) has the first turn: its question went to the guest.
+    const Player* peer = set->getPlayer(1 - set->getLocalPlayer());
+    out << "ok " << set->getLocalPlayer() << ' ' << int32_t(peer->isSingleTry()) << ' '
+        << first->getQuestion()->questionNumber << ' ' << peer->getName() << '\n';
 }
 
 struct Copy {
@@ -127,13 +172,13 @@ bool waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline) {
 
 struct Outcome {
     std::string ok, name;
-    int index = -1, peerSingleTry = -1;
+    int index = -1, peerSingleTry = -1, question = -1;
 };
 
 Outcome outcomeOf(const Copy& copy) {
     std::istringstream in(copy.result());
     Outcome o;
-    in >> o.ok >> o.index >> o.peerSingleTry;
+    in >> o.ok >> o.index >> o.peerSingleTry >> o.question;
     std::getline(in >> std::ws, o.name);
     return o;
 }
@@ -154,6 +199,7 @@ void pair(const std::string& settingsA, const std::string& settingsB, bool inter
     EXPECT_EQ(oa.index + ob.index, 1) << "one hosts, the other is the guest";
     EXPECT_EQ(oa.peerSingleTry, 0) << "A sees B's single-try flag";
     EXPECT_EQ(ob.peerSingleTry, 1) << "B sees A's single-try flag";
+    EXPECT_EQ(oa.question, ob.question) << "both play the host's first question";
     for (const Outcome* o : {&oa, &ob}) {
         if (internet)
             EXPECT_TRUE(!o->name.empty() && o->name != "Ada") << "only a screen name: " << o->name;
@@ -171,7 +217,7 @@ std::string port(const char* name, uint16_t value) {
     return std::string(name) + "=" + std::to_string(value) + "\r\n";
 }
 
-TEST(NetworkEndToEnd, TwoCopiesPairOnTheLocalNetworkAndSwapTheirRecords) {
+TEST(NetworkEndToEnd, TwoCopiesPairOnTheLocalNetworkAndPlayTheSameQuestion) {
     if (env("ZV_COPY_RESULT") != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
     const uint16_t base = basePort();
@@ -180,7 +226,7 @@ TEST(NetworkEndToEnd, TwoCopiesPairOnTheLocalNetworkAndSwapTheirRecords) {
          port("DiscoveryPort", uint16_t(base + 1)) + port("DiscoveryPeerPort", base) + game, false);
 }
 
-TEST(NetworkEndToEnd, TwoCopiesPairThroughTheMatchMakingService) {
+TEST(NetworkEndToEnd, TwoCopiesPairThroughTheMatchMakingServiceAndPlay) {
     if (env("ZV_COPY_RESULT") != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
     MatchBoard board;
