@@ -86,7 +86,11 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // The partner may still be on its way: stay a while before ending the connection.
-    for (int i = 0; set != nullptr && i < LINGER_CYCLES; ++i) {
+    if (set != nullptr)
+        std::ofstream(std::string(result) + ".ready") << "ready\n";
+    const int linger =
+        env("ZV_COPY_LINGER") != nullptr ? std::atoi(env("ZV_COPY_LINGER")) : LINGER_CYCLES;
+    for (int i = 0; set != nullptr && i < linger; ++i) {
         cycles(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -114,7 +118,8 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
     // Player 0 (the host) has the first turn: its question went to the guest.
     const Player* peer = set->getPlayer(1 - set->getLocalPlayer());
     out << "ok " << set->getLocalPlayer() << ' ' << int32_t(peer->isSingleTry()) << ' '
-        << first->getQuestion()->questionNumber << ' ' << peer->getName() << '\n';
+        << first->getQuestion()->questionNumber << ' ' << int32_t(session->isStopped()) << ' '
+        << peer->getName() << '\n';
 }
 
 struct Copy {
@@ -129,7 +134,8 @@ struct Copy {
 };
 
 // The copy's network.ini holds the settings lines after the two flags.
-pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, bool internet) {
+pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, bool internet,
+                int linger = LINGER_CYCLES) {
     copy.home.makeFolder("data");
     copy.home.write("network.ini",
                     "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n" + settingsLines);
@@ -139,6 +145,7 @@ pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, boo
         "ZV_COPY_RESULT=" + copy.home.file("result"),
         "ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
         std::string("ZV_COPY_INTERNET=") + (internet ? "1" : ""),
+        "ZV_COPY_LINGER=" + std::to_string(linger),
     };
     std::vector<char*> environment;
     for (std::string& s : settings)
@@ -172,13 +179,13 @@ bool waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline) {
 
 struct Outcome {
     std::string ok, name;
-    int index = -1, peerSingleTry = -1, question = -1;
+    int index = -1, peerSingleTry = -1, question = -1, stopped = -1;
 };
 
 Outcome outcomeOf(const Copy& copy) {
     std::istringstream in(copy.result());
     Outcome o;
-    in >> o.ok >> o.index >> o.peerSingleTry >> o.question;
+    in >> o.ok >> o.index >> o.peerSingleTry >> o.question >> o.stopped;
     std::getline(in >> std::ws, o.name);
     return o;
 }
@@ -239,6 +246,37 @@ TEST(NetworkEndToEnd, TwoCopiesPairThroughTheMatchMakingServiceAndPlay) {
     pair(settings, settings, true);
     service.stop();
     serving.join();
+}
+
+// One copy killed once both play: the other sees its partner lost while the game goes on.
+TEST(NetworkEndToEnd, ACopyKilledInTheGameIsALostPeerForTheOther) {
+    if (env("ZV_COPY_RESULT") != nullptr)
+        GTEST_SKIP() << "a copy runs only its own side";
+    const uint16_t base = uint16_t(basePort() + 4);
+    const std::string game = port("GamePort", uint16_t(base + 2));
+    Copy a, b;
+    a.pid = spawnCopy(
+        a, port("DiscoveryPort", base) + port("DiscoveryPeerPort", uint16_t(base + 1)) + game, 1,
+        false, 2 * LINGER_CYCLES);
+    b.pid = spawnCopy(
+        b, port("DiscoveryPort", uint16_t(base + 1)) + port("DiscoveryPeerPort", base) + game, 0,
+        false, 2 * LINGER_CYCLES);
+    ASSERT_GT(a.pid, 0);
+    ASSERT_GT(b.pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + CHILD_LIMIT;
+    bool ready = false;
+    while (!ready && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ready = std::ifstream(a.home.file("result.ready")).good() &&
+                std::ifstream(b.home.file("result.ready")).good();
+    }
+    kill(b.pid, SIGKILL);
+    waitFor(b.pid, deadline);
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(waitFor(a.pid, deadline));
+    const Outcome oa = outcomeOf(a);
+    ASSERT_EQ(oa.ok, "ok") << a.result();
+    EXPECT_EQ(oa.stopped, 1) << "the partner is lost";
 }
 
 } // namespace
