@@ -33,7 +33,6 @@ extern char** environ;
 namespace setuptest {
 namespace {
 
-constexpr int LINGER_CYCLES = 150;              // 3 s
 constexpr int CYCLE_LIMIT = 2500;               // 20 ms each: 50 s of play at most
 constexpr std::chrono::seconds CHILD_LIMIT{90}; // for both copies to end
 constexpr const char* COPY_TEST = "NetworkCopy.PlaysOneSideOnTheLocalNetwork";
@@ -88,9 +87,12 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
     // The partner may still be on its way: stay a while before ending the connection.
     if (set != nullptr)
         std::ofstream(std::string(result) + ".ready") << "ready\n";
-    const int linger =
-        env("ZV_COPY_LINGER") != nullptr ? std::atoi(env("ZV_COPY_LINGER")) : LINGER_CYCLES;
-    for (int i = 0; set != nullptr && i < linger; ++i) {
+    // The partner may still be on its way: stay until the pairing test releases this copy or
+    // the partner is lost.
+    const std::string release = std::string(result) + ".release";
+    for (int i = 0; set != nullptr && i < CYCLE_LIMIT && !std::ifstream(release).good() &&
+                    !stage->getNetworkSession()->isStopped();
+         ++i) {
         cycles(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -133,9 +135,29 @@ struct Copy {
     }
 };
 
+// The child has ended; it is left for waitFor to collect.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Both copies play their first question (false once one of them has ended).
+bool bothReady(const Copy& a, const Copy& b, std::chrono::steady_clock::time_point deadline) {
+    const auto ready = [](const Copy& c) {
+        return std::ifstream(c.home.file("result.ready")).good();
+    };
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready(a) && ready(b))
+            return true;
+        if (hasEnded(a.pid) || hasEnded(b.pid))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // The copy's network.ini holds the settings lines after the two flags.
-pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, bool internet,
-                int linger = LINGER_CYCLES) {
+pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, bool internet) {
     copy.home.makeFolder("data");
     copy.home.write("network.ini",
                     "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n" + settingsLines);
@@ -145,7 +167,6 @@ pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, boo
         "ZV_COPY_RESULT=" + copy.home.file("result"),
         "ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
         std::string("ZV_COPY_INTERNET=") + (internet ? "1" : ""),
-        "ZV_COPY_LINGER=" + std::to_string(linger),
     };
     std::vector<char*> environment;
     for (std::string& s : settings)
@@ -198,6 +219,9 @@ void pair(const std::string& settingsA, const std::string& settingsB, bool inter
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + CHILD_LIMIT;
+    if (bothReady(a, b, deadline))
+        for (const Copy* copy : {&a, &b})
+            copy->home.write("result.release", "go\n");
     EXPECT_TRUE(waitFor(a.pid, deadline));
     EXPECT_TRUE(waitFor(b.pid, deadline));
     const Outcome oa = outcomeOf(a), ob = outcomeOf(b);
@@ -257,19 +281,14 @@ TEST(NetworkEndToEnd, ACopyKilledInTheGameIsALostPeerForTheOther) {
     Copy a, b;
     a.pid = spawnCopy(
         a, port("DiscoveryPort", base) + port("DiscoveryPeerPort", uint16_t(base + 1)) + game, 1,
-        false, 2 * LINGER_CYCLES);
+        false);
     b.pid = spawnCopy(
         b, port("DiscoveryPort", uint16_t(base + 1)) + port("DiscoveryPeerPort", base) + game, 0,
-        false, 2 * LINGER_CYCLES);
+        false);
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + CHILD_LIMIT;
-    bool ready = false;
-    while (!ready && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ready = std::ifstream(a.home.file("result.ready")).good() &&
-                std::ifstream(b.home.file("result.ready")).good();
-    }
+    const bool ready = bothReady(a, b, deadline);
     kill(b.pid, SIGKILL);
     waitFor(b.pid, deadline);
     EXPECT_TRUE(ready);
