@@ -241,7 +241,9 @@ void pair(const std::string& settingsA, const std::string& settingsB, bool inter
 
 // Ports of this test's own, from its process id.
 uint16_t basePort() {
-    return uint16_t(20000 + getpid() % 20000);
+    // Ten ports a test program: test programs that CTest starts side by side have neighbouring
+    // process ids.
+    return uint16_t(20000 + getpid() % 2000 * 10);
 }
 
 std::string port(const char* name, uint16_t value) {
