@@ -15,6 +15,7 @@
 #include "framework/mm/sound/MMLogicalSoundChannel.h"
 #include "framework/mm/stage/MMStage.h"
 #include "framework/mm/testsupport/FakeSoundCollection.h"
+#include "framework/mm/testsupport/MMRecordWriter.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
 #include "framework/mm/testsupport/MMStageTestSupport.h"
 #include "framework/mm/testsupport/MMTestPictures.h"
@@ -49,49 +50,7 @@ inline uint32_t scriptId(int32_t index) {
     return uint32_t{kScripts} << 16 | uint32_t(index);
 }
 
-// A record: rows of ten bytes, {u16 field; value at byte 2}.
-class RecordWriter {
-  public:
-    RecordWriter() : rows_(10) {}
-    RecordWriter& i32(uint16_t field, int32_t value) {
-        rows_.setI32(row(field), 2, value);
-        return *this;
-    }
-    RecordWriter& u16(uint16_t field, uint16_t value) {
-        rows_.setU16(row(field), 2, value);
-        return *this;
-    }
-    // A reference to script index of the same file.
-    RecordWriter& ref(uint16_t field, int32_t index) {
-        rows_.setReference(row(field), 2, static_cast<int16_t>(index + 1));
-        return *this;
-    }
-    RecordWriter& point(uint16_t field, int16_t x, int16_t y) {
-        rows_.setPoint(row(field), 2, x, y);
-        return *this;
-    }
-    RecordWriter& text(uint16_t field, const std::string& text) {
-        rows_.setText(row(field), 2, text);
-        return *this;
-    }
-    RecordWriter& four(uint16_t field, int16_t a, int16_t b, int16_t c, int16_t d) {
-        const int32_t r = row(field);
-        rows_.setU16(r, 2, uint16_t(a));
-        rows_.setU16(r, 4, uint16_t(b));
-        rows_.setU16(r, 6, uint16_t(c));
-        rows_.setU16(r, 8, uint16_t(d));
-        return *this;
-    }
-    const ScriptRowsWriter& rows() const { return rows_; }
-
-  private:
-    int32_t row(uint16_t field) {
-        const int32_t r = rows_.addRow();
-        rows_.setU16(r, 0, field);
-        return r;
-    }
-    ScriptRowsWriter rows_;
-};
+using RecordWriter = MMRecordWriter;
 
 // The top state: keeps every event it is given.
 class EventRecorder : public EMState {

@@ -11,6 +11,7 @@
 #include "framework/mm/stage/MMStage.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/mm/testsupport/FakeSoundCollection.h"
+#include "framework/mm/testsupport/MMRecordWriter.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
 #include "framework/mm/testsupport/MMTestPictures.h"
 #include "framework/mm/writer/AnimationScriptWriter.h"
@@ -55,54 +56,7 @@ inline uint32_t harnessClock() {
     return gHarness->now();
 }
 
-// One script record: rows {u16 field; value at byte 2}, 10 bytes wide.
-class Record {
-  public:
-    Record() : rows_(10) {}
-    Record& u16(uint16_t field, uint16_t value) {
-        rows_.setU16(row(field), 2, value);
-        return *this;
-    }
-    Record& i32(uint16_t field, int32_t value) {
-        rows_.setI32(row(field), 2, value);
-        return *this;
-    }
-    Record& text(uint16_t field, const std::string& value) {
-        rows_.setText(row(field), 2, value);
-        return *this;
-    }
-    Record& point(uint16_t field, int16_t x, int16_t y) {
-        rows_.setPoint(row(field), 2, x, y);
-        return *this;
-    }
-    Record& rect(uint16_t field, int16_t l, int16_t t, int16_t r, int16_t b) {
-        rows_.setRect(row(field), 2, l, t, r, b);
-        return *this;
-    }
-    // A reference to script index of the same file.
-    Record& ref(uint16_t field, int32_t index) {
-        rows_.setReference(row(field), 2, static_cast<int16_t>(index + 1));
-        return *this;
-    }
-    // Four i16 values one after the other.
-    Record& four(uint16_t field, int16_t a, int16_t b, int16_t c, int16_t d) {
-        const int32_t r = row(field);
-        rows_.setU16(r, 2, uint16_t(a));
-        rows_.setU16(r, 4, uint16_t(b));
-        rows_.setU16(r, 6, uint16_t(c));
-        rows_.setU16(r, 8, uint16_t(d));
-        return *this;
-    }
-    const ScriptRowsWriter& rows() const { return rows_; }
-
-  private:
-    int32_t row(uint16_t field) {
-        const int32_t r = rows_.addRow();
-        rows_.setU16(r, 0, field);
-        return r;
-    }
-    ScriptRowsWriter rows_;
-};
+using Record = MMRecordWriter;
 
 class RecordingState : public EMState {
   public:
