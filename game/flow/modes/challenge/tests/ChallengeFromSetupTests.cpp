@@ -4,7 +4,6 @@
 // next crisis.
 #include "game/flow/setup/tests/SetupFixture.h"
 
-#include "framework/mm/sound/MMLogicalSoundChannel.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
@@ -13,19 +12,15 @@
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/play/Podium.h"
+#include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/setup/GameStartDialogs.h"
 
-#include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
 using Id = ChallengeSet::StateId;
-
-const MMStageHarness* gClockHarness = nullptr;
-uint32_t stageClock() {
-    return gClockHarness->now();
-}
 
 class ChallengeFromSetupTest : public setuptest::SetupTest {
   protected:
@@ -35,12 +30,11 @@ class ChallengeFromSetupTest : public setuptest::SetupTest {
         Stage::setSceneMaker(Stage::CHALLENGE_SCENE,
                              [](Stage* s) -> MMScene* { return new ChallengeScene(s); });
         SetupTest::SetUp();
-        gClockHarness = harness.get();
-        MMLogicalSoundChannel::useClock(&stageClock);
+        clock.emplace(harness);
     }
     void TearDown() override {
         SetupTest::TearDown();
-        MMLogicalSoundChannel::useClock(nullptr);
+        clock.reset();
         Stage::setSceneMaker(Stage::CHALLENGE_SCENE, nullptr);
     }
 
@@ -54,8 +48,7 @@ class ChallengeFromSetupTest : public setuptest::SetupTest {
     }
     ChallengeSet& set() const { return *static_cast<ChallengeSet*>(challenge()->getSet()); }
     bool inState(int32_t id) const {
-        EMContext* open = challenge()->getContext();
-        return open != nullptr && open->getLevels().getCurrent(0) == open->getState(id);
+        return gametest::currentStateId(challenge()->getContext(), Id::LAST_STATE) == id;
     }
     // Plays on, answering each question of a human with the digit key of its right answer,
     // until the state is current.
@@ -76,6 +69,7 @@ class ChallengeFromSetupTest : public setuptest::SetupTest {
     }
 
     std::map<int32_t, int32_t> rightAnswers;
+    std::optional<gametest::StageClock> clock;
 };
 
 } // namespace

@@ -5,45 +5,28 @@
 // stopwatch and the resolution are kept there as PNGs. Tests play by posting what the question
 // display and the click catchers would post; stage time is stepped, so a turn's 60 s are 1200
 // cycles.
-#include "framework/af/AFErrorState.h"
-#include "framework/mm/pictures/MMBitmapPictureCollection.h"
-#include "framework/mm/pictures/MMPictureLoader.h"
-#include "framework/mm/resources/MMScriptHandle.h"
-#include "framework/mm/resources/MMScriptLoader.h"
-#include "framework/mm/sound/MMLogicalSoundChannel.h"
-#include "framework/mm/sound/MMSoundLoader.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
-#include "framework/uu/tests/TempFolder.h"
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
-#include "game/content/environment/ViewLayout.h"
 #include "game/content/players/AIPlayer.h"
-#include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/players/LocalPlayer.h"
-#include "game/content/questions/GamePackManager.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
-#include "game/content/questions/UserList.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
-#include "game/flow/events/EMContext.h"
-#include "game/flow/events/EMEventQueue.h"
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/challenge/CrisisStates.h"
 #include "game/flow/play/Podium.h"
-#include "game/flow/program/ScreenLayout.h"
-#include "game/flow/program/Stage.h"
+#include "game/flow/play/tests/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,97 +34,29 @@ namespace {
 
 using Id = ChallengeSet::StateId;
 
-// The sound channels keep the stage's time, so the cast's lines end as the stage steps.
-const MMStageHarness* gHarness = nullptr;
-uint32_t harnessClock() {
-    return gHarness->now();
-}
-
-class ProgramFolder : public GamePackRoots {
-  public:
-    bool discRoot(UUPath&) override { return false; }
-    bool programFolder(UUPath& folder) override { return folder.set(ZV_PROGRAM_DIR "/") >= 0; }
-};
-
 // A state in which the time runs out, and how the player answers until then.
 struct TimeUpCase {
     int32_t state;
     bool right; // how the player answers
 };
 
-// The scene that reports every state entry.
-class WatchedChallengeScene : public ChallengeScene {
-  public:
-    using ChallengeScene::ChallengeScene;
-    void endWaitCursor() override {
-        ChallengeScene::endWaitCursor();
-        if (entered)
-            entered();
-    }
-    std::function<void()> entered;
-};
-
-class ChallengeTest : public ::testing::Test {
+class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSet> {
   protected:
-    static constexpr uint32_t STEP = 50; // ms of stage time per cycle
-    static constexpr int TURN = 2000;    // cycles enough for one 60 s turn and its calls
+    static constexpr int TURN = 2000; // cycles enough for one 60 s turn and its calls
 
+    // The stage's thread's start makes the user list and the cast from the users file; the
+    // scene opens in the first cycle.
     void SetUp() override {
-        AFClearError();
-        setenv("ZENTRIVO_DATA", data.path().text(), 1);
-        setenv("ZENTRIVO_CONFIG", data.path().text(), 1);
-        const UUPath program(ZV_PROGRAM_DIR "/");
-        scripts.reset(MMOpenScriptFile(program, "ZentrScr.MMS"));
-        pictures.reset(MMPictureLoader::open(program, "ZentrPic.MMP", false));
-        sounds.reset(MMOpenSoundFile(program, "ZentrSnd.MMA", true));
-        ASSERT_TRUE(scripts && pictures && sounds);
-        MMScriptHandle edition(0);
-        GameWide::editionIndex = static_cast<int16_t>(edition.getFieldU16(0, 0, 0) - 1);
-        packs = createGamePackManager(cache, std::make_unique<ProgramFolder>());
-        ASSERT_TRUE(packs);
-        GameWide::packManager = packs.get();
-        installViewLayouts<ScreenLayout>([] { return true; });
-        MMLogicalSoundChannel::useClock(&harnessClock);
+        GameSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        useStageClock();
         startStage();
     }
-    void TearDown() override {
-        finishStage();
-        MMLogicalSoundChannel::useClock(nullptr);
-        uninstallViewLayouts();
-        GameWide::packManager = nullptr;
-        packs.reset();
-        unsetenv("ZENTRIVO_CONFIG");
-        unsetenv("ZENTRIVO_DATA");
-    }
-
-    // A new stage whose thread's start makes the user list and the cast from the users file;
-    // the scene opens in the first cycle.
-    void startStage() {
-        stage = std::make_unique<Stage>(nullptr, MMRect(0, 0, 640, 480));
-        harnessHolder = std::make_unique<MMStageHarness>(*stage);
-        sceneHolder = std::make_unique<WatchedChallengeScene>(stage.get());
-        gHarness = harnessHolder.get();
-        harness().start(sceneHolder.get());
-        scene().entered = [this] { onEntry(); };
-    }
-    // Closes the scene and ends the stage thread, which writes the users file.
-    void finishStage() {
-        if (!harnessHolder)
-            return;
-        harness().finish();
-        sceneHolder.reset();
-        harnessHolder.reset();
-        stage.reset();
-    }
-    MMStageHarness& harness() const { return *harnessHolder; }
-    WatchedChallengeScene& scene() const { return *sceneHolder; }
 
     // Signs the names in for a Challenge in the arrangement, speech off.
     User* signIn(const std::vector<const char*>& names, int32_t arrangement) {
-        for (const char* name : names)
-            GameWide::userList->signIn(name);
-        User* first = GameWide::userList->getFirstSignedInUser();
-        first->speech = 0;
+        User* first = GameSceneTest::signIn(names);
         first->gameMode = GAME_MODE_CHALLENGE;
         first->setPlayArrangement(arrangement);
         return first;
@@ -150,13 +65,11 @@ class ChallengeTest : public ::testing::Test {
     User* againstComputer(const std::vector<int32_t>& characters) {
         User* ann = signIn({"Ann"}, User::COMPUTER_OPPONENTS);
         ann->playerCount = static_cast<int16_t>(characters.size() + 1);
-        ComputerOpponentChoice::get().reset(static_cast<int32_t>(characters.size()));
-        for (int32_t character : characters)
-            ComputerOpponentChoice::get().setChosen(character, 1);
+        chooseOpponents(characters);
         return ann;
     }
 
-    void onEntry() {
+    void onEntry() override {
         const int32_t id = stateId();
         path.push_back(id);
         if (const auto* performing = dynamic_cast<SimpleCharacterPerformanceState*>(current()))
@@ -179,10 +92,9 @@ class ChallengeTest : public ::testing::Test {
                 const bool right = answerRight(set().getCurrentPlayerIndex());
                 rightAnswers[set().getCurrentPlayerIndex()] +=
                     right && stateId() == Id::ANSWER_FIRST;
-                post(right ? EVENT_RIGHT_ANSWER_CLICKED : EVENT_WRONG_ANSWER_CLICKED,
-                     right ? question->rightAnswer : (question->rightAnswer == 0 ? 1 : 0));
+                postAnswer(*question, right);
             }
-            harness().cycles(1, STEP);
+            harness->cycles(1, STEP);
         }
         return until();
     }
@@ -198,39 +110,15 @@ class ChallengeTest : public ::testing::Test {
         }
         return ok;
     }
-    bool entered(int32_t id, size_t from = 0) const {
-        for (size_t i = from; i < path.size(); ++i)
-            if (path[i] == id)
-                return true;
-        return false;
-    }
 
-    ChallengeSet& set() const { return *static_cast<ChallengeSet*>(scene().getSet()); }
-    EMContext& context() const { return *scene().getContext(); }
-    EMState* current() const {
-        EMContext* open = scene().getContext();
-        return open != nullptr ? open->getLevels().getCurrent(0) : nullptr;
-    }
-    int32_t stateId() const {
-        EMContext* open = scene().getContext();
-        for (int32_t id = 0; open != nullptr && id <= Id::LAST_STATE; ++id)
-            if (current() != nullptr && current() == open->getState(id))
-                return id;
-        return -1;
-    }
-    void post(int32_t type, int32_t a = 0) { context().getQueue().post(EMEvent{type, a, 0, 0}); }
     static Character* character(int32_t id) { return CastWide::characterManager->getCharacter(id); }
     const LocalPlayer& local(int32_t player) const {
         return *static_cast<const LocalPlayer*>(set().getPlayer(player));
     }
     // The presented frame as name.png in the folder ZV_CHALLENGE_FRAMES names, when it is set.
     void keepFrame(const char* name) {
-        harness().cycles(2, STEP);
-        const char* folder = std::getenv("ZV_CHALLENGE_FRAMES");
-        const bool written =
-            folder == nullptr ||
-            harness().writePng((std::string(folder) + "/" + name + ".png").c_str());
-        EXPECT_TRUE(written) << name;
+        harness->cycles(2, STEP);
+        EXPECT_TRUE(writeFrame("ZV_CHALLENGE_FRAMES", name)) << name;
     }
     // The path up to the first entry of the state.
     std::vector<int32_t> prefix(int32_t id) const {
@@ -242,23 +130,7 @@ class ChallengeTest : public ::testing::Test {
         }
         return states;
     }
-    std::vector<int32_t> pathFrom(int32_t id) const {
-        for (size_t i = 0; i < path.size(); ++i)
-            if (path[i] == id)
-                return {path.begin() + static_cast<std::ptrdiff_t>(i), path.end()};
-        return {};
-    }
 
-    TempFolder data;
-    std::unique_ptr<MMScriptLoader> scripts;
-    std::unique_ptr<MMPictureLoader> pictures;
-    std::unique_ptr<MMSoundLoader> sounds;
-    MMBitmapPictureCollection cache{99, 99, UUPath(), "tempPictures"};
-    std::unique_ptr<GamePackManager> packs;
-    std::unique_ptr<Stage> stage;
-    std::unique_ptr<MMStageHarness> harnessHolder;
-    std::unique_ptr<WatchedChallengeScene> sceneHolder;
-    std::vector<int32_t> path;                         // the states entered on level 0
     std::map<int32_t, std::vector<int32_t>> performed; // the performances chosen, by state
     std::map<int32_t, int32_t> rightAnswers;           // right first tries, by player
     std::function<bool(int32_t)> answerRight = [](int32_t) { return true; };
