@@ -33,7 +33,7 @@ class DialogTest : public PlayTest {
     template <class Dialog> Dialog* open() {
         const auto layout = static_cast<uint32_t>(
             fieldScriptRef(static_cast<uint32_t>(set().getRecord()), Set::SCREEN_LAYOUT, 0));
-        auto* dialog = new Dialog(&scene, layout);
+        auto* dialog = new Dialog(scene.get(), layout);
         context().registerState(dialog, DIALOG + int32_t(dialogs++));
         context().getLevels().requestState(dialog, 1);
         EXPECT_TRUE(runUntil([&] { return context().getLevels().getCurrent(1) == dialog; }));
@@ -43,7 +43,7 @@ class DialogTest : public PlayTest {
         return runUntil([&] { return context().getLevels().getCurrent(1) == nullptr; });
     }
     bool leftFor(int32_t sceneIndex) {
-        return runUntil([&] { return stage.getCurrentScene() == stage.getScene(sceneIndex); });
+        return runUntil([&] { return stage->getCurrentScene() == stage->getScene(sceneIndex); });
     }
     bool musicPlays() const {
         const MMGenericSoundChannel* channel = set().getMusicList()->getChannel();
@@ -82,14 +82,14 @@ TEST_F(DialogTest, ConfirmQuitClosesOnEscapeAndLeavesOnEnter) {
 // reveal moves on to the explanation.
 TEST_F(DialogTest, ClosingOverAPerformanceMovesTheGameOn) {
     signIn({"Ann"})->singleTry = 1;
-    scene.questions = 99;
+    scene->questions = 99;
     startGame();
     clickAnswer(false);
     ASSERT_TRUE(runUntil([&] { return stateId() == REVEAL; }));
     open<FalseClickDialogState>();
     post(EVENT_CANCEL); // not this dialog's
     post(EVENT_KEY_CANCEL);
-    harness.cycles(3, STEP);
+    harness->cycles(3, STEP);
     EXPECT_NE(context().getLevels().getCurrent(1), nullptr);
     EXPECT_EQ(stateId(), REVEAL);
     post(EVENT_OK);
@@ -134,7 +134,7 @@ TEST_F(DialogTest, EachDialogAnswersAsItShould) {
 // again; No leaves for the set-up and has the players told to quit.
 TEST_F(DialogTest, PlayAgainAgreesForTheLocalPlayerOrLeaves) {
     signIn({"Ann"});
-    scene.questions = 1;
+    scene->questions = 1;
     startGame();
     clickAnswer(true);
     ASSERT_TRUE(runUntil([&] { return stateId() == GAME_OVER; }));
@@ -174,14 +174,14 @@ TEST_F(DialogTest, TheAwardCabinetPrintsTheChosenAward) {
                                     third.getId()}));
     for (int32_t row : {4, 5, -1, 0})
         post(EVENT_AWARD_SELECTED, row);
-    harness.cycles(3, STEP);
+    harness->cycles(3, STEP);
     EXPECT_EQ(cabinet->printed, (std::vector<int32_t>{third.getId(), arrival.getId()}));
     EXPECT_EQ(context().getLevels().getCurrent(1), cabinet);
     post(EVENT_OK);
     ASSERT_TRUE(closed());
     EXPECT_TRUE(cabinet->getPictures().empty());
     post(EVENT_AWARD_SELECTED, 0); // reaches the game below, which ignores it
-    harness.cycles(2, STEP);
+    harness->cycles(2, STEP);
     EXPECT_EQ(cabinet->printed.size(), 2u);
 }
 

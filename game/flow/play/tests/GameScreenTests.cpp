@@ -21,7 +21,7 @@ class GameScreenTest : public PlayTest {
             fieldScriptRef(static_cast<uint32_t>(set().getRecord()), field, 0));
     }
     std::unique_ptr<Podium> podium() {
-        return std::make_unique<Podium>(&scene, setField(Set::PODIUM), "Ann", &set());
+        return std::make_unique<Podium>(scene.get(), setField(Set::PODIUM), "Ann", &set());
     }
     // The sound the music channel was last asked to play, or -1 while it is silent.
     int32_t music() const {
@@ -119,7 +119,7 @@ TEST_F(GameScreenTest, TheMusicListWrapsItsIndex) {
     list.stop();
     EXPECT_EQ(music(), -1);
 
-    SoundList empty(*stage.getSoundManager(), setField(Set::MUSIC_LIST), 5);
+    SoundList empty(*stage->getSoundManager(), setField(Set::MUSIC_LIST), 5);
     EXPECT_EQ(empty.getCount(), 0);
     int16_t index = -4;
     EXPECT_FALSE(empty.play(index));
@@ -140,12 +140,12 @@ TEST_F(GameScreenTest, TheNextTrackIsKeptPerUserAndMode) {
     EXPECT_EQ(music(), theme());
     for (int32_t expected : {1, 0, 1}) {
         post(EVENT_NEXT_MUSIC);
-        harness.cycles(2, STEP);
+        harness->cycles(2, STEP);
         EXPECT_EQ(ann->editionValues[GAME_MODE_TRADITIONAL], expected);
         EXPECT_EQ(music(), expected == 0 ? theme() : -1);
     }
     EXPECT_EQ(ann->editionValues[GAME_MODE_COMPETITION], 1);
-    SoundList competition(*stage.getSoundManager(), setField(Set::MUSIC_LIST),
+    SoundList competition(*stage->getSoundManager(), setField(Set::MUSIC_LIST),
                           GAME_MODE_COMPETITION);
     EXPECT_EQ(competition.getCount(), 2);
 }

@@ -5,18 +5,7 @@
 // question display and the buttons would post.
 #pragma once
 
-#include "framework/af/AFErrorState.h"
-#include "framework/mm/pictures/MMBitmapPictureCollection.h"
-#include "framework/mm/pictures/MMPictureLoader.h"
-#include "framework/mm/resources/MMScriptHandle.h"
-#include "framework/mm/resources/MMScriptLoader.h"
-#include "framework/mm/sound/MMSoundLoader.h"
-#include "framework/mm/testsupport/MMStageHarness.h"
-#include "framework/uu/tests/TempFolder.h"
-#include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/players/Player.h"
-#include "game/content/questions/GamePackManager.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/flow/events/EMEventQueue.h"
@@ -27,14 +16,13 @@
 #include "game/flow/play/CoreGameStates.h"
 #include "game/flow/play/QuestionStates.h"
 #include "game/flow/play/Set.h"
+#include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/program/Stage.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace playtest {
@@ -150,14 +138,7 @@ class TestContext : public BaseGameContext {
 class TestGameScene : public BaseGameScene {
   public:
     explicit TestGameScene(Stage* stage) : BaseGameScene(stage, "TestGameScene") {}
-    // After every state entry.
-    void endWaitCursor() override {
-        BaseGameScene::endWaitCursor();
-        if (entered)
-            entered();
-    }
     int32_t questions = 2;
-    std::function<void()> entered;
 
   protected:
     std::unique_ptr<Set> createSet() override { return std::make_unique<TestSet>(this, questions); }
@@ -166,110 +147,46 @@ class TestGameScene : public BaseGameScene {
     }
 };
 
-class ProgramFolder : public GamePackRoots {
-  public:
-    bool discRoot(UUPath&) override { return false; }
-    bool programFolder(UUPath& folder) override { return folder.set(ZV_PROGRAM_DIR "/") >= 0; }
-};
-
-class PlayTest : public ::testing::Test {
+// The test mode's scene on a stage started at once, without the screen's view layouts,
+// with the computer players to come on characters 0, 1 and 3.
+class PlayTest : public gametest::GameSceneTest<TestGameScene, Set, LAST_ID> {
   protected:
     static constexpr uint32_t FONT_LIST = 1;
-    static constexpr uint32_t STEP = 50; // ms of stage time per cycle
 
+    PlayTest() { viewLayouts = false; }
     void SetUp() override {
-        AFClearError();
-        setenv("ZENTRIVO_DATA", data.path().text(), 1);
-        const UUPath program(ZV_PROGRAM_DIR "/");
-        scripts.reset(MMOpenScriptFile(program, "ZentrScr.MMS"));
-        pictures.reset(MMPictureLoader::open(program, "ZentrPic.MMP", false));
-        sounds.reset(MMOpenSoundFile(program, "ZentrSnd.MMA", true));
-        ASSERT_TRUE(scripts && pictures && sounds);
-        MMScriptHandle edition(0);
-        GameWide::editionIndex = static_cast<int16_t>(edition.getFieldU16(0, 0, 0) - 1);
-        packs = createGamePackManager(cache, std::make_unique<ProgramFolder>());
-        ASSERT_TRUE(packs);
-        GameWide::packManager = packs.get();
-        // The stage thread's start makes the user list, the fonts and the cast; the scene
-        // opens in the first cycle.
-        harness.start(&scene);
-        ComputerOpponentChoice::get().reset(3);
-        for (int32_t character : {0, 1, 3})
-            ComputerOpponentChoice::get().setChosen(character, 1);
-    }
-    void TearDown() override {
-        harness.finish();
-        GameWide::packManager = nullptr;
-        packs.reset();
-        unsetenv("ZENTRIVO_DATA");
+        GameSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        startStage();
+        chooseOpponents({0, 1, 3});
     }
 
-    // Signs the names in, speech off; the first user's settings can be changed before the
-    // game starts.
-    User* signIn(const std::vector<const char*>& names) {
-        UserList* users = GameWide::userList;
-        for (const char* name : names)
-            users->signIn(name);
-        User* first = users->getFirstSignedInUser();
-        first->speech = 0;
-        return first;
-    }
     User* signedIn(int32_t i) const { return GameWide::userList->getSignedInUser(i); }
-    // Opens the game and runs it until the first question waits for its answer.
+    // Opens the game and runs it until the first question waits for its answer; path and
+    // entryTimes record from here on.
     void startGame() {
-        scene.entered = [this] {
-            path.push_back(stateId());
-            entryTimes.push_back(harness.now());
-        };
+        path.clear();
+        entryTimes.clear();
         ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
     }
-
-    Set& set() const { return *scene.getSet(); }
-    EMContext& context() const { return *scene.getContext(); }
-    // The id of the state current on level 0, or -1.
-    int32_t stateId() const {
-        const EMContext* open = scene.getContext();
-        if (open == nullptr)
-            return -1;
-        EMState* current = const_cast<EMContext*>(open)->getLevels().getCurrent(0);
-        for (int32_t id = 0; id <= LAST_ID; ++id)
-            if (current != nullptr && current == const_cast<EMContext*>(open)->getState(id))
-                return id;
-        return -1;
+    void onEntry() override {
+        GameSceneTest::onEntry();
+        entryTimes.push_back(harness->now());
     }
     // Runs cycles until the condition holds, at most limit of them.
     bool runUntil(const std::function<bool()>& condition, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
-            harness.cycles(1, STEP);
-        }
-        return condition();
+        return GameSceneTest::runUntil(condition, limit);
     }
     // Makes the state current on level 0, as a state of the game would.
     void openState(int32_t id) { context().getLevels().requestState(context().getState(id), 0); }
-    void post(int32_t type, int32_t a = 0) { context().getQueue().post(EMEvent{type, a, 0, 0}); }
     // What the question display posts for a click on the right or on a wrong answer.
     void clickAnswer(bool right) {
         const Question* question = set().getCurrentPlayer()->getQuestion();
         ASSERT_NE(question, nullptr);
-        const int32_t wrong = question->rightAnswer == 0 ? 1 : 0;
-        post(right ? EVENT_RIGHT_ANSWER_CLICKED : EVENT_WRONG_ANSWER_CLICKED,
-             right ? question->rightAnswer : wrong);
+        postAnswer(*question, right);
     }
     int16_t score(int32_t player) const { return set().getPodium(player)->getScore(); }
-
-    TempFolder data;
-    std::unique_ptr<MMScriptLoader> scripts;
-    std::unique_ptr<MMPictureLoader> pictures;
-    std::unique_ptr<MMSoundLoader> sounds;
-    MMBitmapPictureCollection cache{99, 99, UUPath(), "tempPictures"};
-    std::unique_ptr<GamePackManager> packs;
-    Stage stage{nullptr, MMRect(0, 0, 640, 480)};
-    MMStageHarness harness{stage};
-    TestGameScene scene{&stage};
-    std::vector<int32_t> path;        // the ids of the states entered on level 0, in order
-    std::vector<uint32_t> entryTimes; // and the stage time of each entry
     // The stage time at which the state was last entered, or 0.
     uint32_t enteredAt(int32_t id) const {
         for (size_t i = path.size(); i-- > 0;)
@@ -277,6 +194,8 @@ class PlayTest : public ::testing::Test {
                 return entryTimes[i];
         return 0;
     }
+
+    std::vector<uint32_t> entryTimes; // the stage time of each entry path records
 };
 
 } // namespace playtest

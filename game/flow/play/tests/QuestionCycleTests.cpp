@@ -42,7 +42,7 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
     };
     signIn({"Ann", "Ben"});
     signedIn(1)->singleTry = 1;
-    scene.questions = 99;
+    scene->questions = 99;
     startGame();
     ASSERT_EQ(set().getPlayerCount(), 2);
     EXPECT_STREQ(set().getPodium(1)->getName(), "Ben");
@@ -79,9 +79,9 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
 // after its announcement, and another performance's end neither ends nor extends it.
 TEST_F(PlayTest, ThePauseAndTheRevealLastTheirTimes) {
     signIn({"Ann"})->singleTry = 1;
-    scene.questions = 99;
+    scene->questions = 99;
     startGame();
-    const uint32_t clicked = harness.now();
+    const uint32_t clicked = harness->now();
     clickAnswer(false);
     ASSERT_TRUE(runUntil([&] { return stateId() == REVEAL; }));
     const uint32_t paused = enteredAt(PAUSE);
@@ -90,7 +90,7 @@ TEST_F(PlayTest, ThePauseAndTheRevealLastTheirTimes) {
     EXPECT_LE(enteredAt(CONSOLE_FIRST) - clicked,
               uint32_t{PauseAfterSelectionState::PAUSE} + 3 * STEP);
     const uint32_t revealed = enteredAt(REVEAL);
-    harness.cycles(10, STEP);
+    harness->cycles(10, STEP);
     post(EVENT_PERFORMANCE_DONE, ConsolationFirstTryState::PERFORMANCE);
     ASSERT_TRUE(runUntil([&] { return stateId() == EXPLANATION; }));
     EXPECT_GE(enteredAt(EXPLANATION) - revealed, uint32_t{RevealState::SHOW_TIME});
@@ -98,7 +98,7 @@ TEST_F(PlayTest, ThePauseAndTheRevealLastTheirTimes) {
     // A dialog closing over the explanation ends the turn like its end.
     post(EVENT_PERFORMANCE_CUT);
     ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
-    EXPECT_LT(harness.now() - enteredAt(EXPLANATION), uint32_t{ExplanationState::SHOW_TIME});
+    EXPECT_LT(harness->now() - enteredAt(EXPLANATION), uint32_t{ExplanationState::SHOW_TIME});
 }
 
 // Ann against a computer player: the computer answers by itself, its answer is marked and
@@ -108,7 +108,7 @@ TEST_F(PlayTest, AComputerPlayerAnswersByItselfAndScoresOnItsPodium) {
     ann->gameMode = GAME_MODE_CHALLENGE;
     ann->setPlayArrangement(User::COMPUTER_OPPONENTS);
     ann->playerCount = 2;
-    scene.questions = 99;
+    scene->questions = 99;
     startGame();
     ASSERT_EQ(set().getPlayerCount(), 2);
     ASSERT_FALSE(set().getPlayer(1)->isHuman());
@@ -130,7 +130,7 @@ TEST_F(PlayTest, AComputerPlayerAnswersByItselfAndScoresOnItsPodium) {
 // new game at once, with the scores back to 0 and the best score kept by the user.
 TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
     User* ann = signIn({"Ann"});
-    scene.questions = 2;
+    scene->questions = 2;
     startGame();
     // The Traditional game shows the scenery of the user's destination with its map.
     ASSERT_NE(Environment::getCurrent(), nullptr);
@@ -160,14 +160,14 @@ TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
 // Playing again is agreed per player: a player who agrees twice is counted once.
 TEST_F(PlayTest, PlayAgainWaitsForEveryPlayer) {
     signIn({"Ann", "Ben"});
-    scene.questions = 1;
+    scene->questions = 1;
     startGame();
     clickAnswer(true);
     ASSERT_TRUE(runUntil([&] { return stateId() == GAME_OVER; }));
     post(EVENT_PLAY_AGAIN, 0);
     post(EVENT_PLAY_AGAIN, 0);
     post(EVENT_PLAY_AGAIN, 7); // no such player
-    harness.cycles(20, STEP);
+    harness->cycles(20, STEP);
     EXPECT_EQ(stateId(), GAME_OVER);
     post(EVENT_PLAY_AGAIN, 1);
     ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
@@ -181,7 +181,7 @@ TEST_F(PlayTest, CommonEventsAskTheSetForTheirDialogs) {
     auto* dialog = static_cast<ProbeDialog*>(context().getState(CONFIRM_QUIT));
     for (int32_t inert : {EVENT_AWARD_CABINET, EVENT_MAP, EVENT_ENCYCLOPEDIA, EVENT_FALSE_CLICK})
         post(inert);
-    harness.cycles(5, STEP);
+    harness->cycles(5, STEP);
     EXPECT_EQ(context().getLevels().getTopState(), context().getState(ANSWER_FIRST));
     post(EVENT_KEY_CANCEL);
     ASSERT_TRUE(runUntil([&] { return dialog->opened == 1; }));
@@ -241,7 +241,7 @@ TEST_F(PlayTest, TimeUpAndCutPerformancesLeaveTheWaitingStates) {
         {"a dialog closed over the reveal", REVEAL, EVENT_PERFORMANCE_CUT, EXPLANATION},
     };
     signIn({"Ann"})->singleTry = 1;
-    scene.questions = 99;
+    scene->questions = 99;
     startGame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,7 +275,7 @@ TEST_F(PlayTest, AnswerNumbersFromOtherPlayersAreChecked) {
     ann->gameMode = GAME_MODE_CHALLENGE;
     ann->setPlayArrangement(User::COMPUTER_OPPONENTS);
     ann->playerCount = 2;
-    scene.questions = 99;
+    scene->questions = 99;
     startGame();
     clickAnswer(true);
     ASSERT_TRUE(
@@ -290,7 +290,7 @@ TEST_F(PlayTest, AnswerNumbersFromOtherPlayersAreChecked) {
         set().getPlayer(1)->endTurn(); // the computer's own answer does not come
         post(EVENT_ANSWERED_RIGHT, answer);
         ASSERT_TRUE(runUntil([&] { return stateId() == PAUSE; }, 5));
-        EXPECT_EQ(set().getQuestionDisplay()->getFreezeTime(), harness.now());
+        EXPECT_EQ(set().getQuestionDisplay()->getFreezeTime(), harness->now());
     }
     EXPECT_EQ(score(1), 20);
 }
@@ -300,7 +300,7 @@ TEST_F(PlayTest, TheSceneryMovesOnAfterAChallengeGame) {
     User* ann = signIn({"Ann"});
     ann->gameMode = GAME_MODE_CHALLENGE;
     ann->mapPosition[GAME_MODE_CHALLENGE] = {0, 4};
-    scene.questions = 1;
+    scene->questions = 1;
     startGame();
     ASSERT_NE(Environment::getCurrent(), nullptr);
     EXPECT_EQ(Environment::getCurrent()->getViewIndex(), 4);
@@ -314,7 +314,7 @@ TEST_F(PlayTest, TheSceneryMovesOnAfterAChallengeGame) {
 // During the reveal a click outside the skip area does nothing; one inside it moves on.
 TEST_F(PlayTest, AClickInTheSkipAreaSkipsTheReveal) {
     signIn({"Ann"})->singleTry = 1;
-    scene.questions = 99;
+    scene->questions = 99;
     startGame();
     ButtonMolecule* skipArea = set().getSkipAreaButton();
     ASSERT_NE(skipArea, nullptr);
@@ -324,12 +324,12 @@ TEST_F(PlayTest, AClickInTheSkipAreaSkipsTheReveal) {
     clickAnswer(false);
     ASSERT_TRUE(runUntil([&] { return stateId() == REVEAL; }));
     EXPECT_FALSE(set().getNewQuestionButton()->getVisual()->isEnabled());
-    harness.click(area.left - 20, area.top + 10);
-    harness.cycles(5, STEP);
+    harness->click(area.left - 20, area.top + 10);
+    harness->cycles(5, STEP);
     EXPECT_EQ(stateId(), REVEAL);
-    harness.click(area.left + 10, area.bottom - 10);
+    harness->click(area.left + 10, area.bottom - 10);
     ASSERT_TRUE(runUntil([&] { return stateId() == EXPLANATION; }, 5));
-    EXPECT_LT(harness.now() - enteredAt(REVEAL), uint32_t{RevealState::SHOW_TIME});
+    EXPECT_LT(harness->now() - enteredAt(REVEAL), uint32_t{RevealState::SHOW_TIME});
 }
 
 } // namespace
