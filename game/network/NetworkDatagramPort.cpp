@@ -1,6 +1,15 @@
 #include "game/network/NetworkDatagramPort.h"
 
-#include "platform/net/LocalInterfaces.h"
+#include <algorithm>
+
+std::vector<uint32_t> NetworkBroadcastTargets(const std::vector<LocalInterface>& interfaces) {
+    std::vector<uint32_t> targets;
+    for (const LocalInterface& local : interfaces)
+        if (local.broadcast != 0 &&
+            std::find(targets.begin(), targets.end(), local.broadcast) == targets.end())
+            targets.push_back(local.broadcast);
+    return targets;
+}
 
 bool UDPDatagramPort::bind(uint16_t port) {
     return socket_.bind(htons(port));
@@ -13,8 +22,8 @@ bool UDPDatagramPort::sendTo(uint32_t address, uint16_t port, const void* data, 
         return false;
     socket_.clearError();
     bool sent = false;
-    for (const LocalInterface& local : GetLocalInterfaces()) {
-        if (local.broadcast != 0 && socket_.sendTo(local.broadcast, htons(port), data, length))
+    for (uint32_t target : NetworkBroadcastTargets(GetLocalInterfaces())) {
+        if (socket_.sendTo(target, htons(port), data, length))
             sent = true;
         socket_.clearError();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/uu/UUUDPConnection.h"
+#include "platform/net/LocalInterfaces.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,8 +20,12 @@ class NetworkDatagramPort {
     virtual std::vector<uint32_t> localAddresses() = 0;
 };
 
-// A broadcast that finds no route (no default route) goes to each interface's broadcast
-// address instead.
+// Where a broadcast goes when the limited broadcast address has no route: each broadcast
+// address of the interfaces, once, in their order (network byte order).
+std::vector<uint32_t> NetworkBroadcastTargets(const std::vector<LocalInterface>& interfaces);
+
+// A broadcast to the limited address that finds no route (no default route) goes to the
+// broadcast address of each interface instead.
 class UDPDatagramPort : public NetworkDatagramPort {
   public:
     bool bind(uint16_t port) override;

@@ -115,6 +115,29 @@ TEST(NetworkDatagram, QueryAndReplyBytes) {
     EXPECT_EQ(bytes[10], 0);
 }
 
+// Without a default route the query goes to each interface's broadcast address, once.
+TEST(NetworkBroadcastTargets, EachBroadcastAddressOnceInInterfaceOrder) {
+    const uint32_t loopback = htonl(0x7F000001), lan = htonl(0xC0A80105),
+                   lanBroadcast = htonl(0xC0A801FF), veth = htonl(0x0AC90001),
+                   vethBroadcast = htonl(0x0AC900FF);
+    struct Case {
+        const char* what;
+        std::vector<LocalInterface> interfaces;
+        std::vector<uint32_t> targets;
+    } cases[] = {
+        {"none", {}, {}},
+        {"loopback only: no broadcast address", {{loopback, 0}}, {}},
+        {"two networks",
+         {{loopback, 0}, {veth, vethBroadcast}, {lan, lanBroadcast}},
+         {vethBroadcast, lanBroadcast}},
+        {"two addresses on one network",
+         {{lan, lanBroadcast}, {htonl(0xC0A80106), lanBroadcast}},
+         {lanBroadcast}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NetworkBroadcastTargets(c.interfaces), c.targets) << c.what;
+}
+
 TEST(NetScrounger, MachinesStartedUpToTenSecondsApartPair) {
     for (int32_t offset = 0; offset <= 10000; offset += 250) {
         for (bool lowerFirst : {true, false}) {
