@@ -194,3 +194,27 @@ TEST(NetworkNamespaces, TwoCopiesWithTheShippedSettingsPairAcrossAVethAndSwapRec
     EXPECT_EQ(seen[0].peerIndex, seen[0].host ? 1 : 0);
     EXPECT_EQ(seen[1].peerIndex, seen[1].host ? 1 : 0);
 }
+
+// What the two-process tests rely on: a spawned program runs in its side, and pulling one
+// side's cable leaves the other without carrier.
+TEST(NetworkNamespaces, SpawnedProgramsRunInTheirSideAndALinkCanBePulled) {
+    std::string why;
+    const std::unique_ptr<NetworkNamespacePair> pair = NetworkNamespacePair::make(why);
+    if (!pair)
+        GTEST_SKIP() << "no network namespaces here: " << why;
+    const auto shell = [&pair](int side, std::string command) {
+        std::string program = "/bin/sh", flag = "-c";
+        char* argv[] = {program.data(), flag.data(), command.data(), nullptr};
+        char* envp[] = {nullptr};
+        const pid_t pid = pair->spawn(side, program.c_str(), argv, envp);
+        return pid > 0 ? NetworkWaitChild(pid, std::chrono::seconds(10)) : -1;
+    };
+    const std::string ip = "PATH=/usr/sbin:/sbin:/usr/bin:/bin ip -o ";
+    EXPECT_EQ(shell(1, ip + "-4 address show dev zv1 | grep -q '10.201.0.2/24 brd 10.201.0.255'"),
+              0);
+    EXPECT_NE(shell(1, ip + "link show dev zv0 2>/dev/null"), 0)
+        << "side 0's link is not in side 1";
+    EXPECT_NE(shell(1, ip + "link show dev zv1 | grep -q NO-CARRIER"), 0);
+    ASSERT_TRUE(pair->setLinkUp(0, false));
+    EXPECT_EQ(shell(1, ip + "link show dev zv1 | grep -q NO-CARRIER"), 0);
+}
