@@ -32,6 +32,10 @@ constexpr int32_t kCategoryLayer = 150;
 constexpr int32_t kCategoryOrigin[2] = {60, 294};
 constexpr int32_t kCategoryStep[2] = {104, 100};
 constexpr int32_t kCategoryColumns = 5;
+// A category's picture, unless its source gives a size: square, small enough for the game's
+// question display to list five questions with their pictures.
+constexpr int32_t kCategoryPictureSide = 48;
+constexpr int32_t kChosenMarkSide = 24;
 
 class PackBuilder {
   public:
@@ -177,6 +181,9 @@ void PackBuilder::category(const YAML::Node& node, int index) {
     SourcePlace place = source_.placeOf(node);
     std::string name = "category" + std::to_string(index);
     std::string pictureName = picture(source_.required(node, "picture"), name + ".picture");
+    PictureEntry& drawn = bundle_.pictures.back();
+    if (drawn.width == 0 && drawn.height == 0)
+        drawn.width = drawn.height = kCategoryPictureSide;
     std::vector<std::string> opponents = profiles(source_.required(node, "opponents"), name);
     YAML::Node questions = source_.required(node, "questions");
     if (!questions.IsSequence() || questions.size() == 0)
@@ -204,7 +211,7 @@ void PackBuilder::category(const YAML::Node& node, int index) {
 
 // A round mark for a chosen category: a green disc with a white ring.
 RgbaImage chosenMark() {
-    constexpr int32_t size = 24;
+    constexpr int32_t size = kChosenMarkSide;
     RgbaImage image{size, size, std::vector<uint8_t>(size_t(size) * size * 4, 0)};
     for (int32_t y = 0; y < size; ++y)
         for (int32_t x = 0; x < size; ++x) {
@@ -238,7 +245,7 @@ void PackBuilder::categoryButtons(size_t count, const SourcePlace& place) {
         row(button, 5, {FieldType::I32, {26}, "", place});
         row(button, 6, {FieldType::I32, {int32_t(c)}, "", place});
         row(button, 13, symbol(FieldType::PictureId, "category.chosen", place));
-        row(button, 14, {FieldType::Point, {72, 0}, "", place});
+        row(button, 14, {FieldType::Point, {kCategoryPictureSide - kChosenMarkSide, 0}, "", place});
     }
     ScriptEntry& layout = script("category-buttons", "screen-layout", place);
     row(layout, 0, {FieldType::I32, {kCategoryLayer}, "", place});
