@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -27,6 +28,7 @@ class TestPoster : public CRegPoster {
     explicit TestPoster(ConnectionSettings settings) : settings_(std::move(settings)) {}
     std::function<bool()> cancelWhen;
     bool cancelInPause = false;
+    std::atomic<bool> paused{false};
 
   protected:
     void FindConnection(ConnectionSettings& settings, const std::string&) override {
@@ -50,6 +52,7 @@ class TestPoster : public CRegPoster {
         changed_.notify_all();
     }
     void Pausing() override {
+        paused = true;
         if (cancelInPause)
             Cancel();
     }
@@ -330,7 +333,8 @@ TEST_F(Poster, CancelInThePauseKeepsTheSuccess) {
     TestPoster poster(direct());
     poster.SetDirectServers("", at(peer));
     poster.cancelInPause = true;
-    poster.cancelWhen = [&] { return peer.requests().size() == 1; };
+    // The dialog's Cancel too comes only in the pause: the reply is read by then.
+    poster.cancelWhen = [&] { return poster.paused.load(); };
     EXPECT_EQ(post(poster), "");
     EXPECT_EQ(peer.connections(), 1);
 }
