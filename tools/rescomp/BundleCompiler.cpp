@@ -125,16 +125,21 @@ RgbaImage readPicture(const PictureEntry& p) {
     return readImageFile(p.path, p.width, p.height, p.place);
 }
 
+SampledSound sampledSound(const SoundEntry& s) {
+    if (!s.program.empty())
+        return SoundEncoder::make(s.program, s.place);
+    return s.path.empty() ? SoundEncoder::speak(s.speech, s.voice, s.place)
+                          : SoundEncoder::readWav(s.path, s.place);
+}
+
 SoundSource encodeSound(const SoundEntry& s) {
-    SampledSound sampled =
-        s.path.empty() ? SoundEncoder::speak(s.speech, s.voice, s.place) : SoundEncoder::readWav(s.path, s.place);
-    SoundSource out = SoundEncoder::encode(sampled, s.coding, s.lipSync, s.name, s.place);
+    SoundSource out = SoundEncoder::encode(sampledSound(s), s.coding, s.lipSync, s.name, s.place);
     out.preloadMode = s.preloadMode;
     out.headDivisor = s.headDivisor;
     return out;
 }
 
-// Speech takes a program run per text, so a few sounds are made at once; each
+// Speech and made sounds take a program run each, so a few are made at once; each
 // lands at its own index, so the order of the file does not depend on timing.
 std::vector<SoundSource> encodeSounds(const std::vector<SoundEntry>& entries) {
     constexpr size_t kWorkers = 4;
@@ -231,8 +236,8 @@ void BundleCompiler::check(ContentBundle bundle) {
         if (!p.path.empty())
             readPicture(p);
     for (const auto& s : bundle.sounds)
-        if (!s.path.empty())
-            SoundEncoder::readWav(s.path, s.place);
+        if (s.speech.empty())
+            sampledSound(s);
 }
 
 CompiledBundle BundleCompiler::compile(ContentBundle bundle) {

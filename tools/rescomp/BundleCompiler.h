@@ -28,8 +28,8 @@ class BundleCompiler {
     // Checks and compiles; a broken source is a ContentError.
     static CompiledBundle compile(ContentBundle bundle);
     // Everything compile does but make the sound of speech and the files:
-    // fonts are drawn, and every picture and sound file is read, so content
-    // that passes compiles.
+    // fonts are drawn, every picture and sound file is read and every sound
+    // program run, so content that passes compiles.
     static void check(ContentBundle bundle);
 
     // Writes the files into the folder, which is made when missing: each to

@@ -136,15 +136,25 @@ PictureEntry BundleReader::readPicture(const YamlSource& source, const YAML::Nod
 }
 
 SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& node) {
-    source.onlyKeys(node, {"name", "file", "speak", "voice", "coding", "lipsync", "preload", "head_divisor"});
+    source.onlyKeys(node, {"name", "file", "speak", "program", "voice", "coding", "lipsync",
+                           "preload", "head_divisor"});
     SoundEntry sound;
     sound.place = source.placeOf(node);
     sound.name = source.string(source.required(node, "name"));
     if (node["file"])
         sound.path = source.pathOf(node["file"]);
     sound.speech = source.stringOr(node, "speak", "");
-    if (sound.path.empty() == sound.speech.empty())
-        source.fail(node, "a sound has either \"file\" or \"speak\"");
+    if (const YAML::Node program = node["program"]) {
+        if (!program.IsSequence() || program.size() == 0)
+            source.fail(program, "a program is a list: the program's file, then its arguments");
+        sound.program.push_back(source.pathOf(program[0]));
+        for (size_t i = 1; i < program.size(); ++i)
+            sound.program.push_back(source.string(program[i]));
+    }
+    const int sources =
+        int(!sound.path.empty()) + int(!sound.speech.empty()) + int(!sound.program.empty());
+    if (sources != 1)
+        source.fail(node, "a sound has one of \"file\", \"speak\" and \"program\"");
     sound.voice = source.stringOr(node, "voice", sound.voice);
     if (!sound.speech.empty())
         SoundEncoder::checkVoice(sound.voice,
@@ -240,8 +250,8 @@ ContentBundle BundleReader::read(const std::string& path) {
     for (const auto& p : bundle.pictures)
         bundle.inputs.push_back(p.path);
     for (const auto& s : bundle.sounds)
-        if (!s.path.empty())
-            bundle.inputs.push_back(s.path);
+        if (!s.path.empty() || !s.program.empty())
+            bundle.inputs.push_back(s.path.empty() ? s.program[0] : s.path);
     for (const auto& f : bundle.fonts)
         bundle.inputs.push_back(f.path);
     if (!bundle.sounds.empty() && bundle.soundFile.empty())

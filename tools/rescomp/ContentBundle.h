@@ -57,8 +57,10 @@ struct PictureEntry {
 
 struct SoundEntry {
     std::string name;
-    std::string path;   // WAV; empty for speech
-    std::string speech; // UTF-8 text spoken by espeak-ng
+    std::string path;                 // WAV; empty for speech and made sounds
+    std::string speech;               // UTF-8 text spoken by espeak-ng
+    std::vector<std::string> program; // a program of the source's and its arguments; it
+                                      // writes the WAV file given as its last argument
     std::string voice = "en-us";
     uint8_t coding = 0; // 0 PCM, 1 byte-delta, 2 compressed
     bool lipSync = false;

@@ -950,6 +950,70 @@ void checkChallenge(const ContentBundle& bundle, const ScriptEntry& set) {
     }
 }
 
+// The in-game dialogs' layouts a Set record names have the buttons their states react to.
+// The Challenge and the Competition (a Set with their projection screen, field 4 or 5) read
+// the layouts of fields 13 and 16 to 19, so such a Set names them all.
+void checkGameDialogs(const ContentBundle& bundle, const ScriptEntry& set) {
+    const struct {
+        uint16_t field;
+        bool challengeAndCompetition; // read by those two modes
+        std::vector<int32_t> events;
+        const char* buttons;
+    } dialogs[] = {
+        {13, true, {10, 11}, "Yes (10) and No (11)"},
+        {14, false, {10, 11}, "Yes (10) and No (11)"},
+        {15, false, {18, 16}, "OK (18) and Cancel (16)"},
+        {16, true, {18, 16}, "OK (18) and Cancel (16)"},
+        {17, true, {18}, "OK (18)"},
+        {18, true, {10, 11}, "Yes (10) and No (11)"},
+        {19, true, {18}, "OK (18)"},
+        {20, false, {18}, "OK (18)"},
+    };
+    const bool networkModes = fieldRow(set, 4) != nullptr || fieldRow(set, 5) != nullptr;
+    for (const auto& dialog : dialogs) {
+        const ScriptEntry* layout = layoutAt(bundle, set, dialog.field);
+        if (layout == nullptr) {
+            if (networkModes && dialog.challengeAndCompetition)
+                throw ContentError(
+                    set.place,
+                    "the Set record \"" + set.name +
+                        "\" of the Challenge or the Competition needs the dialog layout of field " +
+                        std::to_string(dialog.field));
+            continue;
+        }
+        const LayoutControls controls = layoutControls(bundle, *layout);
+        for (int32_t event : dialog.events)
+            if (std::none_of(controls.buttons.begin(), controls.buttons.end(),
+                             [&](const auto& button) { return button.first == event; }))
+                throw ContentError(layout->place, "the dialog layout \"" + layout->name +
+                                                      "\" (field " + std::to_string(dialog.field) +
+                                                      " of the Set record) needs " +
+                                                      dialog.buttons + " buttons");
+    }
+}
+
+// Each mode a Set record serves (Traditional, Challenge, Competition: their projection
+// screens, fields 3 to 5) has a track of the music list (field 7) that is not silent (-1).
+void checkGameMusic(const ContentBundle& bundle, const ScriptEntry& set) {
+    const ScriptRow* list = fieldRow(set, 7);
+    const ScriptEntry* music =
+        list != nullptr ? scriptNamed(bundle, list->values[1].text) : nullptr;
+    for (uint16_t mode = 0; mode < 3; ++mode) {
+        if (fieldRow(set, uint16_t(3 + mode)) == nullptr)
+            continue;
+        const std::vector<const ScriptRow*> tracks =
+            music != nullptr ? rowsOf(*music, mode) : std::vector<const ScriptRow*>{};
+        if (std::none_of(tracks.begin(), tracks.end(), [](const ScriptRow* track) {
+                const FieldValue& sound = track->values[1];
+                return sound.type != FieldType::I32 || sound.numbers[0] != -1;
+            }))
+            throw ContentError(list != nullptr ? list->place : set.place,
+                               "the music list of the Set record \"" + set.name +
+                                   "\" needs a track of game mode " + std::to_string(mode) +
+                                   " that is not silent");
+    }
+}
+
 // Five questions travel in one network message of 4096 bytes, so each serialized question
 // (numbers, counts and flag, then per text its length, bytes, zero and sound id) stays within
 // QUESTION_WIRE_LIMIT bytes.
@@ -1030,6 +1094,8 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
                                                        std::to_string(value));
             }
         checkChallenge(bundle, script);
+        checkGameDialogs(bundle, script);
+        checkGameMusic(bundle, script);
     }
 }
 
@@ -1065,8 +1131,8 @@ void ContentChecker::checkFiles(const ContentBundle& bundle) {
         if (!p.path.empty())
             exists(p.path, p.place);
     for (const auto& s : bundle.sounds)
-        if (!s.path.empty())
-            exists(s.path, s.place);
+        if (!s.path.empty() || !s.program.empty())
+            exists(s.path.empty() ? s.program[0] : s.path, s.place);
     for (const auto& f : bundle.fonts)
         exists(f.path, f.place);
 }

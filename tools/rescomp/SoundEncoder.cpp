@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -153,18 +154,22 @@ SampledSound SoundEncoder::readWav(const std::string& path, const SourcePlace& p
     return sound;
 }
 
-SampledSound SoundEncoder::speak(const std::string& text, const std::string& voice, const SourcePlace& place) {
+namespace {
+
+// Gives write the path of a new temporary file, which goes however this ends, and reads the
+// WAV file written there; write answers what failed, or nothing.
+SampledSound madeInTemporaryFile(const char* what, const SourcePlace& place,
+                                 const std::function<std::string(const std::string&)>& write) {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    std::string pattern = (folder / "rescomp-speech-XXXXXX").string();
+    std::string pattern = (folder / "rescomp-sound-XXXXXX").string();
     int fd = error ? -1 : mkstemp(pattern.data());
     if (fd < 0)
         throw ContentError(place,
-                           "cannot make a temporary file for speech in " +
+                           std::string("cannot make a temporary file for ") + what + " in " +
                                (error ? std::string("the temporary folder: ") + error.message()
                                       : folder.string() + ": " + std::strerror(errno)));
     close(fd);
-    // The file goes however this ends.
     struct RemovedAtEnd {
         std::string path;
         ~RemovedAtEnd() {
@@ -172,9 +177,32 @@ SampledSound SoundEncoder::speak(const std::string& text, const std::string& voi
             std::filesystem::remove(path, ignored);
         }
     } removed{pattern};
-    if (!run({"espeak-ng", "-v", voice, "-w", pattern, "--", text}, nullptr))
-        throw ContentError(place, "espeak-ng could not speak \"" + text + "\"");
-    return readWav(pattern, place);
+    if (std::string failure = write(pattern); !failure.empty())
+        throw ContentError(place, failure);
+    return SoundEncoder::readWav(pattern, place);
+}
+
+} // namespace
+
+SampledSound SoundEncoder::speak(const std::string& text, const std::string& voice,
+                                 const SourcePlace& place) {
+    return madeInTemporaryFile("speech", place, [&](const std::string& path) {
+        return run({"espeak-ng", "-v", voice, "-w", path, "--", text}, nullptr)
+                   ? std::string()
+                   : "espeak-ng could not speak \"" + text + "\"";
+    });
+}
+
+SampledSound SoundEncoder::make(const std::vector<std::string>& command, const SourcePlace& place) {
+    return madeInTemporaryFile("a sound", place, [&](const std::string& path) {
+        std::vector<std::string> args = command;
+        args.push_back(path);
+        std::string shown;
+        for (const std::string& a : command)
+            shown += (shown.empty() ? "" : " ") + a;
+        return run(args, nullptr) ? std::string()
+                                  : "the program " + shown + " could not make its sound";
+    });
 }
 
 std::vector<uint8_t> SoundEncoder::lipSyncLevels(const SampledSound& sound) {

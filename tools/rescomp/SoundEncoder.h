@@ -1,6 +1,7 @@
 // Turns sampled sound into what a sound resource stores: WAV files read
 // through libsndfile (11025, 22050 or 44100 Hz, mono or stereo, kept as
-// 16-bit), speech made by the espeak-ng program, lip-sync levels measured
+// 16-bit), speech made by the espeak-ng program, sounds made by a program
+// of the content's own (the music), lip-sync levels measured
 // from the loudness of each 40 ms, and PCM, byte-delta or compressed coding.
 // Any thread.
 #pragma once
@@ -25,6 +26,9 @@ class SoundEncoder {
     static SampledSound readWav(const std::string& path, const SourcePlace& place);
     // Runs espeak-ng (no shell) and reads what it wrote.
     static SampledSound speak(const std::string& text, const std::string& voice, const SourcePlace& place);
+    // Runs the program and its arguments (no shell) with the path of a temporary WAV
+    // file added last, and reads what it wrote there.
+    static SampledSound make(const std::vector<std::string>& command, const SourcePlace& place);
     // Fails unless espeak-ng lists the voice ("en-us", "gmw/en-US", or either
     // with a variant, "en-us+f3"): espeak-ng speaks an unknown variant with
     // its default voice and reports success.

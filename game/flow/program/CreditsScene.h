@@ -19,6 +19,8 @@ class CreditsScene : public BaseScene {
     // Closes as every scene does, then stops the music.
     void close() override;
     int32_t getDisplaySeconds() const { return displaySeconds_; }
+    // The music's channel while the scene is open, else null.
+    const MMGenericSoundChannel* getMusic() const { return music_; }
 
   protected:
     std::unique_ptr<EMContext> createContext() override;

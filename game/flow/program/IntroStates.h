@@ -81,6 +81,8 @@ class AppIntroState : public BaseIntroState {
     void enter() override;
     void handleEvent(const EMEvent& event) override;
     void exit() override;
+    // The music's channel while the introduction runs, else null.
+    const MMGenericSoundChannel* getMusic() const { return music_; }
 
   private:
     struct Pair {

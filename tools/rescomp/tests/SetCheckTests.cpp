@@ -1,6 +1,7 @@
 // The checker's rules for the game screen: the per-edition table of Set records, the Set
 // record with a podium for each of four players, the podiums' points, layouts with the name
-// and score boxes, levels and level animation, the music list and the switchable picture.
+// and score boxes, levels and level animation, the music list and the switchable picture,
+// the in-game dialogs' layouts and their buttons.
 #include "ContentFixture.h"
 
 #include <string>
@@ -42,9 +43,15 @@ scripts:
       - [23, 3]
       - [7, {script: music}]
       - [8, {script: switchable}]
-      - [14, {script: layout}]
-      - [15, {script: layout}]
-      - [20, {script: layout}]
+      - [4, {script: projection}]
+      - [13, {script: yes-no}]
+      - [14, {script: yes-no}]
+      - [15, {script: ok-cancel}]
+      - [16, {script: ok-cancel}]
+      - [17, {script: ok-cancel}]
+      - [18, {script: yes-no}]
+      - [19, {script: ok-cancel}]
+      - [20, {script: ok-cancel}]
   - name: podium
     kind: podium
     rows:
@@ -104,7 +111,28 @@ scripts:
     rows:
       - [0, {i32: 7}]
       - [0, {i32: -1}]
+      - [1, {i32: 8}]
       - [2, {i32: 9}]
+  - name: projection
+    kind: projection-screen
+    rows:
+      - [0, {script: levels}]
+      - [1, 2]
+      - [2, 3]
+  - name: yes-no
+    kind: screen-layout
+    rows:
+      - [4, {script: yes}]
+      - [4, {script: no}]
+  - name: ok-cancel
+    kind: screen-layout
+    rows:
+      - [4, {script: ok}]
+      - [4, {script: cancel}]
+  - {name: yes, kind: button, rows: [[5, {i32: 10}]]}
+  - {name: no, kind: button, rows: [[5, {i32: 11}]]}
+  - {name: ok, kind: button, rows: [[5, {i32: 18}]]}
+  - {name: cancel, kind: button, rows: [[5, {i32: 16}]]}
   - name: switchable
     kind: switchable-picture
     rows:
@@ -209,6 +237,17 @@ TEST_F(ContentTest, SetRecordsAreChecked) {
          "needs a label 11"},
         {"music of a fourth game mode", replaced("[2, {i32: 9}]", "[3, {i32: 9}]"),
          "a music-list record has no field 3"},
+        {"a Challenge without the false-click dialog",
+         replaced("      - [19, {script: ok-cancel}]\n", ""),
+         "needs the dialog layout of field 19"},
+        {"a play-again dialog without Yes and No",
+         replaced("[18, {script: yes-no}]", "[18, {script: ok-cancel}]"),
+         "(field 18 of the Set record) needs Yes (10) and No (11) buttons"},
+        {"a lost-player dialog without OK",
+         replaced("[17, {script: ok-cancel}]", "[17, {script: yes-no}]"),
+         "(field 17 of the Set record) needs OK (18) buttons"},
+        {"a Challenge whose music is silent", replaced("[1, {i32: 8}]", "[1, {i32: -1}]"),
+         "needs a track of game mode 1 that is not silent"},
         {"a switchable picture without its first picture",
          replaced("      - [0, {script: corner}]\n", ""), "needs field 0"},
         {"no Competition round per game", replaced("[21, 3]", "[27, 0]\n      - [21, 3]"),

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -185,4 +186,52 @@ sounds:
                                            "S.MMA}\nsounds:\n  - {name: r, file: tone.wav, preload: 1, "
                                            "head_divisor: 32}\n"));
     EXPECT_NE(message, "");
+}
+
+// A sound a program of the source's makes: the program, found beside the source, gets its
+// arguments and the WAV file to write; the sound is what it wrote, and the program is an
+// input of the build. A program that fails, or is missing, fails the source at its line.
+TEST_F(ContentTest, AProgramOfTheSourcesMakesItsSound) {
+    SampledSound tone = steps({0.2, 0.8});
+    writeWav(folder.file("tone.wav"), tone);
+    auto script = [&](const std::string& name, const std::string& body) {
+        std::filesystem::path path = source(name, "#!/bin/sh\n" + body + "\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    };
+    script("copy.sh", R"(cp "$(dirname "$0")/$1" "$2")");
+    script("fail.sh", "exit 3");
+    const std::string head =
+        "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, sounds: S.MMA}\n"
+        "sounds:\n";
+    const std::string made =
+        source("made.yaml", head + "  - {name: made, program: [copy.sh, tone.wav]}\n");
+    compileInto(made);
+    MMSoundResourceFile file;
+    ASSERT_TRUE(file.open(folder.folder("out"), "S.MMA", false, true)) << AFGetErrorCode();
+    std::vector<uint8_t> stored = subfileBytes(file, 0);
+    ASSERT_EQ(stored.size(), tone.samples.size() * 2);
+    for (size_t i = 0; i < tone.samples.size(); ++i)
+        ASSERT_EQ(static_cast<int16_t>(stored[2 * i] | stored[2 * i + 1] << 8), tone.samples[i])
+            << i;
+    const std::vector<std::string> inputs = BundleReader::read(made).inputs;
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), folder.file("copy.sh")), inputs.end());
+
+    const struct {
+        const char* what;
+        std::string sound;
+        std::string message;
+    } cases[] = {
+        {"a program that fails", "{name: m, program: [fail.sh, x]}",
+         "4: the program " + folder.file("fail.sh") + " x could not make its sound"},
+        {"a missing program", "{name: m, program: [none.sh]}", "4: there is no file"},
+        {"a program and a file", "{name: m, file: tone.wav, program: [copy.sh, tone.wav]}",
+         "4: a sound has one of"},
+        {"a program that is no list", "{name: m, program: copy.sh}", "4: a program is a list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = errorOf(source("broken.yaml", head + "  - " + c.sound + "\n"));
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
 }

@@ -1,6 +1,7 @@
 // The podiums' levels and scores, the music list with each user's track and the switchable
 // picture, on the demo content: podium levels rest on labels 1 to 4 and rise through 11 to
-// 14 at thresholds 30, 60 and 90; Traditional's music is the theme and a silent track.
+// 14 at thresholds 30, 60 and 90; Traditional's music is a tune per destination, then a
+// silent track.
 #include "game/flow/play/tests/PlayFixture.h"
 
 #include "framework/mm/sound/MMGenericSoundChannel.h"
@@ -33,7 +34,8 @@ class GameScreenTest : public PlayTest {
         return podium.getBaseLayout()->findTextBox(box, found) ? found->getVisual()->getText()
                                                                : "no box";
     }
-    int32_t theme() const { return set().getMusicList()->getId(0); }
+    // The sound of the track, -1 for the silent one.
+    int32_t track(int32_t index) const { return set().getMusicList()->getId(index); }
 };
 
 // Scores set or reached by points give the level of the thresholds reached; setting rests
@@ -106,15 +108,15 @@ TEST_F(GameScreenTest, TheMusicListWrapsItsIndex) {
     signIn({"Ann"});
     startGame();
     SoundList& list = *set().getMusicList();
-    ASSERT_EQ(list.getCount(), 2);
-    ASSERT_EQ(list.getId(1), -1);
+    ASSERT_EQ(list.getCount(), 4);
+    ASSERT_EQ(list.getId(3), -1);
     for (auto [asked, played] :
-         {std::pair<int16_t, int16_t>{-3, 1}, {7, 1}, {4, 0}, {-2, 0}, {1, 1}, {0, 0}}) {
+         {std::pair<int16_t, int16_t>{-3, 1}, {7, 3}, {4, 0}, {-2, 2}, {1, 1}, {0, 0}}) {
         SCOPED_TRACE(asked);
         int16_t index = asked;
         EXPECT_TRUE(list.play(index));
         EXPECT_EQ(index, played);
-        EXPECT_EQ(music(), played == 0 ? theme() : -1);
+        EXPECT_EQ(music(), track(played));
     }
     list.stop();
     EXPECT_EQ(music(), -1);
@@ -137,17 +139,17 @@ TEST_F(GameScreenTest, TheNextTrackIsKeptPerUserAndMode) {
     ann->editionValues[GAME_MODE_TRADITIONAL] = 0;
     ann->editionValues[GAME_MODE_COMPETITION] = 1;
     startGame();
-    EXPECT_EQ(music(), theme());
-    for (int32_t expected : {1, 0, 1}) {
+    EXPECT_EQ(music(), track(0));
+    for (int32_t expected : {1, 2, 3, 0}) {
         post(EVENT_NEXT_MUSIC);
         harness->cycles(2, STEP);
         EXPECT_EQ(ann->editionValues[GAME_MODE_TRADITIONAL], expected);
-        EXPECT_EQ(music(), expected == 0 ? theme() : -1);
+        EXPECT_EQ(music(), track(expected));
     }
     EXPECT_EQ(ann->editionValues[GAME_MODE_COMPETITION], 1);
     SoundList competition(*stage->getSoundManager(), setField(Set::MUSIC_LIST),
                           GAME_MODE_COMPETITION);
-    EXPECT_EQ(competition.getCount(), 2);
+    EXPECT_EQ(competition.getCount(), 3);
 }
 
 // Picture 0 is the picture record's own, 1 and on the record's list; other indexes change
