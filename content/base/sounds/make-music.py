@@ -131,15 +131,15 @@ def drum(kind, rng):
 
 
 # Accompaniments: per bar, from its chords, (beat, beats held, MIDI notes, instrument, loudness).
-def accompany(style, chords, beats_per_bar, bass_sound, chord_sound):
+def accompany(style, chords, bass_sound, chord_sound):
     notes = []
     for start, length, (root, shape) in chords:
         low = 36 + (root - 36) % 12          # bass between C2 and B2
         mid = [48 + (root - 48) % 12 + i for i in shape]  # chord from C3 up
         fifth = low + 7 if low + 7 < 48 else low - 5
-        for beat in np.arange(0, length, 0.5 if style in ("pop", "arpeggio") else 1):
+        for beat in np.arange(0, length, 0.5 if style == "pop" else 1):
             at = start + beat
-            step = int(round(beat * 2)) if style in ("pop", "arpeggio") else int(beat)
+            step = int(round(beat * 2)) if style == "pop" else int(beat)
             if style == "waltz":
                 if beat == 0:
                     notes.append((at, 1, [low], bass_sound, 0.5))
@@ -160,11 +160,6 @@ def accompany(style, chords, beats_per_bar, bass_sound, chord_sound):
                     notes.append((at, 0.45, [(low, low, fifth, low + 12)[step // 2 % 4]], bass_sound, 0.45))
                 if step % 4 == 2:
                     notes.append((at, 0.4, mid, chord_sound, 0.18))
-            elif style == "arpeggio":
-                pattern = [mid[0], mid[1], mid[2], mid[1] + 12 if len(mid) < 4 else mid[3]]
-                if step == 0:
-                    notes.append((at, length, [low], bass_sound, 0.4))
-                notes.append((at, 0.5, [pattern[step % 4] + 12], chord_sound, 0.16))
             elif style == "drone":
                 if beat == 0:
                     notes.append((at, length, [low, low + 7], chord_sound, 0.22))
@@ -208,7 +203,7 @@ class Tune:
                     at += held
                 if at != self.beats_per_bar:
                     raise ValueError("the chords \"" + chords + "\" are not a whole bar")
-                for n in accompany(self.style, placed, self.beats_per_bar, self.bass_sound, self.chord_sound):
+                for n in accompany(self.style, placed, self.bass_sound, self.chord_sound):
                     self.add(out, *n)
                 self.drum_bar(out, start, rng)
                 bar += 1
