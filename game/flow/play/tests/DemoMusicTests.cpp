@@ -2,22 +2,15 @@
 // folder: the introduction and the credits play their tunes, every track of each mode's
 // music list is a tune or the silent track, Traditional has a tune for each destination of
 // the journey (its tracks in the destinations' order), and no two of them are one tune.
-#include "framework/af/AFErrorState.h"
-#include "framework/mm/pictures/MMPictureLoader.h"
-#include "framework/mm/resources/MMScriptHandle.h"
-#include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/mm/sound/MMGenericSoundChannel.h"
-#include "framework/mm/sound/MMSoundLoader.h"
-#include "framework/mm/testsupport/MMStageHarness.h"
-#include "framework/uu/tests/TempFolder.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/questions/GameMode.h"
-#include "game/content/questions/GameWide.h"
 #include "game/flow/events/EMContext.h"
 #include "game/flow/events/EMEventQueue.h"
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/play/Set.h"
 #include "game/flow/play/SoundList.h"
+#include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/CreditsScene.h"
 #include "game/flow/program/EditionScripts.h"
@@ -28,36 +21,28 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <set>
 
 namespace {
 
-// The introduction's first performance, which never ends.
+// Every performance of the introduction exists and none ends, so the introduction stays.
 struct StillPerformers : IntroPerformers {
-    bool hasPerformance(int32_t id) override { return id == 0; }
+    bool hasPerformance(int32_t) override { return true; }
     void performOnRandomCharacter(int32_t, const EMEvent*) override {}
     void stopAndUnload() override {}
 };
 
-class DemoMusicTest : public ::testing::Test {
+class DemoMusicTest : public gametest::DemoContentTest {
   protected:
     void SetUp() override {
-        AFClearError();
-        setenv("ZENTRIVO_DATA", data.path().text(), 1);
-        const UUPath program(ZV_PROGRAM_DIR "/");
-        scripts.reset(MMOpenScriptFile(program, "ZentrScr.MMS"));
-        pictures.reset(MMPictureLoader::open(program, "ZentrPic.MMP", false));
-        sounds.reset(MMOpenSoundFile(program, "ZentrSnd.MMA", true));
-        ASSERT_TRUE(scripts && pictures && sounds);
-        GameWide::editionIndex = static_cast<int16_t>(MMScriptHandle(0).getFieldU16(0, 0, 0) - 1);
+        DemoContentTest::SetUp();
         IntroPerformers::install(&performers);
     }
     void TearDown() override {
         harness.finish();
         IntroPerformers::install(nullptr);
-        unsetenv("ZENTRIVO_DATA");
+        DemoContentTest::TearDown();
     }
     // The tune the channel plays after a cycle: its sound, looping, of 10 s or more; -1
     // when it plays nothing.
@@ -70,10 +55,6 @@ class DemoMusicTest : public ::testing::Test {
         return channel->soundId();
     }
 
-    TempFolder data;
-    std::unique_ptr<MMScriptLoader> scripts;
-    std::unique_ptr<MMPictureLoader> pictures;
-    std::unique_ptr<MMSoundLoader> sounds;
     StillPerformers performers;
     Stage stage{nullptr, MMRect(0, 0, 640, 480)};
     MMStageHarness harness{stage};
