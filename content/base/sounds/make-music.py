@@ -122,7 +122,7 @@ def drum(kind, rng):
     noise = rng.standard_normal(len(t))
     noise = noise - np.concatenate(([0.0], noise[:-1]))  # brighter: first difference
     if kind == "s":
-        return 0.3 * np.exp(-18 * t) * noise + 0.3 * np.exp(-20 * t) * np.sin(2 * np.pi * 190 * t)
+        return 0.15 * np.exp(-18 * t) * noise + 0.25 * np.exp(-20 * t) * np.sin(2 * np.pi * 190 * t)
     if kind == "h":
         return 0.07 * np.exp(-60 * t) * noise
     if kind == "c":
