@@ -1,11 +1,12 @@
 // A headless stage for tests: the stage runs on the calling thread with a manual
-// application clock and the null sound device, takes scripted input, steps a given number
-// of cycles and gives the presented frame back as pixels, a hash or a PNG file. Works with any stage derived from
-// MMStage that was built without a window. Header only; a test that writes PNG files
-// links libpng.
+// application clock (which the sound channels keep time by too) and the null sound
+// device, takes scripted input, steps a given number of cycles and gives the presented
+// frame back as pixels, a hash or a PNG file. Works with any stage derived from MMStage
+// that was built without a window. Header only; a test that writes PNG files links libpng.
 #pragma once
 
 #include "framework/mm/pictures/MMNullControlSurface.h"
+#include "framework/mm/sound/MMLogicalSoundChannel.h"
 #include "framework/mm/sound/MMSoundManager.h"
 #include "framework/mm/stage/MMStage.h"
 #include "platform/sound/NullSoundDevice.h"
@@ -22,10 +23,16 @@ class MMStageHarness {
     explicit MMStageHarness(MMStage& stage, uint32_t firstClock = 1000)
         : stage_(stage), clock_(firstClock), ownsSoundDevice_(!NullSoundDevice::installed()) {
         stage_.setClock([this] { return clock_; });
+        soundTime_ = this;
+        MMLogicalSoundChannel::useClock(&soundClock);
         if (ownsSoundDevice_)
             NullSoundDevice::install(SOUND_RATE);
     }
     ~MMStageHarness() {
+        if (soundTime_ == this) {
+            MMLogicalSoundChannel::useClock(nullptr);
+            soundTime_ = nullptr;
+        }
         if (ownsSoundDevice_)
             NullSoundDevice::uninstall();
     }
@@ -123,6 +130,10 @@ class MMStageHarness {
 
   private:
     static constexpr DWORD SOUND_RATE = 22050;
+
+    // The clock of the latest harness, which the sound channels read.
+    static uint32_t soundClock() { return soundTime_ != nullptr ? soundTime_->clock_ : 0; }
+    static inline MMStageHarness* soundTime_ = nullptr;
 
     MMStage& stage_;
     uint32_t clock_;
