@@ -2,6 +2,8 @@
 
 #include "tools/rescomp/ScreenControls.h"
 
+#include "game/content/characters/DemandedPerformances.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -909,12 +911,8 @@ bool hasOwnAnimation(const ContentBundle& bundle, const ScriptEntry* performance
 }
 
 // A Set record with an answer time plays the Challenge: a turn of at least a second, shown
-// in its time display over its projection screen; the crisis characters 0, 1, 3, 4 and 5
-// announce, confirm, resolve and idle, each second resolution with an animation of its own
-// (one on the base animation would load the base animations again while they are meant to
-// be away); the host calls the turns and runs the stopwatch; the computer characters 0 to 5
-// say they are ready; and some character starts each introduction series.
-void checkChallenge(const ContentBundle& bundle, const ScriptEntry& set) {
+// in its time display over its projection screen.
+void checkChallenge(const ContentBundle&, const ScriptEntry& set) {
     const ScriptRow* time = fieldRow(set, 25);
     if (time == nullptr)
         return;
@@ -924,30 +922,6 @@ void checkChallenge(const ContentBundle& bundle, const ScriptEntry& set) {
         if (fieldRow(set, field) == nullptr)
             throw ContentError(set.place, "the Set record \"" + set.name + "\" with an answer time needs field " +
                                               std::to_string(field));
-    const auto cast = performancesByCharacter(bundle);
-    auto need = [&](int32_t character, std::initializer_list<int32_t> numbers) {
-        const auto found = cast.find(character);
-        for (int32_t number : numbers)
-            if (found == cast.end() || found->second.count(number) == 0)
-                throw ContentError(set.place, "the Challenge needs performance " + std::to_string(number) +
-                                                  " of character " + std::to_string(character));
-    };
-    for (int32_t crisis : {0, 1, 3, 4, 5}) {
-        need(crisis, {85, 87, 110, 255, 263, 264, 265});
-        const ScriptEntry* resolution = cast.at(crisis).at(255);
-        if (!hasOwnAnimation(bundle, resolution))
-            throw ContentError(resolution->place, "the second resolution \"" + resolution->name +
-                                                      "\" needs an animation of its own (field 3)");
-    }
-    need(2, {96, 98, 99, 100, 101, 102, 103, 118, 119, 290, 303, 304, 305});
-    for (int32_t computer = 0; computer < 6; ++computer)
-        need(computer, {83, 84});
-    for (int32_t series : {88, 104, 112}) {
-        const bool someone = std::any_of(cast.begin(), cast.end(),
-                                         [&](const auto& character) { return character.second.count(series) != 0; });
-        if (!someone)
-            throw ContentError(set.place, "the Challenge needs the series " + std::to_string(series));
-    }
 }
 
 // The in-game dialogs' layouts a Set record names have the buttons their states react to.
@@ -1099,24 +1073,130 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
     }
 }
 
-// A series the game modes start at 88, 104, 112, 122, 132, 160, 215, 223, 226 or 233 plays
-// the following numbers while some character has them; it must end before it reaches
-// another number the modes play.
+// A series the game modes start plays the following numbers while some character has
+// them; it must end before it reaches another number the modes play.
 void checkSeriesGaps(const ContentBundle& bundle) {
     std::set<int32_t> numbers;
     for (const auto& script : bundle.scripts)
         if (script.kind == "performance")
             if (const ScriptRow* row = fieldRow(script, 0))
                 numbers.insert(row->values[1].numbers[0]);
-    const std::set<int32_t> played{83,  84,  85,  87,  88,  94,  95,  96,  97,  98,  99,  100, 101,
-                                   102, 103, 104, 110, 112, 118, 119, 122, 132, 136, 160, 163, 211,
-                                   212, 213, 214, 215, 223, 226, 233, 236, 237, 238, 239, 255, 256,
-                                   257, 263, 264, 265, 303, 304, 305};
-    for (int32_t start : {88, 104, 112, 122, 132, 160, 215, 223, 226, 233})
+    std::set<int32_t> played;
+    for (const DemandedPerformance& demand : Performance::DEMANDED)
+        for (int32_t n = demand.first; n < demand.first + demand.count; ++n)
+            played.insert(n);
+    for (const DemandedPerformance& demand : Performance::DEMANDED) {
+        if (!demand.series)
+            continue;
+        const int32_t start = demand.first;
         for (int32_t n = start + 1; numbers.count(start) != 0 && numbers.count(n) != 0; ++n)
             if (played.count(n) != 0)
                 throw ContentError(bundle.place, "the performance series from " + std::to_string(start) +
                                                      " runs into " + std::to_string(n));
+    }
+}
+
+// The Set record that plays the place (the one with the place's own field), or null.
+const ScriptEntry* setPlaying(const ContentBundle& bundle, PerformancePlace place) {
+    const std::map<PerformancePlace, uint16_t> modeFields{{PerformancePlace::TRADITIONAL, 21},
+                                                          {PerformancePlace::CHALLENGE, 25},
+                                                          {PerformancePlace::COMPETITION, 27}};
+    for (const auto& script : bundle.scripts)
+        if (script.kind == "set" && (place == PerformancePlace::EVERY_MODE ||
+                                     fieldRow(script, modeFields.at(place)) != nullptr))
+            return &script;
+    return nullptr;
+}
+
+const char* placeName(PerformancePlace place) {
+    switch (place) {
+    case PerformancePlace::TRADITIONAL:
+        return "the Traditional mode";
+    case PerformancePlace::CHALLENGE:
+        return "the Challenge";
+    case PerformancePlace::COMPETITION:
+        return "the Competition";
+    default:
+        return "every game mode";
+    }
+}
+
+// The character record of the id, or null.
+const ScriptEntry* characterRecord(const ContentBundle& bundle, int32_t id) {
+    for (const auto& script : bundle.scripts)
+        if (script.kind == "character" && fieldRow(script, 0) != nullptr &&
+            fieldRow(script, 0)->values[1].numbers[0] == id)
+            return &script;
+    return nullptr;
+}
+
+using CastPerformances = std::map<int32_t, std::map<int32_t, const ScriptEntry*>>;
+
+// Every performance that the modes the bundle's Set record plays ask of the cast.
+void checkModePerformances(const ContentBundle& bundle, const CastPerformances& cast) {
+    for (const DemandedPerformance& demand : Performance::DEMANDED) {
+        const ScriptEntry* set = setPlaying(bundle, demand.place);
+        if (set == nullptr)
+            continue;
+        const std::string needs = std::string(placeName(demand.place)) + " asks for performance ";
+        for (int32_t n = demand.first; n < demand.first + demand.count; ++n) {
+            const auto asked = Performance::charactersAsked(demand.who);
+            if (asked.empty() && std::none_of(cast.begin(), cast.end(), [&](const auto& character) {
+                    return character.second.count(n) != 0;
+                }))
+                throw ContentError(set->place, needs + std::to_string(n) + " of some character");
+            for (int32_t id : asked) {
+                const auto found = cast.find(id);
+                if (found != cast.end() && found->second.count(n) != 0)
+                    continue;
+                const ScriptEntry* character = characterRecord(bundle, id);
+                throw ContentError(character != nullptr ? character->place : set->place,
+                                   needs + std::to_string(n) + " of character " +
+                                       std::to_string(id));
+            }
+        }
+    }
+}
+
+// The crisis characters' second resolution plays an animation of its own: one on the base
+// animation would load the base animations again while they are meant to be away.
+void checkCrisisResolutions(const ContentBundle& bundle, const CastPerformances& cast) {
+    if (setPlaying(bundle, PerformancePlace::CHALLENGE) == nullptr)
+        return;
+    for (int32_t crisis : Performance::charactersAsked(Performers::CRISIS_CHARACTERS)) {
+        const ScriptEntry* resolution = cast.at(crisis).at(Performance::CRISIS_RESOLVED_ANIMATION);
+        if (!hasOwnAnimation(bundle, resolution))
+            throw ContentError(resolution->place, "the second resolution \"" + resolution->name +
+                                                      "\" needs an animation of its own (field 3)");
+    }
+}
+
+// The intro's introduction and the new player's introduction start with a performance
+// that some character has.
+void checkIntroductionPerformances(const ContentBundle& bundle, const CastPerformances& cast) {
+    for (const auto& script : bundle.scripts) {
+        if (script.kind != "introduction" && script.kind != "new-player-introduction")
+            continue;
+        const ScriptRow* first = fieldRow(script, 0);
+        const int32_t number = first->values[1].numbers[0];
+        if (std::none_of(cast.begin(), cast.end(), [&](const auto& character) {
+                return character.second.count(number) != 0;
+            }))
+            throw ContentError(first->place, "the " + script.kind + " \"" + script.name +
+                                                 "\" starts with performance " +
+                                                 std::to_string(number) +
+                                                 ", which no character has");
+    }
+}
+
+// The cast of the bundle, when it has one, has every performance the game asks of it.
+void checkDemandedPerformances(const ContentBundle& bundle) {
+    const CastPerformances cast = performancesByCharacter(bundle);
+    if (cast.empty())
+        return;
+    checkModePerformances(bundle, cast);
+    checkCrisisResolutions(bundle, cast);
+    checkIntroductionPerformances(bundle, cast);
 }
 
 } // namespace
@@ -1185,4 +1265,5 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
             checkScenery(bundle, script);
     }
     checkSeriesGaps(bundle);
+    checkDemandedPerformances(bundle);
 }

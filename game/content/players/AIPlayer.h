@@ -8,6 +8,7 @@
 // user list), its timer and its reader.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/content/players/LocalPlayer.h"
 #include "game/content/players/ReaderDoneNotify.h"
 #include "game/content/players/ReaderThread.h"
@@ -25,7 +26,7 @@ class User;
 
 class AIPlayer : public LocalPlayer, public TimerCallback, public ReaderDoneNotify {
   public:
-    static constexpr int32_t CHARACTERS = 6;
+    static constexpr int32_t CHARACTERS = CastIndex::COMPUTER_CHARACTERS;
     static constexpr int32_t NAME_SIZE = 33;
     static constexpr int32_t LIST_SIZE = 5;
     static constexpr int32_t LIST_DELAY = 2000;
@@ -33,8 +34,8 @@ class AIPlayer : public LocalPlayer, public TimerCallback, public ReaderDoneNoti
     static constexpr int32_t MAX_THINKING = 4000;
     static constexpr int32_t TIMER_PRIORITY_RAISE = 2000;
     static constexpr int32_t READER_PRIORITY_RAISE = 2500;
-    static constexpr int32_t ANSWER_PERFORMANCE = 66;
-    static constexpr int32_t CHOICE_PERFORMANCE = 120;
+    static constexpr int32_t ANSWER_PERFORMANCE = Performance::COMPUTER_ANSWERS;
+    static constexpr int32_t CHOICE_PERFORMANCE = Performance::COMPUTER_CHOOSES;
     enum TimerCode : uint32_t { TAKE_LIST = 68, ANNOUNCE_CHOICE = 69, ANSWER = 71, NOTHING = 9999 };
 
     // Takes the first character the opponent choice offers that no computer player has.

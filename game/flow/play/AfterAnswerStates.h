@@ -4,6 +4,7 @@
 // in-game dialog that closes over one of them (66) ends its performance. Stage thread only.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ class PlayCharacterPerformanceState : public SimpleCharacterPerformanceState {
 // on, otherwise marked for 4000 ms. Entered only for a player who wants the right answer shown.
 class RevealState : public PlayCharacterPerformanceState {
   public:
-    static constexpr int32_t REVEAL_PERFORMANCE = 82;
+    static constexpr int32_t REVEAL_PERFORMANCE = Performance::REVEAL;
     static constexpr int32_t SHOW_TIME = 4000;
 
     using PlayCharacterPerformanceState::PlayCharacterPerformanceState;
@@ -83,7 +84,7 @@ class ConsolationState : public PlayCharacterPerformanceState {
 
 class ConsolationFirstTryState : public ConsolationState {
   public:
-    static constexpr int32_t PERFORMANCE = 70;
+    static constexpr int32_t PERFORMANCE = Performance::CONSOLATION;
     using ConsolationState::ConsolationState;
 
   protected:
@@ -93,7 +94,7 @@ class ConsolationFirstTryState : public ConsolationState {
 // Moves on at its first event: its own end is posted while it chooses.
 class ConsolationSubsequentTryState : public ConsolationState {
   public:
-    static constexpr int32_t PERFORMANCE = 79;
+    static constexpr int32_t PERFORMANCE = Performance::CONSOLATION_AGAIN;
     using ConsolationState::ConsolationState;
 
   protected:

@@ -3,6 +3,7 @@
 // and the end of a game, which waits for the players to play again. Stage thread only.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 // Id 0 of every game context: the screen is set up for a new game, then state 1 opens.
 class StartUpState : public AnimationState {
   public:
-    static constexpr int32_t IDLE_PERFORMANCE = 290;
+    static constexpr int32_t IDLE_PERFORMANCE = Performance::IDLE;
 
     StartUpState(BaseGameScene* scene, int32_t nextStateId);
     void enter() override;
@@ -29,7 +30,7 @@ class LowerScreenState : public AnimationState {
 // The winners are found and the scores recorded; the host comments on a new best score only.
 class HighScoreState : public SimpleCharacterPerformanceState {
   public:
-    static constexpr int32_t NEW_BEST_PERFORMANCE = 74;
+    static constexpr int32_t NEW_BEST_PERFORMANCE = Performance::NEW_BEST_SCORE;
 
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
     void enter() override;
@@ -46,7 +47,7 @@ class HighScoreState : public SimpleCharacterPerformanceState {
 // agreed (77, a = the player that agreed).
 class GameOverState : public CoreGameState {
   public:
-    static constexpr int32_t FAREWELL_PERFORMANCE = 73;
+    static constexpr int32_t FAREWELL_PERFORMANCE = Performance::FAREWELL;
 
     using CoreGameState::CoreGameState;
     void enter() override;

@@ -1,6 +1,7 @@
-// The checker's rules for the Challenge, on the demo edition with one thing changed per
-// case: the Set record's answer time, time display and projection screen, the crisis and
-// host performances, the second resolution's own animation and the introduction series.
+// The checker's rules for the cast's performances and the Challenge, on the demo edition
+// with one thing changed per case: every performance the game asks of the cast, the Set
+// record's answer time, time display and projection screen, the second resolution's own
+// animation and the introduction series.
 #include "tools/rescomp/BundleReader.h"
 #include "tools/rescomp/ContentChecker.h"
 
@@ -94,21 +95,21 @@ TEST(ChallengeCheckTest, TheChallengesContentIsChecked) {
         {"no projection screen", [](ContentBundle& b) { dropRows(scriptOf(b, "game-set"), 4); },
          "needs field 4"},
         {"a crisis without its confirmation",
-         [](ContentBundle& b) { dropRows(scriptOf(b, "character-4"), 5, "say-crisis-4-confirm"); },
+         [](ContentBundle& b) { dropRows(scriptOf(b, "character-4"), 5, "rosa-87"); },
          "performance 87 of character 4"},
         {"a host without the running stopwatch",
          [](ContentBundle& b) { dropRows(scriptOf(b, "character-2"), 5, "stopwatch-running"); },
          "performance 305 of character 2"},
         {"an opponent that cannot say it is ready",
-         [](ContentBundle& b) { dropRows(scriptOf(b, "character-5"), 5, "say-opponent-ready"); },
+         [](ContentBundle& b) { dropRows(scriptOf(b, "character-5"), 5, "theo-83"); },
          "performance 83 of character 5"},
         {"a second resolution on the base animation",
-         [](ContentBundle& b) { dropRows(scriptOf(b, "crisis-resolved"), 3); },
+         [](ContentBundle& b) { dropRows(scriptOf(b, "resolved-rosa-255"), 3); },
          "needs an animation of its own"},
         {"the long introduction running into the short one",
          [](ContentBundle& b) {
              for (int32_t number = 90; number <= 94; ++number)
-                 addLine(b, "say-challenge-intro-2", number);
+                 addLine(b, "milo-89", number);
          },
          "the performance series from 88 runs into 94"},
     };
@@ -117,6 +118,54 @@ TEST(ChallengeCheckTest, TheChallengesContentIsChecked) {
         ContentBundle bundle = demo;
         c.change(bundle);
         EXPECT_NE(errorOf(bundle).find(c.message), std::string::npos) << errorOf(bundle);
+    }
+}
+
+TEST(CastDemandCheckTest, APerformanceTheGameAsksForIsThereForWhomItIsAsked) {
+    const ContentBundle demo = demoEdition();
+    struct Case {
+        const char* what;
+        std::function<void(ContentBundle&)> change;
+        const char* message; // "" when the change passes
+    };
+    auto drop = [](const char* character, const char* performance) {
+        return [=](ContentBundle& b) { dropRows(scriptOf(b, character), 5, performance); };
+    };
+    const std::vector<Case> cases{
+        {"a host without the farewell", drop("character-2", "milo-73"),
+         "every game mode asks for performance 73 of character 2"},
+        {"a commentator without a map line", drop("character-8", "juno-237"),
+         "the Traditional mode asks for performance 237 of character 8"},
+        {"a warp ride one character lacks", drop("character-7", "warp-ride"),
+         "the Traditional mode asks for performance 256 of character 7"},
+        {"a host without a seat's prize call", drop("character-2", "milo-145"),
+         "the Competition asks for performance 145 of character 2"},
+        {"a computer character that cannot pick a question", drop("character-3", "pip-120"),
+         "the Competition asks for performance 120 of character 3"},
+        {"a character of the idle cast without the idle", drop("character-6", "idle-uma"),
+         "every game mode asks for performance 290 of character 6"},
+        {"a reveal that no character has",
+         [](ContentBundle& b) {
+             dropRows(scriptOf(b, "character-1"), 5, "ada-82");
+             dropRows(scriptOf(b, "character-2"), 5, "milo-82");
+             dropRows(scriptOf(b, "character-7"), 5, "kit-82");
+         },
+         "every game mode asks for performance 82 of some character"},
+        {"an introduction that starts with a performance no character has",
+         drop("character-2", "milo-0"), "starts with performance 0, which no character has"},
+        {"a reveal that one character of several has", drop("character-2", "milo-82"), ""},
+        {"character 7 without the shared idle, which it is never given",
+         drop("character-7", "idle-kit"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentBundle bundle = demo;
+        c.change(bundle);
+        const std::string message = errorOf(bundle);
+        if (*c.message == '\0')
+            EXPECT_EQ(message, "");
+        else
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
 }
 

@@ -1,8 +1,10 @@
-// The demo edition's cast as the build made it: every character loads, and the host speaks
-// its greeting with the mouth following the line's own lip-sync levels.
+// The demo edition's cast as the build made it: every character loads with every
+// performance the game asks of it, and the host speaks its greeting with the mouth
+// following the line's own lip-sync levels.
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/CharacterPerformance.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/content/characters/LipsAnimationThread.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/tests/CastFixture.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kWelcome = 1;
+constexpr int32_t kWelcome = 0; // the host's greeting, first of the intro's introduction
 
 class DemoCast : public CastTest {
   protected:
@@ -55,8 +57,24 @@ TEST_F(DemoCast, NineCharactersWithTheirPerformances) {
         EXPECT_EQ(manager->getCharacter(id)->getId(), id);
         EXPECT_TRUE(manager->getCharacter(id)->hasPerformance(290)) << id;
     }
+    EXPECT_EQ(manager->getHost(), manager->getCharacter(CastIndex::HOST));
     EXPECT_TRUE(manager->getHost()->hasPerformance(kWelcome));
-    EXPECT_STREQ(manager->getHost()->getName(), "Zed");
+    EXPECT_STREQ(manager->getHost()->getName(), "Milo");
+    EXPECT_STREQ(manager->getCharacter(CastIndex::COMMENTATOR)->getName(), "Juno");
+}
+
+TEST_F(DemoCast, EveryCharacterAskedForAPerformanceHasIt) {
+    for (const DemandedPerformance& demand : Performance::DEMANDED) {
+        for (int32_t number = demand.first; number < demand.first + demand.count; ++number) {
+            if (demand.who == Performers::SOME_CHARACTER) {
+                EXPECT_TRUE(manager->hasPerformance(number)) << number;
+            }
+            for (int32_t id : Performance::charactersAsked(demand.who)) {
+                EXPECT_TRUE(manager->getCharacter(id)->hasPerformance(number))
+                    << "character " << id << ", performance " << number;
+            }
+        }
+    }
 }
 
 TEST_F(DemoCast, TheHostSpeaksItsGreetingWithTheMouthInStep) {

@@ -4,6 +4,7 @@
 // owns the time display and (through the Set) the projection screen.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/Set.h"
 
 #include <cstdint>
@@ -57,7 +58,7 @@ class ChallengeSet : public Set {
     };
     // The game screen's buttons the Challenge has no use for.
     enum HiddenButton : uint16_t { AWARD_CABINET_BUTTON = 41, MAP_BUTTON = 45 };
-    static constexpr int32_t HOST = 2;
+    static constexpr int32_t HOST = CastIndex::HOST;
     static constexpr int32_t TIME_TEXT_SIZE = 16;
 
     // The players by the first user's play arrangement (an arrangement outside 0 to 4, from

@@ -3,6 +3,7 @@
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/content/players/AIPlayer.h"
 #include "game/content/questions/User.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t HOST_IDLE = 290;
+constexpr int32_t HOST_IDLE = Performance::IDLE;
 
 CharacterManager* cast() {
     return CastWide::characterManager;

@@ -4,6 +4,7 @@
 // turn passes on, or after the last player the high score follows. Stage thread only.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 
 #include "game/flow/events/EMEventType.h"
@@ -31,9 +32,9 @@ class ChallengePerformanceState : public SimpleCharacterPerformanceState {
 
 class ChallengeItsYourTurnState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t HOST_OPPONENT = 290;
-    static constexpr int32_t YOUR_TURN = 103;
-    static constexpr int32_t PLAYER_AT_SEAT = 99;
+    static constexpr int32_t HOST_OPPONENT = Performance::IDLE;
+    static constexpr int32_t YOUR_TURN = Performance::YOUR_TURN;
+    static constexpr int32_t PLAYER_AT_SEAT = Performance::CHALLENGE_SEAT_CALL;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     void enter() override;
@@ -48,8 +49,8 @@ class ChallengeItsYourTurnState : public ChallengePerformanceState {
 
 class ChallengeAIPlayerReadyState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t READY = 83;
-    static constexpr int32_t READY_IN_CRISIS = 84;
+    static constexpr int32_t READY = Performance::OPPONENT_READY;
+    static constexpr int32_t READY_IN_CRISIS = Performance::OPPONENT_READY_IN_CRISIS;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     void enter() override;
@@ -71,7 +72,7 @@ class ChallengeAIPlayerReadyState : public ChallengePerformanceState {
 
 class ChallengeTessalyRaisesArmState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t RAISES_ARM = 303;
+    static constexpr int32_t RAISES_ARM = Performance::RAISES_ARM;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     void enter() override;
@@ -86,8 +87,8 @@ class ChallengeTessalyRaisesArmState : public ChallengePerformanceState {
 
 class ChallengeYouveGot60State : public ChallengePerformanceState {
   public:
-    static constexpr int32_t NETWORK_TIME = 118;
-    static constexpr int32_t YOUR_TIME = 119;
+    static constexpr int32_t NETWORK_TIME = Performance::NETWORK_TIME;
+    static constexpr int32_t YOUR_TIME = Performance::YOUR_TIME;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     // The time display shows "60".
@@ -101,9 +102,9 @@ class ChallengeYouveGot60State : public ChallengePerformanceState {
 
 class ChallengeGoState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t GO = 98;
-    static constexpr int32_t STOPWATCH_RUNNING = 305;
-    static constexpr int32_t CRISIS_WAITING = 264;
+    static constexpr int32_t GO = Performance::GO;
+    static constexpr int32_t STOPWATCH_RUNNING = Performance::STOPWATCH_RUNNING;
+    static constexpr int32_t CRISIS_WAITING = Performance::CRISIS_WAITING;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     void enter() override;
@@ -139,7 +140,7 @@ using ChallengeAnswerQuestionSubsequentTryState =
 
 class ChallengeTurnTransitionState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t TURN_PASSES = 96;
+    static constexpr int32_t TURN_PASSES = Performance::TURN_PASSES;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     // The next player's turn.
@@ -153,8 +154,8 @@ class ChallengeTurnTransitionState : public ChallengePerformanceState {
 
 class ChallengeStopwatchDownState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t STOPWATCH_DOWN = 304;
-    static constexpr int32_t CRISIS_OVER = 265;
+    static constexpr int32_t STOPWATCH_DOWN = Performance::STOPWATCH_DOWN;
+    static constexpr int32_t CRISIS_OVER = Performance::CRISIS_OVER;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     // The question display and the time display go; the current player's turn ends.

@@ -4,6 +4,7 @@
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/content/environment/Environment.h"
 #include "game/content/players/AIPlayer.h"
 #include "game/content/questions/GameMode.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t CAST_IDLE = 290;
+constexpr int32_t CAST_IDLE = Performance::IDLE;
 
 // Whether a computer opponent's own character is the one in crisis.
 bool opponentInCrisis(const Set* set) {

@@ -5,6 +5,7 @@
 // next crisis. Stage thread only.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/challenge/ChallengeStates.h"
@@ -15,8 +16,8 @@ class MMVisualMolecule;
 
 class ChallengeCrisisAnnounceState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t ANNOUNCEMENT = 85;
-    static constexpr int32_t CRISIS_IDLE = 263;
+    static constexpr int32_t ANNOUNCEMENT = Performance::CRISIS_ANNOUNCEMENT;
+    static constexpr int32_t CRISIS_IDLE = Performance::CRISIS_IDLE;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     // Against the computer the crisis moves on while an opponent's character is in it.
@@ -61,7 +62,7 @@ template <class Base> class ChallengeIntroductionState : public Base {
 // Series 88, played by any character that has the next number.
 class ChallengeLongIntroState : public ChallengeIntroductionState<SeriesCharacterPerformanceState> {
   public:
-    static constexpr int32_t LONG_INTRO = 88;
+    static constexpr int32_t LONG_INTRO = Performance::CHALLENGE_LONG_INTRO;
 
     explicit ChallengeLongIntroState(BaseGameScene* scene)
         : ChallengeIntroductionState(scene, ChallengeSet::LONG_CRISIS_CONFIRM) {}
@@ -73,7 +74,7 @@ class ChallengeLongIntroState : public ChallengeIntroductionState<SeriesCharacte
 class ChallengeLongCrisisConfirmState
     : public ChallengeIntroductionState<ChallengePerformanceState> {
   public:
-    static constexpr int32_t CONFIRMATION = 87;
+    static constexpr int32_t CONFIRMATION = Performance::CRISIS_CONFIRMATION;
 
     explicit ChallengeLongCrisisConfirmState(BaseGameScene* scene)
         : ChallengeIntroductionState(scene, ChallengeSet::LONG_INSTRUCTION) {}
@@ -101,7 +102,7 @@ class ChallengeLongInstructionState
 
 class ChallengeShortIntroState : public ChallengeIntroductionState<ChallengePerformanceState> {
   public:
-    static constexpr int32_t SHORT_INTRO = 94;
+    static constexpr int32_t SHORT_INTRO = Performance::CHALLENGE_SHORT_INTRO;
 
     explicit ChallengeShortIntroState(BaseGameScene* scene)
         : ChallengeIntroductionState(scene, ChallengeSet::LOWER_SCREEN) {}
@@ -112,8 +113,8 @@ class ChallengeShortIntroState : public ChallengeIntroductionState<ChallengePerf
 
 class ChallengeEndGameThankYouState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t THANKS_ALL = 95;
-    static constexpr int32_t THANKS_ONE = 97;
+    static constexpr int32_t THANKS_ALL = Performance::CHALLENGE_THANKS_ALL;
+    static constexpr int32_t THANKS_ONE = Performance::CHALLENGE_THANKS_ONE;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     void enter() override;
@@ -125,7 +126,7 @@ class ChallengeEndGameThankYouState : public ChallengePerformanceState {
 
 class FirstCrisisResolutionAnimationState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t RESOLUTION = 110;
+    static constexpr int32_t RESOLUTION = Performance::CRISIS_RESOLUTION;
 
     using ChallengePerformanceState::ChallengePerformanceState;
 
@@ -140,7 +141,7 @@ class FirstCrisisResolutionAnimationState : public ChallengePerformanceState {
 // picture while the crisis character plays its own animation; they all come back at exit.
 class SecondCrisisResolutionAnimationState : public ChallengePerformanceState {
   public:
-    static constexpr int32_t RESOLUTION = 255;
+    static constexpr int32_t RESOLUTION = Performance::CRISIS_RESOLVED_ANIMATION;
 
     using ChallengePerformanceState::ChallengePerformanceState;
     ~SecondCrisisResolutionAnimationState() override;

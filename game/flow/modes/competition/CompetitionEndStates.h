@@ -8,6 +8,7 @@
 #include "framework/uu/UUPoint.h"
 #include "game/content/characters/AnimationPauseNotify.h"
 #include "game/content/characters/CommandCallbackClass.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 #include "game/flow/play/GameStateSet.h"
 
@@ -26,8 +27,8 @@ bool hasHumanWinner(const Set& set);
 
 class CompetitionEndGameCommentaryState : public SimpleCharacterPerformanceState {
   public:
-    static constexpr int32_t PERFORMANCE = 121;
-    static constexpr int32_t COMMENTATOR = 8;
+    static constexpr int32_t PERFORMANCE = Performance::COMPETITION_SUM_UP;
+    static constexpr int32_t COMMENTATOR = CastIndex::COMMENTATOR;
 
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
     void enter() override;
@@ -55,7 +56,7 @@ class CompetitionSinglePlayerGetsTheRewardState : public SimpleCharacterPerforma
 // A character that has the tie's series announces it.
 class CompetitionTiedPlayersGetTheRewardState : public SeriesCharacterPerformanceState {
   public:
-    static constexpr int32_t PERFORMANCE = 160;
+    static constexpr int32_t PERFORMANCE = Performance::TIE;
 
     using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
     void enter() override;
@@ -76,7 +77,7 @@ class CompetitionVendingStateSet : public GameStateSet,
   public:
     enum Label : int32_t { VAN_ARRIVES = 1, VAN_LEAVES = 72, PRIZE_DROPS = 73, UNLOADING = 74 };
     enum Marker : int16_t { MACHINE_MARKER = 22, PRIZE_MARKER = 29 };
-    static constexpr int32_t HOST_MARKER_LINE = 282;
+    static constexpr int32_t HOST_MARKER_LINE = Performance::VENDING_MARKER_LINE;
     static constexpr int32_t LAYER_SHIFT = 300;
     static constexpr int32_t PRIZE_LAYER = 5;
 
@@ -145,7 +146,7 @@ class CompetitionVendingBaseState : public CoreGameState {
 // host says there is nothing for this machine and the van drives off.
 class CompetitionVanDriveUpState : public CompetitionVendingBaseState, public AnimationPauseNotify {
   public:
-    static constexpr int32_t NO_HUMAN_WINNER = 159;
+    static constexpr int32_t NO_HUMAN_WINNER = Performance::NO_HUMAN_WINNER;
 
     using CompetitionVendingBaseState::CompetitionVendingBaseState;
     void enter() override;
@@ -176,8 +177,8 @@ class CompetitionVanDriveOffState : public CompetitionVendingBaseState,
 // The machine is unloaded for the winner of the slot; a click, 42 or Return drops the prize.
 class CompetitionVendingState1 : public CompetitionVendingBaseState {
   public:
-    static constexpr int32_t SERVE_ANY = 164;
-    static constexpr int32_t SERVE_SEAT = 143;
+    static constexpr int32_t SERVE_ANY = Performance::YOUR_PRIZE;
+    static constexpr int32_t SERVE_SEAT = Performance::PRIZE_CALL;
 
     using CompetitionVendingBaseState::CompetitionVendingBaseState;
     void enter() override;

@@ -1,6 +1,7 @@
 #include "game/flow/modes/competition/CompetitionSet.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/User.h"
 #include "game/content/widgets/ButtonMolecule.h"
@@ -62,35 +63,35 @@ int16_t CompetitionSet::pickerIndex(int32_t current, int32_t count) {
 
 int32_t CompetitionSet::pickLine(int32_t kind, int32_t seat, int32_t playerCount) {
     if (kind == 0)
-        return 138;
+        return Performance::HOST_PICKS;
     if (kind == 1)
-        return 165;
+        return Performance::YOU_PICK;
     switch (seat) {
     case 1:
-        return playerCount == 2 ? 152 : 153;
+        return playerCount == 2 ? Performance::PICK_SECOND_FOR_FIRST : Performance::PICK_SECOND;
     case 2:
-        return playerCount == 3 ? 154 : 155;
+        return playerCount == 3 ? Performance::PICK_THIRD_FOR_FIRST : Performance::PICK_THIRD;
     case 3:
-        return 156;
+        return Performance::PICK_FOURTH;
     default:
-        return 151;
+        return Performance::PICK_FIRST;
     }
 }
 
 int32_t CompetitionSet::turnLine(int32_t kind, int32_t seat) {
     if (kind == 0)
-        return 137;
+        return Performance::HOST_ANSWERS;
     if (kind == 1)
-        return 163;
-    return 139 + (seat >= 0 && seat < MAX_PLAYERS ? seat : 0);
+        return Performance::YOU_ANSWER;
+    return Performance::ANSWER_CALL + (seat >= 0 && seat < MAX_PLAYERS ? seat : 0);
 }
 
 int32_t CompetitionSet::winnerLine(int32_t kind, int32_t seat) {
     if (kind == 0)
-        return 136;
+        return Performance::HOST_WINS;
     if (kind == 1)
-        return 166;
-    return 147 + (seat >= 0 && seat < MAX_PLAYERS ? seat : 0);
+        return Performance::YOU_WIN;
+    return Performance::WINNER_CALL + (seat >= 0 && seat < MAX_PLAYERS ? seat : 0);
 }
 
 void CompetitionSet::reset() {

@@ -4,6 +4,7 @@
 // speaks is held back and reaches the next state. Stage thread only.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 #include "game/flow/play/QuestionStates.h"
 
@@ -20,8 +21,8 @@ int32_t competitionAnnouncementKind(const BaseGameState& state, const Player* pl
 // to the lowering of the screen.
 class CompetitionIntroState : public SeriesCharacterPerformanceState {
   public:
-    static constexpr int32_t FIRST_INTRO = 122;
-    static constexpr int32_t LATER_INTRO = 132;
+    static constexpr int32_t FIRST_INTRO = Performance::COMPETITION_FIRST_INTRO;
+    static constexpr int32_t LATER_INTRO = Performance::COMPETITION_LATER_INTRO;
 
     using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
     void enter() override;

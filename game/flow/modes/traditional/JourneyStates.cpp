@@ -8,6 +8,7 @@
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/content/characters/EventAnimation.h"
 #include "game/content/environment/Environment.h"
 #include "game/content/environment/EnvironmentList.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t COMMENTATOR = 8;
+constexpr int32_t COMMENTATOR = CastIndex::COMMENTATOR;
 constexpr int32_t ANIMATION_RESOURCE_MODE = 1;
 constexpr int16_t DIALOG_LAYER = 999;
 const EMEvent ANIMATION_DONE{EVENT_ANIMATION_DONE, 0, 0, 0};

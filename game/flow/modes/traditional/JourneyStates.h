@@ -4,6 +4,7 @@
 // dialog on request. Stage thread only; each owns the molecules it shows.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 
 #include <cstdint>
@@ -15,9 +16,9 @@ class MMMolecule;
 class TraditionalMapProgressState : public SimpleCharacterPerformanceState {
   public:
     static constexpr int32_t SHOW_TIME = 12000;
-    static constexpr int32_t NEW_DESTINATION = 236;
-    static constexpr int32_t FIRST_STEP = 237;
-    static constexpr int32_t LATER_STEP = 238;
+    static constexpr int32_t NEW_DESTINATION = Performance::MAP_NEW_DESTINATION;
+    static constexpr int32_t FIRST_STEP = Performance::MAP_FIRST_STEP;
+    static constexpr int32_t LATER_STEP = Performance::MAP_LATER_STEP;
 
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
     // The user's map position advances and the map shows the way to it.
@@ -35,7 +36,7 @@ class TraditionalMapProgressState : public SimpleCharacterPerformanceState {
 
 class TraditionalTransitionToNextRoundState : public SimpleCharacterPerformanceState {
   public:
-    static constexpr int32_t PERFORMANCE = 239;
+    static constexpr int32_t PERFORMANCE = Performance::NEXT_ROUND;
 
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
     // The view of the user's new step.
@@ -74,8 +75,8 @@ class TraditionalDestinationAnimationState : public AnimationState {
 // performance for 6500 ms; a click or a dialog's cut ends it.
 class WarpSpeedState : public SeriesCharacterPerformanceState {
   public:
-    static constexpr int32_t PERFORMANCE = 223;
-    static constexpr int32_t WARP_PERFORMANCE = 256;
+    static constexpr int32_t PERFORMANCE = Performance::WARP_AHEAD;
+    static constexpr int32_t WARP_PERFORMANCE = Performance::WARP_RIDE;
     static constexpr int32_t WARP_TIME = 6500;
 
     explicit WarpSpeedState(BaseGameScene* scene);
@@ -98,7 +99,7 @@ class WarpSpeedState : public SeriesCharacterPerformanceState {
 // Every character recovers; the sixth end of the recovery moves on.
 class WarpRecoveryState : public SimpleCharacterPerformanceState {
   public:
-    static constexpr int32_t PERFORMANCE = 257;
+    static constexpr int32_t PERFORMANCE = Performance::WARP_RECOVERY;
     static constexpr int16_t COMPLETIONS = 6;
 
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
@@ -132,4 +133,4 @@ class TraditionalMapDialogState : public BaseGameState {
 };
 
 // The nine characters the warp states address.
-constexpr int32_t WARP_CHARACTERS = 9;
+constexpr int32_t WARP_CHARACTERS = CastIndex::COUNT;

@@ -3,6 +3,7 @@
 // questions, consolation and the host's comment). Stage thread only.
 #pragma once
 
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/AfterAnswerStates.h"
 #include "game/flow/play/QuestionStates.h"
 
@@ -14,8 +15,8 @@ class TraditionalSet;
 // to the lowering of the screen.
 class TraditionalIntroState : public SeriesCharacterPerformanceState {
   public:
-    static constexpr int32_t LONG_INTRO = 226;
-    static constexpr int32_t SHORT_INTRO = 233;
+    static constexpr int32_t LONG_INTRO = Performance::TRADITIONAL_LONG_INTRO;
+    static constexpr int32_t SHORT_INTRO = Performance::TRADITIONAL_SHORT_INTRO;
 
     using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
     void enter() override;
@@ -36,7 +37,7 @@ class TraditionalAnswerNormalQuestionFirstTryState : public AnswerQuestionFirstT
 
 class TraditionalBonusRoundIntroState : public SeriesCharacterPerformanceState {
   public:
-    static constexpr int32_t PERFORMANCE = 215;
+    static constexpr int32_t PERFORMANCE = Performance::BONUS_INTRO;
 
     using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
     void enter() override;
@@ -79,7 +80,7 @@ class TraditionalAnswerBonusQuestionSubsequentTryState : public AnswerQuestionSu
 // a wrong answer clicked meanwhile always gives another try.
 class TraditionalBonusConsolationState : public ConsolationState {
   public:
-    static constexpr int32_t PERFORMANCE = 211;
+    static constexpr int32_t PERFORMANCE = Performance::BONUS_CONSOLATION;
 
     using ConsolationState::ConsolationState;
     void handleEvent(const EMEvent& event) override;
@@ -93,9 +94,9 @@ class TraditionalBonusConsolationState : public ConsolationState {
 // one, the high score or the map any other.
 class TraditionalTessalyBonusRoundCommentState : public SimpleCharacterPerformanceState {
   public:
-    static constexpr int32_t PERFECT = 212;
-    static constexpr int32_t SOME_RIGHT = 213;
-    static constexpr int32_t NONE_RIGHT = 214;
+    static constexpr int32_t PERFECT = Performance::BONUS_PERFECT;
+    static constexpr int32_t SOME_RIGHT = Performance::BONUS_SOME_RIGHT;
+    static constexpr int32_t NONE_RIGHT = Performance::BONUS_NONE_RIGHT;
 
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
     void enter() override;

@@ -3,6 +3,9 @@
 // common events, the end of the game and playing again.
 #include "game/flow/play/tests/PlayFixture.h"
 
+#include "game/content/characters/CastWide.h"
+#include "game/content/characters/Character.h"
+#include "game/content/characters/CharacterManager.h"
 #include "game/content/environment/Environment.h"
 #include "game/content/players/AIPlayer.h"
 #include "game/content/widgets/ButtonMolecule.h"
@@ -75,6 +78,17 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
     }
 }
 
+// Whether a character is still speaking the reveal's announcement.
+bool announcing() {
+    const CharacterManager* cast = CastWide::characterManager;
+    for (int32_t id = 0; cast != nullptr && id < cast->getCount(); ++id)
+        if (const Character* c = cast->getCharacter(id);
+            c != nullptr && c->getCurrentPerformance() == RevealState::REVEAL_PERFORMANCE &&
+            c->getPerformerInUse() != 0)
+            return true;
+    return false;
+}
+
 // The pause lasts 1250 ms from the answer; the reveal shows the right answer for 4000 ms
 // after its announcement, and another performance's end neither ends nor extends it.
 TEST_F(PlayTest, ThePauseAndTheRevealLastTheirTimes) {
@@ -89,12 +103,13 @@ TEST_F(PlayTest, ThePauseAndTheRevealLastTheirTimes) {
               uint32_t{PauseAfterSelectionState::PAUSE} - (paused - clicked));
     EXPECT_LE(enteredAt(CONSOLE_FIRST) - clicked,
               uint32_t{PauseAfterSelectionState::PAUSE} + 3 * STEP);
-    const uint32_t revealed = enteredAt(REVEAL);
     harness->cycles(10, STEP);
     post(EVENT_PERFORMANCE_DONE, ConsolationFirstTryState::PERFORMANCE);
+    ASSERT_TRUE(runUntil([&] { return !announcing(); }));
+    const uint32_t announced = harness->now();
     ASSERT_TRUE(runUntil([&] { return stateId() == EXPLANATION; }));
-    EXPECT_GE(enteredAt(EXPLANATION) - revealed, uint32_t{RevealState::SHOW_TIME});
-    EXPECT_LE(enteredAt(EXPLANATION) - revealed, uint32_t{RevealState::SHOW_TIME} + 3 * STEP);
+    EXPECT_GE(enteredAt(EXPLANATION) - announced, uint32_t{RevealState::SHOW_TIME} - STEP);
+    EXPECT_LE(enteredAt(EXPLANATION) - announced, uint32_t{RevealState::SHOW_TIME} + 3 * STEP);
     // A dialog closing over the explanation ends the turn like its end.
     post(EVENT_PERFORMANCE_CUT);
     ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));

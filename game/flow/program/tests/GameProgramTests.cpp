@@ -359,7 +359,11 @@ TEST_F(GameProgramTest, MissingFilesWithoutTheDiscAskForItAndEndWithTheDiscMessa
 TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
     copyContent(disc.string());
     const int result = runGame([&](HWND window) {
-        // The demo cast performs the introduction to its end; then the sign-in scene shows.
+        // The demo cast, read from the disc, starts the introduction; a key skips it to the
+        // sign-in scene.
+        if (!waitForColour(window, INTRODUCTION, "the introduction"))
+            return;
+        press(window, KEY_RETURN);
         if (waitForColour(window, LATER, "the sign-in scene"))
             TheApplication::get()->quit();
     });
