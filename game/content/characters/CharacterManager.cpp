@@ -8,17 +8,19 @@
 #include "game/content/characters/AnimationWithSoundPerformer.h"
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/flow/events/CarouselTimer.h"
 
 namespace {
 
-constexpr int32_t kSharedIdle = 290;
+constexpr int32_t kSharedIdle = Performance::IDLE;
 constexpr int32_t kOwnIdleFirst = 7, kOwnIdleLast = 8;
-constexpr int32_t kBusyCharacter = 2;
+constexpr int32_t kBusyCharacter = CastIndex::HOST;
 
+// The host's raised arm and stopwatch, which its idle must not interrupt.
 bool isBusyPerformance(int32_t number) {
-    return number >= 303 && number <= 305;
+    return number >= Performance::RAISES_ARM && number <= Performance::STOPWATCH_RUNNING;
 }
 
 } // namespace
