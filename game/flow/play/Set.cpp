@@ -291,6 +291,18 @@ void Set::makeKeyboardPlayers() {
     currentPlayer_ = 0;
 }
 
+void Set::makePlayersFor(int32_t arrangement) {
+    switch (arrangement) {
+    case User::LOCAL_NETWORK:
+    case User::INTERNET:
+        return makeNetworkPlayers();
+    case User::COMPUTER_OPPONENTS:
+        return makeComputerPlayers();
+    default:
+        return makeKeyboardPlayers();
+    }
+}
+
 void Set::makeComputerPlayers() {
     User* user = firstUser();
     Stage* stage = scene_->getGameStage();
@@ -318,10 +330,12 @@ void Set::makeNetworkPlayers() {
     if (user == nullptr)
         return;
     networkGame_ = true;
-    const int32_t count = session != nullptr ? session->getPlayerCount() : 1;
-    const int32_t own = session != nullptr ? session->getOwnIndex() : 0;
+    if (session == nullptr)
+        return makeLonePlayer(*user);
+    const int32_t count = session->getPlayerCount();
+    const int32_t own = session->getOwnIndex();
     for (int32_t i = 0; i < count; ++i)
-        if (i != own && (session == nullptr || session->getPeerRecord(i) == nullptr))
+        if (i != own && session->getPeerRecord(i) == nullptr)
             return makeLonePlayer(*user);
     for (int32_t i = 0; i < count; ++i) {
         if (i == own) {

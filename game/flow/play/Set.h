@@ -191,6 +191,9 @@ class Set : public PlayerSet {
     void makeNetworkPlayers();
     // The first signed-in user at the keyboard against computer players, up to four in all.
     void makeComputerPlayers();
+    // The players of a Challenge or Competition by the play arrangement: the network
+    // session's for 2 and 3, computer opponents for 4, else one per signed-in user.
+    void makePlayersFor(int32_t arrangement);
     // One podium per player, player seatOf(i) at screen position i, from the Set record's
     // i-th podium row.
     void makePodiums();

@@ -19,11 +19,7 @@
 ChallengeSet::ChallengeSet(BaseGameScene* scene) : Set(scene) {
     if (User* user = firstUser(); user != nullptr && arrangement() != user->getPlayArrangement())
         user->setPlayArrangement(User::THIS_MACHINE);
-    // Players on other machines come with network play; until then they sit at this one.
-    if (arrangement() == User::COMPUTER_OPPONENTS)
-        makeComputerPlayers();
-    else
-        makeKeyboardPlayers();
+    makePlayersFor(arrangement());
     makePodiums();
     const int32_t record = getRecord();
     const int32_t screen =

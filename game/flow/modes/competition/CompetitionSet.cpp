@@ -33,11 +33,7 @@ CompetitionSet::CompetitionSet(BaseGameScene* scene) : Set(scene) {
             setProjectionScreen(std::unique_ptr<ProjectionScreen>(
                 new (std::nothrow) ProjectionScreen(scene, static_cast<uint32_t>(screen))));
     }
-    // Players on other machines come with network play; until then they sit at this one.
-    if (arrangement() == User::COMPUTER_OPPONENTS)
-        makeComputerPlayers();
-    else
-        makeKeyboardPlayers();
+    makePlayersFor(arrangement());
     makePodiums();
     ButtonMolecule* map = nullptr;
     if (getLayout() != nullptr && getLayout()->findButton(MAP_BUTTON, map))
