@@ -4,7 +4,9 @@
 // game whose Set makes the network players, until the first question waits for its answer
 // on both. On the local network (crossed discovery ports, broadcasts to 127.255.255.255)
 // they play Challenge; through the match-making service, which this test runs,
-// Competition, and only screen names travel.
+// Competition, and only screen names travel. (The real modes' whole games over the network
+// are played in the Competition mode's tests.)
+#include "game/flow/play/tests/NetworkCopies.h"
 #include "game/flow/play/tests/PlayFixture.h"
 #include "game/flow/setup/tests/SetupFixture.h"
 
@@ -18,29 +20,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace setuptest {
 namespace {
 
+using namespace networkcopies;
+
 constexpr int CYCLE_LIMIT = 2500;               // 20 ms each: 50 s of play at most
 constexpr std::chrono::seconds CHILD_LIMIT{90}; // for both copies to end
 constexpr const char* COPY_TEST = "NetworkCopy.PlaysOneSideOnTheLocalNetwork";
-
-const char* env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value ? value : nullptr;
-}
 
 // One copy, run only as a child of the pairing test: it writes what it saw to ZV_COPY_RESULT.
 class NetworkCopy : public SetupTest {
@@ -68,7 +62,7 @@ class NetworkCopy : public SetupTest {
 };
 
 TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
-    const char* result = env("ZV_COPY_RESULT");
+    const char* result = copyResult();
     if (result == nullptr)
         GTEST_SKIP() << "run by the pairing test as one of two copies";
     const bool internet = env("ZV_COPY_INTERNET") != nullptr;
@@ -84,13 +78,11 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
         set = answering();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // The partner may still be on its way: stay a while before ending the connection.
     if (set != nullptr)
-        std::ofstream(std::string(result) + ".ready") << "ready\n";
+        mark("ready");
     // The partner may still be on its way: stay until the pairing test releases this copy or
     // the partner is lost.
-    const std::string release = std::string(result) + ".release";
-    for (int i = 0; set != nullptr && i < CYCLE_LIMIT && !std::ifstream(release).good() &&
+    for (int i = 0; set != nullptr && i < CYCLE_LIMIT && !marked("release") &&
                     !stage->getNetworkSession()->isStopped();
          ++i) {
         cycles(1);
@@ -124,78 +116,10 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
         << peer->getName() << '\n';
 }
 
-struct Copy {
-    TempFolder home;
-    pid_t pid = -1;
-    std::string result() const {
-        std::ifstream in(home.file("result"));
-        std::string text;
-        std::getline(in, text);
-        return text;
-    }
-};
-
-// The child has ended; it is left for waitFor to collect.
-bool hasEnded(pid_t pid) {
-    siginfo_t info{};
-    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
-// Both copies play their first question (false once one of them has ended).
-bool bothReady(const Copy& a, const Copy& b, std::chrono::steady_clock::time_point deadline) {
-    const auto ready = [](const Copy& c) {
-        return std::ifstream(c.home.file("result.ready")).good();
-    };
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready(a) && ready(b))
-            return true;
-        if (hasEnded(a.pid) || hasEnded(b.pid))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-// The copy's network.ini holds the settings lines after the two flags.
 pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, bool internet) {
-    copy.home.makeFolder("data");
-    copy.home.write("network.ini",
-                    "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n" + settingsLines);
-    std::vector<std::string> settings = {
-        "ZENTRIVO_DATA=" + copy.home.file("data"),
-        "ZENTRIVO_NETWORK_INI=" + copy.home.file("network.ini"),
-        "ZV_COPY_RESULT=" + copy.home.file("result"),
-        "ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
-        std::string("ZV_COPY_INTERNET=") + (internet ? "1" : ""),
-    };
-    std::vector<char*> environment;
-    for (std::string& s : settings)
-        environment.push_back(s.data());
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("ZENTRIVO_DATA=", 0) != 0 &&
-            std::string(*e).rfind("ZENTRIVO_NETWORK_INI=", 0) != 0)
-            environment.push_back(*e);
-    environment.push_back(nullptr);
-    std::string filter = std::string("--gtest_filter=") + COPY_TEST;
-    std::string program = "/proc/self/exe";
-    char* argv[] = {program.data(), filter.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environment.data()) != 0)
-        return -1;
-    return pid;
-}
-
-// Waits for the copy within the deadline; kills it past the deadline.
-bool waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline) {
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return false;
+    return networkcopies::spawnCopy(copy, COPY_TEST, settingsLines,
+                                    {"ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
+                                     std::string("ZV_COPY_INTERNET=") + (internet ? "1" : "")});
 }
 
 struct Outcome {
@@ -204,7 +128,7 @@ struct Outcome {
 };
 
 Outcome outcomeOf(const Copy& copy) {
-    std::istringstream in(copy.result());
+    std::istringstream in(copy.firstLine());
     Outcome o;
     in >> o.ok >> o.index >> o.peerSingleTry >> o.question >> o.stopped;
     std::getline(in >> std::ws, o.name);
@@ -218,15 +142,15 @@ void pair(const std::string& settingsA, const std::string& settingsB, bool inter
     b.pid = spawnCopy(b, settingsB, 0, internet);
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + CHILD_LIMIT;
-    if (bothReady(a, b, deadline))
+    const auto deadline = Clock::now() + CHILD_LIMIT;
+    if (bothMarked(a, b, "ready", deadline))
         for (const Copy* copy : {&a, &b})
-            copy->home.write("result.release", "go\n");
+            copy->leaveMarker("release");
     EXPECT_TRUE(waitFor(a.pid, deadline));
     EXPECT_TRUE(waitFor(b.pid, deadline));
     const Outcome oa = outcomeOf(a), ob = outcomeOf(b);
-    ASSERT_EQ(oa.ok, "ok") << a.result();
-    ASSERT_EQ(ob.ok, "ok") << b.result();
+    ASSERT_EQ(oa.ok, "ok") << a.firstLine();
+    ASSERT_EQ(ob.ok, "ok") << b.firstLine();
     EXPECT_EQ(oa.index + ob.index, 1) << "one hosts, the other is the guest";
     EXPECT_EQ(oa.peerSingleTry, 0) << "A sees B's single-try flag";
     EXPECT_EQ(ob.peerSingleTry, 1) << "B sees A's single-try flag";
@@ -239,28 +163,15 @@ void pair(const std::string& settingsA, const std::string& settingsB, bool inter
     }
 }
 
-// Ports of this test's own, from its process id.
-uint16_t basePort() {
-    // Ten ports a test program: test programs that CTest starts side by side have neighbouring
-    // process ids.
-    return uint16_t(20000 + getpid() % 2000 * 10);
-}
-
-std::string port(const char* name, uint16_t value) {
-    return std::string(name) + "=" + std::to_string(value) + "\r\n";
-}
-
 TEST(NetworkEndToEnd, TwoCopiesPairOnTheLocalNetworkAndPlayTheSameQuestion) {
-    if (env("ZV_COPY_RESULT") != nullptr)
+    if (copyResult() != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
-    const uint16_t base = basePort();
-    const std::string game = port("GamePort", uint16_t(base + 2));
-    pair(port("DiscoveryPort", base) + port("DiscoveryPeerPort", uint16_t(base + 1)) + game,
-         port("DiscoveryPort", uint16_t(base + 1)) + port("DiscoveryPeerPort", base) + game, false);
+    const std::vector<std::string> settings = localNetworkPair(basePort());
+    pair(settings[0], settings[1], false);
 }
 
 TEST(NetworkEndToEnd, TwoCopiesPairThroughTheMatchMakingServiceAndPlay) {
-    if (env("ZV_COPY_RESULT") != nullptr)
+    if (copyResult() != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
     MatchBoard board;
     MatchService service(board);
@@ -272,32 +183,6 @@ TEST(NetworkEndToEnd, TwoCopiesPairThroughTheMatchMakingServiceAndPlay) {
     pair(settings, settings, true);
     service.stop();
     serving.join();
-}
-
-// One copy killed once both play: the other sees its partner lost while the game goes on.
-TEST(NetworkEndToEnd, ACopyKilledInTheGameIsALostPeerForTheOther) {
-    if (env("ZV_COPY_RESULT") != nullptr)
-        GTEST_SKIP() << "a copy runs only its own side";
-    const uint16_t base = uint16_t(basePort() + 4);
-    const std::string game = port("GamePort", uint16_t(base + 2));
-    Copy a, b;
-    a.pid = spawnCopy(
-        a, port("DiscoveryPort", base) + port("DiscoveryPeerPort", uint16_t(base + 1)) + game, 1,
-        false);
-    b.pid = spawnCopy(
-        b, port("DiscoveryPort", uint16_t(base + 1)) + port("DiscoveryPeerPort", base) + game, 0,
-        false);
-    ASSERT_GT(a.pid, 0);
-    ASSERT_GT(b.pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + CHILD_LIMIT;
-    const bool ready = bothReady(a, b, deadline);
-    kill(b.pid, SIGKILL);
-    waitFor(b.pid, deadline);
-    EXPECT_TRUE(ready);
-    EXPECT_TRUE(waitFor(a.pid, deadline));
-    const Outcome oa = outcomeOf(a);
-    ASSERT_EQ(oa.ok, "ok") << a.result();
-    EXPECT_EQ(oa.stopped, 1) << "the partner is lost";
 }
 
 } // namespace

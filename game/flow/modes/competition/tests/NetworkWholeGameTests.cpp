@@ -1,0 +1,371 @@
+// Whole network games of the two network modes, the test program run as two processes: each
+// copy signs in, finds its partner in the set-up (Challenge on the local network on loopback,
+// Competition through the match-making service the test runs), plays its own person to the
+// end of the game by the digit keys and picks, and reports what it saw: every answered
+// question with the player who answered it, and both podiums' scores. The two reports must
+// agree. A copy killed in the game leaves the other at the lost-player dialog.
+#include "game/flow/play/tests/NetworkCopies.h"
+#include "game/flow/setup/tests/SetupFixture.h"
+
+#include "framework/mm/sound/MMLogicalSoundChannel.h"
+#include "game/content/players/Player.h"
+#include "game/content/questions/Question.h"
+#include "game/content/questions/User.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/modes/challenge/ChallengeScene.h"
+#include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/competition/CompetitionScene.h"
+#include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/play/Podium.h"
+#include "game/flow/setup/NetworkSetupStates.h"
+#include "game/network/NetworkSession.h"
+#include "matchmaker/MatchService.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace networkcopies;
+
+constexpr const char* COPY_TEST = "NetworkWholeGameCopy.PlaysOneSide";
+constexpr int CYCLE_LIMIT = 60000;                // 50 ms of stage time each
+constexpr std::chrono::seconds COPY_LIMIT{100};   // for a copy's game
+constexpr std::chrono::seconds CHILD_LIMIT{110};  // for both copies to end
+constexpr std::chrono::seconds RELEASE_LIMIT{10}; // for the partner's end, once at the end
+
+// The states a copy acts in, by mode; -1 for none.
+struct ModeStates {
+    int32_t answerFirst, answerAgain, pause, pick, prize, gameOver, lostPlayer, last;
+};
+constexpr ModeStates CHALLENGE{ChallengeSet::ANSWER_FIRST,
+                               ChallengeSet::ANSWER_AGAIN,
+                               ChallengeSet::PAUSE,
+                               -1,
+                               -1,
+                               ChallengeSet::GAME_OVER,
+                               ChallengeSet::LOST_NETWORK_PLAYER_DIALOG,
+                               ChallengeSet::LAST_STATE};
+constexpr ModeStates COMPETITION{
+    CompetitionSet::ANSWER_FIRST,       CompetitionSet::ANSWER_AGAIN, CompetitionSet::PAUSE,
+    CompetitionSet::ITS_YOUR_PICK,      CompetitionSet::VENDING_1,    CompetitionSet::GAME_OVER,
+    CompetitionSet::LOST_PLAYER_DIALOG, CompetitionSet::LAST_STATE};
+
+std::function<void()> gEntered; // after every state entry of the game scene
+const MMStageHarness* gHarness = nullptr;
+uint32_t stageClock() {
+    return gHarness->now();
+}
+
+template <class Scene> class WatchedScene : public Scene {
+  public:
+    using Scene::Scene;
+    void endWaitCursor() override {
+        Scene::endWaitCursor();
+        if (gEntered)
+            gEntered();
+    }
+};
+
+// One copy, run only as a child of the tests below. ZV_COPY_MODE names the mode
+// ("challenge" on the local network, else Competition on the Internet), ZV_COPY_SINGLE_TRY
+// the user's single-try flag, ZV_COPY_UNTIL what ends it: "end" (the game over), or "lost"
+// (the lost-player dialog, after the first question).
+class NetworkWholeGameCopy : public setuptest::SetupTest {
+  protected:
+    static constexpr uint32_t STEP = 50;
+
+    void SetUp() override {
+        Stage::setSceneMaker(Stage::CHALLENGE_SCENE, [](Stage* s) -> MMScene* {
+            return new WatchedScene<ChallengeScene>(s);
+        });
+        Stage::setSceneMaker(Stage::COMPETITION_SCENE, [](Stage* s) -> MMScene* {
+            return new WatchedScene<CompetitionScene>(s);
+        });
+        SetupTest::SetUp();
+        gHarness = harness.get();
+        MMLogicalSoundChannel::useClock(&stageClock);
+        gEntered = [this] { entered(); };
+    }
+    void TearDown() override {
+        gEntered = nullptr;
+        SetupTest::TearDown();
+        MMLogicalSoundChannel::useClock(nullptr);
+        Stage::setSceneMaker(Stage::CHALLENGE_SCENE, nullptr);
+        Stage::setSceneMaker(Stage::COMPETITION_SCENE, nullptr);
+    }
+
+    BaseGameScene* game() const { return dynamic_cast<BaseGameScene*>(stage->getCurrentScene()); }
+    Set* set() const { return game() != nullptr ? game()->getSet() : nullptr; }
+    // The id of the game's state on the level (the top one for -1), or -1.
+    int32_t stateId(int32_t level = 0) const {
+        EMContext* open = game() != nullptr ? game()->getContext() : nullptr;
+        if (open == nullptr)
+            return -1;
+        EMState* current =
+            level < 0 ? open->getLevels().getTopState() : open->getLevels().getCurrent(level);
+        for (int32_t id = 0; id <= states.last; ++id)
+            if (current != nullptr && current == open->getState(id))
+                return id;
+        return -1;
+    }
+    bool localTurn(const Player* player) const { return player != nullptr && player->isHuman(); }
+
+    // Every answered question, as "player:question", in order (the pause after an answer).
+    void entered() {
+        const int32_t id = stateId(), from = lastId;
+        lastId = id;
+        path << id << '/' << stateId(-1) << ' ';
+        if (id == states.pause && (from == states.answerFirst || from == states.answerAgain))
+            answered << set()->getCurrentPlayerIndex() << ':'
+                     << set()->getCurrentPlayer()->getQuestion()->questionNumber << ' ';
+        if (id == states.answerFirst || id == states.answerAgain)
+            toAnswer = true;
+        if (id == states.pick)
+            toPick = true;
+        if (id == states.prize)
+            toTakePrize = true;
+    }
+    // This machine's player answers with the digit key: a wrong first try for every third
+    // question, right otherwise. Its picks take the lines in turn; as a winner it clicks the
+    // vending machine for its prize.
+    void act() {
+        const int32_t id = stateId();
+        Player* current = set()->getCurrentPlayer();
+        if (toAnswer && (id == states.answerFirst || id == states.answerAgain)) {
+            toAnswer = false;
+            const Question* question = current->getQuestion();
+            if (!localTurn(current) || question == nullptr)
+                return;
+            const bool wrong = id == states.answerFirst && question->questionNumber % 3 == 0;
+            const int16_t answer =
+                wrong ? int16_t(question->rightAnswer == 0 ? 1 : 0) : question->rightAnswer;
+            harness->character(static_cast<uint8_t>('1' + answer));
+        }
+        if (toPick && id == states.pick) {
+            toPick = false;
+            auto* competition = static_cast<CompetitionSet*>(set());
+            if (localTurn(competition->getPicker()))
+                game()->getContext()->getQueue().post(
+                    EMEvent{EVENT_ITEM_PICKED, picks++ % 5, 0, 0});
+        }
+        if (toTakePrize && id == states.prize) {
+            toTakePrize = false;
+            game()->getContext()->getQueue().post(EMEvent{EVENT_CLICK, 0, 0, 0});
+        }
+    }
+    // One stage cycle, and a breath for the partner.
+    void cycle() {
+        harness->cycles(1, STEP);
+        if (set() != nullptr)
+            act();
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Cycles until the condition holds, within the bounds of count and time.
+    bool cycleUntil(const std::function<bool()>& condition, Clock::time_point deadline) {
+        for (int i = 0; i < CYCLE_LIMIT && Clock::now() < deadline; ++i) {
+            if (condition())
+                return true;
+            cycle();
+        }
+        return condition();
+    }
+    std::string where() const {
+        std::ostringstream out;
+        const NetworkSession* session = stage->getNetworkSession();
+        out << static_cast<BaseScene*>(stage->getCurrentScene())->getName() << " in state "
+            << stateId() << " top " << stateId(-1) << " with "
+            << (set() != nullptr ? set()->getPlayerCount() : -1) << " players, session "
+            << (session != nullptr ? int32_t(session->getPhase()) : -1)
+            << (session != nullptr && session->isStopped() ? " stopped" : "") << " path "
+            << path.str();
+        return out.str();
+    }
+
+    ModeStates states = CHALLENGE;
+    std::ostringstream answered, path;
+    bool toAnswer = false, toPick = false, toTakePrize = false;
+    int32_t picks = 0, lastId = -1;
+};
+
+TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
+    const char* result = copyResult();
+    if (result == nullptr)
+        GTEST_SKIP() << "run by the whole-game tests as one of two copies";
+    const bool challenge = std::string(env("ZV_COPY_MODE")) == "challenge";
+    const bool untilLost = std::string(env("ZV_COPY_UNTIL")) == "lost";
+    states = challenge ? CHALLENGE : COMPETITION;
+    user().gameMode = challenge ? GAME_MODE_CHALLENGE : GAME_MODE_COMPETITION;
+    user().setPlayArrangement(challenge ? User::LOCAL_NETWORK : User::INTERNET);
+    user().singleTry = uint8_t(std::atoi(env("ZV_COPY_SINGLE_TRY")));
+    user().speech = 0;
+    const auto deadline = Clock::now() + COPY_LIMIT;
+    openDialog(NETWORK_MATCHMAKING);
+    std::ofstream out(result);
+    const bool inGame = cycleUntil(
+        [&] {
+            return set() != nullptr ||
+                   (stage->getCurrentScene() == scene && top() == state(NETWORK_SETUP_FAILED));
+        },
+        deadline);
+    if (!inGame || set() == nullptr) {
+        out << "failed in the set-up: " << where() << '\n';
+        return;
+    }
+    if (untilLost) {
+        if (!cycleUntil([&] { return stateId() == states.answerFirst; }, deadline)) {
+            out << "failed before the first question: " << where() << '\n';
+            return;
+        }
+        mark("ready");
+        // The dialog shows where the edition has its layout.
+        const bool hasDialog = game()->getContext()->getState(states.lostPlayer) != nullptr;
+        const NetworkSession* session = stage->getNetworkSession();
+        if (cycleUntil(
+                [&] {
+                    return session->isStopped() && (!hasDialog || stateId(-1) == states.lostPlayer);
+                },
+                deadline))
+            out << "lost " << (hasDialog ? "shown" : "no-layout") << '\n';
+        else
+            out << "failed to see the partner lost: " << where() << '\n';
+        return;
+    }
+    if (!cycleUntil([&] { return stateId() == states.gameOver; }, deadline)) {
+        out << "failed in the game: " << where() << '\n';
+        return;
+    }
+    out << "end " << set()->getLocalPlayer() << ' ' << set()->getPlayerCount() << ' '
+        << set()->getPodium(0)->getScore() << ' ' << set()->getPodium(1)->getScore() << ' '
+        << int32_t(stage->getNetworkSession()->isStopped()) << '\n'
+        << answered.str() << '\n';
+    out.flush();
+    mark("done");
+    // Stay in the game until the partner has ended its game too.
+    cycleUntil([&] { return marked("release"); }, deadline);
+}
+
+struct Report {
+    std::string kind, dialog;
+    int local = -1, players = -1, stopped = -1;
+    int score[2] = {-1, -1};
+    std::string answered;
+};
+
+Report reportOf(const Copy& copy) {
+    const std::vector<std::string> lines = copy.result();
+    Report r;
+    if (lines.empty())
+        return r;
+    std::istringstream in(lines[0]);
+    in >> r.kind;
+    if (r.kind == "lost")
+        in >> r.dialog;
+    else
+        in >> r.local >> r.players >> r.score[0] >> r.score[1] >> r.stopped;
+    if (lines.size() > 1)
+        r.answered = lines[1];
+    return r;
+}
+
+// The number of answers the player gave in the report's list.
+int answersOf(const Report& r, int player) {
+    std::istringstream in(r.answered);
+    int count = 0;
+    for (std::string entry; in >> entry;)
+        count += entry.rfind(std::to_string(player) + ":", 0) == 0;
+    return count;
+}
+
+pid_t spawn(Copy& copy, const std::string& settings, const char* mode, int singleTry,
+            const char* until) {
+    return spawnCopy(copy, COPY_TEST, settings,
+                     {std::string("ZV_COPY_MODE=") + mode,
+                      "ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
+                      std::string("ZV_COPY_UNTIL=") + until});
+}
+
+// Plays one whole game on two copies and compares their reports.
+void playWholeGame(const std::string& settingsA, const std::string& settingsB, const char* mode) {
+    Copy a, b;
+    a.pid = spawn(a, settingsA, mode, 1, "end");
+    b.pid = spawn(b, settingsB, mode, 0, "end");
+    ASSERT_GT(a.pid, 0);
+    ASSERT_GT(b.pid, 0);
+    const auto deadline = Clock::now() + CHILD_LIMIT;
+    if (bothMarked(a, b, "done", deadline))
+        for (const Copy* copy : {&a, &b})
+            copy->leaveMarker("release");
+    EXPECT_TRUE(waitFor(a.pid, deadline)) << "A ends cleanly";
+    EXPECT_TRUE(waitFor(b.pid, deadline)) << "B ends cleanly";
+    const Report ra = reportOf(a), rb = reportOf(b);
+    ASSERT_EQ(ra.kind, "end") << a.firstLine();
+    ASSERT_EQ(rb.kind, "end") << b.firstLine();
+    EXPECT_EQ(ra.local + rb.local, 1) << "one hosts, the other is the guest";
+    EXPECT_EQ(ra.players, 2);
+    EXPECT_EQ(rb.players, 2);
+    EXPECT_EQ(ra.stopped + rb.stopped, 0) << "neither lost its partner in the game";
+    EXPECT_EQ(ra.answered, rb.answered) << "both saw the same questions answered";
+    for (int player = 0; player < 2; ++player) {
+        EXPECT_GT(answersOf(ra, player), 0) << "player " << player << " answered";
+        EXPECT_EQ(ra.score[player], rb.score[player]) << "player " << player << "'s score";
+        EXPECT_GT(ra.score[player], 0) << "player " << player << "'s score";
+    }
+}
+
+TEST(NetworkWholeGame, ChallengeOnTheLocalNetworkIsPlayedToTheEndOnBothCopies) {
+    if (copyResult() != nullptr)
+        GTEST_SKIP() << "a copy runs only its own side";
+    const std::vector<std::string> settings = localNetworkPair(basePort());
+    playWholeGame(settings[0], settings[1], "challenge");
+}
+
+TEST(NetworkWholeGame, CompetitionThroughTheMatchMakingServiceIsPlayedToTheEndOnBothCopies) {
+    if (copyResult() != nullptr)
+        GTEST_SKIP() << "a copy runs only its own side";
+    MatchBoard board;
+    MatchService service(board);
+    const int servicePort = service.bind("127.0.0.1", 0);
+    ASSERT_GT(servicePort, 0);
+    std::thread serving([&] { service.run(); });
+    const std::string settings = "MatchMaker=127.0.0.1:" + std::to_string(servicePort) + "\r\n" +
+                                 port("GamePort", uint16_t(basePort() + 3));
+    playWholeGame(settings, settings, "competition");
+    service.stop();
+    serving.join();
+}
+
+// One copy killed once both play their first question: the other stops the session and shows
+// the lost-player dialog (skipped after the stop when the edition has no layout for it).
+TEST(NetworkWholeGame, ACopyKilledInTheGameLeavesTheOtherAtTheLostPlayerDialog) {
+    if (copyResult() != nullptr)
+        GTEST_SKIP() << "a copy runs only its own side";
+    const std::vector<std::string> settings = localNetworkPair(uint16_t(basePort() + 4));
+    Copy a, b;
+    a.pid = spawn(a, settings[0], "challenge", 1, "lost");
+    b.pid = spawn(b, settings[1], "challenge", 0, "lost");
+    ASSERT_GT(a.pid, 0);
+    ASSERT_GT(b.pid, 0);
+    const auto deadline = Clock::now() + CHILD_LIMIT;
+    const bool ready = bothMarked(a, b, "ready", deadline);
+    kill(b.pid, SIGKILL);
+    waitFor(b.pid, deadline);
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(waitFor(a.pid, deadline));
+    const Report ra = reportOf(a);
+    ASSERT_EQ(ra.kind, "lost") << a.firstLine() << " (the session stops)";
+    if (ra.dialog == "no-layout")
+        GTEST_SKIP() << "the session stopped; the edition has no lost-player dialog layout";
+    EXPECT_EQ(ra.dialog, "shown");
+}
+
+} // namespace

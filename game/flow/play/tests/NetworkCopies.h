@@ -1,0 +1,156 @@
+// Two copies of the game as two processes of the test program: each runs one test of the
+// program (the copy test) with a home folder of its own, which holds its data folder, its
+// runtime folder and its network.ini, and reports through files in that folder: its result,
+// and markers the copy and the test leave for each other.
+#pragma once
+
+#include "framework/uu/tests/TempFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace networkcopies {
+
+using Clock = std::chrono::steady_clock;
+
+// The variable's value, or null when it is unset or empty.
+inline const char* env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value ? value : nullptr;
+}
+
+// In a copy: the file the copy reports to (ZV_COPY_RESULT), or null outside a copy.
+inline const char* copyResult() {
+    return env("ZV_COPY_RESULT");
+}
+
+// In a copy: leaves the marker beside the result; whether the test left one.
+inline void mark(const char* marker) {
+    std::ofstream(std::string(copyResult()) + "." + marker) << marker << '\n';
+}
+inline bool marked(const char* marker) {
+    return std::ifstream(std::string(copyResult()) + "." + marker).good();
+}
+
+struct Copy {
+    TempFolder home;
+    pid_t pid = -1;
+
+    // The result's lines.
+    std::vector<std::string> result() const {
+        std::ifstream in(home.file("result"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    std::string firstLine() const {
+        const std::vector<std::string> lines = result();
+        return lines.empty() ? "" : lines.front();
+    }
+    bool hasMarker(const char* marker) const {
+        return std::ifstream(home.file(std::string("result.") + marker)).good();
+    }
+    void leaveMarker(const char* marker) const {
+        home.write(std::string("result.") + marker, std::string(marker) + "\n");
+    }
+};
+
+// The child has ended; it is left for waitFor to collect.
+inline bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Both copies have left the marker (false once one of them has ended, or at the deadline).
+inline bool bothMarked(const Copy& a, const Copy& b, const char* marker,
+                       Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        if (a.hasMarker(marker) && b.hasMarker(marker))
+            return true;
+        if (hasEnded(a.pid) || hasEnded(b.pid))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Starts the copy test of this program as a copy whose network.ini holds the settings lines
+// after the two flags; variables ("NAME=value") are added to its environment.
+inline pid_t spawnCopy(Copy& copy, const char* copyTest, const std::string& settingsLines,
+                       const std::vector<std::string>& variables) {
+    copy.home.makeFolder("data");
+    copy.home.makeFolder("run");
+    copy.home.write("network.ini",
+                    "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n" + settingsLines);
+    std::vector<std::string> settings = {
+        "ZENTRIVO_DATA=" + copy.home.file("data"),
+        "ZENTRIVO_NETWORK_INI=" + copy.home.file("network.ini"),
+        "XDG_RUNTIME_DIR=" + copy.home.file("run"),
+        "ZV_COPY_RESULT=" + copy.home.file("result"),
+    };
+    settings.insert(settings.end(), variables.begin(), variables.end());
+    std::vector<char*> environment;
+    for (std::string& s : settings)
+        environment.push_back(s.data());
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string variable(*e);
+        bool replaced = false;
+        for (const std::string& s : settings)
+            replaced |= variable.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
+        if (!replaced)
+            environment.push_back(*e);
+    }
+    environment.push_back(nullptr);
+    std::string filter = std::string("--gtest_filter=") + copyTest;
+    std::string program = "/proc/self/exe";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environment.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// Waits for the copy within the deadline; kills it past the deadline. True when it ended
+// with status 0.
+inline bool waitFor(pid_t pid, Clock::time_point deadline) {
+    int status = 0;
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+// Ports of this test's own, from its process id: ten ports a test program, since test
+// programs that CTest starts side by side have neighbouring process ids.
+inline uint16_t basePort() {
+    return uint16_t(20000 + getpid() % 2000 * 10);
+}
+
+inline std::string port(const char* name, uint16_t value) {
+    return std::string(name) + "=" + std::to_string(value) + "\r\n";
+}
+
+// The settings of two copies that find each other on the local network on loopback, from
+// the base port on: crossed discovery ports and one game port.
+inline std::vector<std::string> localNetworkPair(uint16_t base) {
+    const std::string game = port("GamePort", uint16_t(base + 2));
+    return {port("DiscoveryPort", base) + port("DiscoveryPeerPort", uint16_t(base + 1)) + game,
+            port("DiscoveryPort", uint16_t(base + 1)) + port("DiscoveryPeerPort", base) + game};
+}
+
+} // namespace networkcopies
