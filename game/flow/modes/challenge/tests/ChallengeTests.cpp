@@ -20,12 +20,15 @@
 #include "game/flow/modes/challenge/CrisisStates.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/tests/GameSceneFixture.h"
+#include "game/flow/play/tests/LoopbackPeer.h"
+#include "game/network/NetworkSession.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +139,7 @@ class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSe
     std::function<bool(int32_t)> answerRight = [](int32_t) { return true; };
     std::function<void(int32_t)> onState;
     bool answerNext = false;
+    gametest::LoopbackGamePort gamePort; // before the stage starts
 };
 
 // 1499 ms shows 1, 1500 ms 2, a negative remainder 0, the full minute 60.
@@ -234,8 +238,8 @@ TEST_F(ChallengeTest, AgainstTheComputerTheCrisisMovesOffTheOpponentsAndEveryTur
 
 // What each play arrangement hears, one game per case: the instructions (4), the turn calls
 // (7), the ready lines (8, -1 for none), the time announcements (10) and the thanks (23).
-// A network player is stood in for by a computer player whose game is then played as a
-// network game; an arrangement a damaged users file holds is played, and kept, as 1.
+// The player on the network is the peer's over loopback, which answers two questions right
+// before its time is up; an arrangement a damaged users file holds is played, and kept, as 1.
 TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
     struct Case {
         const char* what;
@@ -243,6 +247,7 @@ TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
         int32_t playedAs;    // once the players are made
         std::vector<int32_t> opponents;
         std::map<int32_t, std::vector<int32_t>> heard;
+        bool network = false;
     };
     const std::vector<Case> cases{
         {"one player at this machine",
@@ -260,14 +265,15 @@ TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
          {},
          {{Id::ITS_YOUR_TURN, {103}}, {Id::YOUVE_GOT_60, {119}}, {Id::THANK_YOU, {97}}}},
         {"a player on the network",
-         User::COMPUTER_OPPONENTS,
          User::LOCAL_NETWORK,
-         {3},
+         User::LOCAL_NETWORK,
+         {},
          {{Id::LONG_INSTRUCTION, {104}},
           {Id::ITS_YOUR_TURN, {103, 100}},
           {Id::AI_PLAYER_READY, {-1, -1}},
           {Id::YOUVE_GOT_60, {119, 118}},
-          {Id::THANK_YOU, {95}}}},
+          {Id::THANK_YOU, {95}}},
+         true},
         {"two computer opponents",
          User::COMPUTER_OPPONENTS,
          User::COMPUTER_OPPONENTS,
@@ -283,16 +289,37 @@ TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
                                         : againstComputer(c.opponents);
         ann->challengeArrangement = c.arrangement;
         ann->flagWord = 0;
-        onState = [&](int32_t id) {
-            if (id == Id::CRISIS_ANNOUNCE)
-                ann->setPlayArrangement(c.playedAs);
-        };
+        std::optional<gametest::LoopbackPeer> peer;
+        if (c.network) {
+            peer.emplace(gamePort);
+            ASSERT_TRUE(peer->pair(*stage, {"Ann", 0, 0, ann->getCurrentPack()},
+                                   {"Bo", 1, 0, ann->getCurrentPack()}));
+            for (int32_t number : {1, 2}) {
+                peer->session().sendQuestion(gametest::LoopbackPeer::question(number));
+                peer->session().sendAnsweredRight(0);
+            }
+            peer->session().sendTimeUp();
+            onState = [&](int32_t) { peer->poll(); };
+        }
         performed.clear();
         ASSERT_TRUE(playUntilState(Id::GAME_OVER, 4 * TURN));
         EXPECT_EQ(ann->getPlayArrangement(), c.playedAs);
         for (const auto& [state, heard] : c.heard)
             EXPECT_EQ(performed[state], heard) << state;
+        if (c.network) {
+            EXPECT_FALSE(set().getPlayer(1)->isHuman());
+            EXPECT_STREQ(set().getPlayer(1)->getName(), "Bo");
+            EXPECT_EQ(set().getPodium(1)->getScore(), 20) << "the peer's two right answers";
+            const std::vector<std::string>& heard = peer->heard();
+            ASSERT_GE(heard.size(), 3u);
+            EXPECT_EQ(heard[0], "question");
+            EXPECT_EQ(heard[1].rfind("right ", 0), 0u) << "Ann's answer: " << heard[1];
+            EXPECT_EQ(heard.back(), "time up") << "Ann's turn ends on the peer too";
+            EXPECT_FALSE(stage->getNetworkSession()->isStopped());
+        }
+        onState = nullptr;
         finishStage();
+        peer.reset();
         startStage();
     }
 }

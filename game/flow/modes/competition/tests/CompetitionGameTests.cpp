@@ -1,7 +1,7 @@
 // Competition games on the headless stage: two users at one keyboard picking for each other
 // to a tie, both served by the vending machine; a user against a computer opponent who wins
 // alone, so the van drives off; a tie of the user and the computer, where only the user is
-// served. Also the lines by arrangement with a stand-in for a player on another machine.
+// served. Also a player on another machine, played by a peer over loopback.
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/CastWide.h"
@@ -17,29 +17,13 @@
 #include "game/flow/modes/competition/tests/CompetitionFixture.h"
 #include "game/flow/play/DialogGameStates.h"
 #include "game/flow/play/Podium.h"
+#include "game/flow/play/tests/LoopbackPeer.h"
+#include "game/network/NetworkSession.h"
+
+#include <memory>
 
 namespace competitiontest {
 namespace {
-
-// A player on another machine as far as the host's lines care: not human.
-class RemoteStandIn : public Player {
-  public:
-    RemoteStandIn() : Player(1, 0) {}
-    void requestQuestion() override {}
-    void requestBonusQuestion() override {}
-    void requestQuestionList() override {}
-    MMPictureReference getCategoryPicture(int32_t) override { return MMPictureReference(); }
-    void chooseCategory(Player*) override {}
-    void questionPresented() override {}
-    void recordAnswer(bool) override {}
-    void markQuestionAsked(int32_t) override {}
-    bool recordScore(int32_t, int32_t) override { return false; }
-    bool isHuman() const override { return false; }
-    const char* getName() const override { return "Remote"; }
-    bool hasAward(int32_t, int32_t) const override { return false; }
-    void grantAward(int32_t, int32_t) override {}
-    int16_t getDestinationsReached() const override { return 0; }
-};
 
 QuestionDisplayMolecule& display(CompetitionSet& set) {
     return *set.getQuestionDisplay();
@@ -131,6 +115,7 @@ class CompetitionGameTest : public CompetitionTest {
     }
 
     bool markedComputerPick = true;
+    gametest::LoopbackGamePort gamePort; // before the stage starts
 };
 
 TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGetAPrize) {
@@ -319,15 +304,68 @@ TEST_F(CompetitionGameTest, OnlyTheHumanAmongTheWinnersIsServed) {
                                                                 Id::VENDING_2, Id::GAME_OVER}));
 }
 
-TEST_F(CompetitionGameTest, APlayerOnAnotherMachineIsCalledBySeat) {
+// A player on another machine, the peer's over loopback. In the first turn it picks the
+// user's question: it is called by its seat, its line comes from the peer and is marked, and
+// the user is called with this machine's line. In its own turn its five questions come from
+// the peer, the user picks with this machine's line, the peer's player is called by its seat
+// and its right answer scores on its podium; what the user does reaches the peer.
+TEST_F(CompetitionGameTest, APlayerOnAnotherMachinePicksAndAnswersThroughThePeer) {
     start({"Ann"}, User::LOCAL_NETWORK);
-    ASSERT_TRUE(runUntilState(Id::INTRO));
-    const RemoteStandIn remote;
+    useStageClock(); // the host's lines end as the stage steps
+    gametest::LoopbackPeer peer(gamePort);
+    const uint32_t pack = user().getCurrentPack();
+    ASSERT_TRUE(peer.pair(*stage, {"Ann", 0, 0, pack}, {"Bo", 1, 0, pack}));
+    peer.session().sendCategory(2);
+    QuestionList list;
+    for (int32_t i = 0; i < 5; ++i) {
+        auto question = std::make_unique<Question>(gametest::LoopbackPeer::question(i + 1));
+        list.insert(list.count(), 1, question);
+    }
+    peer.session().sendQuestionList(list);
+    peer.session().sendAnsweredRight(0);
+    const auto polled = [&](const std::function<bool()>& done) {
+        return runUntil(
+            [&] {
+                peer.poll();
+                return done();
+            },
+            3000);
+    };
+    const auto until = [&](int32_t id) { return polled([&] { return stateId() == id; }); };
+    ASSERT_TRUE(until(Id::INTRO));
     const auto& intro = *static_cast<BaseGameState*>(context().getState(Id::INTRO));
-    EXPECT_EQ(competitionAnnouncementKind(intro, &remote), 2);
+    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(1)), 2);
     EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(0)), 1);
+    post(EVENT_CLICK);
+    ASSERT_TRUE(until(Id::ITS_YOUR_PICK));
+    EXPECT_EQ(set().getPickerIndex(), 1);
+    EXPECT_EQ(performanceOf(Id::ITS_YOUR_PICK), 152);
+    ASSERT_TRUE(until(Id::PAUSE));
+    EXPECT_EQ(set().getChosenQuestion(), 2);
+    EXPECT_TRUE(display(set()).getAnswerMouse(2)->isPressed()) << "the peer's pick is marked";
+    ASSERT_TRUE(until(Id::ITS_YOUR_TURN));
+    EXPECT_EQ(performanceOf(Id::ITS_YOUR_TURN), 163);
+    const Question& annsQuestion = *set().getCurrentPlayer()->getQuestion();
+    const std::string annsAnswer = "right " + std::to_string(annsQuestion.rightAnswer);
+    postAnswer(annsQuestion, true);
+    ASSERT_TRUE(skipExplanation(true));
+    ASSERT_TRUE(until(Id::ITS_YOUR_PICK));
+    EXPECT_EQ(set().getCurrentPlayerIndex(), 1);
+    EXPECT_EQ(performanceOf(Id::ITS_YOUR_PICK), 165);
+    post(EVENT_ITEM_PICKED, 3);
+    ASSERT_TRUE(until(Id::ITS_YOUR_TURN));
+    EXPECT_EQ(performanceOf(Id::ITS_YOUR_TURN), 140);
+    ASSERT_EQ(set().getCurrentPlayer()->getQuestion()->questionNumber, 4) << "the picked line";
+    ASSERT_TRUE(polled([&] { return set().getCurrentPlayerIndex() == 0; })) << "round two";
+    EXPECT_EQ(std::vector<std::string>(peer.heard().begin(), peer.heard().begin() + 3),
+              (std::vector<std::string>{"list 5", annsAnswer, "category 3"}))
+        << "the user's list, right answer and pick reach the peer";
+    EXPECT_EQ(set().getPodium(0)->getScore(), 10);
+    EXPECT_EQ(set().getPodium(1)->getScore(), 10);
+    EXPECT_FALSE(stage->getNetworkSession()->isStopped());
     user().competitionArrangement = User::THIS_MACHINE;
     EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(0)), 2);
+    finishStage();
 }
 
 } // namespace
