@@ -7,7 +7,6 @@
 #include "game/flow/play/tests/NetworkCopies.h"
 #include "game/flow/setup/tests/SetupFixture.h"
 
-#include "framework/mm/sound/MMLogicalSoundChannel.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
@@ -17,6 +16,7 @@
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
 #include "game/flow/play/Podium.h"
+#include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/setup/NetworkSetupStates.h"
 #include "game/network/NetworkSession.h"
 #include "matchmaker/MatchService.h"
@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,22 +60,6 @@ constexpr ModeStates COMPETITION{
     CompetitionSet::ITS_YOUR_PICK,      CompetitionSet::VENDING_1,    CompetitionSet::GAME_OVER,
     CompetitionSet::LOST_PLAYER_DIALOG, CompetitionSet::LAST_STATE};
 
-std::function<void()> gEntered; // after every state entry of the game scene
-const MMStageHarness* gHarness = nullptr;
-uint32_t stageClock() {
-    return gHarness->now();
-}
-
-template <class Scene> class WatchedScene : public Scene {
-  public:
-    using Scene::Scene;
-    void endWaitCursor() override {
-        Scene::endWaitCursor();
-        if (gEntered)
-            gEntered();
-    }
-};
-
 // One copy, run only as a child of the tests below. ZV_COPY_MODE names the mode
 // ("challenge" on the local network, else Competition on the Internet), ZV_COPY_SINGLE_TRY
 // the user's single-try flag, ZV_COPY_UNTIL what ends it: "end" (the game over), or "lost"
@@ -85,20 +70,23 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
 
     void SetUp() override {
         Stage::setSceneMaker(Stage::CHALLENGE_SCENE, [](Stage* s) -> MMScene* {
-            return new WatchedScene<ChallengeScene>(s);
+            return new gametest::WatchedScene<ChallengeScene>(s);
         });
         Stage::setSceneMaker(Stage::COMPETITION_SCENE, [](Stage* s) -> MMScene* {
-            return new WatchedScene<CompetitionScene>(s);
+            return new gametest::WatchedScene<CompetitionScene>(s);
         });
         SetupTest::SetUp();
-        gHarness = harness.get();
-        MMLogicalSoundChannel::useClock(&stageClock);
-        gEntered = [this] { entered(); };
+        stageClock.emplace(harness);
+        static_cast<gametest::WatchedScene<ChallengeScene>*>(
+            stage->getScene(Stage::CHALLENGE_SCENE))
+            ->entered = [this] { entered(); };
+        static_cast<gametest::WatchedScene<CompetitionScene>*>(
+            stage->getScene(Stage::COMPETITION_SCENE))
+            ->entered = [this] { entered(); };
     }
     void TearDown() override {
-        gEntered = nullptr;
         SetupTest::TearDown();
-        MMLogicalSoundChannel::useClock(nullptr);
+        stageClock.reset();
         Stage::setSceneMaker(Stage::CHALLENGE_SCENE, nullptr);
         Stage::setSceneMaker(Stage::COMPETITION_SCENE, nullptr);
     }
@@ -108,14 +96,10 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
     // The id of the game's state on the level (the top one for -1), or -1.
     int32_t stateId(int32_t level = 0) const {
         EMContext* open = game() != nullptr ? game()->getContext() : nullptr;
-        if (open == nullptr)
-            return -1;
-        EMState* current =
-            level < 0 ? open->getLevels().getTopState() : open->getLevels().getCurrent(level);
-        for (int32_t id = 0; id <= states.last; ++id)
-            if (current != nullptr && current == open->getState(id))
-                return id;
-        return -1;
+        if (level < 0)
+            level =
+                open != nullptr ? open->getLevels().getLevelOf(open->getLevels().getTopState()) : 0;
+        return gametest::currentStateId(open, states.last, level);
     }
     bool localTurn(const Player* player) const { return player != nullptr && player->isHuman(); }
 
@@ -191,6 +175,7 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
         return out.str();
     }
 
+    std::optional<gametest::StageClock> stageClock;
     ModeStates states = CHALLENGE;
     std::ostringstream answered, path;
     bool toAnswer = false, toPick = false, toTakePrize = false;
