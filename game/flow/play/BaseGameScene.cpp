@@ -1,5 +1,7 @@
 #include "game/flow/play/BaseGameScene.h"
 
+#include "game/flow/events/EMContext.h"
+#include "game/flow/events/EMEventType.h"
 #include "game/flow/play/Set.h"
 
 BaseGameScene::BaseGameScene(Stage* stage, const char* name) : BaseScene(stage, name) {}
@@ -13,6 +15,9 @@ void BaseGameScene::open() {
     set_.reset();
     set_ = createSet();
     BaseScene::open();
+    // The Set is made before the context, whose queue hears of the loss.
+    if (set_ && set_->isPartnerMissing() && getContext() != nullptr)
+        getContext()->getQueue().post(EMEvent{EVENT_PEER_LOST, 0, 0, 0});
 }
 
 void BaseGameScene::close() {

@@ -17,7 +17,6 @@
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextPopUpMolecule.h"
-#include "game/flow/events/EMEventQueue.h"
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/program/EditionScripts.h"
@@ -367,7 +366,7 @@ void Set::makeLonePlayer(User& user) {
     playerCount_ = 1;
     localPlayer_ = 0;
     currentPlayer_ = 0;
-    EMEventQueue::postToCurrent({EVENT_PEER_LOST, 0, 0, 0});
+    partnerMissing_ = true;
 }
 
 int32_t Set::remotePlayerPicture() const {

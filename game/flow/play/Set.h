@@ -167,6 +167,9 @@ class Set : public PlayerSet {
     void clearForGameOver();
     void tellPlayersQuit();
     bool getSendQuitOnExit() const { return sendQuitOnExit_; }
+    // A network game made without its whole session: the user plays alone, and the game is
+    // to hear that the partner is lost once it runs.
+    bool isPartnerMissing() const { return partnerMissing_; }
 
     // What the computer players read of the question display.
     bool isQuestionDisplayReading() const override;
@@ -226,4 +229,5 @@ class Set : public PlayerSet {
     int16_t highlightedPodium_ = -1;
     bool sendQuitOnExit_ = true;
     bool networkGame_ = false;
+    bool partnerMissing_ = false;
 };

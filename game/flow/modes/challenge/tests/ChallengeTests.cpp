@@ -324,6 +324,16 @@ TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
     }
 }
 
+// A network game whose session is gone before the scene opens: the user plays alone, and the
+// game hears that the partner is lost.
+TEST_F(ChallengeTest, ANetworkGameWithoutItsSessionIsTheUserAloneAndThePartnerLost) {
+    signIn({"Ann"}, User::LOCAL_NETWORK);
+    ASSERT_TRUE(playUntilState(Id::CRISIS_ANNOUNCE));
+    ASSERT_EQ(set().getPlayerCount(), 1);
+    EXPECT_TRUE(set().getPlayer(0)->isHuman());
+    EXPECT_FALSE(set().getSendQuitOnExit()) << "the loss was heard";
+}
+
 // A click during an opponent's ready line goes straight to the start signal when the host's
 // last performance was the raised arm, and to the raised arm otherwise.
 TEST_F(ChallengeTest, AClickOnTheReadyLineAfterTheRaisedArmGoesToTheStartSignal) {
