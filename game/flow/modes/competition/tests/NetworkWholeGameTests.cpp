@@ -119,8 +119,8 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
             toTakePrize = true;
     }
     // This machine's player answers with the digit key: a wrong first try for every third
-    // question, right otherwise. Its picks take the lines in turn; as a winner it clicks the
-    // vending machine for its prize.
+    // of its questions, right otherwise. Its picks take the lines in turn; as a winner it clicks
+    // the vending machine for its prize.
     void act() {
         const int32_t id = stateId();
         Player* current = set()->getCurrentPlayer();
@@ -129,7 +129,7 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
             const Question* question = current->getQuestion();
             if (!localTurn(current) || question == nullptr)
                 return;
-            const bool wrong = id == states.answerFirst && question->questionNumber % 3 == 0;
+            const bool wrong = id == states.answerFirst && ++firstTries % 3 == 0;
             const int16_t answer =
                 wrong ? int16_t(question->rightAnswer == 0 ? 1 : 0) : question->rightAnswer;
             harness->character(static_cast<uint8_t>('1' + answer));
@@ -179,7 +179,7 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
     ModeStates states = CHALLENGE;
     std::ostringstream answered, path;
     bool toAnswer = false, toPick = false, toTakePrize = false;
-    int32_t picks = 0, lastId = -1;
+    int32_t picks = 0, firstTries = 0, lastId = -1;
 };
 
 TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
@@ -212,12 +212,14 @@ TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
             return;
         }
         mark("ready");
-        // The dialog shows where the edition has its layout.
+        // The game hears of the loss (it sends no quit when it ends); the dialog shows where
+        // the edition has its layout.
         const bool hasDialog = game()->getContext()->getState(states.lostPlayer) != nullptr;
         const NetworkSession* session = stage->getNetworkSession();
         if (cycleUntil(
                 [&] {
-                    return session->isStopped() && (!hasDialog || stateId(-1) == states.lostPlayer);
+                    return session->isStopped() && !set()->getSendQuitOnExit() &&
+                           (!hasDialog || stateId(-1) == states.lostPlayer);
                 },
                 deadline))
             out << "lost " << (hasDialog ? "shown" : "no-layout") << '\n';
@@ -347,9 +349,9 @@ TEST(NetworkWholeGame, ACopyKilledInTheGameLeavesTheOtherAtTheLostPlayerDialog) 
     EXPECT_TRUE(ready);
     EXPECT_TRUE(waitFor(a.pid, deadline));
     const Report ra = reportOf(a);
-    ASSERT_EQ(ra.kind, "lost") << a.firstLine() << " (the session stops)";
+    ASSERT_EQ(ra.kind, "lost") << a.firstLine() << " (the session stops, the game hears it)";
     if (ra.dialog == "no-layout")
-        GTEST_SKIP() << "the session stopped; the edition has no lost-player dialog layout";
+        GTEST_SKIP() << "the loss was heard; the edition has no lost-player dialog layout";
     EXPECT_EQ(ra.dialog, "shown");
 }
 
