@@ -138,7 +138,10 @@ void AnswerQuestionState::handleEvent(const EMEvent& event) {
         onAnsweredWrong(event.a);
         return;
     case EVENT_NEW_QUESTION:
-        openQuery(getSet()->generateQuestionState());
+        // The Competition's question was picked from a list that is gone: it has no other
+        // (a peer that asks for one anyway is ignored).
+        if (gameMode() != GAME_MODE_COMPETITION)
+            openQuery(getSet()->generateQuestionState());
         return;
     default:
         GamePlayState::handleEvent(event);

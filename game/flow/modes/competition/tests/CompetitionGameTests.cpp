@@ -308,7 +308,8 @@ TEST_F(CompetitionGameTest, OnlyTheHumanAmongTheWinnersIsServed) {
 // user's question: it is called by its seat, its line comes from the peer and is marked, and
 // the user is called with this machine's line. In its own turn its five questions come from
 // the peer, the user picks with this machine's line, the peer's player is called by its seat
-// and its right answer scores on its podium; what the user does reaches the peer.
+// and its right answer scores on its podium (a new question it asks for is none of this
+// mode's); what the user does reaches the peer.
 TEST_F(CompetitionGameTest, APlayerOnAnotherMachinePicksAndAnswersThroughThePeer) {
     start({"Ann"}, User::LOCAL_NETWORK);
     useStageClock(); // the host's lines end as the stage steps
@@ -322,6 +323,7 @@ TEST_F(CompetitionGameTest, APlayerOnAnotherMachinePicksAndAnswersThroughThePeer
         list.insert(list.count(), 1, question);
     }
     peer.session().sendQuestionList(list);
+    peer.session().sendNewQuestion(); // not in this mode: the picked question stays
     peer.session().sendAnsweredRight(0);
     const auto polled = [&](const std::function<bool()>& done) {
         return runUntil(

@@ -38,14 +38,14 @@ namespace {
 using namespace networkcopies;
 
 constexpr const char* COPY_TEST = "NetworkWholeGameCopy.PlaysOneSide";
-constexpr int CYCLE_LIMIT = 60000;                // 50 ms of stage time each
-constexpr std::chrono::seconds COPY_LIMIT{100};   // for a copy's game
-constexpr std::chrono::seconds CHILD_LIMIT{110};  // for both copies to end
-constexpr std::chrono::seconds RELEASE_LIMIT{10}; // for the partner's end, once at the end
+constexpr int CYCLE_LIMIT = 60000;               // 50 ms of stage time each
+constexpr std::chrono::seconds COPY_LIMIT{100};  // for a copy's game
+constexpr std::chrono::seconds CHILD_LIMIT{110}; // for both copies to end
 
 // The states a copy acts in, by mode; -1 for none.
 struct ModeStates {
     int32_t answerFirst, answerAgain, pause, pick, prize, gameOver, lostPlayer, last;
+    int32_t generate; // after a new question was asked for (-1: no new-question button)
 };
 constexpr ModeStates CHALLENGE{ChallengeSet::ANSWER_FIRST,
                                ChallengeSet::ANSWER_AGAIN,
@@ -54,11 +54,12 @@ constexpr ModeStates CHALLENGE{ChallengeSet::ANSWER_FIRST,
                                -1,
                                ChallengeSet::GAME_OVER,
                                ChallengeSet::LOST_NETWORK_PLAYER_DIALOG,
-                               ChallengeSet::LAST_STATE};
+                               ChallengeSet::LAST_STATE,
+                               ChallengeSet::GENERATE};
 constexpr ModeStates COMPETITION{
     CompetitionSet::ANSWER_FIRST,       CompetitionSet::ANSWER_AGAIN, CompetitionSet::PAUSE,
     CompetitionSet::ITS_YOUR_PICK,      CompetitionSet::VENDING_1,    CompetitionSet::GAME_OVER,
-    CompetitionSet::LOST_PLAYER_DIALOG, CompetitionSet::LAST_STATE};
+    CompetitionSet::LOST_PLAYER_DIALOG, CompetitionSet::LAST_STATE,   -1};
 
 // One copy, run only as a child of the tests below. ZV_COPY_MODE names the mode
 // ("challenge" on the local network, else Competition on the Internet), ZV_COPY_SINGLE_TRY
@@ -103,7 +104,8 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
     }
     bool localTurn(const Player* player) const { return player != nullptr && player->isHuman(); }
 
-    // Every answered question, as "player:question", in order (the pause after an answer).
+    // Every answered question, as "player:question", in order (the pause after an answer),
+    // and "player:new" for a new question asked for.
     void entered() {
         const int32_t id = stateId(), from = lastId;
         lastId = id;
@@ -111,6 +113,8 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
         if (id == states.pause && (from == states.answerFirst || from == states.answerAgain))
             answered << set()->getCurrentPlayerIndex() << ':'
                      << set()->getCurrentPlayer()->getQuestion()->questionNumber << ' ';
+        if (id == states.generate && from == states.answerFirst)
+            answered << set()->getCurrentPlayerIndex() << ":new ";
         if (id == states.answerFirst || id == states.answerAgain)
             toAnswer = true;
         if (id == states.pick)
@@ -119,8 +123,8 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
             toTakePrize = true;
     }
     // This machine's player answers with the digit key: a wrong first try for every third
-    // of its questions, right otherwise. Its picks take the lines in turn; as a winner it clicks
-    // the vending machine for its prize.
+    // of its questions, right otherwise; in the Challenge it first asks for a new question. Its
+    // picks take the lines in turn; as a winner it clicks the vending machine for its prize.
     void act() {
         const int32_t id = stateId();
         Player* current = set()->getCurrentPlayer();
@@ -129,6 +133,11 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
             const Question* question = current->getQuestion();
             if (!localTurn(current) || question == nullptr)
                 return;
+            if (states.generate >= 0 && id == states.answerFirst && firstTries == 0 && !skipped) {
+                skipped = true;
+                game()->getContext()->getQueue().post(EMEvent{EVENT_NEW_QUESTION_BUTTON, 0, 0, 0});
+                return;
+            }
             const bool wrong = id == states.answerFirst && ++firstTries % 3 == 0;
             const int16_t answer =
                 wrong ? int16_t(question->rightAnswer == 0 ? 1 : 0) : question->rightAnswer;
@@ -178,7 +187,7 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
     std::optional<gametest::StageClock> stageClock;
     ModeStates states = CHALLENGE;
     std::ostringstream answered, path;
-    bool toAnswer = false, toPick = false, toTakePrize = false;
+    bool toAnswer = false, toPick = false, toTakePrize = false, skipped = false;
     int32_t picks = 0, firstTries = 0, lastId = -1;
 };
 
@@ -269,7 +278,8 @@ int answersOf(const Report& r, int player) {
     std::istringstream in(r.answered);
     int count = 0;
     for (std::string entry; in >> entry;)
-        count += entry.rfind(std::to_string(player) + ":", 0) == 0;
+        count +=
+            entry.rfind(std::to_string(player) + ":", 0) == 0 && entry.find(":new") == entry.npos;
     return count;
 }
 
@@ -304,6 +314,10 @@ void playWholeGame(const std::string& settingsA, const std::string& settingsB, c
     EXPECT_EQ(ra.answered, rb.answered) << "both saw the same questions answered";
     for (int player = 0; player < 2; ++player) {
         EXPECT_GT(answersOf(ra, player), 0) << "player " << player << " answered";
+        const bool askedNew =
+            ra.answered.find(std::to_string(player) + ":new") != std::string::npos;
+        EXPECT_EQ(askedNew, std::string(mode) == "challenge")
+            << "player " << player << " asked for a new question";
         EXPECT_EQ(ra.score[player], rb.score[player]) << "player " << player << "'s score";
         EXPECT_GT(ra.score[player], 0) << "player " << player << "'s score";
     }
