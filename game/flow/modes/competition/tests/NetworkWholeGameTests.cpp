@@ -38,7 +38,7 @@ namespace {
 using namespace networkcopies;
 
 constexpr const char* COPY_TEST = "NetworkWholeGameCopy.PlaysOneSide";
-constexpr int CYCLE_LIMIT = 60000;               // 50 ms of stage time each
+constexpr int CYCLE_LIMIT = 60000;               // a copy's cycles at most
 constexpr std::chrono::seconds COPY_LIMIT{100};  // for a copy's game
 constexpr std::chrono::seconds CHILD_LIMIT{110}; // for both copies to end
 
@@ -67,7 +67,7 @@ constexpr ModeStates COMPETITION{
 // (the lost-player dialog, after the first question).
 class NetworkWholeGameCopy : public setuptest::SetupTest {
   protected:
-    static constexpr uint32_t STEP = 50;
+    static constexpr uint32_t STEP = 100; // ms of stage time a cycle
 
     void SetUp() override {
         Stage::setSceneMaker(Stage::CHALLENGE_SCENE, [](Stage* s) -> MMScene* {
@@ -133,7 +133,7 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
             const Question* question = current->getQuestion();
             if (!localTurn(current) || question == nullptr)
                 return;
-            if (states.generate >= 0 && id == states.answerFirst && firstTries == 0 && !skipped) {
+            if (states.generate >= 0 && id == states.answerFirst && !skipped) {
                 skipped = true;
                 game()->getContext()->getQueue().post(EMEvent{EVENT_NEW_QUESTION_BUTTON, 0, 0, 0});
                 return;
@@ -160,7 +160,6 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
         harness->cycles(1, STEP);
         if (set() != nullptr)
             act();
-
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Cycles until the condition holds, within the bounds of count and time.
