@@ -325,13 +325,14 @@ TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
 }
 
 // A network game whose session is gone before the scene opens: the user plays alone, and the
-// game hears that the partner is lost.
+// game hears that the partner is lost and says so.
 TEST_F(ChallengeTest, ANetworkGameWithoutItsSessionIsTheUserAloneAndThePartnerLost) {
     signIn({"Ann"}, User::LOCAL_NETWORK);
     ASSERT_TRUE(playUntilState(Id::CRISIS_ANNOUNCE));
     ASSERT_EQ(set().getPlayerCount(), 1);
     EXPECT_TRUE(set().getPlayer(0)->isHuman());
     EXPECT_FALSE(set().getSendQuitOnExit()) << "the loss was heard";
+    EXPECT_EQ(stateId(1), Id::LOST_NETWORK_PLAYER_DIALOG);
 }
 
 // A click during an opponent's ready line goes straight to the start signal when the host's

@@ -220,17 +220,15 @@ TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
             return;
         }
         mark("ready");
-        // The game hears of the loss (it sends no quit when it ends); the dialog shows where
-        // the edition has its layout.
-        const bool hasDialog = game()->getContext()->getState(states.lostPlayer) != nullptr;
+        // The game hears of the loss (it sends no quit when it ends) and shows the dialog.
         const NetworkSession* session = stage->getNetworkSession();
         if (cycleUntil(
                 [&] {
                     return session->isStopped() && !set()->getSendQuitOnExit() &&
-                           (!hasDialog || stateId(-1) == states.lostPlayer);
+                           stateId(-1) == states.lostPlayer;
                 },
                 deadline))
-            out << "lost " << (hasDialog ? "shown" : "no-layout") << '\n';
+            out << "lost\n";
         else
             out << "failed to see the partner lost: " << where() << '\n';
         return;
@@ -250,7 +248,7 @@ TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
 }
 
 struct Report {
-    std::string kind, dialog;
+    std::string kind;
     int local = -1, players = -1, stopped = -1;
     int score[2] = {-1, -1};
     std::string answered;
@@ -262,11 +260,7 @@ Report reportOf(const Copy& copy) {
     if (lines.empty())
         return r;
     std::istringstream in(lines[0]);
-    in >> r.kind;
-    if (r.kind == "lost")
-        in >> r.dialog;
-    else
-        in >> r.local >> r.players >> r.score[0] >> r.score[1] >> r.stopped;
+    in >> r.kind >> r.local >> r.players >> r.score[0] >> r.score[1] >> r.stopped;
     if (lines.size() > 1)
         r.answered = lines[1];
     return r;
@@ -344,8 +338,8 @@ TEST(NetworkWholeGame, CompetitionThroughTheMatchMakingServiceIsPlayedToTheEndOn
     serving.join();
 }
 
-// One copy killed once both play their first question: the other stops the session and shows
-// the lost-player dialog (skipped after the stop when the edition has no layout for it).
+// One copy killed once both play their first question: the other stops the session, hears
+// of the loss and shows the lost-player dialog.
 TEST(NetworkWholeGame, ACopyKilledInTheGameLeavesTheOtherAtTheLostPlayerDialog) {
     if (copyResult() != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
@@ -362,10 +356,7 @@ TEST(NetworkWholeGame, ACopyKilledInTheGameLeavesTheOtherAtTheLostPlayerDialog) 
     EXPECT_TRUE(ready);
     EXPECT_TRUE(waitFor(a.pid, deadline));
     const Report ra = reportOf(a);
-    ASSERT_EQ(ra.kind, "lost") << a.firstLine() << " (the session stops, the game hears it)";
-    if (ra.dialog == "no-layout")
-        GTEST_SKIP() << "the loss was heard; the edition has no lost-player dialog layout";
-    EXPECT_EQ(ra.dialog, "shown");
+    EXPECT_EQ(ra.kind, "lost") << a.firstLine();
 }
 
 } // namespace
