@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/uu/tests/TempFolder.h"
+#include "matchmaker/MatchService.h"
 
 #include <chrono>
 #include <csignal>
@@ -152,5 +153,32 @@ inline std::vector<std::string> localNetworkPair(uint16_t base) {
     return {port("DiscoveryPort", base) + port("DiscoveryPeerPort", uint16_t(base + 1)) + game,
             port("DiscoveryPort", uint16_t(base + 1)) + port("DiscoveryPeerPort", base) + game};
 }
+
+// A match-making service on loopback for the test's life; settings() names it to a copy,
+// with the game port from the base port on.
+class LoopbackMatchMaker {
+  public:
+    LoopbackMatchMaker() : port_(service_.bind("127.0.0.1", 0)) {
+        if (port_ > 0)
+            serving_ = std::thread([this] { service_.run(); });
+    }
+    ~LoopbackMatchMaker() {
+        if (serving_.joinable()) {
+            service_.stop();
+            serving_.join();
+        }
+    }
+    bool running() const { return port_ > 0; }
+    std::string settings(uint16_t base) const {
+        return "MatchMaker=127.0.0.1:" + std::to_string(port_) + "\r\n" +
+               port("GamePort", uint16_t(base + 3));
+    }
+
+  private:
+    MatchBoard board_;
+    MatchService service_{board_};
+    int port_;
+    std::thread serving_;
+};
 
 } // namespace networkcopies

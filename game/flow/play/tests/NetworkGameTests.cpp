@@ -15,7 +15,6 @@
 #include "game/flow/setup/NetworkSetupStates.h"
 #include "game/network/NetworkSession.h"
 #include "game/network/NetworkWrangler.h"
-#include "matchmaker/MatchService.h"
 
 #include <gtest/gtest.h>
 
@@ -173,16 +172,10 @@ TEST(NetworkEndToEnd, TwoCopiesPairOnTheLocalNetworkAndPlayTheSameQuestion) {
 TEST(NetworkEndToEnd, TwoCopiesPairThroughTheMatchMakingServiceAndPlay) {
     if (copyResult() != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
-    MatchBoard board;
-    MatchService service(board);
-    const int servicePort = service.bind("127.0.0.1", 0);
-    ASSERT_GT(servicePort, 0);
-    std::thread serving([&] { service.run(); });
-    const std::string settings = "MatchMaker=127.0.0.1:" + std::to_string(servicePort) + "\r\n" +
-                                 port("GamePort", uint16_t(basePort() + 3));
+    LoopbackMatchMaker service;
+    ASSERT_TRUE(service.running());
+    const std::string settings = service.settings(basePort());
     pair(settings, settings, true);
-    service.stop();
-    serving.join();
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 #include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/setup/NetworkSetupStates.h"
 #include "game/network/NetworkSession.h"
-#include "matchmaker/MatchService.h"
 
 #include <gtest/gtest.h>
 
@@ -326,16 +325,10 @@ TEST(NetworkWholeGame, ChallengeOnTheLocalNetworkIsPlayedToTheEndOnBothCopies) {
 TEST(NetworkWholeGame, CompetitionThroughTheMatchMakingServiceIsPlayedToTheEndOnBothCopies) {
     if (copyResult() != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
-    MatchBoard board;
-    MatchService service(board);
-    const int servicePort = service.bind("127.0.0.1", 0);
-    ASSERT_GT(servicePort, 0);
-    std::thread serving([&] { service.run(); });
-    const std::string settings = "MatchMaker=127.0.0.1:" + std::to_string(servicePort) + "\r\n" +
-                                 port("GamePort", uint16_t(basePort() + 3));
+    LoopbackMatchMaker service;
+    ASSERT_TRUE(service.running());
+    const std::string settings = service.settings(basePort());
     playWholeGame(settings, settings, "competition");
-    service.stop();
-    serving.join();
 }
 
 // One copy killed once both play their first question: the other stops the session, hears
