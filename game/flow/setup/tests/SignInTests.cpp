@@ -2,9 +2,9 @@
 // clicks or keys: a new player signs in by a typed name and watches the introduction, a returning
 // one picks the name from the list and goes straight to the set-up, a user is deleted after Yes,
 // and Escape with Yes leaves through the credits; the users file keeps what happened.
+#include "game/flow/program/tests/GameRunner.h"
 #include "game/flow/setup/SignInScene.h"
 #include "game/flow/setup/SignInStates.h"
-#include "game/flow/setup/tests/GameRun.h"
 
 using namespace gamerun;
 
@@ -20,6 +20,7 @@ class SignInTest : public GameRunTest {
   protected:
     void SetUp() override {
         GameRunTest::SetUp();
+        copyContent(programFolder);
         installScene<SignInScene>(Stage::SIGN_IN_SCENE);
     }
     // A users file of the names, as earlier runs left it.

@@ -1,0 +1,208 @@
+// A whole game from the intro to the credits for the game modes' tests: the game runner with
+// the sign-in and set-up scenes installed and the steps every mode's game takes through them,
+// by input on the controls the screen layouts place (never by fixed positions): the intro
+// skipped, a new player signed in, the mode and a pack chosen on the set-up screen, the
+// mode's splash, the players' dialog and the computer opponents; the keyboard player's
+// answers typed from the question shown; the game left through its confirm-quit dialog and
+// the credits. Each run keeps its frames in frames/<mode>/ of the build folder.
+#pragma once
+
+#include "game/content/environment/ViewLayout.h"
+#include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/content/widgets/RadioButtonGroup.h"
+#include "game/content/widgets/ScrollingListMolecule.h"
+#include "game/content/widgets/TextBoxMouse.h"
+#include "game/flow/events/EMEventType.h"
+#include "game/flow/program/ScreenLayout.h"
+#include "game/flow/program/tests/GameRunner.h"
+#include "game/flow/setup/GameStartDialogs.h"
+#include "game/flow/setup/SetupScene.h"
+#include "game/flow/setup/SignInScene.h"
+
+#include <string>
+
+namespace gamerun {
+
+// The bounds of a control found in a layout, empty when the layout lacks it. Stage thread.
+inline MMRect radioRect(ScreenLayout* layout, uint16_t group, int32_t value) {
+    RadioButtonGroup* found = nullptr;
+    if (layout == nullptr || !layout->findRadioGroup(group, found))
+        return MMRect();
+    for (int16_t i = 0; i < found->count(); ++i)
+        if (found->getMouse(i)->getEventValue() == value)
+            return found->getVisual(i)->getBoundsRect();
+    return MMRect();
+}
+inline MMRect listRowRect(ScreenLayout* layout, uint16_t list, int16_t row) {
+    ScrollingListMolecule* found = nullptr;
+    if (layout == nullptr || !layout->findScrollingList(list, found) || row >= found->rowCount())
+        return MMRect();
+    return found->getRowVisual(row)->getBoundsRect();
+}
+inline MMRect buttonRect(ScreenLayout* layout, uint16_t code, uint32_t value) {
+    ButtonMolecule* found = nullptr;
+    if (layout == nullptr || !layout->findButtonWithValue(code, value, found) ||
+        found->getState() == 0)
+        return MMRect();
+    return found->getVisual()->getBoundsRect();
+}
+// The layout of the set-up dialog open on level 1 as the state, or null.
+inline ScreenLayout* setupDialogLayout(int32_t state) {
+    EMContext* context = currentContext();
+    if (context == nullptr || currentStateId(1) != state)
+        return nullptr;
+    return static_cast<BaseSetupDialogState*>(context->getState(state))->getLayout();
+}
+
+// The answer of the question on show that is right (or wrong) and takes clicks, or -1.
+inline int16_t shownAnswer(const QuestionDisplayMolecule* display, bool right) {
+    for (int16_t i = 0; display != nullptr && i < display->getCount(); ++i) {
+        const TextBoxMouse* mouse = display->getAnswerMouse(i);
+        const bool isRight = mouse->getClickEvent()->type == QuestionDisplayMolecule::RIGHT_ANSWER;
+        if (mouse->isClickable() && isRight == right)
+            return i;
+    }
+    return -1;
+}
+
+class WholeGameRun : public GameRunTest {
+  protected:
+    // The folder of the frames, frames/<mode>/.
+    explicit WholeGameRun(const char* mode) : mode_(mode) {}
+
+    void SetUp() override {
+        GameRunTest::SetUp();
+        copyContent(programFolder);
+        installViewLayouts<ScreenLayout>(&isStageDisplayOpen);
+        installScene<SignInScene>(Stage::SIGN_IN_SCENE);
+        installScene<SetupScene>(Stage::SETUP_SCENE);
+    }
+    void TearDown() override {
+        uninstallViewLayouts();
+        GameRunTest::TearDown();
+    }
+
+    void keep(HWND window, const char* frame) { saveFrame(window, mode_, frame); }
+
+    // From the intro's splash (kept as "intro") to the set-up screen: the name typed at the
+    // sign-in (kept as "signin"), the new player's introduction clicked away.
+    bool signInNewPlayer(HWND window, const char* name) {
+        if (!waitForColour(window, SPLASH_SKY, "the splash"))
+            return false;
+        keep(window, "intro");
+        press(window, KEY_RETURN);
+        if (!waitForColour(window, INTRODUCTION, "the introduction"))
+            return false;
+        press(window, KEY_RETURN);
+        if (!waitForScene("SignInScene") || !waitForColour(window, SIGN_IN, "the sign-in screen"))
+            return false;
+        settle(); // the name field takes the focus as the state begins
+        InjectText(window, name);
+        settle();
+        keep(window, "signin");
+        press(window, KEY_RETURN);
+        // Clicked away, however late the introduction takes the click.
+        for (int i = 0; i < 50 && sceneName() != "SetupScene"; ++i)
+            click(window, 320, 240);
+        return waitForScene("SetupScene") && waitForState(SETUP_SCENE_STATE, "the set-up screen");
+    }
+
+    // On the set-up screen: the mode's button and the pack list's row clicked; the screen
+    // kept as "setup".
+    bool chooseModeAndPack(HWND window, int32_t gameMode, int16_t packRow) {
+        if (!clickOn(
+                window,
+                [=] {
+                    return radioRect(currentScene()->getLayout(), SetupScene::GAME_MODE_GROUP,
+                                     gameMode);
+                },
+                "the mode's button") ||
+            !clickOn(
+                window,
+                [=] {
+                    return listRowRect(currentScene()->getLayout(), SetupScene::PACK_LIST, packRow);
+                },
+                "the pack's row"))
+            return false;
+        keep(window, "setup");
+        return true;
+    }
+
+    // Play (Return) opens the mode's splash, its Options the players' dialog, where computer
+    // opponents and the player count are chosen; Return opens the opponents' dialog, where
+    // the first opponents offered are clicked until the game scene opens.
+    bool playAgainstTheComputer(HWND window, int32_t splash, int16_t players,
+                                const char* gameScene) {
+        press(window, KEY_RETURN);
+        if (!waitFor([splash] { return currentStateId(1) == splash; }, "the mode's splash") ||
+            !clickOn(
+                window,
+                [splash] { return buttonRect(setupDialogLayout(splash), EVENT_OPTIONS, 0); },
+                "the splash's Options"))
+            return false;
+        const auto connectivity = [] { return setupDialogLayout(CONNECTIVITY_DIALOG); };
+        if (!waitFor([] { return currentStateId(1) == CONNECTIVITY_DIALOG; },
+                     "the players' dialog") ||
+            !clickOn(
+                window,
+                [=] {
+                    return radioRect(connectivity(), ConnectivityDialogState::ARRANGEMENT_GROUP,
+                                     User::COMPUTER_OPPONENTS);
+                },
+                "the computer opponents' button") ||
+            !clickOn(
+                window,
+                [=] {
+                    return radioRect(connectivity(), ConnectivityDialogState::PLAYER_COUNT_GROUP,
+                                     players);
+                },
+                "the player count's button"))
+            return false;
+        press(window, KEY_RETURN);
+        if (!waitFor([] { return currentStateId(1) == COMPUTER_OPPONENT_DIALOG; },
+                     "the opponents' dialog"))
+            return false;
+        for (uint32_t character = 0; character < 6 && sceneName() == "SetupScene"; ++character) {
+            const MMRect offered = read<MMRect>(
+                [character] {
+                    return buttonRect(setupDialogLayout(COMPUTER_OPPONENT_DIALOG),
+                                      EVENT_OPPONENT_TOGGLE, character);
+                },
+                MMRect());
+            if (offered.right > offered.left)
+                click(window, (offered.left + offered.right) / 2,
+                      (offered.top + offered.bottom) / 2);
+        }
+        return waitForScene(gameScene);
+    }
+
+    // Types the number of the right (or a wrong) answer of the question the display shows;
+    // false when it shows none that takes a click.
+    bool typeAnswer(HWND window, const std::function<QuestionDisplayMolecule*()>& display,
+                    bool right) {
+        const int16_t chosen = read<int16_t>([&] { return shownAnswer(display(), right); }, -1);
+        if (chosen < 0)
+            return fail(std::string("a ") + (right ? "right" : "wrong") + " answer on show");
+        const char number[] = {char('1' + chosen), 0};
+        InjectText(window, number); // typed, as the display takes an answer's number
+        return true;
+    }
+
+    // Escape, Yes (Return) in the confirm-quit dialog the mode opens on level 1, then the
+    // credits end the game.
+    void leaveThroughTheCredits(HWND window, int32_t confirmQuit) {
+        press(window, KEY_ESCAPE);
+        if (!waitFor([confirmQuit] { return currentStateId(1) == confirmQuit; },
+                     "the confirm-quit dialog"))
+            return;
+        settle();
+        press(window, KEY_RETURN);
+        quitThroughTheCredits(window);
+    }
+
+  private:
+    std::string mode_;
+};
+
+} // namespace gamerun
