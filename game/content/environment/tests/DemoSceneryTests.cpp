@@ -119,8 +119,9 @@ TEST_F(DemoScenery, PicturesExistAndEveryViewMoves) {
                     flying = flying || !sprite->getShownRect().isEmpty();
             }
             if (const char* folder = std::getenv("ZV_SCENERY_FRAMES"))
-                harness.writePng(
-                    (std::string(folder) + "/view" + std::to_string(view) + ".png").c_str());
+                harness.writePng((std::string(folder) + "/environment" + std::to_string(e) +
+                                  "-view" + std::to_string(view) + ".png")
+                                     .c_str());
             EXPECT_NE(background.getLaneVisual(1, 0)->getStep(), before) << "view " << view;
             EXPECT_NE(background.getLaneVisual(3, 0), nullptr);
             EXPECT_TRUE(flying) << "view " << view;
