@@ -60,6 +60,8 @@ class Podium {
     void addWrongFirstTryPoints() { add(points_[WRONG_FIRST_TRY]); }
     void addBonusRightPoints() { add(points_[BONUS_RIGHT]); }
     void addBonusWrongPoints() { add(points_[BONUS_WRONG]); }
+    // The points of the podium's points record for the kind of answer.
+    int16_t getPoints(PointsField field) const { return points_[field]; }
 
     // The other look's molecules are destroyed and a new layout of this look is built.
     void showNormal();

@@ -9,6 +9,7 @@
 
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/resources/MMScriptLoader.h"
+#include "framework/mm/sound/MMLogicalSoundChannel.h"
 #include "framework/uu/UUFileSystem.h"
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
@@ -125,6 +126,13 @@ inline User* firstUser() {
     return GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
 }
 
+// The clock of the running test, which its sounds follow too.
+inline std::atomic<const std::atomic<uint32_t>*> runningClock{nullptr};
+inline uint32_t runningClockNow() {
+    const std::atomic<uint32_t>* clock = runningClock.load();
+    return clock != nullptr ? clock->load() : 0;
+}
+
 class GameRunTest : public ::testing::Test {
   protected:
     static constexpr DWORD SOUND_RATE = 22050;
@@ -160,6 +168,9 @@ class GameRunTest : public ::testing::Test {
             runProbe();
             return clock.load();
         });
+        // Speech and music end by the stage's time, so performances keep pace with the steps.
+        runningClock = &clock;
+        MMLogicalSoundChannel::useClock(&runningClockNow);
         IntroPerformers::install(&performers);
     }
     void TearDown() override {
@@ -172,6 +183,8 @@ class GameRunTest : public ::testing::Test {
         unsetenv("ZENTRIVO_DATA");
         StringTable::install({});
         TheApplication::setStageClock({});
+        MMLogicalSoundChannel::useClock(nullptr);
+        runningClock = nullptr;
         MessageBoxHook::install(nullptr);
         NullSoundDevice::uninstall();
         AFClearError();

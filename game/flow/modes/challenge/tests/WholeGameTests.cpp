@@ -1,0 +1,172 @@
+// A whole Challenge game on the headless display from the demo content: the intro, a new
+// player signed in, Challenge and a pack chosen in the set-up, two computer opponents chosen
+// in the opponents' dialog, every player's timed turn (the keyboard player's answers typed
+// from the question shown, right and wrong in turn), the high scores, the crisis resolved,
+// and the game left through its confirm-quit dialog and the credits; the podiums hold what
+// the first tries earned and the users file keeps the game. Its frames land in
+// frames/challenge/ of the build folder.
+#include "game/content/players/Player.h"
+#include "game/content/questions/UserPackInfo.h"
+#include "game/flow/modes/challenge/ChallengeScene.h"
+#include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/play/tests/FirstTryTally.h"
+#include "game/flow/setup/tests/WholeGameRun.h"
+
+using namespace gamerun;
+
+namespace {
+
+using Id = ChallengeSet::StateId;
+
+class ChallengeWholeGameTest : public WholeGameRun {
+  protected:
+    ChallengeWholeGameTest() : WholeGameRun("challenge") {}
+    void SetUp() override {
+        WholeGameRun::SetUp();
+        Stage::setSceneMaker(Stage::CHALLENGE_SCENE, [](Stage* stage) -> MMScene* {
+            return new WatchedScene<ChallengeScene>(stage);
+        });
+        stateEntryWatcher() = [this](MMScene* scene) {
+            tally.stateEntered(*static_cast<ChallengeScene*>(scene)->getSet());
+        };
+    }
+
+    static ChallengeSet* set() {
+        auto* scene = dynamic_cast<ChallengeScene*>(currentScene());
+        return scene != nullptr ? static_cast<ChallengeSet*>(scene->getSet()) : nullptr;
+    }
+
+    // What the driver looks at between two steps.
+    struct Seen {
+        int32_t state = -1;
+        bool humanTurn = false;
+        uint32_t question = 0;
+        int16_t right = -1, wrong = -1;
+    };
+    Seen look() {
+        return read<Seen>(
+            [] {
+                Seen seen;
+                seen.state = currentStateId();
+                ChallengeSet* challenge = set();
+                Player* player = challenge != nullptr ? challenge->getCurrentPlayer() : nullptr;
+                if (player == nullptr)
+                    return seen;
+                seen.humanTurn = player->isHuman();
+                seen.question = player->getQuestionSerial();
+                seen.right = shownAnswer(challenge->getQuestionDisplay(), true);
+                seen.wrong = shownAnswer(challenge->getQuestionDisplay(), false);
+                return seen;
+            },
+            Seen());
+    }
+
+    // Plays on in steps of 50 ms until the game is over: at each question of the keyboard
+    // player its right answer, or a wrong one at every second first try, typed once the
+    // answers take clicks; an answer counts when the pause after it begins. The first
+    // question and the crisis resolved are kept.
+    bool playToGameOver(HWND window) {
+        uint32_t answered = 0;
+        int32_t answeredIn = -1;
+        for (int i = 0; i < 12000; ++i) { // 10 minutes of the stage clock
+            const Seen seen = look();
+            if (seen.state == Id::GAME_OVER)
+                return true;
+            if (seen.state == Id::SECOND_RESOLUTION && !endKept) {
+                settle();
+                keep(window, "end");
+                endKept = true;
+            }
+            const bool first = seen.state == Id::ANSWER_FIRST;
+            if (seen.humanTurn && (first || seen.state == Id::ANSWER_AGAIN) &&
+                (seen.question != answered || seen.state != answeredIn) && seen.right >= 0) {
+                if (!questionKept) {
+                    keep(window, "question");
+                    questionKept = true;
+                }
+                const bool right = !first || seen.wrong < 0 || (typedRight + typedWrong) % 2 == 0;
+                const char number[] = {char('1' + (right ? seen.right : seen.wrong)), 0};
+                InjectText(window, number);
+                answered = seen.question;
+                answeredIn = seen.state;
+                if (!waitFor([at = seen.state] { return currentStateId() != at; },
+                             "the answer taken"))
+                    return false;
+                if (first && stateId() == Id::PAUSE)
+                    ++(right ? typedRight : typedWrong);
+                continue;
+            }
+            step(50);
+        }
+        return fail("the game's end, in state " + std::to_string(stateId()) + " over " +
+                    std::to_string(stateId(1)));
+    }
+
+    FirstTryTally tally;
+    int32_t typedRight = 0, typedWrong = 0;
+    bool questionKept = false, endKept = false;
+};
+
+TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsToTheCredits) {
+    constexpr int16_t FIRST_PACK = 0; // Grade 2; a new user starts on Grade 3
+    uint32_t chosenPack = 0;
+    int32_t arrangement = -1, crisisIndex = -1;
+    std::vector<int32_t> scores, earned;
+    std::vector<bool> human;
+    const int result = runGame([&](HWND window) {
+        if (!signInNewPlayer(window, "Robin") ||
+            !chooseModeAndPack(window, GAME_MODE_CHALLENGE, FIRST_PACK))
+            return;
+        chosenPack = read<uint32_t>([] { return firstUser()->getCurrentPack(); }, 0);
+        if (!playAgainstTheComputer(window, CHALLENGE_SPLASH_DIALOG, 3, "ChallengeScene") ||
+            !playToGameOver(window))
+            return;
+        onStage([&] {
+            arrangement = ChallengeSet::arrangement();
+            crisisIndex = firstUser()->crisisIndex;
+            for (int16_t i = 0; i < set()->getPlayerCount(); ++i) {
+                scores.push_back(set()->getPodium(i)->getScore());
+                earned.push_back(tally.score(*set(), i));
+                human.push_back(set()->getPlayer(i)->isHuman());
+            }
+        });
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(questionKept && endKept);
+    EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_EQ(human, (std::vector<bool>{true, false, false}));
+    // The keyboard player's first tries are the ones typed; every player scored by the
+    // podium's points for what the first tries were.
+    EXPECT_GT(typedRight, 0);
+    EXPECT_GT(typedWrong, 0);
+    EXPECT_EQ(FirstTryTally::at(tally.right, 0), typedRight);
+    EXPECT_EQ(FirstTryTally::at(tally.wrong, 0), typedWrong);
+    EXPECT_EQ(scores, earned);
+    for (int16_t opponent = 1; opponent < 3; ++opponent)
+        EXPECT_GT(
+            FirstTryTally::at(tally.right, opponent) + FirstTryTally::at(tally.wrong, opponent), 0)
+            << "opponent " << opponent << " answered nothing";
+    EXPECT_GT(scores[0], 0);
+    readSavedUsers([&](UserList& users) {
+        ASSERT_EQ(users.userCount(), 1);
+        User* robin = users.getUserAt(0);
+        EXPECT_STREQ(robin->getName(), "Robin");
+        EXPECT_EQ(robin->gameMode, GAME_MODE_CHALLENGE);
+        EXPECT_EQ(robin->getCurrentPack(), chosenPack);
+        EXPECT_EQ(robin->challengeArrangement, User::COMPUTER_OPPONENTS);
+        EXPECT_EQ(robin->playerCount, 3);
+        EXPECT_EQ(robin->bestScore[GAME_MODE_CHALLENGE], scores[0]);
+        EXPECT_GE(robin->crisisIndex, 1); // the crisis resolved moves on to the next
+        EXPECT_EQ(robin->crisisIndex, crisisIndex);
+        const UserPackInfo* info = robin->findPackInfo(chosenPack);
+        ASSERT_NE(info, nullptr);
+        EXPECT_GE(info->getSeenCount().seen, typedRight + typedWrong);
+        EXPECT_EQ(robin->mapPosition[GAME_MODE_CHALLENGE].step, 1); // the scenery moved on
+    });
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// A whole Competition game on the headless display from the demo content: the intro, a new
+// player signed in, Competition and a pack chosen in the set-up, a computer opponent chosen
+// in the opponents' dialog, every round (the keyboard player picking the opponent's question
+// and answering the one the opponent picked, the keys typed from the lines and answers
+// shown), the winner's reward from the vending machine, and the game left through its
+// confirm-quit dialog and the credits; the podiums hold what the first tries earned and the
+// users file keeps the game and the prize. Its frames land in frames/competition/ of the
+// build folder.
+#include "game/content/players/Player.h"
+#include "game/content/questions/UserPackInfo.h"
+#include "game/flow/modes/competition/CompetitionEndStates.h"
+#include "game/flow/modes/competition/CompetitionScene.h"
+#include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/play/tests/FirstTryTally.h"
+#include "game/flow/setup/tests/WholeGameRun.h"
+
+using namespace gamerun;
+
+namespace {
+
+using Id = CompetitionSet::StateId;
+
+// The first line of the question set on show that takes a click, or -1.
+int16_t offeredLine(const QuestionDisplayMolecule* display) {
+    if (display == nullptr || display->getMode() != QuestionDisplayMolecule::QUESTION_SET)
+        return -1;
+    for (int16_t i = 0; i < display->getCount(); ++i)
+        if (display->getAnswerMouse(i)->isClickable())
+            return i;
+    return -1;
+}
+
+class CompetitionWholeGameTest : public WholeGameRun {
+  protected:
+    CompetitionWholeGameTest() : WholeGameRun("competition") {}
+    void SetUp() override {
+        WholeGameRun::SetUp();
+        Stage::setSceneMaker(Stage::COMPETITION_SCENE, [](Stage* stage) -> MMScene* {
+            return new WatchedScene<CompetitionScene>(stage);
+        });
+        stateEntryWatcher() = [this](MMScene* scene) {
+            tally.stateEntered(*static_cast<CompetitionScene*>(scene)->getSet());
+        };
+    }
+
+    static CompetitionSet* set() {
+        auto* scene = dynamic_cast<CompetitionScene*>(currentScene());
+        return scene != nullptr ? static_cast<CompetitionSet*>(scene->getSet()) : nullptr;
+    }
+
+    // The button of the vending layout that drops the prize; stage thread.
+    static MMRect vendingButton() {
+        auto* vanState =
+            static_cast<CompetitionVendingBaseState*>(currentContext()->getState(Id::VAN_DRIVE_UP));
+        return buttonRect(vanState->getVendingSet()->getLayout(), EVENT_VENDING_SKIP, 0);
+    }
+
+    // What the driver looks at between two steps: the key to type for the keyboard player,
+    // if any (a line to pick or the right answer).
+    struct Seen {
+        int32_t state = -1;
+        int16_t key = -1;
+    };
+    Seen look() {
+        return read<Seen>(
+            [] {
+                Seen seen;
+                seen.state = currentStateId();
+                CompetitionSet* competition = set();
+                if (competition == nullptr || competition->getCurrentPlayer() == nullptr)
+                    return seen;
+                QuestionDisplayMolecule* display = competition->getQuestionDisplay();
+                if ((seen.state == Id::ITS_YOUR_PICK || seen.state == Id::PICK) &&
+                    competition->getPicker()->isHuman())
+                    seen.key = offeredLine(display);
+                else if (seen.state == Id::ANSWER_FIRST &&
+                         competition->getCurrentPlayer()->isHuman())
+                    seen.key = shownAnswer(display, true);
+                return seen;
+            },
+            Seen());
+    }
+
+    // Plays on in steps of 50 ms until the game is over, typing the key the keyboard player
+    // is to type once the lines or answers take clicks. The first question and the vending
+    // machine are kept.
+    bool playToGameOver(HWND window) {
+        for (int i = 0; i < 12000; ++i) { // 10 minutes of the stage clock
+            const Seen seen = look();
+            if (seen.state == Id::GAME_OVER)
+                return true;
+            if (seen.state == Id::VENDING_1) {
+                // The winner at this keyboard presses the machine's button.
+                settle();
+                if (!endKept)
+                    keep(window, "end");
+                endKept = true;
+                if (!clickOn(window, &vendingButton, "the vending machine's button"))
+                    return false;
+                continue;
+            }
+            if (seen.key >= 0) {
+                if (seen.state == Id::ANSWER_FIRST && !questionKept) {
+                    keep(window, "question");
+                    questionKept = true;
+                }
+                const char number[] = {char('1' + seen.key), 0};
+                InjectText(window, number);
+                const bool answering = seen.state == Id::ANSWER_FIRST;
+                // A pick goes on to the pause before the picked question.
+                if (!waitFor(
+                        [answering] {
+                            const int32_t now = currentStateId();
+                            return answering ? now != Id::ANSWER_FIRST
+                                             : now != Id::ITS_YOUR_PICK && now != Id::PICK;
+                        },
+                        "the key taken"))
+                    return false;
+                if (answering)
+                    ++typedRight;
+                else
+                    ++picked;
+                continue;
+            }
+            step(50);
+        }
+        return fail("the game's end, in state " + std::to_string(stateId()) + " over " +
+                    std::to_string(stateId(1)));
+    }
+
+    FirstTryTally tally;
+    int32_t typedRight = 0, picked = 0;
+    bool questionKept = false, endKept = false;
+};
+
+TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMachineServesAPrize) {
+    constexpr int16_t THIRD_PACK = 2; // Grade 4; a new user starts on Grade 3
+    uint32_t chosenPack = 0;
+    int32_t arrangement = -1, rounds = -1, destination = -1, winners = -1;
+    std::vector<int32_t> scores, earned;
+    std::vector<bool> human;
+    const int result = runGame([&](HWND window) {
+        if (!signInNewPlayer(window, "Robin") ||
+            !chooseModeAndPack(window, GAME_MODE_COMPETITION, THIRD_PACK))
+            return;
+        chosenPack = read<uint32_t>([] { return firstUser()->getCurrentPack(); }, 0);
+        if (!playAgainstTheComputer(window, COMPETITION_SPLASH_DIALOG, 2, "CompetitionScene"))
+            return;
+        onStage([&] {
+            arrangement = firstUser()->getPlayArrangement();
+            destination = firstUser()->mapPosition[GAME_MODE_COMPETITION].destination;
+        });
+        if (!playToGameOver(window))
+            return;
+        onStage([&] {
+            rounds = set()->getRoundsPerGame();
+            winners = set()->getWinnerCount();
+            for (int16_t i = 0; i < set()->getPlayerCount(); ++i) {
+                scores.push_back(set()->getPodium(i)->getScore());
+                earned.push_back(tally.score(*set(), i));
+                human.push_back(set()->getPlayer(i)->isHuman());
+            }
+        });
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(questionKept && endKept);
+    EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_EQ(human, (std::vector<bool>{true, false}));
+    // One question a round for each player, picked by the other; every first try of the
+    // keyboard player right; the podiums by the points for what the first tries were.
+    ASSERT_GT(rounds, 0);
+    EXPECT_EQ(picked, rounds);
+    EXPECT_EQ(typedRight, rounds);
+    EXPECT_EQ(FirstTryTally::at(tally.right, 0), rounds);
+    EXPECT_EQ(FirstTryTally::at(tally.wrong, 0), 0);
+    EXPECT_EQ(FirstTryTally::at(tally.right, 1) + FirstTryTally::at(tally.wrong, 1), rounds);
+    EXPECT_EQ(scores, earned);
+    EXPECT_GE(scores[0], scores[1]);
+    EXPECT_GE(winners, 1);
+    readSavedUsers([&](UserList& users) {
+        ASSERT_EQ(users.userCount(), 1);
+        User* robin = users.getUserAt(0);
+        EXPECT_STREQ(robin->getName(), "Robin");
+        EXPECT_EQ(robin->gameMode, GAME_MODE_COMPETITION);
+        EXPECT_EQ(robin->getCurrentPack(), chosenPack);
+        EXPECT_EQ(robin->competitionArrangement, User::COMPUTER_OPPONENTS);
+        EXPECT_EQ(robin->bestScore[GAME_MODE_COMPETITION], scores[0]);
+        EXPECT_EQ(robin->mapPosition[GAME_MODE_COMPETITION].step, 1); // the scenery moved on
+        // The winner's prize of the destination played at, at one of its levels.
+        bool prize = false;
+        for (int32_t level = 0; level < 3; ++level)
+            prize = prize || robin->hasAward(destination, level);
+        EXPECT_TRUE(prize);
+        const UserPackInfo* info = robin->findPackInfo(chosenPack);
+        ASSERT_NE(info, nullptr);
+        EXPECT_GE(info->getSeenCount().seen, rounds);
+    });
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// The first tries of a game, player by player, as the answer states judge them: counted on
+// the stage thread as the pause after a first answer begins, by the state that pause is to
+// open (the explanation after a right answer, the consolation after a wrong one). A whole
+// game's test compares the podiums with them.
+#pragma once
+
+#include "game/flow/events/EMContext.h"
+#include "game/flow/play/Podium.h"
+#include "game/flow/play/QuestionStates.h"
+#include "game/flow/play/Set.h"
+
+#include <map>
+
+struct FirstTryTally {
+    std::map<int16_t, int32_t> right, wrong;
+
+    // Called at every state entry of the Set's game.
+    void stateEntered(const Set& set) {
+        EMContext* context = set.getContext();
+        EMState* current = context != nullptr ? context->getLevels().getCurrent(0) : nullptr;
+        EMState* pause =
+            context != nullptr ? context->getState(set.pauseAfterSelectionState()) : nullptr;
+        if (current == pause && current != nullptr && previous_ != current &&
+            previous_ == context->getState(set.answerFirstTryState())) {
+            const int32_t next = static_cast<PauseAfterSelectionState*>(pause)->getNextStateId();
+            ++(next == set.explanationState() ? right : wrong)[set.getCurrentPlayerIndex()];
+        }
+        previous_ = current;
+    }
+    // The score the podium's points give the player's first tries.
+    int32_t score(const Set& set, int16_t player) const {
+        const Podium* podium = set.getPodium(player);
+        return at(right, player) * podium->getPoints(Podium::RIGHT_FIRST_TRY) +
+               at(wrong, player) * podium->getPoints(Podium::WRONG_FIRST_TRY);
+    }
+    static int32_t at(const std::map<int16_t, int32_t>& counts, int16_t player) {
+        const auto found = counts.find(player);
+        return found != counts.end() ? found->second : 0;
+    }
+
+  private:
+    EMState* previous_ = nullptr;
+};
