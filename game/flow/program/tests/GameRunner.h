@@ -10,6 +10,8 @@
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/mm/sound/MMLogicalSoundChannel.h"
+#include "framework/mm/stage/MMPictureVisual.h"
+#include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/uu/UUFileSystem.h"
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
@@ -32,8 +34,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +125,51 @@ inline int32_t currentStateId(int32_t level = 0) {
         if (current == context->getState(id))
             return id;
     return -1;
+}
+// The shown visuals of the stage's top enclosure. Stage thread.
+inline std::vector<MMVisual*> shownVisuals() {
+    std::vector<MMVisual*> shown;
+    TheApplication* application = TheApplication::get();
+    MMTopEnclosure* top =
+        application != nullptr ? application->getStage()->getTopEnclosure() : nullptr;
+    if (top != nullptr)
+        for (MMVisual* visual : top->getVisuals())
+            if (visual->isShown())
+                shown.push_back(visual);
+    return shown;
+}
+// Whether a picture shown on the visual's layer or above it overlaps it: what the visual
+// draws is hidden there. Stage thread.
+inline bool coveredByAPicture(const MMVisual* visual) {
+    for (MMVisual* other : shownVisuals()) {
+        MMRect overlap = other->getBoundsRect();
+        overlap.intersect(visual->getBoundsRect());
+        if (other != visual && dynamic_cast<MMPictureVisual*>(other) != nullptr &&
+            other->getLayer() >= visual->getLayer() && !overlap.isEmpty())
+            return true;
+    }
+    return false;
+}
+// How many shown visuals lie under a picture that fills the whole stage (a backdrop above
+// them), so that none of them can be seen. Stage thread.
+inline int32_t hiddenUnderABackdrop() {
+    const std::vector<MMVisual*> shown = shownVisuals();
+    int32_t top = INT32_MIN;
+    for (MMVisual* visual : shown) {
+        const MMRect bounds = visual->getBoundsRect();
+        if (dynamic_cast<MMPictureVisual*>(visual) != nullptr && bounds.left <= 0 &&
+            bounds.top <= 0 && bounds.right >= 640 && bounds.bottom >= 480)
+            top = std::max(top, visual->getLayer());
+    }
+    int32_t hidden = 0;
+    for (MMVisual* visual : shown) {
+        const MMRect bounds = visual->getBoundsRect();
+        const bool wholeStage =
+            bounds.left <= 0 && bounds.top <= 0 && bounds.right >= 640 && bounds.bottom >= 480;
+        if (!wholeStage && !bounds.isEmpty() && visual->getLayer() <= top)
+            ++hidden;
+    }
+    return hidden;
 }
 inline User* firstUser() {
     return GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;

@@ -82,6 +82,21 @@ template <typename Scene> class WatchedScene : public Scene {
     }
 };
 
+// Whether a picture hides part of the question on show or of its answers. Stage thread.
+inline bool questionCovered(const QuestionDisplayMolecule* display) {
+    if (display == nullptr || coveredByAPicture(display->getQuestionBox()))
+        return display != nullptr;
+    for (int16_t i = 0; i < display->getCount(); ++i)
+        if (coveredByAPicture(display->getAnswerBox(i)))
+            return true;
+    return false;
+}
+
+// Whether the button is shown with a picture over part of it. Stage thread.
+inline bool buttonCovered(const ButtonMolecule* button) {
+    return button != nullptr && button->getState() != 0 && coveredByAPicture(button->getVisual());
+}
+
 class WholeGameRun : public GameRunTest {
   protected:
     // The folder of the frames, frames/<mode>/.

@@ -7,6 +7,7 @@
 // frames/challenge/ of the build folder.
 #include "game/content/players/Player.h"
 #include "game/content/questions/UserPackInfo.h"
+#include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/play/tests/FirstTryTally.h"
@@ -81,6 +82,12 @@ class ChallengeWholeGameTest : public WholeGameRun {
             if (seen.humanTurn && (first || seen.state == Id::ANSWER_AGAIN) &&
                 (seen.question != answered || seen.state != answeredIn) && seen.right >= 0) {
                 if (!questionKept) {
+                    onStage([this] {
+                        questionCovered = gamerun::questionCovered(set()->getQuestionDisplay()) ||
+                                          buttonCovered(set()->getNewQuestionButton());
+                        timeCovered = coveredByAPicture(set()->getTimeDisplay()->getVisual());
+                        hidden = hiddenUnderABackdrop();
+                    });
                     keep(window, "question");
                     questionKept = true;
                 }
@@ -105,6 +112,8 @@ class ChallengeWholeGameTest : public WholeGameRun {
     FirstTryTally tally;
     int32_t typedRight = 0, typedWrong = 0;
     bool questionKept = false, endKept = false;
+    bool questionCovered = true, timeCovered = true;
+    int32_t hidden = -1;
 };
 
 TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsToTheCredits) {
@@ -113,6 +122,7 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     int32_t arrangement = -1, crisisIndex = -1;
     std::vector<int32_t> scores, earned;
     std::vector<bool> human;
+    bool playAgainShown = false;
     const int result = runGame([&](HWND window) {
         if (!signInNewPlayer(window, "Robin") ||
             !chooseModeAndPack(window, GAME_MODE_CHALLENGE, FIRST_PACK))
@@ -122,6 +132,8 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
             !playToGameOver(window))
             return;
         onStage([&] {
+            playAgainShown = set()->getPlayAgainButton()->getState() != 0 &&
+                             !buttonCovered(set()->getPlayAgainButton());
             arrangement = ChallengeSet::arrangement();
             crisisIndex = firstUser()->crisisIndex;
             for (int16_t i = 0; i < set()->getPlayerCount(); ++i) {
@@ -136,6 +148,12 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(questionKept && endKept);
+    // The question, its answers and the seconds left hidden by no picture of the screen,
+    // nothing of the screen under the scenery's backdrop.
+    EXPECT_FALSE(questionCovered);
+    EXPECT_FALSE(timeCovered);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(playAgainShown); // at the game's end, clear of the podiums
     EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
     ASSERT_EQ(scores.size(), 3u);
     EXPECT_EQ(human, (std::vector<bool>{true, false, false}));

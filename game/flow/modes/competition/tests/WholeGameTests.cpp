@@ -101,6 +101,11 @@ class CompetitionWholeGameTest : public WholeGameRun {
             }
             if (seen.key >= 0) {
                 if (seen.state == Id::ANSWER_FIRST && !questionKept) {
+                    onStage([this] {
+                        questionCovered = gamerun::questionCovered(set()->getQuestionDisplay()) ||
+                                          buttonCovered(set()->getNewQuestionButton());
+                        hidden = hiddenUnderABackdrop();
+                    });
                     keep(window, "question");
                     questionKept = true;
                 }
@@ -130,7 +135,8 @@ class CompetitionWholeGameTest : public WholeGameRun {
 
     FirstTryTally tally;
     int32_t typedRight = 0, picked = 0;
-    bool questionKept = false, endKept = false;
+    bool questionKept = false, endKept = false, questionCovered = true;
+    int32_t hidden = -1;
 };
 
 TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMachineServesAPrize) {
@@ -139,6 +145,7 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     int32_t arrangement = -1, rounds = -1, destination = -1, winners = -1;
     std::vector<int32_t> scores, earned;
     std::vector<bool> human;
+    bool playAgainShown = false;
     const int result = runGame([&](HWND window) {
         if (!signInNewPlayer(window, "Robin") ||
             !chooseModeAndPack(window, GAME_MODE_COMPETITION, THIRD_PACK))
@@ -153,6 +160,8 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
         if (!playToGameOver(window))
             return;
         onStage([&] {
+            playAgainShown = set()->getPlayAgainButton()->getState() != 0 &&
+                             !buttonCovered(set()->getPlayAgainButton());
             rounds = set()->getRoundsPerGame();
             winners = set()->getWinnerCount();
             for (int16_t i = 0; i < set()->getPlayerCount(); ++i) {
@@ -167,6 +176,11 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(questionKept && endKept);
+    // The question and its answers hidden by no picture of the screen, nothing of the screen
+    // under the scenery's backdrop.
+    EXPECT_FALSE(questionCovered);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(playAgainShown); // at the game's end, clear of the podiums
     EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
     ASSERT_EQ(scores.size(), 2u);
     EXPECT_EQ(human, (std::vector<bool>{true, false}));

@@ -83,7 +83,8 @@ class WholeGameTest : public WholeGameRun {
 
 TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFileKeepsIt) {
     uint32_t chosenPack = 0;
-    bool packChanged = false, questionShown = false;
+    bool packChanged = false, questionShown = false, questionCovered = true;
+    int32_t hidden = -1;
     int32_t modeChosen = -1, stepAtTheMap = -1, scoreAtTheMap = -1;
     const int result = runGame([&](HWND window) {
         if (!signInNewPlayer(window, "Robin"))
@@ -110,6 +111,11 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
             return;
         settle();
         questionShown = showsQuestion(window);
+        onStage([&] {
+            questionCovered =
+                gamerun::questionCovered(display()) || buttonCovered(set()->getNewQuestionButton());
+            hidden = hiddenUnderABackdrop();
+        });
         keep(window, "question");
         if (!answer(window, false))
             return;
@@ -142,6 +148,8 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     EXPECT_EQ(modeChosen, GAME_MODE_TRADITIONAL);
     EXPECT_TRUE(packChanged);
     EXPECT_TRUE(questionShown);
+    EXPECT_FALSE(questionCovered); // nor its button, by no picture of the screen
+    EXPECT_EQ(hidden, 0);          // nothing of the screen under the scenery's backdrop
     EXPECT_EQ(stepAtTheMap, 1);
     EXPECT_EQ(scoreAtTheMap, 20); // nothing for the second try, 10 for each first one
     readSavedUsers([&](UserList& users) {
