@@ -48,11 +48,22 @@ class CompetitionWholeGameTest : public WholeGameRun {
         return scene != nullptr ? static_cast<CompetitionSet*>(scene->getSet()) : nullptr;
     }
 
-    // The button of the vending layout that drops the prize; stage thread.
-    static MMRect vendingButton() {
+    // The button of the vending layout that drops the prize, and its bounds; stage thread.
+    static ButtonMolecule* vendingButtonMolecule() {
         auto* vanState =
             static_cast<CompetitionVendingBaseState*>(currentContext()->getState(Id::VAN_DRIVE_UP));
-        return buttonRect(vanState->getVendingSet()->getLayout(), EVENT_VENDING_SKIP, 0);
+        ScreenLayout* layout = vanState->getVendingSet()->getLayout();
+        ButtonMolecule* button = nullptr;
+        return layout != nullptr && layout->findButtonWithValue(EVENT_VENDING_SKIP, 0, button)
+                   ? button
+                   : nullptr;
+    }
+    static const MMVisual* vendingVisual() {
+        ButtonMolecule* button = vendingButtonMolecule();
+        return button != nullptr ? button->getVisual() : nullptr;
+    }
+    static MMRect vendingButton() {
+        return vendingVisual() != nullptr ? vendingVisual()->getBoundsRect() : MMRect();
     }
 
     // What the driver looks at between two steps: the key to type for the keyboard player,
@@ -85,17 +96,28 @@ class CompetitionWholeGameTest : public WholeGameRun {
     // is to type once the lines or answers take clicks. The first question and the vending
     // machine are kept.
     bool playToGameOver(HWND window) {
-        for (int i = 0; i < 12000; ++i) { // 10 minutes of the stage clock
+        for (int i = 0; i < 12000 && !stageLost; ++i) { // 10 minutes of the stage clock
             const Seen seen = look();
             if (seen.state == Id::GAME_OVER)
                 return true;
             if (seen.state == Id::VENDING_1) {
                 // The winner at this keyboard presses the machine's button.
                 settle();
-                if (!endKept)
+                if (!endKept) {
+                    const MMRect button = read<MMRect>(&vendingButton, MMRect());
+                    vendingButtonClear = button.left >= 0 && button.right <= 640 &&
+                                         button.top >= 0 && button.bottom <= 480 &&
+                                         !read<bool>(
+                                             [] {
+                                                 return vendingVisual() == nullptr ||
+                                                        coveredByAPicture(vendingVisual());
+                                             },
+                                             true);
                     keep(window, "end");
+                }
                 endKept = true;
-                if (!clickOn(window, &vendingButton, "the vending machine's button"))
+                if (!clickOn(window, &vendingButton, "the vending machine's button") ||
+                    !waitFor([] { return currentStateId() != Id::VENDING_1; }, "the prize"))
                     return false;
                 continue;
             }
@@ -136,6 +158,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
     FirstTryTally tally;
     int32_t typedRight = 0, picked = 0;
     bool questionKept = false, endKept = false, questionCovered = true;
+    bool vendingButtonClear = false;
     int32_t hidden = -1;
 };
 
@@ -180,7 +203,8 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     // under the scenery's backdrop.
     EXPECT_FALSE(questionCovered);
     EXPECT_EQ(hidden, 0);
-    EXPECT_TRUE(playAgainShown); // at the game's end, clear of the podiums
+    EXPECT_TRUE(playAgainShown);     // at the game's end, clear of the podiums
+    EXPECT_TRUE(vendingButtonClear); // wholly on the stage, under no picture
     EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
     ASSERT_EQ(scores.size(), 2u);
     EXPECT_EQ(human, (std::vector<bool>{true, false}));
