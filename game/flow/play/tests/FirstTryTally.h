@@ -8,11 +8,29 @@
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/QuestionStates.h"
 #include "game/flow/play/Set.h"
+#include "game/flow/play/tests/GameSceneFixture.h"
 
 #include <map>
 
 struct FirstTryTally {
     std::map<int16_t, int32_t> right, wrong;
+
+    ~FirstTryTally() {
+        if (watching() == this)
+            watching() = nullptr;
+    }
+    // The stage builds the mode's scene watched, its every state entry counted here.
+    template <typename GameScene> void watch(Stage::SceneIndex index) {
+        watching() = this;
+        Stage::setSceneMaker(index, [](Stage* stage) -> MMScene* {
+            auto* scene = new gametest::WatchedScene<GameScene>(stage);
+            scene->entered = [scene] {
+                if (watching() != nullptr)
+                    watching()->stateEntered(*scene->getSet());
+            };
+            return scene;
+        });
+    }
 
     // Called at every state entry of the Set's game.
     void stateEntered(const Set& set) {
@@ -39,5 +57,10 @@ struct FirstTryTally {
     }
 
   private:
+    static FirstTryTally*& watching() {
+        static FirstTryTally* tally = nullptr;
+        return tally;
+    }
+
     EMState* previous_ = nullptr;
 };

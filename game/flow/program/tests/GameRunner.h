@@ -45,9 +45,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace gamerun {
@@ -202,6 +204,11 @@ class GameRunTest : public ::testing::Test {
         volumes = std::make_shared<FakeVolumes>();
         volumes->mounted.push_back({disc.string() + "/", "ZVG2", "iso9660", DRIVE_CDROM});
         VolumeProvider::install(volumes);
+        for (const char* name : {"XDG_RUNTIME_DIR", "ZENTRIVO_DATA"}) {
+            const char* old = std::getenv(name);
+            settings.emplace_back(name,
+                                  old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        }
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("ZENTRIVO_DATA", data.c_str(), 1);
         names = {tag + ".mms", tag + ".mmp", tag + ".mma"};
@@ -229,7 +236,12 @@ class GameRunTest : public ::testing::Test {
             fs::remove_all(path);
         IntroPerformers::install(nullptr);
         VolumeProvider::install(nullptr);
-        unsetenv("ZENTRIVO_DATA");
+        // The test program's own folders again, for the tests after this one.
+        for (const auto& [name, value] : settings)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         StringTable::install({});
         TheApplication::setStageClock({});
         MMLogicalSoundChannel::useClock(nullptr);
@@ -487,6 +499,7 @@ class GameRunTest : public ::testing::Test {
     std::vector<std::string> failures;
 
   private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> settings;
     // On any thread but the test's and the driver's: the stage thread reading its clock.
     void runProbe() {
         const std::thread::id self = std::this_thread::get_id();

@@ -66,22 +66,6 @@ inline int16_t shownAnswer(const QuestionDisplayMolecule* display, bool right) {
     return -1;
 }
 
-// What a watched game scene calls at every state entry, on the stage thread.
-inline std::function<void(MMScene*)>& stateEntryWatcher() {
-    static std::function<void(MMScene*)> watcher;
-    return watcher;
-}
-// The game scene that tells the watcher of every state entry.
-template <typename Scene> class WatchedScene : public Scene {
-  public:
-    using Scene::Scene;
-    void endWaitCursor() override {
-        Scene::endWaitCursor();
-        if (stateEntryWatcher())
-            stateEntryWatcher()(this);
-    }
-};
-
 // Whether a picture hides part of the question on show or of its answers. Stage thread.
 inline bool questionCovered(const QuestionDisplayMolecule* display) {
     if (display == nullptr || coveredByAPicture(display->getQuestionBox()))
@@ -110,7 +94,6 @@ class WholeGameRun : public GameRunTest {
         installScene<SetupScene>(Stage::SETUP_SCENE);
     }
     void TearDown() override {
-        stateEntryWatcher() = nullptr;
         uninstallViewLayouts();
         GameRunTest::TearDown();
     }

@@ -24,12 +24,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
     ChallengeWholeGameTest() : WholeGameRun("challenge") {}
     void SetUp() override {
         WholeGameRun::SetUp();
-        Stage::setSceneMaker(Stage::CHALLENGE_SCENE, [](Stage* stage) -> MMScene* {
-            return new WatchedScene<ChallengeScene>(stage);
-        });
-        stateEntryWatcher() = [this](MMScene* scene) {
-            tally.stateEntered(*static_cast<ChallengeScene*>(scene)->getSet());
-        };
+        tally.watch<ChallengeScene>(Stage::CHALLENGE_SCENE);
     }
 
     static ChallengeSet* set() {

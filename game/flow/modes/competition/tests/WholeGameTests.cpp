@@ -35,12 +35,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
     CompetitionWholeGameTest() : WholeGameRun("competition") {}
     void SetUp() override {
         WholeGameRun::SetUp();
-        Stage::setSceneMaker(Stage::COMPETITION_SCENE, [](Stage* stage) -> MMScene* {
-            return new WatchedScene<CompetitionScene>(stage);
-        });
-        stateEntryWatcher() = [this](MMScene* scene) {
-            tally.stateEntered(*static_cast<CompetitionScene*>(scene)->getSet());
-        };
+        tally.watch<CompetitionScene>(Stage::COMPETITION_SCENE);
     }
 
     static CompetitionSet* set() {
