@@ -302,13 +302,16 @@ class GameRunTest : public ::testing::Test {
 
     // Runs the probe on the stage thread, as its next cycle reads the clock, so that the
     // game's objects are read between two of its steps; false when no cycle came (the game
-    // has ended).
+    // has ended or hangs: every later probe and wait then fails at once).
     bool onStage(const std::function<void()>& probe) {
+        if (stageLost)
+            return false;
         std::unique_lock<std::mutex> hold(probeLock);
         pendingProbe = &probe;
         const bool ran = probeDone.wait_for(hold, std::chrono::seconds(5),
                                             [this] { return pendingProbe == nullptr; });
         pendingProbe = nullptr;
+        stageLost = !ran;
         return ran;
     }
     // The value the reader gives on the stage thread; the fallback when the game has ended.
@@ -333,7 +336,7 @@ class GameRunTest : public ::testing::Test {
     // thread, holds; else the game is asked to quit.
     bool waitFor(const std::function<bool()>& condition, const std::string& what,
                  uint32_t stepMs = 10) {
-        for (uint32_t waited = 0; waited < 60000; waited += stepMs) {
+        for (uint32_t waited = 0; waited < 60000 && !stageLost; waited += stepMs) {
             if (read<bool>(condition, false))
                 return true;
             step(stepMs);
@@ -351,7 +354,7 @@ class GameRunTest : public ::testing::Test {
         return waitFor([id] { return currentStateId() == id; }, what, stepMs);
     }
     bool fail(const std::string& what) {
-        failures.push_back("never reached " + what);
+        failures.push_back("never reached " + what + (stageLost ? " (the stage stopped)" : ""));
         if (TheApplication* application = TheApplication::get())
             application->quit();
         return false;
@@ -497,6 +500,8 @@ class GameRunTest : public ::testing::Test {
     std::atomic<uint32_t> clock{1000};
     std::vector<fs::path> made;
     std::vector<std::string> failures;
+    // Set when the stage thread ran no probe for 5 s: it has ended or hangs.
+    std::atomic<bool> stageLost{false};
 
   private:
     std::vector<std::pair<std::string, std::optional<std::string>>> settings;

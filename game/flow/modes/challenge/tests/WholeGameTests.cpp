@@ -64,7 +64,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
     bool playToGameOver(HWND window) {
         uint32_t answered = 0;
         int32_t answeredIn = -1;
-        for (int i = 0; i < 12000; ++i) { // 10 minutes of the stage clock
+        for (int i = 0; i < 12000 && !stageLost; ++i) { // 10 minutes of the stage clock
             const Seen seen = look();
             if (seen.state == Id::GAME_OVER)
                 return true;
