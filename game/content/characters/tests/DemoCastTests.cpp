@@ -1,6 +1,6 @@
 // The demo edition's cast as the build made it: every character loads with every
-// performance the game asks of it, and the host speaks its greeting with the mouth
-// following the line's own lip-sync levels.
+// performance the game asks of it, shows its figure whatever it performs first, and the host
+// speaks its greeting with the mouth following the line's own lip-sync levels.
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/CharacterPerformance.h"
@@ -121,6 +121,41 @@ TEST_F(DemoCast, TheHostSpeaksItsGreetingWithTheMouthInStep) {
     for (int8_t level : levels.levels())
         loudest = std::max(loudest, LipsAnimationThread::shapeForLevel(level));
     EXPECT_LE(*std::max_element(shapes.begin(), shapes.end()), loudest);
+}
+
+// A scene makes the base animations anew, and its first performance may start before their
+// rest frame has shown: whatever label plays first, the figure and its mouth stand there,
+// and they stay when the performance is cut.
+TEST_F(DemoCast, EveryPerformanceFromANewSceneShowsTheFigureAndLeavesItAtRest) {
+    auto shows = [](const PauseNotifyAnimation& base, int32_t channel) {
+        const auto* visual = static_cast<const MMPictureVisual*>(base.getChannelVisual(channel));
+        return visual->getState() == 1 && visual->getPicture().getId() != -1;
+    };
+    auto hidden = [](const PauseNotifyAnimation& base, int32_t channel) {
+        return base.getChannelVisual(channel)->getState() == 0;
+    };
+    constexpr int32_t kBody = 0, kMouth = 6;
+    for (int32_t id = 0; id < manager->getCount(); ++id) {
+        Character& character = *manager->getCharacter(id);
+        for (int32_t number = 0; number < 312; ++number) {
+            const CharacterPerformance* record = character.getPerformance(number);
+            if (record == nullptr || record->getAnimationScript() != -1)
+                continue;
+            SCOPED_TRACE(testing::Message() << "character " << id << ", performance " << number);
+            manager->loadBaseAnimations(&scene);
+            const PauseNotifyAnimation& base = *character.getBaseAnimation();
+            character.perform(number);
+            for (int i = 0; i < 40; ++i) {
+                run(1);
+                ASSERT_TRUE(shows(base, kBody)) << "cycle " << i;
+                ASSERT_TRUE(hidden(base, kMouth) || shows(base, kMouth)) << "cycle " << i;
+            }
+            character.stopPerformance();
+            run(5);
+            EXPECT_TRUE(shows(base, kBody));
+            EXPECT_TRUE(shows(base, kMouth));
+        }
+    }
 }
 
 } // namespace
