@@ -7,13 +7,12 @@
 
 #include "tools/rescomp/ContentError.h"
 
+#include "game/content/records/RecordKinds.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// PictureRef: a picture of the collection, stored as a script reference is (an i16, index + 1).
-enum class FieldType { U16, I16, I32, Text, Point, Rect, ScriptRef, PictureId, SoundId, PictureRef };
 
 struct FieldValue {
     FieldType type = FieldType::U16;

@@ -3,6 +3,8 @@
 #include "tools/rescomp/ScreenControls.h"
 
 #include "game/content/characters/DemandedPerformances.h"
+#include "game/content/records/RecordFields.h"
+#include "game/content/records/RecordKinds.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,439 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct FieldRule {
-    uint16_t field;
-    int minRows;               // 0: optional
-    int maxRows;               // 1: a field; more: a list
-    std::vector<FieldType> types;
-    const char* targetKind;    // for script references: the kind they must name, or nullptr
-};
-
-struct KindRules {
-    const char* kind;
-    std::vector<FieldRule> fields;
-};
-
-
-// The target of a text that names one of the bundle's picture fonts.
-constexpr const char* FONT_NAME = "font name";
-
-std::vector<FieldRule> setupRules() {
-    std::vector<FieldRule> fields;
-    for (uint16_t key = 0; key <= 16; ++key)
-        fields.push_back({key, key == 12 || key == 14 ? 0 : 1, 1, {FieldType::ScriptRef}, "screen-layout"});
-    fields.push_back({17, 0, 1, {FieldType::U16}, nullptr});
-    fields.push_back({18, 1, 1, {FieldType::Text}, nullptr});
-    fields.push_back({19, 1, 1, {FieldType::Text}, nullptr});
-    return fields;
-}
-
-// The records the game reads, by kind.
-const std::vector<KindRules>& rules() {
-    const std::vector<FieldType> picture = {FieldType::PictureId, FieldType::I32};
-    const std::vector<FieldType> sound = {FieldType::SoundId, FieldType::I32};
-    const std::vector<FieldType> font = {FieldType::Text};
-    const std::vector<FieldType> number = {FieldType::U16, FieldType::I16};
-    static const std::vector<KindRules> table = {
-        {"edition", {{0, 1, 1, {FieldType::U16}, nullptr}}},
-        {"font",
-         {{0, 1, 1, {FieldType::Text}, nullptr},
-          {1, 1, 1, {FieldType::PictureId, FieldType::I32}, nullptr},
-          {2, 1, 1, {FieldType::PictureId, FieldType::I32}, nullptr},
-          {3, 1, 1, {FieldType::U16}, nullptr},
-          {4, 0, 1, {FieldType::U16}, nullptr},
-          {5, 0, 1, {FieldType::U16}, nullptr},
-          {6, 0, 1, {FieldType::PictureId, FieldType::I32}, nullptr},
-          {7, 0, 1, {FieldType::U16}, nullptr}}},
-        {"font-list", {{0, 1, 1000, {FieldType::ScriptRef}, "font"}}},
-        {"users",
-         {{0, 1, 1, {FieldType::Text}, nullptr},
-          {1, 1, 1000, {FieldType::Text}, nullptr},
-          {2, 1, 1000, {FieldType::U16}, nullptr},
-          {3, 1, 1000, {FieldType::U16}, nullptr},
-          {4, 1, 1000, {FieldType::U16}, nullptr}}},
-        {"screen-names", {{0, 1, 1000, {FieldType::Text}, nullptr}}},
-        {"pack-folder", {{0, 1, 1, {FieldType::Text}, nullptr}}},
-        {"pack-header",
-         {{0, 1, 1, {FieldType::U16}, nullptr},
-          {1, 1, 1, {FieldType::PictureId}, nullptr},
-          {2, 1, 1, {FieldType::PictureId}, nullptr},
-          {3, 1, 1, {FieldType::PictureId}, nullptr},
-          {4, 1, 1, {FieldType::Point}, nullptr},
-          {5, 0, 1, {FieldType::ScriptRef}, nullptr},
-          {6, 0, 1, {FieldType::U16}, nullptr},
-          {7, 1, 1, {FieldType::ScriptRef}, "category"},
-          {8, 1, 20, {FieldType::ScriptRef}, "category"}}},
-        {"category",
-         {{0, 1, 1, {FieldType::PictureId, FieldType::I32}, nullptr},
-          {1, 6, 6, {FieldType::ScriptRef}, "ai-profile"},
-          {2, 0, 256, {FieldType::ScriptRef}, "question"},
-          {3, 0, 256, {FieldType::U16}, nullptr}}},
-        {"ai-profile",
-         {{0, 1, 1, {FieldType::I32}, nullptr},
-          {1, 1, 1, {FieldType::U16}, nullptr},
-          {2, 1, 1, {FieldType::Point}, nullptr}}},
-        {"question",
-         {{0, 1, 1, {FieldType::ScriptRef}, "text"},
-          {1, 0, 1, {FieldType::ScriptRef}, "text"},
-          {2, 1, 4, {FieldType::ScriptRef}, "text"}}},
-        {"text", {{0, 1, 1, {FieldType::Text}, nullptr}, {1, 0, 1, {FieldType::SoundId, FieldType::I32}, nullptr}}},
-        {"character-editions", {{0, 1, 1000, {FieldType::ScriptRef}, "character-list"}}},
-        {"character-list",
-         {{0, 1, 1, {FieldType::ScriptRef}, "character"}, {1, 0, 1000, {FieldType::ScriptRef}, "character"}}},
-        {"character",
-         {{0, 1, 1, {FieldType::I32, FieldType::U16}, nullptr},
-          {1, 0, 1, {FieldType::Text}, nullptr},
-          {2, 1, 1, {FieldType::ScriptRef}, nullptr},
-          {3, 0, 1, {FieldType::I32, FieldType::U16}, nullptr},
-          {4, 0, 1, {FieldType::Point}, nullptr},
-          {5, 0, 1000, {FieldType::ScriptRef}, "performance"}}},
-        {"performance",
-         {{0, 1, 1, {FieldType::I32, FieldType::U16}, nullptr},
-          {1, 0, 1, {FieldType::ScriptRef}, "performance"},
-          {2, 0, 1, {FieldType::I32, FieldType::U16}, nullptr},
-          {3, 0, 1, {FieldType::ScriptRef}, nullptr},
-          {4, 0, 1, {FieldType::U16}, nullptr},
-          {5, 0, 1, {FieldType::U16}, nullptr},
-          {6, 0, 1, {FieldType::U16}, nullptr},
-          {7, 0, 1, {FieldType::I32, FieldType::U16}, nullptr},
-          {8, 0, 1000, {FieldType::SoundId, FieldType::I32}, nullptr},
-          {9, 0, 1000, {FieldType::U16, FieldType::I16}, nullptr}}},
-        // The widgets' records.
-        {"picture",
-         {{0, 1, 1, picture, nullptr},
-          {1, 1, 1, {FieldType::Point}, nullptr},
-          {2, 1, 1, {FieldType::I32}, nullptr}}},
-        {"button",
-         {{0, 0, 1, {FieldType::ScriptRef}, "button"},
-          {1, 0, 1, {FieldType::Point}, nullptr},
-          {2, 0, 1, picture, nullptr},
-          {3, 0, 1, {FieldType::Point}, nullptr},
-          {4, 0, 1, {FieldType::I32}, nullptr},
-          {5, 0, 1, {FieldType::I32}, nullptr},
-          {6, 0, 1, {FieldType::I32}, nullptr},
-          {7, 0, 1, picture, nullptr},
-          {8, 0, 1, {FieldType::Point}, nullptr},
-          {9, 0, 1, picture, nullptr},
-          {10, 0, 1, {FieldType::Point}, nullptr},
-          {11, 0, 1, picture, nullptr},
-          {12, 0, 1, {FieldType::Point}, nullptr},
-          // A selected overlay, or a list arrow's repeat {delay, interval}.
-          {13, 0, 1, {FieldType::PictureId, FieldType::I32, FieldType::Point}, nullptr},
-          {14, 0, 1, {FieldType::Point}, nullptr},
-          {15, 0, 1, picture, nullptr},
-          {16, 0, 1, {FieldType::Point}, nullptr},
-          {17, 0, 1, sound, nullptr},
-          {18, 0, 1, sound, nullptr},
-          {19, 0, 1, sound, nullptr},
-          {20, 0, 1, sound, nullptr},
-          {21, 0, 1, {FieldType::I16, FieldType::U16}, nullptr},
-          {22, 0, 1, {FieldType::I32}, nullptr},
-          {23, 0, 1, {FieldType::I32}, nullptr},
-          {24, 0, 1, {FieldType::I32}, nullptr}}},
-        {"radio-group", {{0, 1, 1000, {FieldType::ScriptRef}, "button"}}},
-        {"text-box",
-         {{0, 1, 1, font, FONT_NAME},
-          {1, 1, 1, {FieldType::I32}, nullptr},
-          {2, 1, 1, {FieldType::Rect}, nullptr},
-          {3, 0, 1, {FieldType::I32}, nullptr},
-          {4, 0, 1, {FieldType::Text}, nullptr},
-          {5, 0, 1, {FieldType::I32}, nullptr},
-          {6, 0, 1, {FieldType::I32}, nullptr},
-          {7, 0, 1, font, FONT_NAME},
-          {8, 0, 1, sound, nullptr},
-          {9, 0, 1000, {FieldType::Text}, nullptr},
-          // The box's id, by which the game's states find it.
-          {10, 0, 1, {FieldType::I32}, nullptr}}},
-        {"edit",
-         {{0, 1, 1, {FieldType::I32}, nullptr},
-          {1, 1, 1, font, FONT_NAME},
-          {2, 1, 1, {FieldType::I32}, nullptr},
-          {3, 1, 1, {FieldType::Rect}, nullptr},
-          {4, 1, 1, {FieldType::U16}, nullptr},
-          {5, 1, 1, sound, nullptr},
-          {6, 0, 1, {FieldType::ScriptRef}, "picture"},
-          {7, 0, 1, {FieldType::ScriptRef}, "picture"},
-          {8, 0, 1, {FieldType::I32}, nullptr},
-          {9, 0, 1, {FieldType::I32}, nullptr},
-          {10, 0, 1, {FieldType::U16, FieldType::I32, FieldType::Text}, nullptr},
-          {11, 0, 1, {FieldType::U16}, nullptr}}},
-        {"list",
-         {{0, 1, 1, {FieldType::ScriptRef}, "button"},
-          {1, 1, 1, {FieldType::ScriptRef}, "button"},
-          {2, 1, 1, {FieldType::Rect}, nullptr},
-          {3, 1, 1, {FieldType::U16}, nullptr},
-          {4, 1, 1, {FieldType::U16}, nullptr},
-          {5, 0, 1, picture, nullptr},
-          {6, 0, 1, picture, nullptr},
-          {7, 0, 1, sound, nullptr},
-          {8, 0, 1, sound, nullptr},
-          {9, 0, 1, {FieldType::U16}, nullptr},
-          {10, 0, 1, {FieldType::I32}, nullptr},
-          {11, 0, 1, font, FONT_NAME},
-          {12, 0, 1, font, FONT_NAME}}},
-        {"pop-up",
-         {{0, 1, 1, font, FONT_NAME},
-          {1, 0, 1, sound, nullptr},
-          {2, 0, 1, sound, nullptr},
-          {3, 1, 1, {FieldType::ScriptRef}, "picture"},
-          {7, 1, 1, {FieldType::ScriptRef}, "picture"},
-          {8, 1, 1, {FieldType::Rect}, nullptr}}},
-        {"question-display",
-         {{0, 1, 1, {FieldType::I32}, nullptr},
-          {1, 1, 1, {FieldType::Point}, nullptr},
-          {2, 1, 1, {FieldType::Rect}, nullptr},
-          {3, 1, 1, {FieldType::U16}, nullptr},
-          {4, 1, 1, {FieldType::U16}, nullptr},
-          {5, 1, 1, {FieldType::U16}, nullptr},
-          {6, 1, 1, font, FONT_NAME},
-          {7, 1, 1, font, FONT_NAME},
-          {8, 1, 1, font, FONT_NAME},
-          {9, 1, 1, font, FONT_NAME},
-          {10, 1, 1, font, FONT_NAME},
-          {11, 1, 1, font, FONT_NAME},
-          {12, 1, 1, font, FONT_NAME},
-          {13, 1, 1, {FieldType::Text}, nullptr},
-          {16, 1, 1, {FieldType::U16}, nullptr},
-          {17, 1, 1, {FieldType::U16}, nullptr},
-          {18, 1, 1, {FieldType::U16}, nullptr},
-          {19, 1, 1, sound, nullptr},
-          {20, 1, 1, sound, nullptr},
-          {21, 1, 1, sound, nullptr},
-          {22, 1, 1, sound, nullptr}}},
-        // Key 0 the layer base; the other keys name one widget record each (keys 1, 3 and 13
-        // only in their first row).
-        {"screen-layout",
-         {{0, 0, 1, {FieldType::I32}, nullptr},
-          {1, 0, 1, {FieldType::ScriptRef}, nullptr},
-          {2, 0, 1000, {FieldType::ScriptRef}, "picture"},
-          {3, 0, 1, {FieldType::ScriptRef}, "input-grabber"},
-          {4, 0, 1000, {FieldType::ScriptRef}, "button"},
-          {5, 0, 1000, {FieldType::ScriptRef}, "button"},
-          {6, 0, 1000, {FieldType::ScriptRef}, "radio-group"},
-          {7, 0, 1000, {FieldType::ScriptRef}, "text-box"},
-          {8, 0, 1000, {FieldType::ScriptRef}, "list"},
-          {9, 0, 1000, {FieldType::ScriptRef}, "edit"},
-          {10, 0, 1000, {FieldType::ScriptRef}, "event-animation"},
-          {11, 0, 1000, {FieldType::ScriptRef}, nullptr},
-          {12, 0, 1000, {FieldType::ScriptRef}, nullptr},
-          {13, 0, 1, {FieldType::ScriptRef}, "pop-up"}}},
-        // The rectangle, the layer, the event type and value; field 4 present: takes the focus.
-        {"input-grabber",
-         {{0, 1, 1, {FieldType::Rect}, nullptr},
-          {1, 0, 1, {FieldType::I32}, nullptr},
-          {2, 0, 1, {FieldType::I32}, nullptr},
-          {3, 0, 1, {FieldType::I32}, nullptr},
-          {4, 0, 1, {FieldType::U16}, nullptr}}},
-        {"event-animation", {{0, 1, 1, {FieldType::U16}, nullptr}, {1, 1, 1, {FieldType::ScriptRef}, nullptr}}},
-        // The set-up scene: one script per edition; in it the layouts of the set-up screen
-        // and its dialogs (keys 0 to 16; 12 and 14 those of network play), a value the game
-        // does not use, the web pages of the web button and of the download note.
-        {"setup-table", {{0, 1, 1000, {FieldType::ScriptRef}, "setup"}}},
-        {"setup", setupRules()},
-        // Rows 0 to 5: layout, splash picture, splash seconds, two logos (0 for none), introduction.
-        {"intro", {{0, 6, 6, {FieldType::ScriptRef, FieldType::U16, FieldType::I16}, nullptr}}},
-        {"intro-table", {{0, 1, 1000, {FieldType::ScriptRef}, "intro"}}},
-        // Field 0 rows 0 to 2: the first performance, a value of its own, the music (optional);
-        // lists 3 and 4: [id, delay] and [trigger, companion] pairs.
-        {"introduction",
-         {{0, 2, 3, {FieldType::I32, FieldType::SoundId}, nullptr},
-          {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {3, 0, 1000, {FieldType::I16}, nullptr},
-          {4, 0, 1000, {FieldType::I16}, nullptr}}},
-        // Field 0: the layout, then the music (optional); field 2: the seconds shown.
-        {"credits",
-         {{0, 1, 2, {FieldType::ScriptRef, FieldType::SoundId, FieldType::I32}, nullptr},
-          {2, 1, 1, {FieldType::U16}, nullptr}}},
-        {"credits-table", {{0, 1, 1000, {FieldType::ScriptRef}, "credits"}}},
-        // The game screen of the three modes: a podium for each of the four players, the
-        // screen's layout and question display, the encyclopedia page, the music list, the
-        // switchable picture and the picture of remote players; Traditional's projection
-        // screen, questions per round, rounds per game and bonus questions; the layouts of
-        // the confirm-quit, encyclopedia and award-cabinet dialogs; Competition's projection
-        // screen, confirm-quit dialog, vending record and rounds per game.
-        {"set",
-         {{0, 4, 4, {FieldType::ScriptRef}, "podium"},
-          {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {2, 1, 1, {FieldType::ScriptRef}, "question-display"},
-          {3, 0, 1, {FieldType::ScriptRef}, "projection-screen"},
-          {21, 0, 1, {FieldType::U16}, nullptr},
-          {22, 0, 1, {FieldType::U16}, nullptr},
-          {23, 0, 1, {FieldType::U16}, nullptr},
-          {4, 0, 1, {FieldType::ScriptRef}, "projection-screen"},
-          {5, 0, 1, {FieldType::ScriptRef}, "projection-screen"},
-          {26, 0, 1, {FieldType::ScriptRef}, "vending"},
-          {27, 0, 1, {FieldType::U16}, nullptr},
-          {6, 0, 1, {FieldType::Text}, nullptr},
-          {7, 0, 1, {FieldType::ScriptRef}, "music-list"},
-          {8, 0, 1, {FieldType::ScriptRef}, "switchable-picture"},
-          {9, 0, 1, picture, nullptr},
-          {14, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {15, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {20, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {13, 0, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {16, 0, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {17, 0, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {18, 0, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {19, 0, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {24, 0, 1, {FieldType::ScriptRef}, "text-box"},
-          {25, 0, 1, {FieldType::U16}, nullptr}}},
-        {"set-table", {{0, 1, 1000, {FieldType::ScriptRef}, "set"}}},
-        // The Competition's van and vending machine: the layout, the animation, the layer
-        // base, the prize's bottom centre, the prize time, the van's sound and wait.
-        {"vending",
-         {{0, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {1, 1, 1, {FieldType::ScriptRef}, "animation"},
-          {2, 1, 1, {FieldType::I32}, nullptr},
-          {3, 1, 1, {FieldType::Point}, nullptr},
-          {5, 1, 1, {FieldType::U16}, nullptr},
-          {7, 1, 1, sound, nullptr},
-          {8, 1, 1, {FieldType::U16}, nullptr}}},
-        // Points, the base, normal and highlighted layouts, the level animation's static and
-        // rising labels (levels 0 to 3), the thresholds of Traditional, Challenge and
-        // Competition (the first three used), the animation and its offset.
-        {"podium",
-         {{0, 1, 1, {FieldType::ScriptRef}, "podium-points"},
-          {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {2, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {3, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {4, 1, 1, number, nullptr},
-          {5, 1, 1, number, nullptr},
-          {6, 1, 1, number, nullptr},
-          {7, 1, 1, number, nullptr},
-          {8, 1, 1, number, nullptr},
-          {9, 1, 1, {FieldType::ScriptRef}, "podium-animation"},
-          {11, 1, 1, number, nullptr}}},
-        // The layer shift and the animation.
-        {"podium-animation", {{0, 1, 1, number, nullptr}, {1, 1, 1, {FieldType::ScriptRef}, "animation"}}},
-        // The background music of each game mode (the field number): the tracks in order.
-        {"music-list", {{0, 0, 1000, sound, nullptr}, {1, 0, 1000, sound, nullptr}, {2, 0, 1000, sound, nullptr}}},
-        // The picture record shown first, then the pictures the states switch to.
-        {"switchable-picture", {{0, 1, 1, {FieldType::ScriptRef}, "picture"}, {1, 0, 1000, picture, nullptr}}},
-        // Right and wrong first try, right and wrong bonus question.
-        {"podium-points",
-         {{0, 1, 1, {FieldType::U16}, nullptr},
-          {1, 1, 1, {FieldType::U16}, nullptr},
-          {2, 1, 1, {FieldType::U16}, nullptr},
-          {3, 1, 1, {FieldType::U16}, nullptr}}},
-        // An animation: its header (name, picture and sound channel counts, catch-up flag,
-        // enclosure layer), then its frames and what each frame does.
-        {"animation",
-         {{0, 1, 1, {FieldType::Text}, nullptr},
-          {1, 1, 1, {FieldType::U16}, nullptr},
-          {2, 1, 1, {FieldType::U16}, nullptr},
-          {3, 1, 1, {FieldType::U16}, nullptr},
-          {4, 0, 1, {FieldType::U16}, nullptr},
-          {5, 1, 100000, number, nullptr},
-          {6, 0, 100000, number, nullptr},
-          {7, 0, 100000, picture, nullptr},
-          {8, 0, 100000, number, nullptr},
-          {9, 0, 100000, sound, nullptr},
-          {10, 0, 100000, number, nullptr},
-          {11, 0, 100000, number, nullptr},
-          {12, 0, 100000, number, nullptr},
-          {13, 0, 100000, number, nullptr},
-          {15, 0, 100000, number, nullptr}}},
-        // The scenery: script 14 names one environment list per edition; a list holds the
-        // warp animation, its layer and up to 21 destinations (a user's award bits hold 21).
-        {"environment-editions", {{0, 1, 1000, {FieldType::ScriptRef}, "environment-list"}}},
-        {"environment-list",
-         {{0, 1, 1, {FieldType::ScriptRef}, "animation"},
-          {1, 1, 1, {FieldType::U16, FieldType::I16}, nullptr},
-          {3, 1, 21, {FieldType::ScriptRef}, "environment"}}},
-        // Five views, one per journey step; three prizes with as many cabinet pictures.
-        {"environment",
-         {{0, 1, 1, {FieldType::U16}, nullptr},
-          {1, 1, 1, {FieldType::ScriptRef}, "picture"},
-          {2, 1, 1, {FieldType::ScriptRef}, "animation"},
-          {3, 1, 1, {FieldType::ScriptRef}, "animation"},
-          {4, 1, 1, picture, nullptr},
-          {5, 1, 1, picture, nullptr},
-          {6, 1, 1, picture, nullptr},
-          {7, 1, 1, {FieldType::ScriptRef}, "picture"},
-          {8, 1, 1, {FieldType::ScriptRef}, "picture"},
-          {9, 1, 1, {FieldType::Rect}, nullptr},
-          {10, 1, 1, {FieldType::Rect}, nullptr},
-          {11, 5, 1000, {FieldType::ScriptRef}, "environment-view"},
-          {12, 3, 1000, picture, nullptr},
-          {13, 3, 1000, picture, nullptr},
-          {14, 0, 5, {FieldType::I32}, nullptr}}},
-        {"environment-view",
-         {{0, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {1, 1, 1, {FieldType::U16}, nullptr},
-          {2, 1, 1000, {FieldType::ScriptRef}, "conveyor-route"},
-          {3, 1, 1000, {FieldType::ScriptRef}, "conveyor-route"},
-          {4, 0, 1000, {FieldType::ScriptRef}, "sprite-group"},
-          {5, 0, 1000, {FieldType::ScriptRef}, "sprite-group"}}},
-        {"conveyor-route",
-         {{0, 1, 1, {FieldType::Point}, nullptr},
-          {1, 1, 1, {FieldType::Point}, nullptr},
-          {2, 1, 1, {FieldType::Point}, nullptr},
-          {3, 1, 1, {FieldType::Point}, nullptr},
-          {4, 1, 1, {FieldType::I16, FieldType::U16}, nullptr},
-          {5, 1, 1, {FieldType::I16, FieldType::U16}, nullptr},
-          {6, 1, 1000, picture, nullptr}}},
-        // Field 5: weight, the two delay bounds, a value the game does not read.
-        {"sprite-group",
-         {{0, 1, 1, {FieldType::Point}, nullptr},
-          {1, 1, 1, {FieldType::Point}, nullptr},
-          {2, 1, 1, {FieldType::Point}, nullptr},
-          {3, 1, 1, {FieldType::Point}, nullptr},
-          {4, 1, 1, {FieldType::I16, FieldType::U16}, nullptr},
-          {5, 1, 1, {FieldType::I16, FieldType::U16}, nullptr},
-          {6, 0, 1000, picture, nullptr},
-          {7, 0, 1000, picture, nullptr}}},
-        {"projection-screen",
-         {{0, 1, 1, {FieldType::ScriptRef}, "animation"},
-          {1, 1, 1, {FieldType::U16}, nullptr},
-          {2, 1, 1, {FieldType::U16}, nullptr},
-          {3, 0, 1000, {FieldType::ScriptRef}, "picture"},
-          {4, 0, 1000, picture, nullptr},
-          {5, 0, 1000, picture, nullptr},
-          {6, 0, 1000, picture, nullptr}}},
-        {"sign-in-table", {{0, 1, 1000, {FieldType::ScriptRef}, "sign-in"}}},
-        // The scene's layout, the delete-user and confirm-quit dialogs' layouts, the new
-        // player's introduction and its closing animation (optional).
-        {"sign-in",
-         {{0, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {2, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {3, 1, 1, {FieldType::ScriptRef}, "screen-layout"},
-          {4, 1, 1, {FieldType::ScriptRef}, "new-player-introduction"},
-          {5, 0, 1, {FieldType::ScriptRef}, nullptr}}},
-        // The first performance and the layout.
-        {"new-player-introduction",
-         {{0, 1, 1, {FieldType::I32}, nullptr}, {1, 1, 1, {FieldType::ScriptRef}, "screen-layout"}}},
-    };
-    return table;
-}
-
-// Fields whose rows hold more than one value: {kind, field, values}.
-struct RowShape {
-    const char* kind;
-    uint16_t field;
-    size_t values;
-};
-const RowShape kRowShapes[] = {{"performance", 9, 4}, {"introduction", 3, 2}, {"introduction", 4, 2},
-                               {"animation", 5, 4},   {"animation", 6, 4},    {"animation", 8, 4},
-                               {"animation", 12, 2},  {"animation", 15, 4},
-                               {"sprite-group", 5, 4}, {"podium", 4, 4},     {"podium", 5, 4},
-                               {"podium", 6, 4},       {"podium", 7, 4},     {"podium", 8, 4},
-                               {"podium", 11, 2}};
-
-size_t valuesOf(const std::string& kind, uint16_t field) {
-    for (const RowShape& shape : kRowShapes)
-        if (kind == shape.kind && field == shape.field)
-            return shape.values;
-    return 1;
-}
-
-const KindRules* rulesOf(const std::string& kind) {
-    for (const auto& r : rules())
-        if (kind == r.kind)
-            return &r;
-    return nullptr;
-}
 
 const char* typeName(FieldType type) {
     switch (type) {
@@ -521,15 +90,12 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
         if (row.values.size() < 2 || row.values[0].type != FieldType::U16)
             throw ContentError(row.place, "a row of a " + script.kind + " record is [field number, value]");
         uint16_t field = static_cast<uint16_t>(row.values[0].numbers[0]);
-        const size_t values = valuesOf(script.kind, field);
+        const FieldRule* rule = kind.field(field);
+        const size_t values = rule != nullptr ? rule->values : 1;
         if (row.values.size() != values + 1)
             throw ContentError(row.place, values == 1 ? "a row of a " + script.kind + " record is [field number, value]"
                                                       : "field " + std::to_string(field) + " of a " + script.kind +
                                                             " record holds " + std::to_string(values) + " values");
-        const FieldRule* rule = nullptr;
-        for (const auto& r : kind.fields)
-            if (r.field == field)
-                rule = &r;
         if (!rule)
             throw ContentError(row.place, "a " + script.kind + " record has no field " + std::to_string(field));
         const FieldValue& value = row.values[1];
@@ -545,7 +111,7 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
                                                             " record is " + allowed + ", not " +
                                                             typeName(row.values[i].type));
         }
-        if (rule->targetKind == FONT_NAME) {
+        if (rule->targetKind != nullptr && std::string(rule->targetKind) == FONT_NAME) {
             if (!hasName(bundle.fonts, value.text))
                 throw ContentError(value.place, "field " + std::to_string(field) + " of a " + script.kind +
                                                     " record names a font; no font is named \"" + value.text + "\"");
@@ -1199,6 +765,24 @@ void checkDemandedPerformances(const ContentBundle& bundle) {
     checkIntroductionPerformances(bundle, cast);
 }
 
+// The game's own collection holds every record the game reads at a fixed index.
+void checkGameScripts(const ContentBundle& bundle) {
+    if (bundle.collection != 0)
+        return;
+    for (const FixedScript& fixed : RecordKinds::gameScripts()) {
+        const auto at = std::find_if(bundle.scripts.begin(), bundle.scripts.end(), [&](const ScriptEntry& s) {
+            return s.index == static_cast<int32_t>(fixed.index);
+        });
+        if (at == bundle.scripts.end())
+            throw ContentError(bundle.collectionPlace, "the game's collection needs the " + std::string(fixed.kind) +
+                                                 " record at script " + std::to_string(fixed.index));
+        if (at->kind != fixed.kind)
+            throw ContentError(at->place, "script " + std::to_string(fixed.index) + " of the game's collection is the " +
+                                              fixed.kind + " record; \"" + at->name + "\" is " +
+                                              (at->kind.empty() ? "of no kind" : "a " + at->kind + " record"));
+    }
+}
+
 } // namespace
 
 void ContentChecker::checkFiles(const ContentBundle& bundle) {
@@ -1217,7 +801,7 @@ void ContentChecker::checkFiles(const ContentBundle& bundle) {
         exists(f.path, f.place);
 }
 
-bool ContentChecker::knowsKind(const std::string& kind) { return rulesOf(kind) != nullptr; }
+bool ContentChecker::knowsKind(const std::string& kind) { return RecordKinds::find(kind) != nullptr; }
 
 void ContentChecker::checkNames(const ContentBundle& bundle) {
     if (bundle.collection == kCacheCollection)
@@ -1245,15 +829,16 @@ void ContentChecker::checkNames(const ContentBundle& bundle) {
 }
 
 void ContentChecker::checkRecords(const ContentBundle& bundle) {
+    checkGameScripts(bundle);
     for (const auto& script : bundle.scripts) {
         for (const auto& row : script.rows)
             checkSymbols(bundle, row);
-        if (const KindRules* kind = rulesOf(script.kind))
+        if (const KindRules* kind = RecordKinds::find(script.kind))
             checkRecord(bundle, script, *kind);
     }
     // The rules across records read records whose own rules hold.
     for (const auto& script : bundle.scripts) {
-        if (rulesOf(script.kind))
+        if (RecordKinds::find(script.kind))
             checkAcross(bundle, script);
         if (script.kind == "performance")
             checkPerformance(bundle, script);

@@ -2,9 +2,11 @@
 // that are unique in their kind, scripts at indexes that do not collide,
 // references that resolve, collection numbers the game can use, and per
 // record kind the fields and lists the game reads (their presence, count,
-// type and what kind of record a reference names). Each record kind the game
-// reads adds its rules to the table in ContentChecker.cpp. One thread; a
-// broken rule is a ContentError at the source line that breaks it.
+// type and what kind of record a reference names), from the table of record
+// kinds the game's readers share (game/content/records), and the records the
+// game reads at fixed indexes of its own collection; then the rules across
+// records in ContentChecker.cpp. One thread; a broken rule is a ContentError
+// at the source line that breaks it.
 #pragma once
 
 #include "tools/rescomp/ContentBundle.h"
@@ -21,8 +23,9 @@ class ContentChecker {
     static void checkFiles(const ContentBundle& bundle);
     // Names, indexes and the collection number.
     static void checkNames(const ContentBundle& bundle);
-    // The rules of every script whose kind the table knows, and that every
-    // symbol a row names exists. Expects checkNames to have passed.
+    // The records of the game's own collection at their fixed indexes, the
+    // rules of every script whose kind the table knows, and that every symbol
+    // a row names exists. Expects checkNames to have passed.
     static void checkRecords(const ContentBundle& bundle);
 
     // Whether the record kind has rules.

@@ -251,6 +251,13 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          collection + "scripts:\n  - {name: e, index: 0, kind: edition, rows: [[0, 3]]}\n"
                       "  - {name: u, kind: users, rows: [[0, \"U.dat\"], [1, \"P\"], [2, 0], [3, 0], [4, 0]]}\n",
          "5: list 1 of the users record needs a row for edition 3"},
+        {"the game's collection without a record it reads",
+         "collection: 0\nfiles: {scripts: A.MMS, pictures: A.MMP}\nscripts:\n"
+         "  - {name: e, index: 0, kind: edition, rows: [[0, 1]]}\n",
+         "1: the game's collection needs the font-list record at script 1"},
+        {"the game's collection with another record where the game reads one",
+         "collection: 0\nfiles: {scripts: A.MMS, pictures: A.MMP}\nscripts:\n  - {name: e, index: 0}\n",
+         "4: script 0 of the game's collection is the edition record; \"e\" is of no kind"},
         {"a picture record's position given twice over", collection + "scripts:\n  - name: p\n    kind: picture\n"
                                                                "    rows:\n      - [0, {i32: 0}]\n      - [1, {point: [0, 0]}, 5]\n",
          "8: a row of a picture record is [field number, value]"},
