@@ -8,12 +8,13 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/events/EMEventQueue.h"
 
 namespace {
 
 constexpr int32_t RESOURCE_MODE = 1;
-constexpr uint16_t VIEWS = 11, PRIZES = 12, PRIZE_CABINETS = 13, MAP_LABELS = 14;
+using F = EnvironmentFields;
 
 int32_t optionalRef(const MMScriptHandle& record, uint16_t field) {
     return record.findField(field, 0, 0) >= 0 ? record.getFieldResource(field, 0, 0) : -1;
@@ -38,34 +39,34 @@ Environment::Environment(uint32_t recordScriptId, int16_t index, int32_t warpAni
                          int16_t warpAnimationLayer)
     : index_(index), warpAnimation_(warpAnimationId), warpLayer_(warpAnimationLayer) {
     MMScriptHandle record(recordScriptId);
-    id_ = record.getFieldU16(0, 0, 0);
-    stillPictureRecord_ = optionalRef(record, 1);
-    mapScript_ = optionalRef(record, 2);
-    destinationScript_ = optionalRef(record, 3);
-    awardList_ = optionalInt(record, 4);
-    arrival_ = optionalInt(record, 5);
-    destination_ = optionalInt(record, 6);
-    van_ = optionalRef(record, 7);
-    vendingMachine_ = optionalRef(record, 8);
-    record.getFieldRect(rectangleA_, 9, 0, 0);
-    record.getFieldRect(rectangleB_, 10, 0, 0);
+    id_ = record.getFieldU16(F::ID, 0, 0);
+    stillPictureRecord_ = optionalRef(record, F::STILL_PICTURE);
+    mapScript_ = optionalRef(record, F::MAP_ANIMATION);
+    destinationScript_ = optionalRef(record, F::DESTINATION_ANIMATION);
+    awardList_ = optionalInt(record, F::AWARD_LIST);
+    arrival_ = optionalInt(record, F::ARRIVAL);
+    destination_ = optionalInt(record, F::DESTINATION);
+    van_ = optionalRef(record, F::VAN);
+    vendingMachine_ = optionalRef(record, F::VENDING_MACHINE);
+    record.getFieldRect(rectangleA_, F::RECTANGLE_A, 0, 0);
+    record.getFieldRect(rectangleB_, F::RECTANGLE_B, 0, 0);
     for (int32_t n = 0;; ++n) {
-        const int32_t row = record.findField(VIEWS, 0, n);
+        const int32_t row = record.findField(F::VIEWS, 0, n);
         if (row < 0)
             break;
         views_.push_back(
             std::make_unique<EnvironmentView>(static_cast<uint32_t>(record.getScriptRef(row, 2))));
     }
     for (int32_t n = 0;; ++n) {
-        const int32_t prize = record.findField(PRIZES, 0, n);
-        const int32_t cabinet = record.findField(PRIZE_CABINETS, 0, n);
+        const int32_t prize = record.findField(F::PRIZES, 0, n);
+        const int32_t cabinet = record.findField(F::PRIZE_CABINETS, 0, n);
         if (prize < 0 || cabinet < 0)
             break;
         prizes_.push_back({record.getI32(prize, 2), record.getI32(cabinet, 2)});
     }
     labels_[0] = 1;
     for (int32_t k = 1; k < POSITIONS; ++k) {
-        const int32_t row = record.findField(MAP_LABELS, 0, k - 1);
+        const int32_t row = record.findField(F::MAP_LABELS, 0, k - 1);
         labels_[size_t(k)] = row >= 0 ? record.getI32(row, 2) : 50 + k;
     }
 }

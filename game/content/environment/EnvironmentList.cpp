@@ -2,20 +2,17 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/questions/User.h"
-
-namespace {
-
-constexpr uint16_t ENVIRONMENTS = 3;
-constexpr int32_t STEPS = 5;
-
-} // namespace
+#include "game/content/records/RecordFields.h"
 
 EnvironmentList::EnvironmentList(uint32_t listRecordScriptId) {
     MMScriptHandle record(listRecordScriptId);
-    const int32_t warp = record.findField(0, 0, 0) >= 0 ? record.getFieldResource(0, 0, 0) : -1;
-    const auto layer = static_cast<int16_t>(record.getFieldU16(1, 0, 0));
+    using F = EnvironmentListFields;
+    const int32_t warp = record.findField(F::WARP_ANIMATION, 0, 0) >= 0
+                             ? record.getFieldResource(F::WARP_ANIMATION, 0, 0)
+                             : -1;
+    const auto layer = static_cast<int16_t>(record.getFieldU16(F::WARP_LAYER, 0, 0));
     for (int32_t n = 0;; ++n) {
-        const int32_t row = record.findField(ENVIRONMENTS, 0, n);
+        const int32_t row = record.findField(F::ENVIRONMENTS, 0, n);
         if (row < 0 || n > INT16_MAX)
             break;
         environments_.push_back(
@@ -32,8 +29,10 @@ EnvironmentList::~EnvironmentList() {
 
 int32_t EnvironmentList::editionListRecord(int16_t editionIndex) {
     MMScriptHandle table(EDITION_TABLE);
-    return table.findField(0, 0, editionIndex) >= 0 ? table.getFieldResource(0, 0, editionIndex)
-                                                    : -1;
+    const uint16_t lists = EnvironmentEditionsFields::LISTS;
+    return table.findField(lists, 0, editionIndex) >= 0
+               ? table.getFieldResource(lists, 0, editionIndex)
+               : -1;
 }
 
 void EnvironmentList::load(int16_t editionIndex) {
@@ -66,7 +65,7 @@ bool EnvironmentList::checkMapPosition(User& user, int32_t mode) const {
         return true;
     User::MapPosition& position = user.mapPosition[mode];
     if (position.destination >= 0 && position.destination < getCount() && position.step >= 0 &&
-        position.step < STEPS)
+        position.step < EnvironmentFields::STEPS)
         return true;
     position = {0, 0};
     return false;

@@ -7,6 +7,7 @@
 
 #include "framework/mm/pictures/MMPictureReference.h"
 #include "game/content/environment/Environment.h"
+#include "game/content/records/RecordFields.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ class User;
 class EnvironmentList {
   public:
     // Script 14 of the game's script file: one environment-list reference per edition.
-    static constexpr uint32_t EDITION_TABLE = 14;
+    static constexpr uint32_t EDITION_TABLE = GameScripts::ENVIRONMENT_EDITIONS;
 
     explicit EnvironmentList(uint32_t listRecordScriptId);
     // Leaves the current environment, then deletes every environment.

@@ -4,6 +4,7 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
+#include "game/content/records/RecordFields.h"
 
 namespace {
 
@@ -47,13 +48,14 @@ bool positive(const UUPoint& fraction) {
 
 ConveyorRoute::ConveyorRoute(uint32_t scriptId) {
     MMScriptHandle record(scriptId);
-    start = pointOf(record, 0);
-    end = pointOf(record, 1);
-    firstStart = pointOf(record, 2);
-    speedFraction = pointOf(record, 3);
-    overlap = i16Of(record, 4);
-    layerOffset = i16Of(record, 5);
-    pictures = listOf(record, 6);
+    using F = ConveyorRouteFields;
+    start = pointOf(record, F::START);
+    end = pointOf(record, F::END);
+    firstStart = pointOf(record, F::FIRST_START);
+    speedFraction = pointOf(record, F::SPEED);
+    overlap = i16Of(record, F::OVERLAP);
+    layerOffset = i16Of(record, F::LAYER_OFFSET);
+    pictures = listOf(record, F::PICTURES);
 }
 
 bool ConveyorRoute::isUsable() const {
@@ -62,20 +64,21 @@ bool ConveyorRoute::isUsable() const {
 
 SpriteGroup::SpriteGroup(uint32_t scriptId) {
     MMScriptHandle record(scriptId);
-    start = pointOf(record, 0);
-    end = pointOf(record, 1);
-    startFraction = pointOf(record, 2);
-    endFraction = pointOf(record, 3);
-    layerOffset = i16Of(record, 4);
-    if (const int32_t row = record.findField(5, 0, 0); row >= 0) {
+    using F = SpriteGroupFields;
+    start = pointOf(record, F::START);
+    end = pointOf(record, F::END);
+    startFraction = pointOf(record, F::START_SPEED);
+    endFraction = pointOf(record, F::END_SPEED);
+    layerOffset = i16Of(record, F::LAYER_OFFSET);
+    if (const int32_t row = record.findField(F::MOTION, 0, 0); row >= 0) {
         weight = static_cast<int16_t>(record.getU16(row, 2));
         delayA = static_cast<int16_t>(record.getU16(row, 4));
         delayB = static_cast<int16_t>(record.getU16(row, 6));
         unused = static_cast<int16_t>(record.getU16(row, 8));
     }
-    pictures = listOf(record, 6);
+    pictures = listOf(record, F::PICTURES);
     if (pictures.empty()) {
-        pictures = listOf(record, 7);
+        pictures = listOf(record, F::STEP_PICTURES);
         stepPictures = true;
     }
 }
@@ -99,11 +102,12 @@ bool SpriteGroup::isUsable() const {
 
 EnvironmentView::EnvironmentView(uint32_t scriptId) {
     MMScriptHandle record(scriptId);
-    if (record.findField(0, 0, 0) >= 0)
-        layoutId_ = record.getFieldResource(0, 0, 0);
-    spritesPerList_ = record.getFieldU16(1, 0, 0);
-    readRecords(record, 2, 2, routes_[0]);
-    readRecords(record, 3, 2, routes_[1]);
-    readRecords(record, 4, SIZE_MAX, spriteGroups_[0]);
-    readRecords(record, 5, SIZE_MAX, spriteGroups_[1]);
+    using F = EnvironmentViewFields;
+    if (record.findField(F::LAYOUT, 0, 0) >= 0)
+        layoutId_ = record.getFieldResource(F::LAYOUT, 0, 0);
+    spritesPerList_ = record.getFieldU16(F::SPRITES_PER_LIST, 0, 0);
+    readRecords(record, F::FIRST_ROUTES, 2, routes_[0]);
+    readRecords(record, F::SECOND_ROUTES, 2, routes_[1]);
+    readRecords(record, F::FIRST_SPRITE_GROUPS, SIZE_MAX, spriteGroups_[0]);
+    readRecords(record, F::SECOND_SPRITE_GROUPS, SIZE_MAX, spriteGroups_[1]);
 }

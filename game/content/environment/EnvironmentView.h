@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/uu/UUPoint.h"
+#include "game/content/records/RecordFields.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,7 @@ struct SpriteGroup {
     // pictures, or without it list 7 the pictures by journey step.
     explicit SpriteGroup(uint32_t scriptId);
 
-    static constexpr int32_t STEPS = 5;
+    static constexpr int32_t STEPS = EnvironmentFields::STEPS;
 
     // The picture of a flight: with step pictures the one of the first signed-in user's
     // journey step in the current game mode (entry 0 without a user), otherwise entry k;

@@ -549,10 +549,10 @@ struct EnvironmentViewFields {
     static constexpr const char* KIND = "environment-view";
     static constexpr uint16_t LAYOUT = 0;
     static constexpr uint16_t SPRITES_PER_LIST = 1;
-    static constexpr uint16_t FRONT_ROUTES = 2;
-    static constexpr uint16_t BACK_ROUTES = 3;
-    static constexpr uint16_t FRONT_SPRITE_GROUPS = 4;
-    static constexpr uint16_t BACK_SPRITE_GROUPS = 5;
+    static constexpr uint16_t FIRST_ROUTES = 2;
+    static constexpr uint16_t SECOND_ROUTES = 3;
+    static constexpr uint16_t FIRST_SPRITE_GROUPS = 4;
+    static constexpr uint16_t SECOND_SPRITE_GROUPS = 5;
 };
 
 struct ConveyorRouteFields {
