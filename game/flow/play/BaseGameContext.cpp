@@ -1,10 +1,11 @@
 #include "game/flow/play/BaseGameContext.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/program/EditionScripts.h"
 
 BaseGameContext::BaseGameContext(EMScene* scene)
-    : EMContext(scene), modeScript_(editionScript(TABLE_SCRIPT)) {}
+    : EMContext(scene), modeScript_(editionScript(GameScripts::SET_TABLE)) {}
 
 int32_t BaseGameContext::modeScriptReference(uint16_t field) const {
     if (modeScript_ < 0)

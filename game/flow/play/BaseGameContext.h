@@ -9,9 +9,6 @@
 
 class BaseGameContext : public EMContext {
   public:
-    // The table of the mode scripts, one field-0 row per edition.
-    static constexpr uint32_t TABLE_SCRIPT = 6;
-
     explicit BaseGameContext(EMScene* scene);
 
     // The edition's mode script; -1 when the table has no row for the edition.

@@ -31,7 +31,7 @@ int32_t fieldRef(const MMScriptHandle& record, uint16_t field) {
 Podium::Podium(BaseGameScene* scene, uint32_t recordId, const char* name, Set* set)
     : scene_(scene), set_(set), record_(recordId) {
     readRecord(recordId);
-    base_ = makeLayout(BASE_LAYOUT);
+    base_ = makeLayout(PodiumFields::BASE_LAYOUT);
     showNormal();
     setName(name);
     reset();
@@ -47,38 +47,43 @@ void Podium::readRecord(uint32_t recordId) {
     record.openWithKind(recordId, KIND);
     if (!record.hasData())
         return;
-    for (uint16_t field = BASE_LAYOUT; field <= HIGHLIGHTED_LAYOUT; ++field)
+    for (uint16_t field = PodiumFields::BASE_LAYOUT; field <= PodiumFields::HIGHLIGHTED_LAYOUT;
+         ++field)
         layoutRefs_[field] = fieldRef(record, field);
-    if (const int32_t pointsRef = fieldRef(record, POINTS); pointsRef >= 0) {
+    if (const int32_t pointsRef = fieldRef(record, PodiumFields::POINTS); pointsRef >= 0) {
         MMScriptHandle points(static_cast<uint32_t>(pointsRef));
-        for (uint16_t field = RIGHT_FIRST_TRY; field <= BONUS_WRONG; ++field)
+        for (uint16_t field = PodiumPointsFields::RIGHT_FIRST_TRY;
+             field <= PodiumPointsFields::BONUS_WRONG; ++field)
             if (points.hasData() && points.findField(field, 0, 0) >= 0)
                 points_[field] = static_cast<int16_t>(points.getFieldU16(field, 0, 0));
     }
     const User* user = Set::firstUser();
     const int32_t mode = std::clamp<int32_t>(user != nullptr ? user->gameMode : 0, 0, 2);
     for (int32_t i = 0; i < LEVELS; ++i) {
-        staticLabels_[i] = fieldI16(record, STATIC_LABELS, i);
-        risingLabels_[i] = fieldI16(record, RISING_LABELS, i);
-        thresholds_[i] = fieldI16(record, static_cast<uint16_t>(TRADITIONAL_THRESHOLDS + mode), i);
+        staticLabels_[i] = fieldI16(record, PodiumFields::STATIC_LABELS, i);
+        risingLabels_[i] = fieldI16(record, PodiumFields::RISING_LABELS, i);
+        thresholds_[i] =
+            fieldI16(record, static_cast<uint16_t>(PodiumFields::TRADITIONAL_THRESHOLDS + mode), i);
     }
     level_ = 0;
-    makeAnimation(fieldRef(record, ANIMATION), fieldI16(record, ANIMATION_OFFSET, 0),
-                  fieldI16(record, ANIMATION_OFFSET, 1));
+    makeAnimation(fieldRef(record, PodiumFields::ANIMATION),
+                  fieldI16(record, PodiumFields::ANIMATION_OFFSET, 0),
+                  fieldI16(record, PodiumFields::ANIMATION_OFFSET, 1));
 }
 
 void Podium::makeAnimation(int32_t animationRecord, int32_t x, int32_t y) {
     if (animationRecord < 0)
         return;
     MMScriptHandle record(static_cast<uint32_t>(animationRecord));
-    const int32_t script = record.hasData() ? fieldRef(record, ANIMATION_SCRIPT) : -1;
+    const int32_t script =
+        record.hasData() ? fieldRef(record, PodiumAnimationFields::ANIMATION) : -1;
     if (script < 0)
         return;
     animation_.reset(new (std::nothrow)
                          MMAnimationMolecule(scene_, static_cast<uint32_t>(script), 1));
     if (!animation_)
         return;
-    animation_->changeLayer(fieldI16(record, LAYER_SHIFT, 0));
+    animation_->changeLayer(fieldI16(record, PodiumAnimationFields::LAYER_SHIFT, 0));
     animation_->moveBy(x, y);
     playLabel(staticLabels_[0]);
 }
@@ -117,7 +122,7 @@ void Podium::showNormal() {
         highlighted_->destroyMolecules();
         highlighted_.reset();
     }
-    normal_ = makeLayout(NORMAL_LAYOUT);
+    normal_ = makeLayout(PodiumFields::NORMAL_LAYOUT);
     highlightedLook_ = false;
 }
 
@@ -126,7 +131,7 @@ void Podium::showHighlighted() {
         normal_->destroyMolecules();
         normal_.reset();
     }
-    highlighted_ = makeLayout(HIGHLIGHTED_LAYOUT);
+    highlighted_ = makeLayout(PodiumFields::HIGHLIGHTED_LAYOUT);
     highlightedLook_ = true;
 }
 

@@ -4,6 +4,8 @@
 // mode reached) rises and falls with the score. Owned by the mode's Set; stage thread only.
 #pragma once
 
+#include "game/content/records/RecordFields.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -16,32 +18,10 @@ class Podium {
   public:
     static constexpr uint16_t KIND = 12;
     static constexpr int32_t NAME_SIZE = 256;
-    static constexpr int32_t LEVELS = 4;
+    static constexpr int32_t LEVELS = PodiumFields::LEVELS;
     // The base layout's text boxes: the player's name and the score.
     static constexpr uint32_t NAME_BOX = 0;
     static constexpr uint32_t SCORE_BOX = 2;
-    // Podium record fields (u16 field number at byte 0, the value at byte 2).
-    enum Field : uint16_t {
-        POINTS = 0,
-        BASE_LAYOUT = 1,
-        NORMAL_LAYOUT = 2,
-        HIGHLIGHTED_LAYOUT = 3,
-        STATIC_LABELS = 4,          // four i16, levels 0 to 3
-        RISING_LABELS = 5,          // four i16, levels 0 to 3
-        TRADITIONAL_THRESHOLDS = 6, // four i16 per game mode, the first three used
-        ANIMATION = 9,
-        ANIMATION_OFFSET = 11 // two i16: x, y
-    };
-    // Points record fields: u16 points at byte 2.
-    enum PointsField : uint16_t {
-        RIGHT_FIRST_TRY = 0,
-        WRONG_FIRST_TRY = 1,
-        BONUS_RIGHT = 2,
-        BONUS_WRONG = 3
-    };
-    // Animation record fields (u16 at byte 2): the layer shift and the animation.
-    enum AnimationField : uint16_t { LAYER_SHIFT = 0, ANIMATION_SCRIPT = 1 };
-
     // Builds the layouts and the level animation of the podium record, the thresholds of the
     // first signed-in user's game mode, and shows the name and a score of 0. The name is cut
     // to 255 characters.
@@ -56,12 +36,13 @@ class Podium {
     void setScore(int16_t score);
     void reset();
     // Scores move by 16-bit additions, as the stored scores are 16-bit.
-    void addRightFirstTryPoints() { add(points_[RIGHT_FIRST_TRY]); }
-    void addWrongFirstTryPoints() { add(points_[WRONG_FIRST_TRY]); }
-    void addBonusRightPoints() { add(points_[BONUS_RIGHT]); }
-    void addBonusWrongPoints() { add(points_[BONUS_WRONG]); }
-    // The points of the podium's points record for the kind of answer.
-    int16_t getPoints(PointsField field) const { return points_[field]; }
+    void addRightFirstTryPoints() { add(points_[PodiumPointsFields::RIGHT_FIRST_TRY]); }
+    void addWrongFirstTryPoints() { add(points_[PodiumPointsFields::WRONG_FIRST_TRY]); }
+    void addBonusRightPoints() { add(points_[PodiumPointsFields::BONUS_RIGHT]); }
+    void addBonusWrongPoints() { add(points_[PodiumPointsFields::BONUS_WRONG]); }
+    // The points of the podium's points record for the kind of answer (a PodiumPointsFields
+    // field).
+    int16_t getPoints(uint16_t field) const { return points_[field]; }
 
     // The other look's molecules are destroyed and a new layout of this look is built.
     void showNormal();
@@ -104,7 +85,7 @@ class Podium {
     int16_t level_ = 0;
     std::unique_ptr<MMAnimationMolecule> animation_;
     uint32_t record_;
-    int32_t layoutRefs_[HIGHLIGHTED_LAYOUT + 1] = {-1, -1, -1, -1}; // by field
+    int32_t layoutRefs_[PodiumFields::HIGHLIGHTED_LAYOUT + 1] = {-1, -1, -1, -1}; // by field
     bool highlightedLook_ = false;
     int32_t playedLabel_ = -1;
     char name_[NAME_SIZE] = {};

@@ -43,26 +43,27 @@ int32_t fieldRef(int32_t record, uint16_t field) {
 } // namespace
 
 Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
-    layout_.reset(new (std::nothrow)
-                      ScreenLayout(scene, static_cast<uint32_t>(fieldRef(record_, SCREEN_LAYOUT))));
+    layout_.reset(new (std::nothrow) ScreenLayout(
+        scene, static_cast<uint32_t>(fieldRef(record_, SetFields::SCREEN_LAYOUT))));
     questionDisplay_.reset(new (std::nothrow) QuestionDisplayMolecule(
-        scene, static_cast<uint32_t>(fieldRef(record_, QUESTION_DISPLAY)), 0));
+        scene, static_cast<uint32_t>(fieldRef(record_, SetFields::QUESTION_DISPLAY)), 0));
     if (questionDisplay_)
         questionDisplay_->changeState(0);
     if (record_ >= 0) {
         MMScriptHandle record;
         record.openWithKind(static_cast<uint32_t>(record_), KIND);
-        if (const int32_t row = record.hasData() ? record.findField(WEB_ADDRESS, 0, 0) : -1;
+        if (const int32_t row =
+                record.hasData() ? record.findField(SetFields::WEB_ADDRESS, 0, 0) : -1;
             row >= 0)
             UUCopyString(record.getText(row, 2), webAddress_, WEB_ADDRESS_SIZE);
     }
     const User* user = firstUser();
     if (MMSoundManager* sounds = scene->getGameStage()->getSoundManager())
         musicList_.reset(new (std::nothrow) SoundList(
-            *sounds, static_cast<uint32_t>(fieldRef(record_, MUSIC_LIST)),
+            *sounds, static_cast<uint32_t>(fieldRef(record_, SetFields::MUSIC_LIST)),
             user != nullptr ? user->gameMode : 0));
     switchablePicture_.reset(new (std::nothrow) SwitchablePicture(
-        scene, static_cast<uint32_t>(fieldRef(record_, SWITCHABLE_PICTURE))));
+        scene, static_cast<uint32_t>(fieldRef(record_, SetFields::SWITCHABLE_PICTURE))));
     showSwitchablePicture(false);
     if (ButtonMolecule* skipArea = getSkipAreaButton())
         skipArea->changeState(0);
@@ -116,7 +117,7 @@ EMContext* Set::getContext() const {
 }
 
 int32_t Set::findRecord() {
-    return editionScript(TABLE_SCRIPT);
+    return editionScript(GameScripts::SET_TABLE);
 }
 
 Player* Set::getPlayer(int32_t index) const {
@@ -374,9 +375,9 @@ int32_t Set::remotePlayerPicture() const {
         return -1;
     MMScriptHandle record;
     record.openWithKind(static_cast<uint32_t>(record_), KIND);
-    if (!record.hasData() || record.findField(REMOTE_PLAYER_PICTURE, 0, 0) < 0)
+    if (!record.hasData() || record.findField(SetFields::REMOTE_PLAYER_PICTURE, 0, 0) < 0)
         return -1;
-    return record.getFieldInt(REMOTE_PLAYER_PICTURE, 0, 0);
+    return record.getFieldInt(SetFields::REMOTE_PLAYER_PICTURE, 0, 0);
 }
 
 void Set::closeConnection() {
@@ -388,7 +389,8 @@ void Set::makePodiums() {
     for (int32_t i = 0; i < playerCount_; ++i) {
         const int32_t p = seatOf(i);
         const int32_t record =
-            record_ >= 0 ? fieldScriptRef(static_cast<uint32_t>(record_), PODIUM, i) : -1;
+            record_ >= 0 ? fieldScriptRef(static_cast<uint32_t>(record_), SetFields::PODIUM, i)
+                         : -1;
         podiums_[size_t(p)].reset();
         podiums_[size_t(p)].reset(new (std::nothrow) Podium(scene_, static_cast<uint32_t>(record),
                                                             players_[size_t(p)]->getName(), this));

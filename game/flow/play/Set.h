@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/content/players/PlayerSet.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/SoundList.h"
 #include "game/flow/play/SwitchablePicture.h"
@@ -30,21 +31,9 @@ struct EMEvent;
 
 class Set : public PlayerSet {
   public:
-    // Script 6: one Set record per edition, in its field-0 rows.
-    static constexpr uint32_t TABLE_SCRIPT = 6;
     static constexpr uint16_t KIND = 28;
     static constexpr int16_t MAX_PLAYERS = 4;
     static constexpr int32_t WEB_ADDRESS_SIZE = 256;
-    // Set record fields (u16 field number at byte 0, the value at byte 2).
-    enum Field : uint16_t {
-        PODIUM = 0, // one row per screen position
-        SCREEN_LAYOUT = 1,
-        QUESTION_DISPLAY = 2,
-        WEB_ADDRESS = 6,
-        MUSIC_LIST = 7,
-        SWITCHABLE_PICTURE = 8,
-        REMOTE_PLAYER_PICTURE = 9
-    };
     // The event codes of the game screen's buttons, by which they are found.
     enum ButtonCode : uint16_t {
         ENCYCLOPEDIA_BUTTON = 36,

@@ -3,10 +3,17 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/stage/MMDestroy.h"
+#include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
+#include "game/content/records/RecordFields.h"
 
 #include <algorithm>
 #include <new>
+
+// The music list's field number is the game mode.
+static_assert(MusicListFields::TRADITIONAL == GAME_MODE_TRADITIONAL &&
+              MusicListFields::CHALLENGE == GAME_MODE_CHALLENGE &&
+              MusicListFields::COMPETITION == GAME_MODE_COMPETITION);
 
 SoundList::SoundList(MMSoundManager& manager, uint32_t scriptId, int32_t gameMode)
     : channel_(new (std::nothrow) MMGenericSoundChannel(manager)) {

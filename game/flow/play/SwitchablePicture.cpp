@@ -3,18 +3,21 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/program/ScreenLayout.h"
 
 SwitchablePicture::SwitchablePicture(MMBaseScene* scene, uint32_t recordId) {
     MMScriptHandle record(recordId);
     if (!record.hasData())
         return;
-    if (const int32_t row = record.findField(PICTURE_RECORD, 0, 0); row >= 0)
+    if (const int32_t row = record.findField(SwitchablePictureFields::PICTURE_RECORD, 0, 0);
+        row >= 0)
         molecule_.reset(ScreenLayout::createPicture(
             scene, static_cast<uint32_t>(record.getScriptRef(row, 2)), 0));
     if (MMPictureVisual* visual = getVisual())
         pictures_.push_back(visual->getPicture().getId());
-    for (int32_t i = 0, row; (row = record.findField(PICTURE, 0, i)) >= 0; ++i)
+    for (int32_t i = 0, row; (row = record.findField(SwitchablePictureFields::PICTURES, 0, i)) >= 0;
+         ++i)
         pictures_.push_back(record.getI32(row, 2));
 }
 

@@ -14,9 +14,6 @@ class MMVisualMolecule;
 
 class SwitchablePicture {
   public:
-    // Record fields: 0 the picture record, 1 (any number of rows) an i32 picture id.
-    enum Field : uint16_t { PICTURE_RECORD = 0, PICTURE = 1 };
-
     SwitchablePicture(MMBaseScene* scene, uint32_t recordId);
     ~SwitchablePicture();
 

@@ -229,8 +229,8 @@ void NetworkSetupFailedState::enter() {
 
 std::unique_ptr<NetworkStateSet> registerNetworkStates(EMContext& context, SetupScene* scene) {
     auto set = std::make_unique<NetworkStateSet>(
-        &context.getLevels(), SetupScene::layoutOf(SetupScene::NETWORK_LAYOUT),
-        SetupScene::layoutOf(SetupScene::NETWORK_SECOND_LAYOUT), scene);
+        &context.getLevels(), SetupScene::layoutOf(SetupFields::NETWORK_LAYOUT),
+        SetupScene::layoutOf(SetupFields::NETWORK_SECOND_LAYOUT), scene);
     context.registerState(new NetworkMatchmakingState(scene, set.get()), NETWORK_MATCHMAKING);
     context.registerState(new NetworkMakeConnectionsState(scene, set.get()),
                           NETWORK_MAKE_CONNECTIONS);

@@ -30,7 +30,7 @@ uint32_t layoutId(uint16_t key) {
 } // namespace
 
 int32_t SetupScene::setupScript() {
-    return editionScript(SETUP_TABLE_SCRIPT);
+    return editionScript(GameScripts::SETUP_TABLE);
 }
 
 int32_t SetupScene::layoutOf(uint16_t key) {
@@ -39,7 +39,7 @@ int32_t SetupScene::layoutOf(uint16_t key) {
 }
 
 void SetupScene::open() {
-    createLayout(layoutId(SCREEN_LAYOUT));
+    createLayout(layoutId(SetupFields::SCREEN_LAYOUT));
     User* user =
         GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
     ScrollingListMolecule* list = nullptr;
@@ -55,8 +55,8 @@ void SetupScene::open() {
     MMScriptHandle handle;
     if (script >= 0)
         handle.open(uint32_t(script));
-    copyPage(handle, WEB_PAGE, webPage_);
-    copyPage(handle, DOWNLOAD_PAGE, downloadPage_);
+    copyPage(handle, SetupFields::WEB_PAGE, webPage_);
+    copyPage(handle, SetupFields::DOWNLOAD_PAGE, downloadPage_);
     handle.close();
     BaseScene::open();
 }
@@ -66,40 +66,42 @@ std::unique_ptr<EMContext> SetupScene::createContext() {
 }
 
 SetupContext::SetupContext(SetupScene* scene) : EMContext(scene) {
-    using Key = SetupScene::Key;
-    const auto layout = [](Key key) { return SetupScene::layoutOf(key); };
+    const auto layout = [](uint16_t key) { return SetupScene::layoutOf(key); };
     registerState(new SetupSceneState(scene), SETUP_SCENE_STATE);
-    registerState(new SetupConfirmQuitDialogState(scene, layout(SetupScene::QUIT_LAYOUT)),
+    registerState(new SetupConfirmQuitDialogState(scene, layout(SetupFields::QUIT_LAYOUT)),
                   SETUP_CONFIRM_QUIT);
-    registerState(new PreferencesDialogState(scene, layout(SetupScene::PREFERENCES_LAYOUT)),
+    registerState(new PreferencesDialogState(scene, layout(SetupFields::PREFERENCES_LAYOUT)),
                   PREFERENCES_DIALOG);
-    registerState(new EnterPasswordDialogState(scene, layout(SetupScene::ENTER_PASSWORD_LAYOUT)),
+    registerState(new EnterPasswordDialogState(scene, layout(SetupFields::ENTER_PASSWORD_LAYOUT)),
                   ENTER_PASSWORD_DIALOG);
-    registerState(new ChangePasswordDialogState(scene, layout(SetupScene::CHANGE_PASSWORD_LAYOUT)),
+    registerState(new ChangePasswordDialogState(scene, layout(SetupFields::CHANGE_PASSWORD_LAYOUT)),
                   CHANGE_PASSWORD_DIALOG);
-    registerState(new BadPasswordDialogState(scene, layout(SetupScene::BAD_PASSWORD_LAYOUT)),
+    registerState(new BadPasswordDialogState(scene, layout(SetupFields::BAD_PASSWORD_LAYOUT)),
                   BAD_PASSWORD_DIALOG);
-    registerState(new BadPasswordDialogState(scene, layout(SetupScene::BAD_CHANGE_PASSWORD_LAYOUT)),
-                  BAD_CHANGE_PASSWORD_DIALOG);
     registerState(
-        new TraditionalSplashDialogState(scene, layout(SetupScene::TRADITIONAL_SPLASH_LAYOUT)),
+        new BadPasswordDialogState(scene, layout(SetupFields::BAD_CHANGE_PASSWORD_LAYOUT)),
+        BAD_CHANGE_PASSWORD_DIALOG);
+    registerState(
+        new TraditionalSplashDialogState(scene, layout(SetupFields::TRADITIONAL_SPLASH_LAYOUT)),
         TRADITIONAL_SPLASH_DIALOG);
     registerState(
-        new ChallengeSplashDialogState(scene, layout(SetupScene::CHALLENGE_SPLASH_LAYOUT)),
+        new ChallengeSplashDialogState(scene, layout(SetupFields::CHALLENGE_SPLASH_LAYOUT)),
         CHALLENGE_SPLASH_DIALOG);
     registerState(
-        new CompetitionSplashDialogState(scene, layout(SetupScene::COMPETITION_SPLASH_LAYOUT)),
+        new CompetitionSplashDialogState(scene, layout(SetupFields::COMPETITION_SPLASH_LAYOUT)),
         COMPETITION_SPLASH_DIALOG);
-    registerState(new ConnectivityDialogState(scene, layout(SetupScene::CONNECTIVITY_LAYOUT)),
+    registerState(new ConnectivityDialogState(scene, layout(SetupFields::CONNECTIVITY_LAYOUT)),
                   CONNECTIVITY_DIALOG);
-    registerState(new KeyboardSignInDialogState(scene, layout(SetupScene::KEYBOARD_SIGN_IN_LAYOUT)),
-                  KEYBOARD_SIGN_IN_DIALOG);
-    registerState(new InternetSignInDialogState(scene, layout(SetupScene::INTERNET_SIGN_IN_LAYOUT)),
-                  INTERNET_SIGN_IN_DIALOG);
     registerState(
-        new ComputerOpponentDialogState(scene, layout(SetupScene::COMPUTER_OPPONENT_LAYOUT)),
+        new KeyboardSignInDialogState(scene, layout(SetupFields::KEYBOARD_SIGN_IN_LAYOUT)),
+        KEYBOARD_SIGN_IN_DIALOG);
+    registerState(
+        new InternetSignInDialogState(scene, layout(SetupFields::INTERNET_SIGN_IN_LAYOUT)),
+        INTERNET_SIGN_IN_DIALOG);
+    registerState(
+        new ComputerOpponentDialogState(scene, layout(SetupFields::COMPUTER_OPPONENT_LAYOUT)),
         COMPUTER_OPPONENT_DIALOG);
-    registerState(new DownloadPatchDialogState(scene, layout(SetupScene::DOWNLOAD_PATCH_LAYOUT)),
+    registerState(new DownloadPatchDialogState(scene, layout(SetupFields::DOWNLOAD_PATCH_LAYOUT)),
                   DOWNLOAD_PATCH_DIALOG);
     setOwnedSet(registerNetworkStates(*this, scene));
 }

@@ -5,6 +5,7 @@
 // Built on the main thread with the stage; opened, closed and used on the stage thread.
 #pragma once
 
+#include "game/content/records/RecordFields.h"
 #include "game/flow/events/EMContext.h"
 #include "game/flow/program/BaseScene.h"
 
@@ -12,29 +13,6 @@
 
 class SetupScene : public BaseScene {
   public:
-    // Keys of the set-up script's rows (u16 at byte 0; the value at byte 2).
-    enum Key : uint16_t {
-        SCREEN_LAYOUT = 0,
-        QUIT_LAYOUT = 1,
-        PREFERENCES_LAYOUT = 2,
-        ENTER_PASSWORD_LAYOUT = 3,
-        CHANGE_PASSWORD_LAYOUT = 4,
-        BAD_PASSWORD_LAYOUT = 5,
-        BAD_CHANGE_PASSWORD_LAYOUT = 6,
-        TRADITIONAL_SPLASH_LAYOUT = 7,
-        CHALLENGE_SPLASH_LAYOUT = 8,
-        COMPETITION_SPLASH_LAYOUT = 9,
-        CONNECTIVITY_LAYOUT = 10,
-        KEYBOARD_SIGN_IN_LAYOUT = 11,
-        NETWORK_LAYOUT = 12,
-        INTERNET_SIGN_IN_LAYOUT = 13,
-        NETWORK_SECOND_LAYOUT = 14,
-        COMPUTER_OPPONENT_LAYOUT = 15,
-        DOWNLOAD_PATCH_LAYOUT = 16,
-        WEB_PAGE = 18,
-        DOWNLOAD_PAGE = 19
-    };
-    static constexpr uint32_t SETUP_TABLE_SCRIPT = 11;
     static constexpr size_t PAGE_SIZE = 256;
     // Ids of the controls the scene itself fills.
     static constexpr uint16_t PACK_LIST = 25;

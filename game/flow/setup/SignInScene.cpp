@@ -12,28 +12,29 @@ class SignInContext : public EMContext {
   public:
     explicit SignInContext(SignInScene* scene) : EMContext(scene) {
         registerState(new SignInState(scene), SIGN_IN_STATE);
-        registerState(new IntroPart2State(scene, scene->getIntroRecord(),
-                                          SignInRecord::script(SignInRecord::CLOSING_ANIMATION)),
-                      NEW_PLAYER_INTRODUCTION);
+        registerState(
+            new IntroPart2State(scene, scene->getIntroRecord(),
+                                SignInScene::recordScript(SignInFields::CLOSING_ANIMATION)),
+            NEW_PLAYER_INTRODUCTION);
         registerState(new DeleteUserDialogState(
-                          scene, SignInRecord::script(SignInRecord::DELETE_USER_LAYOUT)),
+                          scene, SignInScene::recordScript(SignInFields::DELETE_USER_LAYOUT)),
                       DELETE_USER_DIALOG);
         registerState(new SignInConfirmQuitDialogState(
-                          scene, SignInRecord::script(SignInRecord::CONFIRM_QUIT_LAYOUT)),
+                          scene, SignInScene::recordScript(SignInFields::CONFIRM_QUIT_LAYOUT)),
                       CONFIRM_QUIT_DIALOG);
     }
 };
 
 } // namespace
 
-int32_t SignInRecord::script(uint16_t field) {
-    const int32_t record = editionScript(EDITION_TABLE);
+int32_t SignInScene::recordScript(uint16_t field) {
+    const int32_t record = editionScript(GameScripts::SIGN_IN_TABLE);
     return record >= 0 ? fieldScriptRef(uint32_t(record), field, 0) : -1;
 }
 
 void SignInScene::open() {
-    createLayout(static_cast<uint32_t>(SignInRecord::script(SignInRecord::LAYOUT)));
-    introRecord_ = SignInRecord::script(SignInRecord::INTRODUCTION);
+    createLayout(static_cast<uint32_t>(SignInScene::recordScript(SignInFields::LAYOUT)));
+    introRecord_ = SignInScene::recordScript(SignInFields::INTRODUCTION);
     BaseScene::open();
 }
 

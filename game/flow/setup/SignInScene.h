@@ -5,27 +5,10 @@
 // main thread with the stage).
 #pragma once
 
+#include "game/content/records/RecordFields.h"
 #include "game/flow/program/BaseScene.h"
 
 #include <cstdint>
-
-// The edition's sign-in record (a field list): field 0 the scene's layout, 2 the
-// delete-user dialog's layout, 3 the confirm-quit dialog's layout, 4 the new player's
-// introduction, 5 the introduction's closing animation.
-struct SignInRecord {
-    enum Field : uint16_t {
-        LAYOUT = 0,
-        DELETE_USER_LAYOUT = 2,
-        CONFIRM_QUIT_LAYOUT = 3,
-        INTRODUCTION = 4,
-        CLOSING_ANIMATION = 5
-    };
-    // Script 10: one row per edition naming the edition's sign-in record.
-    static constexpr uint32_t EDITION_TABLE = 10;
-
-    // The script the field names in the edition's record; -1 when none.
-    static int32_t script(uint16_t field);
-};
 
 class SignInScene : public BaseScene {
   public:
@@ -36,6 +19,9 @@ class SignInScene : public BaseScene {
     // Closes the context, then writes the users file.
     void close() override;
 
+    // The script the field (SignInFields) names in the edition's sign-in record, found
+    // through the table of script 10; -1 when none.
+    static int32_t recordScript(uint16_t field);
     // The introduction record of the edition (-1 when none).
     int32_t getIntroRecord() const { return introRecord_; }
 

@@ -28,9 +28,6 @@ constexpr int32_t NAME_FIELD = 0;
 constexpr uint16_t USER_LIST = 24;
 constexpr int32_t CLOSING_ANIMATION_LAYER = 800;
 constexpr int32_t CLOSING_ANIMATION_LABEL = 1;
-// The introduction record: field 0 the first performance, field 1 the layout.
-constexpr uint16_t FIRST_PERFORMANCE = 0;
-constexpr uint16_t INTRODUCTION_LAYOUT = 1;
 
 void post(int32_t type) {
     EMEventQueue::postToCurrent(EMEvent{type, 0, 0, 0});
@@ -233,9 +230,12 @@ IntroPart2State::~IntroPart2State() = default;
 void IntroPart2State::enter() {
     SignInScene* scene = getSignInScene();
     MMScriptHandle record(static_cast<uint32_t>(introRecord_));
-    const int32_t firstRow = record.hasData() ? record.findField(FIRST_PERFORMANCE, 0, 0) : -1;
+    const int32_t firstRow =
+        record.hasData() ? record.findField(NewPlayerIntroductionFields::FIRST_PERFORMANCE, 0, 0)
+                         : -1;
     nextPerformance_ = firstRow >= 0 ? record.getI32(firstRow, 2) : -1;
-    const int32_t layoutRow = record.hasData() ? record.findField(INTRODUCTION_LAYOUT, 0, 0) : -1;
+    const int32_t layoutRow =
+        record.hasData() ? record.findField(NewPlayerIntroductionFields::LAYOUT, 0, 0) : -1;
     const int32_t layout = layoutRow >= 0 ? record.getScriptRef(layoutRow, 2) : -1;
     record.close();
     closingAnimation_ = nullptr;

@@ -48,14 +48,14 @@ void ChallengeContext::registerDialogs(BaseGameScene* scene) {
         if (const int32_t layout = modeScriptReference(field); layout >= 0)
             registerState(make(uint32_t(layout)), id);
     };
-    add(PLAY_AGAIN_LAYOUT, Id::PLAY_AGAIN_DIALOG,
+    add(SetFields::PLAY_AGAIN_LAYOUT, Id::PLAY_AGAIN_DIALOG,
         [&](uint32_t layout) { return new PlayAgainDialogState(scene, layout); });
-    add(FALSE_CLICK_LAYOUT, Id::FALSE_CLICK_DIALOG,
+    add(SetFields::FALSE_CLICK_LAYOUT, Id::FALSE_CLICK_DIALOG,
         [&](uint32_t layout) { return new FalseClickDialogState(scene, layout); });
-    add(LOST_NETWORK_PLAYER_LAYOUT, Id::LOST_NETWORK_PLAYER_DIALOG,
+    add(SetFields::LOST_NETWORK_PLAYER_LAYOUT, Id::LOST_NETWORK_PLAYER_DIALOG,
         [&](uint32_t layout) { return new LostNetworkPlayerDialogState(scene, layout); });
-    add(CONFIRM_END_MULTI_PLAYER_LAYOUT, Id::CONFIRM_END_MULTI_PLAYER_DIALOG,
+    add(SetFields::CONFIRM_END_MULTI_PLAYER_LAYOUT, Id::CONFIRM_END_MULTI_PLAYER_DIALOG,
         [&](uint32_t layout) { return new ConfirmEndMultiPlayerDialogState(scene, layout); });
-    add(CONFIRM_QUIT_LAYOUT, Id::CONFIRM_QUIT_DIALOG,
+    add(SetFields::CONFIRM_QUIT_LAYOUT, Id::CONFIRM_QUIT_DIALOG,
         [&](uint32_t layout) { return new ConfirmQuitDialogState(scene, layout); });
 }

@@ -7,15 +7,6 @@ class BaseGameScene;
 
 class ChallengeContext : public BaseGameContext {
   public:
-    // The mode script's fields that name the in-game dialogs' layouts.
-    enum DialogField : uint16_t {
-        CONFIRM_QUIT_LAYOUT = 13,
-        CONFIRM_END_MULTI_PLAYER_LAYOUT = 16,
-        LOST_NETWORK_PLAYER_LAYOUT = 17,
-        PLAY_AGAIN_LAYOUT = 18,
-        FALSE_CLICK_LAYOUT = 19
-    };
-
     explicit ChallengeContext(BaseGameScene* scene);
 
   private:

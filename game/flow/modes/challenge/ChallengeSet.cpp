@@ -23,16 +23,18 @@ ChallengeSet::ChallengeSet(BaseGameScene* scene) : Set(scene) {
     makePodiums();
     const int32_t record = getRecord();
     const int32_t screen =
-        record >= 0 ? fieldScriptRef(uint32_t(record), PROJECTION_SCREEN, 0) : -1;
+        record >= 0 ? fieldScriptRef(uint32_t(record), SetFields::CHALLENGE_PROJECTION_SCREEN, 0)
+                    : -1;
     if (screen >= 0)
         setProjectionScreen(std::unique_ptr<ProjectionScreen>(
             new (std::nothrow) ProjectionScreen(scene, static_cast<uint32_t>(screen))));
-    const int32_t display = record >= 0 ? fieldScriptRef(uint32_t(record), TIME_DISPLAY, 0) : -1;
+    const int32_t display =
+        record >= 0 ? fieldScriptRef(uint32_t(record), SetFields::TIME_DISPLAY, 0) : -1;
     if (display >= 0)
         timeDisplay_.reset(ScreenLayout::createTextBox(scene, static_cast<uint32_t>(display), 0));
     if (timeDisplay_)
         timeDisplay_->changeState(0);
-    answerTimeLimit_ = readField(ANSWER_TIME);
+    answerTimeLimit_ = readField(SetFields::ANSWER_TIME);
     for (uint16_t code : {AWARD_CABINET_BUTTON, MAP_BUTTON}) {
         ButtonMolecule* button = nullptr;
         if (getLayout() != nullptr && getLayout()->findButton(code, button))

@@ -50,12 +50,6 @@ class ChallengeSet : public Set {
         CONFIRM_QUIT_DIALOG = 31,
         LAST_STATE = CONFIRM_QUIT_DIALOG
     };
-    // Set record fields of this mode.
-    enum Field : uint16_t {
-        PROJECTION_SCREEN = 4, // one picture set per seat
-        TIME_DISPLAY = 24,     // a text-box record
-        ANSWER_TIME = 25       // u16 ms
-    };
     // The game screen's buttons the Challenge has no use for.
     enum HiddenButton : uint16_t { AWARD_CABINET_BUTTON = 41, MAP_BUTTON = 45 };
     static constexpr int32_t HOST = CastIndex::HOST;

@@ -26,9 +26,8 @@ int32_t modeField(const BaseGameContext& context, uint16_t field) {
 
 CompetitionContext::CompetitionContext(BaseGameScene* scene) : BaseGameContext(scene) {
     using Id = CompetitionSet::StateId;
-    using Field = CompetitionSet::Field;
     auto* vending =
-        new CompetitionVendingStateSet(&getLevels(), scene, modeField(*this, Field::VENDING));
+        new CompetitionVendingStateSet(&getLevels(), scene, modeField(*this, SetFields::VENDING));
     setOwnedSet(std::unique_ptr<EMStateSet>(vending));
     const auto layout = [this](uint16_t field) {
         return static_cast<uint32_t>(modeField(*this, field));
@@ -62,18 +61,19 @@ CompetitionContext::CompetitionContext(BaseGameScene* scene) : BaseGameContext(s
     registerState(vending1, Id::VENDING_1);
     registerState(vending2, Id::VENDING_2);
     registerState(new GameOverState(scene), Id::GAME_OVER);
-    registerState(new PlayAgainDialogState(scene, layout(Field::PLAY_AGAIN_LAYOUT)),
+    registerState(new PlayAgainDialogState(scene, layout(SetFields::PLAY_AGAIN_LAYOUT)),
                   Id::PLAY_AGAIN_DIALOG);
-    registerState(new FalseClickDialogState(scene, layout(Field::FALSE_CLICK_LAYOUT)),
+    registerState(new FalseClickDialogState(scene, layout(SetFields::FALSE_CLICK_LAYOUT)),
                   Id::FALSE_CLICK_DIALOG);
-    registerState(new LostNetworkPlayerDialogState(scene, layout(Field::LOST_PLAYER_LAYOUT)),
-                  Id::LOST_PLAYER_DIALOG);
     registerState(
-        new ConfirmEndMultiPlayerDialogState(scene, layout(Field::END_MULTI_PLAYER_LAYOUT)),
-        Id::END_MULTI_PLAYER_DIALOG);
-    registerState(new ConfirmQuitDialogState(scene, layout(Field::CONFIRM_QUIT_LAYOUT)),
+        new LostNetworkPlayerDialogState(scene, layout(SetFields::LOST_NETWORK_PLAYER_LAYOUT)),
+        Id::LOST_PLAYER_DIALOG);
+    registerState(new ConfirmEndMultiPlayerDialogState(
+                      scene, layout(SetFields::CONFIRM_END_MULTI_PLAYER_LAYOUT)),
+                  Id::END_MULTI_PLAYER_DIALOG);
+    registerState(new ConfirmQuitDialogState(scene, layout(SetFields::CONFIRM_QUIT_LAYOUT)),
                   Id::CONFIRM_QUIT_DIALOG);
-    registerState(new AwardCabinetDialogState(scene, layout(Field::AWARD_CABINET_LAYOUT)),
+    registerState(new AwardCabinetDialogState(scene, layout(SetFields::AWARD_CABINET_LAYOUT)),
                   Id::AWARD_CABINET_DIALOG);
     for (EMState* member : {driveUp, driveOff, vending1, vending2})
         vending->addState(member);

@@ -26,9 +26,10 @@ CompetitionSet::CompetitionSet(BaseGameScene* scene) : Set(scene) {
     if (record >= 0) {
         MMScriptHandle handle;
         handle.openWithKind(static_cast<uint32_t>(record), KIND);
-        if (handle.hasData() && handle.findField(ROUNDS_PER_GAME, 0, 0) >= 0)
-            roundsPerGame_ = handle.getFieldU16(ROUNDS_PER_GAME, 0, 0);
-        const int32_t screen = fieldScriptRef(static_cast<uint32_t>(record), PROJECTION_SCREEN, 0);
+        if (handle.hasData() && handle.findField(SetFields::COMPETITION_ROUNDS_PER_GAME, 0, 0) >= 0)
+            roundsPerGame_ = handle.getFieldU16(SetFields::COMPETITION_ROUNDS_PER_GAME, 0, 0);
+        const int32_t screen = fieldScriptRef(static_cast<uint32_t>(record),
+                                              SetFields::COMPETITION_PROJECTION_SCREEN, 0);
         if (screen >= 0)
             setProjectionScreen(std::unique_ptr<ProjectionScreen>(
                 new (std::nothrow) ProjectionScreen(scene, static_cast<uint32_t>(screen))));

@@ -48,18 +48,6 @@ class CompetitionSet : public Set {
         AWARD_CABINET_DIALOG = 31,
         LAST_STATE = AWARD_CABINET_DIALOG
     };
-    // Set record fields of this mode (the value at byte 2 of the field's first row).
-    enum Field : uint16_t {
-        PROJECTION_SCREEN = 5,
-        CONFIRM_QUIT_LAYOUT = 13,
-        END_MULTI_PLAYER_LAYOUT = 16,
-        LOST_PLAYER_LAYOUT = 17,
-        PLAY_AGAIN_LAYOUT = 18,
-        FALSE_CLICK_LAYOUT = 19,
-        AWARD_CABINET_LAYOUT = 20,
-        VENDING = 26,
-        ROUNDS_PER_GAME = 27
-    };
 
     // The players by the first user's play arrangement, the podiums, the projection screen
     // and the rounds of a game.

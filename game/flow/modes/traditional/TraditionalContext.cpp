@@ -43,10 +43,11 @@ TraditionalContext::TraditionalContext(BaseGameScene* scene) : BaseGameContext(s
 // The in-game dialogs whose layouts the mode script names.
 void TraditionalContext::registerDialogs(BaseGameScene* scene) {
     using Id = TraditionalSet::StateId;
-    if (const int32_t layout = modeScriptReference(AWARD_CABINET_LAYOUT); layout >= 0)
+    if (const int32_t layout = modeScriptReference(SetFields::AWARD_CABINET_LAYOUT); layout >= 0)
         registerState(new AwardCabinetDialogState(scene, uint32_t(layout)), Id::AWARD_CABINET);
-    if (const int32_t layout = modeScriptReference(CONFIRM_QUIT_LAYOUT); layout >= 0)
+    if (const int32_t layout = modeScriptReference(SetFields::TRADITIONAL_CONFIRM_QUIT_LAYOUT);
+        layout >= 0)
         registerState(new ConfirmQuitDialogState(scene, uint32_t(layout)), Id::CONFIRM_QUIT);
-    if (const int32_t layout = modeScriptReference(ENCYCLOPEDIA_LAYOUT); layout >= 0)
+    if (const int32_t layout = modeScriptReference(SetFields::ENCYCLOPEDIA_LAYOUT); layout >= 0)
         registerState(new AtlasineDialogState(scene, uint32_t(layout)), Id::ENCYCLOPEDIA);
 }

@@ -27,12 +27,12 @@ TraditionalSet::TraditionalSet(BaseGameScene* scene) : Set(scene) {
     if (const EnvironmentList* environments = EnvironmentList::current(); user && environments)
         environments->checkMapPosition(*user, GAME_MODE_TRADITIONAL);
     roundsPlayed_ = user != nullptr ? journey(*user).step : 0;
-    questionsPerRound_ = readField(QUESTIONS_PER_ROUND);
-    roundsPerGame_ = readField(ROUNDS_PER_GAME);
-    bonusQuestionCount_ = readField(BONUS_QUESTIONS);
+    questionsPerRound_ = readField(SetFields::QUESTIONS_PER_ROUND);
+    roundsPerGame_ = readField(SetFields::ROUNDS_PER_GAME);
+    bonusQuestionCount_ = readField(SetFields::BONUS_QUESTIONS);
     if (getRecord() >= 0) {
-        const int32_t screen =
-            fieldScriptRef(static_cast<uint32_t>(getRecord()), PROJECTION_SCREEN, 0);
+        const int32_t screen = fieldScriptRef(static_cast<uint32_t>(getRecord()),
+                                              SetFields::TRADITIONAL_PROJECTION_SCREEN, 0);
         if (screen >= 0)
             setProjectionScreen(std::unique_ptr<ProjectionScreen>(
                 new (std::nothrow) ProjectionScreen(scene, static_cast<uint32_t>(screen))));

@@ -43,13 +43,6 @@ class TraditionalSet : public Set {
         MAP_DIALOG = 28,
         LAST_STATE = MAP_DIALOG
     };
-    // Set record fields of this mode (the value at byte 2 of the field's first row).
-    enum Field : uint16_t {
-        PROJECTION_SCREEN = 3,
-        QUESTIONS_PER_ROUND = 21,
-        ROUNDS_PER_GAME = 22,
-        BONUS_QUESTIONS = 23
-    };
 
     // One keyboard player per signed-in user; the first user's map step, score and round
     // progress resume the journey (a position outside the environment list restarts it at

@@ -32,7 +32,7 @@ class DialogTest : public PlayTest {
     // Registers the dialog (on the game screen's layout) and opens it over the game.
     template <class Dialog> Dialog* open() {
         const auto layout = static_cast<uint32_t>(
-            fieldScriptRef(static_cast<uint32_t>(set().getRecord()), Set::SCREEN_LAYOUT, 0));
+            fieldScriptRef(static_cast<uint32_t>(set().getRecord()), SetFields::SCREEN_LAYOUT, 0));
         auto* dialog = new Dialog(scene.get(), layout);
         context().registerState(dialog, DIALOG + int32_t(dialogs++));
         context().getLevels().requestState(dialog, 1);

@@ -48,8 +48,8 @@ struct FirstTryTally {
     // The score the podium's points give the player's first tries.
     int32_t score(const Set& set, int16_t player) const {
         const Podium* podium = set.getPodium(player);
-        return at(right, player) * podium->getPoints(Podium::RIGHT_FIRST_TRY) +
-               at(wrong, player) * podium->getPoints(Podium::WRONG_FIRST_TRY);
+        return at(right, player) * podium->getPoints(PodiumPointsFields::RIGHT_FIRST_TRY) +
+               at(wrong, player) * podium->getPoints(PodiumPointsFields::WRONG_FIRST_TRY);
     }
     static int32_t at(const std::map<int16_t, int32_t>& counts, int16_t player) {
         const auto found = counts.find(player);

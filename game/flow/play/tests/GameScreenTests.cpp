@@ -22,7 +22,7 @@ class GameScreenTest : public PlayTest {
             fieldScriptRef(static_cast<uint32_t>(set().getRecord()), field, 0));
     }
     std::unique_ptr<Podium> podium() {
-        return std::make_unique<Podium>(scene.get(), setField(Set::PODIUM), "Ann", &set());
+        return std::make_unique<Podium>(scene.get(), setField(SetFields::PODIUM), "Ann", &set());
     }
     // The sound the music channel was last asked to play, or -1 while it is silent.
     int32_t music() const {
@@ -121,7 +121,7 @@ TEST_F(GameScreenTest, TheMusicListWrapsItsIndex) {
     list.stop();
     EXPECT_EQ(music(), -1);
 
-    SoundList empty(*stage->getSoundManager(), setField(Set::MUSIC_LIST), 5);
+    SoundList empty(*stage->getSoundManager(), setField(SetFields::MUSIC_LIST), 5);
     EXPECT_EQ(empty.getCount(), 0);
     int16_t index = -4;
     EXPECT_FALSE(empty.play(index));
@@ -147,7 +147,7 @@ TEST_F(GameScreenTest, TheNextTrackIsKeptPerUserAndMode) {
         EXPECT_EQ(music(), track(expected));
     }
     EXPECT_EQ(ann->editionValues[GAME_MODE_COMPETITION], 1);
-    SoundList competition(*stage->getSoundManager(), setField(Set::MUSIC_LIST),
+    SoundList competition(*stage->getSoundManager(), setField(SetFields::MUSIC_LIST),
                           GAME_MODE_COMPETITION);
     EXPECT_EQ(competition.getCount(), 3);
 }
@@ -159,9 +159,9 @@ TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
     startGame();
     SwitchablePicture& picture = *set().getSwitchablePicture();
     ASSERT_EQ(picture.getCount(), 3);
-    MMScriptHandle record(setField(Set::SWITCHABLE_PICTURE));
+    MMScriptHandle record(setField(SetFields::SWITCHABLE_PICTURE));
     const int32_t first = picture.getVisual()->getPicture().getId();
-    const int32_t second = record.getI32(record.findField(SwitchablePicture::PICTURE, 0, 1), 2);
+    const int32_t second = record.getI32(record.findField(SwitchablePictureFields::PICTURES, 0, 1), 2);
     picture.showPicture(2);
     EXPECT_EQ(picture.getVisual()->getPicture().getId(), second);
     for (int32_t outside : {3, -1, 99})
