@@ -122,10 +122,10 @@ struct CharacterEditionsFields {
     static constexpr uint16_t LISTS = 0;
 };
 
-// The first character, then the others.
+// The host, then the other characters.
 struct CharacterListFields {
     static constexpr const char* KIND = "character-list";
-    static constexpr uint16_t FIRST = 0;
+    static constexpr uint16_t HOST = 0;
     static constexpr uint16_t OTHERS = 1;
 };
 
@@ -144,7 +144,7 @@ struct PerformanceFields {
     static constexpr const char* KIND = "performance";
     static constexpr uint16_t NUMBER = 0;
     static constexpr uint16_t BASE = 1;
-    static constexpr uint16_t OWN_VALUE = 2;
+    static constexpr uint16_t PERFORMER_KIND = 2;
     static constexpr uint16_t ANIMATION = 3;
     static constexpr uint16_t KEEP_LOADED = 4;
     static constexpr uint16_t OPENING_LABEL = 5;
@@ -166,30 +166,31 @@ struct PictureFields {
 struct ButtonFields {
     static constexpr const char* KIND = "button";
     static constexpr uint16_t PARENT = 0;
-    static constexpr uint16_t POINT = 1;
+    static constexpr uint16_t ORIGIN = 1;
     static constexpr uint16_t NORMAL = 2;
     static constexpr uint16_t NORMAL_POINT = 3;
     static constexpr uint16_t LAYER = 4;
     static constexpr uint16_t EVENT_TYPE = 5;
     static constexpr uint16_t EVENT_VALUE = 6;
-    static constexpr uint16_t PRESSED = 7;
-    static constexpr uint16_t PRESSED_POINT = 8;
-    static constexpr uint16_t HOVER = 9;
-    static constexpr uint16_t HOVER_POINT = 10;
-    static constexpr uint16_t DISABLED = 11;
-    static constexpr uint16_t DISABLED_POINT = 12;
-    static constexpr uint16_t SELECTED = 13; // or a list arrow's repeat {delay, interval}
-    static constexpr uint16_t SELECTED_POINT = 14;
-    static constexpr uint16_t SELECTED_PRESSED = 15;
-    static constexpr uint16_t SELECTED_PRESSED_POINT = 16;
-    static constexpr uint16_t HELP_SOUND = 17;
-    static constexpr uint16_t CLICK_SOUND = 18;
-    static constexpr uint16_t ENTER_SOUND = 19;
-    static constexpr uint16_t LEAVE_SOUND = 20;
-    static constexpr uint16_t HELP_DELAY = 21;
-    static constexpr uint16_t VALUE_22 = 22;
-    static constexpr uint16_t VALUE_23 = 23;
-    static constexpr uint16_t VALUE_24 = 24;
+    static constexpr uint16_t HOT = 7;
+    static constexpr uint16_t HOT_POINT = 8;
+    static constexpr uint16_t HIGHLIGHTED = 9;
+    static constexpr uint16_t HIGHLIGHTED_POINT = 10;
+    static constexpr uint16_t PRESSED = 11;
+    static constexpr uint16_t PRESSED_POINT = 12;
+    static constexpr uint16_t SELECTED_OVERLAY = 13; // or a list arrow's repeat {delay, interval}
+    static constexpr uint16_t SELECTED_OVERLAY_POINT = 14;
+    static constexpr uint16_t DISABLED_OVERLAY = 15;
+    static constexpr uint16_t DISABLED_OVERLAY_POINT = 16;
+    static constexpr uint16_t INFO_SOUND = 17;
+    static constexpr uint16_t PRESS_SOUND = 18;
+    static constexpr uint16_t RELEASE_SOUND = 19;
+    static constexpr uint16_t HELP_SOUND = 20;
+    static constexpr uint16_t HELP_DELAY = 21; // seconds
+    static constexpr uint16_t HOVER_CURSOR = 22;
+    static constexpr uint16_t PRESSED_CURSOR = 23;
+    static constexpr uint16_t NORMAL_CURSOR = 24;
+    static constexpr uint16_t FIELDS = 25;
 };
 
 struct RadioGroupFields {
@@ -220,18 +221,18 @@ struct EditFields {
     static constexpr uint16_t RECT = 3;
     static constexpr uint16_t MAXIMUM_LENGTH = 4;
     static constexpr uint16_t REFUSAL_SOUND = 5;
-    static constexpr uint16_t CARET_PICTURE = 6;
-    static constexpr uint16_t FRAME_PICTURE = 7;
+    static constexpr uint16_t BACKGROUND = 6;  // a picture record
+    static constexpr uint16_t FOCUS_FRAME = 7; // a picture record
     static constexpr uint16_t EVENT_TYPE = 8;
     static constexpr uint16_t EVENT_VALUE = 9;
-    static constexpr uint16_t ALLOWED = 10;
+    static constexpr uint16_t ACTIVE = 10; // present: the field starts active
     static constexpr uint16_t MASK = 11;
 };
 
 struct ListFields {
     static constexpr const char* KIND = "list";
-    static constexpr uint16_t UP_BUTTON = 0;
-    static constexpr uint16_t DOWN_BUTTON = 1;
+    static constexpr uint16_t NEXT_BUTTON = 0;
+    static constexpr uint16_t PREVIOUS_BUTTON = 1;
     static constexpr uint16_t ROW_RECT = 2;
     static constexpr uint16_t HORIZONTAL = 3;
     static constexpr uint16_t VISIBLE_ROWS = 4;
@@ -263,17 +264,17 @@ struct QuestionDisplayFields {
     static constexpr uint16_t INDENT = 3;
     static constexpr uint16_t ANSWER_GAP = 4;
     static constexpr uint16_t QUESTION_GAP = 5;
-    static constexpr uint16_t FONT_6 = 6;
-    static constexpr uint16_t FONT_7 = 7;
-    static constexpr uint16_t FONT_8 = 8;
-    static constexpr uint16_t FONT_9 = 9;
-    static constexpr uint16_t FONT_10 = 10;
-    static constexpr uint16_t FONT_11 = 11;
-    static constexpr uint16_t FONT_12 = 12;
-    static constexpr uint16_t EXPLANATION_TITLE = 13;
+    static constexpr uint16_t QUESTION_FONT = 6;
+    static constexpr uint16_t QUESTION_READING_FONT = 7;
+    static constexpr uint16_t ANSWER_FONT = 8;
+    static constexpr uint16_t ANSWER_READING_FONT = 9;
+    static constexpr uint16_t ANSWER_HIGHLIGHT_FONT = 10;
+    static constexpr uint16_t EXPLANATION_FONT = 11;
+    static constexpr uint16_t EXPLANATION_READING_FONT = 12;
+    static constexpr uint16_t INDENT_SAMPLE = 13; // the text whose width the answers hang by
     static constexpr uint16_t READ_DELAY = 16;
     static constexpr uint16_t LOOK_TIME = 17;
-    static constexpr uint16_t READ_VALUE = 18;
+    static constexpr uint16_t EXPLANATION_LOOK_TIME = 18;
     static constexpr uint16_t RIGHT_SOUND = 19;
     static constexpr uint16_t WRONG_SOUND = 20;
     static constexpr uint16_t PICK_SOUND = 21;
