@@ -189,7 +189,7 @@ void checkCharacterList(const ContentBundle& bundle, const ScriptEntry& list) {
     std::map<int32_t, const ScriptRow*> ids;
     for (const auto& row : list.rows) {
         const ScriptEntry* character = scriptNamed(bundle, row.values[1].text);
-        const int32_t id = fieldRow(*character, 0)->values[1].numbers[0];
+        const int32_t id = fieldRow(*character, CharacterFields::ID)->values[1].numbers[0];
         if (!ids.emplace(id, &row).second)
             throw ContentError(row.place, "two characters of \"" + list.name + "\" have the id " + std::to_string(id));
     }
@@ -240,7 +240,7 @@ void checkFraction(const ScriptEntry& script, uint16_t field) {
 bool restsAtLabel(const ScriptEntry& animation, int32_t label) {
     bool inSegment = false;
     for (const auto& row : animation.rows) {
-        if (row.values.size() < 3 || row.values[0].numbers[0] != 5)
+        if (row.values.size() < 3 || row.values[0].numbers[0] != AnimationFields::FRAME)
             continue;
         const auto frameLabel = static_cast<int16_t>(row.values[1].numbers[0]);
         const auto duration = static_cast<int16_t>(row.values[2].numbers[0]);
@@ -272,12 +272,12 @@ bool postsAtLabel(const ScriptEntry& animation, int32_t label, int32_t command) 
     bool inSegment = false;
     for (const auto& row : animation.rows) {
         const int32_t kind = row.values[0].numbers[0];
-        if (kind == 5 && row.values.size() >= 2) {
+        if (kind == AnimationFields::FRAME && row.values.size() >= 2) {
             const auto frameLabel = static_cast<int16_t>(row.values[1].numbers[0]);
             if (inSegment && frameLabel != 0)
                 return false;
             inSegment = inSegment || frameLabel == label;
-        } else if (inSegment && kind == 10 && row.values.size() >= 2 &&
+        } else if (inSegment && kind == AnimationFields::COMMAND && row.values.size() >= 2 &&
                    row.values[1].numbers[0] == command) {
             return true;
         }
@@ -290,8 +290,8 @@ bool postsAtLabel(const ScriptEntry& animation, int32_t label, int32_t command) 
 // resting, since a rest there would drop the prize before the click. The layout has the
 // button that drops the prize (42).
 void checkVending(const ContentBundle& bundle, const ScriptEntry& script) {
-    checkLabels(bundle, script, 1, {1, 72, 73});
-    const ScriptRow* row = fieldRows(script, 1)[0];
+    checkLabels(bundle, script, VendingFields::ANIMATION, {1, 72, 73});
+    const ScriptRow* row = fieldRows(script, VendingFields::ANIMATION)[0];
     const ScriptEntry* animation = scriptNamed(bundle, row->values[1].text);
     if (restsAtLabel(*animation, 74))
         throw ContentError(row->place, "the vending animation \"" + animation->name +
@@ -305,68 +305,77 @@ void checkVending(const ContentBundle& bundle, const ScriptEntry& script) {
 
 // The scenery's records: what the environment code divides by, draws from or plays.
 void checkScenery(const ContentBundle& bundle, const ScriptEntry& script) {
-    if (script.kind == "conveyor-route") {
-        checkFraction(script, 3);
-    } else if (script.kind == "sprite-group") {
-        checkFraction(script, 2);
-        checkFraction(script, 3);
-        if (fieldNumber(script, 0, 1, 0) == fieldNumber(script, 1, 1, 0) &&
-            fieldNumber(script, 0, 1, 1) == fieldNumber(script, 1, 1, 1))
+    if (script.kind == ConveyorRouteFields::KIND) {
+        checkFraction(script, ConveyorRouteFields::SPEED);
+    } else if (script.kind == SpriteGroupFields::KIND) {
+        using F = SpriteGroupFields;
+        checkFraction(script, F::START_SPEED);
+        checkFraction(script, F::END_SPEED);
+        if (fieldNumber(script, F::START, 1, 0) == fieldNumber(script, F::END, 1, 0) &&
+            fieldNumber(script, F::START, 1, 1) == fieldNumber(script, F::END, 1, 1))
             throw ContentError(script.place,
                                "the sprite group \"" + script.name + "\" starts where it ends");
-        if (fieldNumber(script, 5, 1) < 0)
-            throw ContentError(fieldRows(script, 5)[0]->place,
+        if (fieldNumber(script, F::MOTION, 1) < 0)
+            throw ContentError(fieldRows(script, F::MOTION)[0]->place,
                                "a sprite group's weight is 0 or more");
-        if (fieldRows(script, 6).empty() && fieldRows(script, 7).size() < 5)
+        if (fieldRows(script, F::PICTURES).empty() &&
+            fieldRows(script, F::STEP_PICTURES).size() < EnvironmentFields::STEPS)
             throw ContentError(
                 script.place,
                 "the sprite group \"" + script.name +
                     "\" needs pictures in list 6, or one per journey step (5) in list 7");
-    } else if (script.kind == "environment-view") {
-        const int32_t sprites = fieldNumber(script, 1);
-        for (uint16_t list = 4; list <= 5 && sprites > 0; ++list) {
+    } else if (script.kind == EnvironmentViewFields::KIND) {
+        using F = EnvironmentViewFields;
+        const int32_t sprites = fieldNumber(script, F::SPRITES_PER_LIST);
+        for (uint16_t list = F::FIRST_SPRITE_GROUPS; list <= F::SECOND_SPRITE_GROUPS && sprites > 0;
+             ++list) {
             int32_t weighted = 0;
             for (const ScriptRow* row : fieldRows(script, list))
-                weighted += fieldNumber(*scriptNamed(bundle, row->values[1].text), 5, 1) > 0;
+                weighted += fieldNumber(*scriptNamed(bundle, row->values[1].text),
+                                        SpriteGroupFields::MOTION, 1) > 0;
             if (weighted <= sprites)
                 throw ContentError(
                     script.place, "list " + std::to_string(list) + " of the view \"" + script.name +
                                       "\" needs more sprite groups of positive weight than its " +
                                       std::to_string(sprites) + " sprites");
         }
-    } else if (script.kind == "environment") {
-        if (fieldRows(script, 13).size() < fieldRows(script, 12).size())
+    } else if (script.kind == EnvironmentFields::KIND) {
+        using F = EnvironmentFields;
+        if (fieldRows(script, F::PRIZE_CABINETS).size() < fieldRows(script, F::PRIZES).size())
             throw ContentError(
                 script.place,
                 "the environment \"" + script.name +
                     "\" needs a prize cabinet picture (list 13) for every prize (list 12)");
         std::vector<int32_t> labels = {1};
-        const std::vector<const ScriptRow*> positions = fieldRows(script, 14);
-        for (int32_t k = 1; k <= 5; ++k)
+        const std::vector<const ScriptRow*> positions = fieldRows(script, F::MAP_LABELS);
+        for (int32_t k = 1; k <= F::STEPS; ++k)
             labels.push_back(size_t(k) <= positions.size()
                                  ? positions[size_t(k - 1)]->values[1].numbers[0]
                                  : 50 + k);
-        checkLabels(bundle, script, 2, labels);
-        checkLabels(bundle, script, 3, {1});
-    } else if (script.kind == "vending") {
+        checkLabels(bundle, script, F::MAP_ANIMATION, labels);
+        checkLabels(bundle, script, F::DESTINATION_ANIMATION, {1});
+    } else if (script.kind == VendingFields::KIND) {
         checkVending(bundle, script);
-    } else if (script.kind == "projection-screen") {
-        const size_t pictures = fieldRows(script, 3).size();
-        for (uint16_t set = 4; set <= 6; ++set)
+    } else if (script.kind == ProjectionScreenFields::KIND) {
+        using F = ProjectionScreenFields;
+        const size_t pictures = fieldRows(script, F::PICTURES).size();
+        for (uint16_t set = F::FIRST_PICTURE_SET; set <= F::LAST_PICTURE_SET; ++set)
             if (fieldRows(script, set).size() < pictures)
                 throw ContentError(script.place, "list " + std::to_string(set) +
                                                      " of the projection screen \"" + script.name +
                                                      "\" needs a picture for each of its " +
                                                      std::to_string(pictures) + " pictures");
-        checkLabels(bundle, script, 0, {1, fieldNumber(script, 1)});
-    } else if (script.kind == "environment-editions") {
+        checkLabels(bundle, script, F::ANIMATION, {1, fieldNumber(script, F::LOWER_LABEL)});
+    } else if (script.kind == EnvironmentEditionsFields::KIND) {
+        const uint16_t number = EditionFields::NUMBER;
         for (const auto& edition : bundle.scripts)
-            if (edition.kind == "edition" && !rowsOf(edition, 0).empty() &&
-                static_cast<int32_t>(fieldRows(script, 0).size()) <
-                    rowsOf(edition, 0)[0]->values[1].numbers[0])
-                throw ContentError(script.place,
-                                   "the environment editions need a row for edition " +
-                                       std::to_string(rowsOf(edition, 0)[0]->values[1].numbers[0]));
+            if (edition.kind == EditionFields::KIND && !rowsOf(edition, number).empty() &&
+                static_cast<int32_t>(fieldRows(script, EnvironmentEditionsFields::LISTS).size()) <
+                    rowsOf(edition, number)[0]->values[1].numbers[0])
+                throw ContentError(
+                    script.place,
+                    "the environment editions need a row for edition " +
+                        std::to_string(rowsOf(edition, number)[0]->values[1].numbers[0]));
     }
 }
 
@@ -389,7 +398,7 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
             throw ContentError(layout.place, "the layout \"" + layout.name + "\" of the sign-in record \"" +
                                                  record.name + "\" needs " + what);
     };
-    if (const ScriptEntry* screen = layoutAt(bundle, record, 0)) {
+    if (const ScriptEntry* screen = layoutAt(bundle, record, SignInFields::LAYOUT)) {
         const LayoutControls c = layoutControls(bundle, *screen);
         need(std::any_of(c.edits.begin(), c.edits.end(), [](const auto& e) { return e.first == 0; }), *screen,
              "the edit field 0 for the name");
@@ -397,7 +406,7 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
         need(holds(c.buttons, {18, 0}), *screen, "an OK button (18, value 0)");
         need(holds(c.buttons, {28, 0}), *screen, "a delete button (28, value 0)");
     }
-    for (uint16_t field : {uint16_t(2), uint16_t(3)}) {
+    for (uint16_t field : {SignInFields::DELETE_USER_LAYOUT, SignInFields::CONFIRM_QUIT_LAYOUT}) {
         const ScriptEntry* dialog = layoutAt(bundle, record, field);
         if (dialog == nullptr)
             continue;
@@ -405,9 +414,9 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
         need(holds(c.buttons, {10, 0}) && holds(c.buttons, {11, 0}), *dialog,
              "a Yes button (10, value 0) and a No button (11, value 0)");
         need(!c.textBoxes.empty(), *dialog, "a text box for its question");
-        if (field != 2)
+        if (field != SignInFields::DELETE_USER_LAYOUT)
             continue;
-        const ScriptRow* text = fieldRow(*c.textBoxes[0], 4);
+        const ScriptRow* text = fieldRow(*c.textBoxes[0], TextBoxFields::TEXT);
         const std::string question = text != nullptr ? text->values[1].text : "";
         const size_t at = question.find("%s");
         need(at != std::string::npos && question.find("%s", at + 1) == std::string::npos, *dialog,
@@ -418,24 +427,29 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
 // A podium's base layout has the name's and the score's text boxes (ids 0 and 2), and its
 // level animation comes to rest at every label a level plays.
 void checkPodium(const ContentBundle& bundle, const ScriptEntry& podium) {
-    const LayoutControls controls = layoutControls(bundle, *layoutAt(bundle, podium, 1));
+    const LayoutControls controls =
+        layoutControls(bundle, *layoutAt(bundle, podium, PodiumFields::BASE_LAYOUT));
     for (int32_t id : {0, 2})
         if (!controls.textBoxIds.count(id))
-            throw ContentError(fieldRow(podium, 1)->place,
-                               "the base layout of the podium \"" + podium.name + "\" needs text box " +
-                                   std::to_string(id) + (id == 0 ? " (the name)" : " (the score)"));
+            throw ContentError(fieldRow(podium, PodiumFields::BASE_LAYOUT)->place,
+                               "the base layout of the podium \"" + podium.name +
+                                   "\" needs text box " + std::to_string(id) +
+                                   (id == 0 ? " (the name)" : " (the score)"));
     std::vector<int32_t> labels;
-    for (uint16_t field : {uint16_t(4), uint16_t(5)})
-        for (size_t i = 0; i < 4; ++i)
+    for (uint16_t field : {PodiumFields::STATIC_LABELS, PodiumFields::RISING_LABELS})
+        for (size_t i = 0; i < PodiumFields::LEVELS; ++i)
             labels.push_back(fieldNumber(podium, field, 1 + i));
-    checkLabels(bundle, *scriptNamed(bundle, fieldRows(podium, 9)[0]->values[1].text), 1, labels);
+    checkLabels(bundle,
+                *scriptNamed(bundle, fieldRows(podium, PodiumFields::ANIMATION)[0]->values[1].text),
+                PodiumAnimationFields::ANIMATION, labels);
 }
 
 // The list of a per-edition table has a row for the bundle's edition.
 void checkEditionRows(const ContentBundle& bundle, const ScriptEntry& script, uint16_t list) {
     for (const auto& edition : bundle.scripts)
-        if (edition.kind == "edition" && !rowsOf(edition, 0).empty()) {
-            const int32_t rows = rowsOf(edition, 0)[0]->values[1].numbers[0];
+        if (edition.kind == EditionFields::KIND &&
+            !rowsOf(edition, EditionFields::NUMBER).empty()) {
+            const int32_t rows = rowsOf(edition, EditionFields::NUMBER)[0]->values[1].numbers[0];
             if (static_cast<int32_t>(rowsOf(script, list).size()) < rows)
                 throw ContentError(script.place, "list " + std::to_string(list) + " of the " +
                                                      script.kind + " record needs a row for edition " +
@@ -561,10 +575,11 @@ constexpr size_t QUESTION_WIRE_LIMIT = 818;
 
 void checkQuestionSize(const ContentBundle& bundle, const ScriptEntry& question) {
     size_t size = 4 + 4 + 2 + 2 + 1;
-    for (uint16_t field : {uint16_t(0), uint16_t(1), uint16_t(2)})
+    for (uint16_t field :
+         {QuestionFields::QUESTION, QuestionFields::EXPLANATION, QuestionFields::ANSWERS})
         for (const ScriptRow* row : rowsOf(question, field))
             if (const ScriptEntry* text = scriptNamed(bundle, row->values[1].text)) {
-                const std::vector<const ScriptRow*> texts = rowsOf(*text, 0);
+                const std::vector<const ScriptRow*> texts = rowsOf(*text, TextFields::TEXT);
                 size += 2 + (texts.empty() ? 0 : texts[0]->values[1].text.size()) + 1 + 4;
             }
     if (size > QUESTION_WIRE_LIMIT)
@@ -577,53 +592,57 @@ void checkQuestionSize(const ContentBundle& bundle, const ScriptEntry& question)
 // Rules of a record that look beyond its own rows' types: what the game
 // indexes with the values, and what the records they name must hold.
 void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
-    if (script.kind == "sign-in") {
+    if (script.kind == SignInFields::KIND) {
         checkSignIn(bundle, script);
-    } else if (script.kind == "vending") {
+    } else if (script.kind == VendingFields::KIND) {
         // Nothing but Return moves the vending on without the button that posts 42.
-        const ScriptEntry* layout = layoutAt(bundle, script, 0);
+        const ScriptEntry* layout = layoutAt(bundle, script, VendingFields::LAYOUT);
         bool skip = false;
         for (const auto& button : layoutControls(bundle, *layout).buttons)
             skip = skip || button.first == 42;
         if (!skip)
             throw ContentError(layout->place, "the layout \"" + layout->name +
                                                   "\" of the vending record needs a button posting 42");
-    } else if (script.kind == "category") {
+    } else if (script.kind == CategoryFields::KIND) {
         // List 3 numbers questions of list 2; the game ignores others.
-        size_t questions = rowsOf(script, 2).size();
-        for (const ScriptRow* row : rowsOf(script, 3))
+        size_t questions = rowsOf(script, CategoryFields::QUESTIONS).size();
+        for (const ScriptRow* row : rowsOf(script, CategoryFields::LEFT_OUT))
             if (static_cast<size_t>(row->values[1].numbers[0]) >= questions)
                 throw ContentError(row->place, "list 3 of a category record names question " +
                                                    std::to_string(row->values[1].numbers[0]) +
                                                    " of " + std::to_string(questions));
-    } else if (script.kind == "question") {
+    } else if (script.kind == QuestionFields::KIND) {
         checkQuestionSize(bundle, script);
-    } else if (script.kind == "pack-header") {
+    } else if (script.kind == PackHeaderFields::KIND) {
         // The pack id is the id of script 0; a user's progress holds 256 questions.
-        if (script.index != 0)
+        if (script.index != static_cast<int32_t>(PackScripts::HEADER))
             throw ContentError(script.place, "the pack-header record is script 0");
         size_t questions = 0;
-        for (const ScriptRow* row : rowsOf(script, 8))
+        for (const ScriptRow* row : rowsOf(script, PackHeaderFields::CATEGORIES))
             if (const ScriptEntry* category = scriptNamed(bundle, row->values[1].text))
-                questions += rowsOf(*category, 2).size();
+                questions += rowsOf(*category, CategoryFields::QUESTIONS).size();
         if (questions > 256)
             throw ContentError(script.place,
                                "a pack holds at most 256 questions; its categories hold " +
                                    std::to_string(questions));
-    } else if (script.kind == "setup") {
+    } else if (script.kind == SetupFields::KIND) {
         checkSetupControls(bundle, script);
-    } else if (script.kind == "users") {
-        // Lists 1 to 4 are read at the row of the edition index.
-        for (uint16_t list = 1; list <= 4; ++list)
+    } else if (script.kind == UsersFields::KIND) {
+        // The lists from the player name on are read at the row of the edition index.
+        for (uint16_t list = UsersFields::PLAYER_NAME; list <= UsersFields::COMPETITION_TRACK;
+             ++list)
             checkEditionRows(bundle, script, list);
-    } else if (script.kind == "set-table") {
-        checkEditionRows(bundle, script, 0);
-    } else if (script.kind == "set") {
+    } else if (script.kind == SetTableFields::KIND) {
+        checkEditionRows(bundle, script, EditionTableFields::RECORDS);
+    } else if (script.kind == SetFields::KIND) {
         // A round and a game of at least one; the host's comment covers 1 to 3 bonus questions.
         const struct {
             uint16_t field;
             int32_t least, most;
-        } counts[] = {{21, 1, 65535}, {22, 1, 65535}, {23, 1, 3}, {27, 1, 65535}};
+        } counts[] = {{SetFields::QUESTIONS_PER_ROUND, 1, 65535},
+                      {SetFields::ROUNDS_PER_GAME, 1, 65535},
+                      {SetFields::BONUS_QUESTIONS, 1, 3},
+                      {SetFields::COMPETITION_ROUNDS_PER_GAME, 1, 65535}};
         for (const auto& count : counts)
             if (const ScriptRow* row = fieldRow(script, count.field)) {
                 const int32_t value = row->values[1].numbers[0];
@@ -840,11 +859,11 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
     for (const auto& script : bundle.scripts) {
         if (RecordKinds::find(script.kind))
             checkAcross(bundle, script);
-        if (script.kind == "performance")
+        if (script.kind == PerformanceFields::KIND)
             checkPerformance(bundle, script);
-        else if (script.kind == "character-list")
+        else if (script.kind == CharacterListFields::KIND)
             checkCharacterList(bundle, script);
-        else if (script.kind == "podium")
+        else if (script.kind == PodiumFields::KIND)
             checkPodium(bundle, script);
         else
             checkScenery(bundle, script);

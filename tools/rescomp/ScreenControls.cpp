@@ -2,6 +2,8 @@
 
 #include "tools/rescomp/ContentError.h"
 
+#include "game/content/records/RecordFields.h"
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -53,7 +55,7 @@ std::optional<int32_t> buttonField(const ContentBundle& bundle, const ScriptEntr
     for (int depth = 0; record != nullptr && depth < 99; ++depth) {
         if (auto value = number(*record, field))
             return value;
-        const auto parent = rowsOf(*record, 0);
+        const auto parent = rowsOf(*record, ButtonFields::PARENT);
         record = parent.empty() ? nullptr : named(bundle, parent[0]->values[1].text);
     }
     return std::nullopt;
@@ -64,29 +66,31 @@ std::optional<int32_t> buttonField(const ContentBundle& bundle, const ScriptEntr
 LayoutControls layoutControls(const ContentBundle& bundle, const ScriptEntry& layout) {
     LayoutControls controls;
     const auto button = [&](const ScriptEntry& record) {
-        return std::pair{buttonField(bundle, record, 5).value_or(0),
-                         buttonField(bundle, record, 6).value_or(0)};
+        return std::pair{buttonField(bundle, record, ButtonFields::EVENT_TYPE).value_or(0),
+                         buttonField(bundle, record, ButtonFields::EVENT_VALUE).value_or(0)};
     };
-    for (uint16_t key : {4, 5})
+    using F = ScreenLayoutFields;
+    for (uint16_t key : {F::PUSH_BUTTON, F::TOGGLE_BUTTON})
         for (const ScriptEntry* record : recordsOf(bundle, layout, key))
             controls.buttons.insert(button(*record));
-    for (const ScriptEntry* group : recordsOf(bundle, layout, 6)) {
+    for (const ScriptEntry* group : recordsOf(bundle, layout, F::RADIO_GROUP)) {
         std::vector<int32_t> values;
         int32_t event = -1;
-        for (const ScriptEntry* record : recordsOf(bundle, *group, 0)) {
+        for (const ScriptEntry* record : recordsOf(bundle, *group, RadioGroupFields::BUTTONS)) {
             const auto [code, value] = button(*record);
             event = event == -1 ? code : event;
             values.push_back(value);
         }
         controls.groups.emplace_back(event, values);
     }
-    for (const ScriptEntry* edit : recordsOf(bundle, layout, 9))
-        controls.edits.emplace_back(number(*edit, 0).value_or(-1), number(*edit, 4).value_or(0));
-    for (const ScriptEntry* list : recordsOf(bundle, layout, 8))
-        controls.lists.insert(number(*list, 10).value_or(0));
-    for (const ScriptEntry* box : recordsOf(bundle, layout, 7)) {
+    for (const ScriptEntry* edit : recordsOf(bundle, layout, F::EDIT_FIELD))
+        controls.edits.emplace_back(number(*edit, EditFields::ID).value_or(-1),
+                                    number(*edit, EditFields::MAXIMUM_LENGTH).value_or(0));
+    for (const ScriptEntry* list : recordsOf(bundle, layout, F::SCROLLING_LIST))
+        controls.lists.insert(number(*list, ListFields::EVENT_TYPE).value_or(0));
+    for (const ScriptEntry* box : recordsOf(bundle, layout, F::TEXT_BOX)) {
         controls.textBoxes.push_back(box);
-        if (auto id = number(*box, 10))
+        if (auto id = number(*box, TextBoxFields::ID))
             controls.textBoxIds.insert(*id);
     }
     return controls;
@@ -108,7 +112,7 @@ struct Needs {
 
 const std::vector<Needs>& setupNeeds() {
     static const std::vector<Needs> needs = {
-        {0,
+        {SetupFields::SCREEN_LAYOUT,
          "the set-up screen",
          {{18, -1}, {30, -1}, {29, 0}, {3, -1}},
          {{22, {0, 1, 2}}},
@@ -116,9 +120,16 @@ const std::vector<Needs>& setupNeeds() {
          {25},
          {},
          0},
-        {1, "the quit confirmation", {{10, -1}, {11, -1}}, {}, {}, {}, {}, 0},
+        {SetupFields::QUIT_LAYOUT,
+         "the quit confirmation",
+         {{10, -1}, {11, -1}},
+         {},
+         {},
+         {},
+         {},
+         0},
         // The volume steps are 1024 / (buttons - 1): five levels, 0 to 4.
-        {2,
+        {SetupFields::PREFERENCES_LAYOUT,
          "the preferences",
          {{8, -1}, {9, -1}, {13, -1}, {14, -1}, {15, -1}, {18, -1}, {16, -1}},
          {{12, {0, 1, 2, 3, 4}}},
@@ -126,14 +137,63 @@ const std::vector<Needs>& setupNeeds() {
          {},
          {},
          0},
-        {3, "the password entry", {{18, -1}, {16, -1}}, {}, {1}, {}, {}, 0},
-        {4, "the password change", {{18, -1}, {16, -1}}, {}, {1, 2, 3}, {}, {}, 0},
-        {5, "the wrong-password note", {{18, -1}}, {}, {}, {}, {}, 0},
-        {6, "the new-password note", {{18, -1}}, {}, {}, {}, {}, 0},
-        {7, "the Traditional splash", {{19, -1}, {16, -1}}, {}, {}, {}, {}, 0},
-        {8, "the Challenge splash", {{19, -1}, {16, -1}, {20, -1}}, {}, {}, {}, {}, 0},
-        {9, "the Competition splash", {{19, -1}, {16, -1}, {20, -1}}, {}, {}, {}, {}, 0},
-        {10,
+        {SetupFields::ENTER_PASSWORD_LAYOUT,
+         "the password entry",
+         {{18, -1}, {16, -1}},
+         {},
+         {1},
+         {},
+         {},
+         0},
+        {SetupFields::CHANGE_PASSWORD_LAYOUT,
+         "the password change",
+         {{18, -1}, {16, -1}},
+         {},
+         {1, 2, 3},
+         {},
+         {},
+         0},
+        {SetupFields::BAD_PASSWORD_LAYOUT,
+         "the wrong-password note",
+         {{18, -1}},
+         {},
+         {},
+         {},
+         {},
+         0},
+        {SetupFields::BAD_CHANGE_PASSWORD_LAYOUT,
+         "the new-password note",
+         {{18, -1}},
+         {},
+         {},
+         {},
+         {},
+         0},
+        {SetupFields::TRADITIONAL_SPLASH_LAYOUT,
+         "the Traditional splash",
+         {{19, -1}, {16, -1}},
+         {},
+         {},
+         {},
+         {},
+         0},
+        {SetupFields::CHALLENGE_SPLASH_LAYOUT,
+         "the Challenge splash",
+         {{19, -1}, {16, -1}, {20, -1}},
+         {},
+         {},
+         {},
+         {},
+         0},
+        {SetupFields::COMPETITION_SPLASH_LAYOUT,
+         "the Competition splash",
+         {{19, -1}, {16, -1}, {20, -1}},
+         {},
+         {},
+         {},
+         {},
+         0},
+        {SetupFields::CONNECTIVITY_LAYOUT,
          "the connectivity dialog",
          {{18, -1}, {16, -1}},
          {{21, {1, 2, 3, 4}}, {23, {1, 2, 3, 4}}},
@@ -141,11 +201,39 @@ const std::vector<Needs>& setupNeeds() {
          {},
          {1},
          0},
-        {11, "the keyboard sign-in", {{18, -1}, {16, -1}}, {}, {5, 6, 7}, {24, 25}, {}, 0},
-        {12, "the local-network set-up", {{16, -1}, {27, -1}}, {}, {}, {}, {}, 6},
-        {13, "the Internet sign-in", {{18, -1}, {16, -1}}, {}, {}, {24}, {}, 0},
-        {14, "the Internet set-up", {{16, -1}, {27, -1}}, {}, {}, {}, {}, 6},
-        {15,
+        {SetupFields::KEYBOARD_SIGN_IN_LAYOUT,
+         "the keyboard sign-in",
+         {{18, -1}, {16, -1}},
+         {},
+         {5, 6, 7},
+         {24, 25},
+         {},
+         0},
+        {SetupFields::NETWORK_LAYOUT,
+         "the local-network set-up",
+         {{16, -1}, {27, -1}},
+         {},
+         {},
+         {},
+         {},
+         6},
+        {SetupFields::INTERNET_SIGN_IN_LAYOUT,
+         "the Internet sign-in",
+         {{18, -1}, {16, -1}},
+         {},
+         {},
+         {24},
+         {},
+         0},
+        {SetupFields::NETWORK_SECOND_LAYOUT,
+         "the Internet set-up",
+         {{16, -1}, {27, -1}},
+         {},
+         {},
+         {},
+         {},
+         6},
+        {SetupFields::COMPUTER_OPPONENT_LAYOUT,
          "the computer-opponent choice",
          {{27, 0}, {27, 1}, {27, 2}, {27, 3}, {27, 4}, {27, 5}, {16, -1}},
          {},
@@ -153,7 +241,14 @@ const std::vector<Needs>& setupNeeds() {
          {},
          {},
          5},
-        {16, "the download note", {{17, -1}, {16, -1}}, {}, {}, {}, {}, 0},
+        {SetupFields::DOWNLOAD_PATCH_LAYOUT,
+         "the download note",
+         {{17, -1}, {16, -1}},
+         {},
+         {},
+         {},
+         {},
+         0},
     };
     return needs;
 }
@@ -205,7 +300,10 @@ void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRo
     for (int32_t id : needs.textBoxIds)
         if (!controls.textBoxIds.count(id))
             fail("a text box with id " + std::to_string(id));
-    const size_t firstTextBoxTexts = controls.textBoxes.empty() ? 0 : rowsOf(*controls.textBoxes[0], 9).size();
+    const size_t firstTextBoxTexts =
+        controls.textBoxes.empty()
+            ? 0
+            : rowsOf(*controls.textBoxes[0], TextBoxFields::ALTERNATIVES).size();
     if (needs.firstTextBoxTexts > 0 && firstTextBoxTexts < needs.firstTextBoxTexts)
         fail("a first text box with " + std::to_string(needs.firstTextBoxTexts) +
              " alternative texts");
