@@ -2,18 +2,14 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/questions/User.h"
-
-namespace {
-
-constexpr uint32_t SCREEN_NAMES_SCRIPT = 4;
-
-} // namespace
+#include "game/content/records/RecordFields.h"
 
 std::string NetworkPlayerName(const User& user) {
     if (user.getPlayArrangement() != User::INTERNET)
         return user.getName();
-    MMScriptHandle script(SCREEN_NAMES_SCRIPT);
-    const int32_t row = script.hasData() ? script.findField(0, 0, user.screenNameIndex) : -1;
+    MMScriptHandle script(GameScripts::SCREEN_NAMES);
+    const int32_t row =
+        script.hasData() ? script.findField(ScreenNamesFields::NAMES, 0, user.screenNameIndex) : -1;
     const char* name = row >= 0 ? script.getText(row, 2) : nullptr;
     return name != nullptr ? name : "";
 }

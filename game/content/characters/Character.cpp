@@ -12,17 +12,18 @@
 #include "game/content/characters/IntroAndTimeout.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/SoundPerformer.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/events/EMEventQueue.h"
 
 namespace {
 
 enum CharacterField : uint16_t {
-    ID = 0,
-    NAME = 1,
-    BASE_ANIMATION = 2,
-    LAYER_OFFSET = 3,
-    POSITION = 4,
-    PERFORMANCE = 5
+    ID = CharacterFields::ID,
+    NAME = CharacterFields::NAME,
+    BASE_ANIMATION = CharacterFields::BASE_ANIMATION,
+    LAYER_OFFSET = CharacterFields::LAYER_OFFSET,
+    POSITION = CharacterFields::POSITION,
+    PERFORMANCE = CharacterFields::PERFORMANCES
 };
 
 // Puts the remembered owner scene back when the call returns.

@@ -29,12 +29,14 @@ CharacterManager::CharacterManager(MMStage* stage, uint16_t scriptCollection, in
     : stage_(stage) {
     const uint32_t collection = uint32_t{scriptCollection} << 16;
     MMScriptHandle editions(collection | EDITION_TABLE);
-    const int32_t editionRow = editions.findField(0, 0, editionIndex);
+    const int32_t editionRow = editions.findField(CharacterEditionsFields::LISTS, 0, editionIndex);
     if (editionRow < 0)
         return;
     MMScriptHandle list(static_cast<uint32_t>(editions.getScriptRef(editionRow, 2)));
-    characters_.resize(static_cast<size_t>(list.countRows(0, 0, 0) + list.countRows(0, 0, 1)));
-    const int32_t hostRow = list.findField(0, 0, 0);
+    using F = CharacterListFields;
+    characters_.resize(
+        static_cast<size_t>(list.countRows(0, 0, F::HOST) + list.countRows(0, 0, F::OTHERS)));
+    const int32_t hostRow = list.findField(F::HOST, 0, 0);
     if (hostRow >= 0) {
         auto host = std::make_unique<Character>(
             stage, static_cast<uint32_t>(list.getScriptRef(hostRow, 2)));
@@ -42,7 +44,7 @@ CharacterManager::CharacterManager(MMStage* stage, uint16_t scriptCollection, in
         host_ = host.get();
         place(std::move(host));
     }
-    for (int32_t n = 0, row; (row = list.findField(1, 0, n)) >= 0; ++n)
+    for (int32_t n = 0, row; (row = list.findField(F::OTHERS, 0, n)) >= 0; ++n)
         place(std::make_unique<Character>(stage, static_cast<uint32_t>(list.getScriptRef(row, 2))));
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/content/characters/CharacterPerformanceEnum.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/events/TimerCallback.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct EMEvent;
 
 class CharacterManager : public TimerCallback {
   public:
-    static constexpr uint32_t EDITION_TABLE = 3;
+    static constexpr uint32_t EDITION_TABLE = GameScripts::CHARACTER_EDITIONS;
     static constexpr int32_t IDLE_INTERVAL = 3000;
     static constexpr int32_t TIMER_PRIORITY_RAISE = 1000;
 

@@ -3,20 +3,21 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/characters/CharacterPerformanceEnum.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
+#include "game/content/records/RecordFields.h"
 
 namespace {
 
 enum PerformanceField : uint16_t {
-    NUMBER = 0,
-    BASE = 1,
-    KIND = 2,
-    ANIMATION = 3,
-    KEEP_LOADED = 4,
-    OPENING_LABEL = 5,
-    CLOSING_LABEL = 6,
-    LAYER_OFFSET = 7,
-    SOUND = 8,
-    SEGMENT = 9
+    NUMBER = PerformanceFields::NUMBER,
+    BASE = PerformanceFields::BASE,
+    KIND = PerformanceFields::PERFORMER_KIND,
+    ANIMATION = PerformanceFields::ANIMATION,
+    KEEP_LOADED = PerformanceFields::KEEP_LOADED,
+    OPENING_LABEL = PerformanceFields::OPENING_LABEL,
+    CLOSING_LABEL = PerformanceFields::CLOSING_LABEL,
+    LAYER_OFFSET = PerformanceFields::LAYER_OFFSET,
+    SOUND = PerformanceFields::SOUNDS,
+    SEGMENT = PerformanceFields::SEGMENTS
 };
 
 bool has(const MMScriptHandle& record, uint16_t field) {

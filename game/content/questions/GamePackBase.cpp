@@ -1,6 +1,7 @@
 #include "game/content/questions/GamePackBase.h"
 
 #include "game/content/questions/GameWide.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/events/BitmapAgent.h"
 
 #include "framework/af/AFErrorState.h"
@@ -116,13 +117,14 @@ void GamePackBase::build(MMBitmapPictureCollection& pictureCache) {
     if (!findFiles() || !open())
         return;
     packId_ = static_cast<uint32_t>(scriptFile_->collectionNumber()) << 16;
+    using F = PackHeaderFields;
     MMScriptHandle header(packId_);
-    edition_ = static_cast<int16_t>(header.getFieldU16(0, 0, 0) - 1);
-    editionBound_ = header.getFieldU16(6, 0, 0) != 0 ? 1 : 0;
+    edition_ = static_cast<int16_t>(header.getFieldU16(F::EDITION, 0, 0) - 1);
+    editionBound_ = header.getFieldU16(F::EDITION_BOUND, 0, 0) != 0 ? 1 : 0;
     bool usable = !isEditionBound() || edition_ == GameWide::editionIndex;
     for (int32_t i = 0; usable && i < 3; ++i) {
-        pictures_[i] =
-            makePackPicture(header.getFieldInt(static_cast<uint16_t>(i + 1), 0, 0), pictureCache);
+        pictures_[i] = makePackPicture(
+            header.getFieldInt(static_cast<uint16_t>(F::FIRST_PICTURE + i), 0, 0), pictureCache);
         if (pictures_[i].isEmpty()) {
             AFSetError(NOT_ENOUGH_DISK_SPACE, UUPath(), "", 0);
             usable = false;
@@ -130,7 +132,7 @@ void GamePackBase::build(MMBitmapPictureCollection& pictureCache) {
     }
     if (usable) {
         UUPoint corner;
-        header.getFieldPoint(corner, 4, 0, 0);
+        header.getFieldPoint(corner, F::CORNER, 0, 0);
         MMPictureSize size = pictures_[2].getSize();
         pictureRect_ = MMRect{corner.x, corner.y, corner.x + size.width, corner.y + size.height};
         valid_ = readCounts(packId_) ? 1 : 0;
@@ -139,14 +141,17 @@ void GamePackBase::build(MMBitmapPictureCollection& pictureCache) {
 }
 
 bool GamePackBase::readCounts(uint32_t headerId) {
+    using F = PackHeaderFields;
     MMScriptHandle header(headerId);
-    int32_t categories = header.countRows(0, 0, 8);
+    int32_t categories = header.countRows(0, 0, F::CATEGORIES);
     int32_t questions = 0;
     for (int32_t k = 0; k < categories; ++k)
-        questions += MMScriptHandle(static_cast<uint32_t>(header.getFieldResource(8, 0, k)))
-                         .countRows(0, 0, 2);
+        questions +=
+            MMScriptHandle(static_cast<uint32_t>(header.getFieldResource(F::CATEGORIES, 0, k)))
+                .countRows(0, 0, CategoryFields::QUESTIONS);
     int32_t extras =
-        MMScriptHandle(static_cast<uint32_t>(header.getFieldResource(7, 0, 0))).countRows(0, 0, 2);
+        MMScriptHandle(static_cast<uint32_t>(header.getFieldResource(F::EXTRA_CATEGORY, 0, 0)))
+            .countRows(0, 0, CategoryFields::QUESTIONS);
     // A user's progress record holds at most 20 categories and 256 questions.
     if (categories > kMaxCategories || questions > kMaxQuestions || extras > 0xFFFF)
         return false;

@@ -54,8 +54,8 @@ bool GamePackManager::scan() {
         pack->setStale(true);
     MMScriptHandle folderRecord(kPackFolderScript);
     char folderName[UU_PATH_SIZE];
-    UUCopyString(folderRecord.getText(folderRecord.findField(0, 0, 0), 2), folderName,
-                 UU_PATH_SIZE);
+    UUCopyString(folderRecord.getText(folderRecord.findField(PackFolderFields::FOLDER, 0, 0), 2),
+                 folderName, UU_PATH_SIZE);
     UUPath root;
     if (folderName[0] && roots_->discRoot(root))
         scanRoot(root, folderName);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/content/questions/GamePackBase.h"
+#include "game/content/records/RecordFields.h"
 
 #include "framework/uu/UUList.h"
 
@@ -27,8 +28,8 @@ class GamePackRoots {
 
 class GamePackManager : public UUDirectoryEntryProcessor {
   public:
-    // Script 13 of the game's script file names the pack folder (field 0).
-    static constexpr uint32_t kPackFolderScript = 13;
+    // The script of the game's script file that names the pack folder.
+    static constexpr uint32_t kPackFolderScript = GameScripts::PACK_FOLDER;
 
     // Without roots, the disc's and the program folder.
     explicit GamePackManager(MMBitmapPictureCollection& pictureCache,

@@ -1,6 +1,7 @@
 #include "game/content/questions/Question.h"
 
 #include "game/content/questions/GameWide.h"
+#include "game/content/records/RecordFields.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
 
@@ -27,17 +28,21 @@ bool Question::load(uint32_t scriptId, bool wantSound) {
     freeTexts();
     rightAnswer = 0;
     MMScriptHandle record(scriptId);
-    int32_t count = record.countRows(0, 0, 2);
-    bool ok = count >= 1 && count <= kMaxAnswers && record.findField(0, 0, 0) >= 0 &&
-              question.load(static_cast<uint32_t>(record.getFieldResource(0, 0, 0)), wantSound);
-    if (ok && record.findField(1, 0, 0) >= 0) {
+    using F = QuestionFields;
+    int32_t count = record.countRows(0, 0, F::ANSWERS);
+    bool ok =
+        count >= 1 && count <= kMaxAnswers && record.findField(F::QUESTION, 0, 0) >= 0 &&
+        question.load(static_cast<uint32_t>(record.getFieldResource(F::QUESTION, 0, 0)), wantSound);
+    if (ok && record.findField(F::EXPLANATION, 0, 0) >= 0) {
         explanation.emplace();
-        ok = explanation->load(static_cast<uint32_t>(record.getFieldResource(1, 0, 0)), wantSound);
+        ok = explanation->load(static_cast<uint32_t>(record.getFieldResource(F::EXPLANATION, 0, 0)),
+                               wantSound);
     }
     answerCount = static_cast<int16_t>(ok ? count : 0);
     for (int16_t i = 0; ok && i < answerCount; ++i) {
         answers[i].emplace();
-        ok = answers[i]->load(static_cast<uint32_t>(record.getFieldResource(2, 0, i)), wantSound);
+        ok = answers[i]->load(static_cast<uint32_t>(record.getFieldResource(F::ANSWERS, 0, i)),
+                              wantSound);
     }
     if (!ok)
         freeTexts();

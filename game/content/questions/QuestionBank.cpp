@@ -3,6 +3,7 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserPackInfo.h"
+#include "game/content/records/RecordFields.h"
 
 #include "framework/af/AFErrorState.h"
 #include "framework/al/ALClock.h"
@@ -15,7 +16,7 @@ QuestionBank::QuestionBank(GamePackBase& pack) : pack_(pack) {
         return;
     }
     MMScriptHandle header(pack_.packId());
-    categoryLayoutScript_ = header.getFieldResource(5, 0, 0);
+    categoryLayoutScript_ = header.getFieldResource(PackHeaderFields::CATEGORY_LAYOUT, 0, 0);
     categoryCount_ = pack_.categoryCount();
     questionCount_ = pack_.questionCount();
     extraQuestionCount_ = pack_.extraQuestionCount();
@@ -24,12 +25,15 @@ QuestionBank::QuestionBank(GamePackBase& pack) : pack_(pack) {
     extraRecords_.assign(static_cast<size_t>(extraQuestionCount_), QuestionRecord());
     int16_t number = 0;
     for (int16_t k = 0; k < categoryCount_; ++k) {
-        uint32_t record = static_cast<uint32_t>(header.getFieldResource(8, 0, k));
+        uint32_t record =
+            static_cast<uint32_t>(header.getFieldResource(PackHeaderFields::CATEGORIES, 0, k));
         categories_.push_back(std::make_unique<QuestionCategory>(record, pack_.packId(), k));
-        categoryPictures_[k] = MMScriptHandle(record).getFieldInt(0, 0, 0);
+        categoryPictures_[k] = MMScriptHandle(record).getFieldInt(CategoryFields::PICTURE, 0, 0);
         number = static_cast<int16_t>(number + fillRecords(record, records_, number, k));
     }
-    fillRecords(static_cast<uint32_t>(header.getFieldResource(7, 0, 0)), extraRecords_, 0, 0);
+    fillRecords(
+        static_cast<uint32_t>(header.getFieldResource(PackHeaderFields::EXTRA_CATEGORY, 0, 0)),
+        extraRecords_, 0, 0);
 }
 
 QuestionBank::~QuestionBank() {
@@ -41,19 +45,20 @@ QuestionBank::~QuestionBank() {
 int16_t QuestionBank::fillRecords(uint32_t categoryRecordId, std::vector<QuestionRecord>& records,
                                   int16_t first, int16_t category) {
     MMScriptHandle record(categoryRecordId);
-    int32_t n = record.countRows(0, 0, 2);
+    int32_t n = record.countRows(0, 0, CategoryFields::QUESTIONS);
     auto inArray = [&](int32_t k) {
         return first + k >= 0 && static_cast<size_t>(first + k) < records.size();
     };
     for (int32_t k = 0; k < n && inArray(k); ++k) {
         QuestionRecord& r = records[static_cast<size_t>(first + k)];
-        r.scriptId = static_cast<uint32_t>(record.getFieldResource(2, 0, k));
+        r.scriptId =
+            static_cast<uint32_t>(record.getFieldResource(CategoryFields::QUESTIONS, 0, k));
         r.questionNumber = static_cast<int16_t>(first + k);
         r.category = category;
     }
-    int32_t leftOut = record.countRows(0, 0, 3);
+    int32_t leftOut = record.countRows(0, 0, CategoryFields::LEFT_OUT);
     for (int32_t row = 0; row < leftOut; ++row) {
-        int32_t v = record.getFieldU16(3, 0, row);
+        int32_t v = record.getFieldU16(CategoryFields::LEFT_OUT, 0, row);
         if (v < n && inArray(v))
             records[static_cast<size_t>(first + v)].excludedFromChallenge = 1;
     }

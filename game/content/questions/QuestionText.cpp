@@ -1,16 +1,17 @@
 #include "game/content/questions/QuestionText.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
+#include "game/content/records/RecordFields.h"
 
 bool QuestionText::load(uint32_t recordId, bool wantSound) {
     MMScriptHandle record(recordId);
-    int32_t row = record.findField(0, 0, 0);
+    int32_t row = record.findField(TextFields::TEXT, 0, 0);
     if (row < 0)
         return false;
     text = record.getText(row, 2);
     soundId = -1;
-    if (wantSound && record.findField(1, 0, 0) >= 0)
-        soundId = record.getFieldInt(1, 0, 0);
+    if (wantSound && record.findField(TextFields::SPEECH, 0, 0) >= 0)
+        soundId = record.getFieldInt(TextFields::SPEECH, 0, 0);
     return true;
 }
 

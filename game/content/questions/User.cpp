@@ -3,6 +3,7 @@
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"
+#include "game/content/records/RecordFields.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UUStrings.h"
@@ -10,11 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// Script 2: lists 2 to 4 give a new user's edition values; script 4 the screen names.
-constexpr uint32_t kUsersScript = 2;
-constexpr uint32_t kScreenNamesScript = 4;
-constexpr uint32_t kEnvironmentsScript = 14;
 
 bool readI16s(UUReader& reader, int16_t* values, int32_t count) {
     return UUReadU16Array(reader, reinterpret_cast<uint16_t*>(values), count);
@@ -30,18 +26,19 @@ bool writeI32s(UUWriter& writer, const int32_t* values, int32_t count) {
 }
 
 int32_t screenNameCount() {
-    return MMScriptHandle(kScreenNamesScript).countRows(0, 0, 0);
+    return MMScriptHandle(GameScripts::SCREEN_NAMES).countRows(0, 0, ScreenNamesFields::NAMES);
 }
 
-// The destinations of the edition's journey (script 14 names the edition's
-// environment list, whose field 3 lists them); 0 when the game has none.
+// The destinations of the edition's journey (the environment editions name the edition's
+// environment list); 0 when the game has none.
 int32_t environmentCount() {
-    MMScriptHandle editions(kEnvironmentsScript);
-    if (editions.findField(0, 0, GameWide::editionIndex) < 0)
+    MMScriptHandle editions(GameScripts::ENVIRONMENT_EDITIONS);
+    const uint16_t lists = EnvironmentEditionsFields::LISTS;
+    if (editions.findField(lists, 0, GameWide::editionIndex) < 0)
         return 0;
     return MMScriptHandle(
-               static_cast<uint32_t>(editions.getFieldResource(0, 0, GameWide::editionIndex)))
-        .countRows(0, 0, 3);
+               static_cast<uint32_t>(editions.getFieldResource(lists, 0, GameWide::editionIndex)))
+        .countRows(0, 0, EnvironmentListFields::ENVIRONMENTS);
 }
 
 GamePackManager* packs() {
@@ -53,9 +50,12 @@ GamePackManager* packs() {
 User::User(const char* name) {
     UUCopyString(name, name_, kNameSize);
     speech = GameWide::editionIndex < 3 ? 1 : 0;
-    MMScriptHandle users(kUsersScript);
-    for (uint16_t list = 2; list <= 4; ++list)
-        editionValues[list - 2] = users.getFieldU16(list, 0, GameWide::editionIndex);
+    // A new user's edition values: the users record's lists from the first music track.
+    MMScriptHandle users(GameScripts::USERS);
+    for (uint16_t list = UsersFields::TRADITIONAL_TRACK; list <= UsersFields::COMPETITION_TRACK;
+         ++list)
+        editionValues[list - UsersFields::TRADITIONAL_TRACK] =
+            users.getFieldU16(list, 0, GameWide::editionIndex);
     int32_t names = screenNameCount();
     screenNameIndex = static_cast<int16_t>(names > 0 ? GameRandom().range(0, names - 1) : 0);
 }

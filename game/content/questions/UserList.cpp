@@ -42,9 +42,11 @@ bool sameName(const char* a, const char* b) {
 
 UserList::UserList() {
     MMScriptHandle script(kUsersScript);
-    UUCopyString(script.getText(script.findField(1, 0, GameWide::editionIndex), 2),
-                 defaultPlayerName_.data(), static_cast<int32_t>(defaultPlayerName_.size()));
-    UUCopyString(script.getText(script.findField(0, 0, 0), 2), fileName_, sizeof fileName_);
+    UUCopyString(
+        script.getText(script.findField(UsersFields::PLAYER_NAME, 0, GameWide::editionIndex), 2),
+        defaultPlayerName_.data(), static_cast<int32_t>(defaultPlayerName_.size()));
+    UUCopyString(script.getText(script.findField(UsersFields::FILE_NAME, 0, 0), 2), fileName_,
+                 sizeof fileName_);
     MMBitmapBackingFile::userDataFolder(folder_);
     load();
     unlocked_ = hasPassword() ? 0 : 1;

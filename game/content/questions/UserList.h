@@ -10,6 +10,7 @@
 #include "game/content/questions/SetupPassword.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserNames.h"
+#include "game/content/records/RecordFields.h"
 
 #include "framework/uu/UUPath.h"
 
@@ -20,9 +21,9 @@
 class UserList {
   public:
     static constexpr int32_t kMaxSignedIn = 4;
-    // Script 2 of the game's script file: field 0 the users file's name, list 1
-    // the default player name per edition.
-    static constexpr uint32_t kUsersScript = 2;
+    // The users record of the game's script file: the users file's name and the
+    // default player name per edition.
+    static constexpr uint32_t kUsersScript = GameScripts::USERS;
 
     // Reads the users file when it exists and is not empty; a file that does
     // not read ends the run with error 37 and is never written over.

@@ -24,6 +24,6 @@ void ButtonMolecule::setState(int32_t state) {
 }
 
 PictureVisual::PictureVisual(const MMScriptHandle& handle, int16_t layerBase)
-    : MMPictureVisual(WidgetRecord(handle).point(1),
-                      MMPictureReference(WidgetRecord(handle).i32(0, -1)),
-                      layerBase + WidgetRecord(handle).i32(2)) {}
+    : MMPictureVisual(WidgetRecord(handle).point(PictureFields::POINT),
+                      MMPictureReference(WidgetRecord(handle).i32(PictureFields::PICTURE, -1)),
+                      layerBase + WidgetRecord(handle).i32(PictureFields::LAYER)) {}

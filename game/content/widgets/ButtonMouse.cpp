@@ -15,15 +15,16 @@ constexpr int32_t MIN_HELP_DELAY_MS = 1000;
 ButtonMouse::ButtonMouse(MMStage* stage, ButtonVisual* visual, const MMScriptHandle& handle,
                          bool actOnPress, ClickCallback* callback)
     : MMMouseInterpreter(stage), visual_(visual), callback_(callback), actOnPress_(actOnPress) {
+    using F = ButtonFields;
     const ButtonRecord record(handle);
-    eventType_ = static_cast<int16_t>(record.value(5, -1));
-    eventValue_ = record.value(6, -1);
-    normalCursor_ = record.value(24, 0);
-    hoverCursor_ = record.value(22, 0);
-    pressedCursor_ = record.value(23, 0);
-    if (record.has(17))
+    eventType_ = static_cast<int16_t>(record.value(F::EVENT_TYPE, -1));
+    eventValue_ = record.value(F::EVENT_VALUE, -1);
+    normalCursor_ = record.value(F::NORMAL_CURSOR, 0);
+    hoverCursor_ = record.value(F::HOVER_CURSOR, 0);
+    pressedCursor_ = record.value(F::PRESSED_CURSOR, 0);
+    if (record.has(F::INFO_SOUND))
         infoSound_ = std::make_unique<InfoArcadeSoundChannel>(
-            *stage->getSoundManager(), MMSoundReference(record.value(17, -1)));
+            *stage->getSoundManager(), MMSoundReference(record.value(F::INFO_SOUND, -1)));
     const EMEvent event{eventType_, eventValue_, 0, 0};
     auto eventSound = [&](uint16_t field, bool carries) {
         if (!record.has(field))
@@ -33,10 +34,10 @@ ButtonMouse::ButtonMouse(MMStage* stage, ButtonVisual* visual, const MMScriptHan
         return std::make_unique<EventSound>(record.value(field, -1), stage,
                                             withEvent ? &event : nullptr);
     };
-    pressSound_ = eventSound(18, actOnPress_);
-    releaseSound_ = eventSound(19, !actOnPress_);
-    const int32_t helpSound = record.value(20, -1);
-    const int32_t helpDelay = record.value(21, 0) * 1000;
+    pressSound_ = eventSound(F::PRESS_SOUND, actOnPress_);
+    releaseSound_ = eventSound(F::RELEASE_SOUND, !actOnPress_);
+    const int32_t helpSound = record.value(F::HELP_SOUND, -1);
+    const int32_t helpDelay = record.value(F::HELP_DELAY, 0) * 1000;
     if (helpSound != -1 && helpDelay >= MIN_HELP_DELAY_MS)
         help_ = std::make_unique<ButtonHelp>(stage, helpSound, helpDelay);
 }

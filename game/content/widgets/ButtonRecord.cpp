@@ -6,19 +6,21 @@
 
 namespace {
 bool isPointField(uint16_t field) {
-    return field == 1 || field == 3 || field == 8 || field == 10 || field == 12 || field == 14 ||
-           field == 16;
+    using F = ButtonFields;
+    return field == F::ORIGIN || field == F::NORMAL_POINT || field == F::HOT_POINT ||
+           field == F::HIGHLIGHTED_POINT || field == F::PRESSED_POINT ||
+           field == F::SELECTED_OVERLAY_POINT || field == F::DISABLED_OVERLAY_POINT;
 }
 } // namespace
 
 ButtonRecord::ButtonRecord(const MMScriptHandle& record) {
     std::vector<uint32_t> parents;
-    int32_t parent = WidgetRecord(record).script(0);
+    int32_t parent = WidgetRecord(record).script(ButtonFields::PARENT);
     while (parent != -1 && static_cast<int32_t>(parents.size()) + 1 < MAX_DEPTH) {
         parents.push_back(static_cast<uint32_t>(parent));
         MMScriptHandle handle;
         handle.openWithKind(static_cast<uint32_t>(parent), KIND);
-        parent = WidgetRecord(handle).script(0);
+        parent = WidgetRecord(handle).script(ButtonFields::PARENT);
     }
     for (auto id = parents.rbegin(); id != parents.rend(); ++id) {
         MMScriptHandle handle;
@@ -30,12 +32,12 @@ ButtonRecord::ButtonRecord(const MMScriptHandle& record) {
 
 void ButtonRecord::read(const MMScriptHandle& handle) {
     const WidgetRecord record(handle);
-    for (uint16_t field = 1; field < 25; ++field) {
+    for (uint16_t field = ButtonFields::ORIGIN; field < ButtonFields::FIELDS; ++field) {
         if (!record.has(field))
             continue;
         if (isPointField(field))
             point[field] = record.point(field);
-        else if (field == 21)
+        else if (field == ButtonFields::HELP_DELAY)
             i32[field] = record.i16(field);
         else
             i32[field] = record.i32(field);

@@ -5,6 +5,7 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UUPoint.h"
+#include "game/content/records/RecordFields.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,8 +16,8 @@ struct ButtonRecord {
 
     explicit ButtonRecord(const MMScriptHandle& record);
 
-    std::optional<int32_t> i32[25];
-    std::optional<UUPoint> point[25];
+    std::optional<int32_t> i32[ButtonFields::FIELDS];
+    std::optional<UUPoint> point[ButtonFields::FIELDS];
 
     int32_t value(uint16_t field, int32_t otherwise) const {
         return i32[field].value_or(otherwise);

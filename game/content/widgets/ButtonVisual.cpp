@@ -5,20 +5,20 @@
 
 ButtonVisual::ButtonVisual(const MMScriptHandle& handle, int16_t layerBase)
     : MMPictureVisual({0, 0}, 0) {
+    using F = ButtonFields;
     const ButtonRecord record(handle);
-    origin_ = record.at(1);
-    normal_ = {MMPictureReference(record.value(2, -1)), record.at(3)};
-    if (record.has(7))
-        hot_ = {MMPictureReference(record.value(7, -1)), record.at(8)};
-    else
-        hot_ = normal_;
+    const auto look = [&](uint16_t picture, uint16_t point) {
+        return Look{MMPictureReference(record.value(picture, -1)), record.at(point)};
+    };
+    origin_ = record.at(F::ORIGIN);
+    normal_ = look(F::NORMAL, F::NORMAL_POINT);
+    hot_ = record.has(F::HOT) ? look(F::HOT, F::HOT_POINT) : normal_;
     highlighted_ =
-        record.has(9) ? Look{MMPictureReference(record.value(9, -1)), record.at(10)} : normal_;
-    pressed_ =
-        record.has(11) ? Look{MMPictureReference(record.value(11, -1)), record.at(12)} : normal_;
-    selectedOverlay_ = {MMPictureReference(record.value(13, -1)), record.at(14)};
-    disabledOverlay_ = {MMPictureReference(record.value(15, -1)), record.at(16)};
-    setLayer(layerBase + record.value(4, 0));
+        record.has(F::HIGHLIGHTED) ? look(F::HIGHLIGHTED, F::HIGHLIGHTED_POINT) : normal_;
+    pressed_ = record.has(F::PRESSED) ? look(F::PRESSED, F::PRESSED_POINT) : normal_;
+    selectedOverlay_ = look(F::SELECTED_OVERLAY, F::SELECTED_OVERLAY_POINT);
+    disabledOverlay_ = look(F::DISABLED_OVERLAY, F::DISABLED_OVERLAY_POINT);
+    setLayer(layerBase + record.value(F::LAYER, 0));
     showNormal();
     hotRect_ = rectOf(hot_);
 }

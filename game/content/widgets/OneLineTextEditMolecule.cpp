@@ -73,8 +73,10 @@ void CaretVisual::placeAt(int32_t x, int32_t y) {
 OneLineTextEditVisual::OneLineTextEditVisual(const MMScriptHandle& handle,
                                              OneLineTextEditMolecule* molecule, CaretVisual* caret,
                                              int16_t layerBase)
-    : BoxVisual(WidgetRecord(handle).rect(3), layerBase + WidgetRecord(handle).i32(2)),
-      molecule_(molecule), font_(FindPictureFont(WidgetRecord(handle).text(1))), caret_(caret) {
+    : BoxVisual(WidgetRecord(handle).rect(EditFields::RECT),
+                layerBase + WidgetRecord(handle).i32(EditFields::LAYER)),
+      molecule_(molecule), font_(FindPictureFont(WidgetRecord(handle).text(EditFields::FONT))),
+      caret_(caret) {
     const MMPictureReference& caretPicture = caret->getPicture();
     const int32_t cw = caretPicture.isEmpty() ? 0 : caretPicture.getSize().width;
     const int32_t ch = caretPicture.isEmpty() ? 0 : caretPicture.getSize().height;
@@ -171,31 +173,34 @@ OneLineTextEditMolecule::OneLineTextEditMolecule(MMBaseScene* scene, uint32_t re
     : FocusableMolecule(scene) {
     MMScriptHandle handle;
     handle.openWithKind(recordId, KIND);
+    using F = EditFields;
     const WidgetRecord record(handle);
-    identifier_ = record.i32(0);
-    maximumLength_ = static_cast<int16_t>(std::min<uint16_t>(record.u16(4), 0x7FFF));
+    identifier_ = record.i32(F::ID);
+    maximumLength_ =
+        static_cast<int16_t>(std::min<uint16_t>(record.u16(F::MAXIMUM_LENGTH), 0x7FFF));
     text_.reserve(static_cast<size_t>(maximumLength_));
-    if (record.has(11)) {
-        maskCharacter_ = static_cast<char>(record.u16(11) & 127);
+    if (record.has(F::MASK)) {
+        maskCharacter_ = static_cast<char>(record.u16(F::MASK) & 127);
         masked_.emplace();
     }
-    const int32_t refusal = record.i32(5, -1);
+    const int32_t refusal = record.i32(F::REFUSAL_SOUND, -1);
     if (refusal != -1)
         refusal_ = std::make_unique<MMArcadeSoundChannel>(*getStage()->getSoundManager(),
                                                           MMSoundReference(refusal));
-    PictureFont* font = FindPictureFont(record.text(1));
+    PictureFont* font = FindPictureFont(record.text(F::FONT));
     const MMPictureReference caretPicture(font != nullptr ? font->getCaretPicture() : -1);
     caretVisual_ = std::make_unique<CaretVisual>(
-        caretPicture, static_cast<int16_t>(layerBase + record.i32(2) + 1), getStage(),
+        caretPicture, static_cast<int16_t>(layerBase + record.i32(F::LAYER) + 1), getStage(),
         font != nullptr ? font->getBlinkInterval() : 0);
     textVisual_ =
         std::make_unique<OneLineTextEditVisual>(handle, this, caretVisual_.get(), layerBase);
     textVisual_->updateCaret();
     mouse_ = std::make_unique<OneLineTextEditMouse>(getStage(), this);
     textVisual_->setMouseInterpreter(mouse_.get());
-    if (record.has(8))
-        clickEvent_ = EMEvent{record.i32(8), record.has(9) ? record.i32(9) : 0, 0, 0};
-    focusFrame_ = pictureFrom(record, 7, layerBase);
+    if (record.has(F::EVENT_TYPE))
+        clickEvent_ = EMEvent{record.i32(F::EVENT_TYPE),
+                              record.has(F::EVENT_VALUE) ? record.i32(F::EVENT_VALUE) : 0, 0, 0};
+    focusFrame_ = pictureFrom(record, F::FOCUS_FRAME, layerBase);
     getTopEnclosure()->addVisual(textVisual_.get());
     getTopEnclosure()->addVisual(caretVisual_.get());
     caretVisual_->setState(0);
@@ -203,9 +208,9 @@ OneLineTextEditMolecule::OneLineTextEditMolecule(MMBaseScene* scene, uint32_t re
         getTopEnclosure()->addVisual(focusFrame_.get());
         focusFrame_->setState(0);
     }
-    if (record.has(10))
+    if (record.has(F::ACTIVE))
         activate();
-    background_ = pictureFrom(record, 6, layerBase);
+    background_ = pictureFrom(record, F::BACKGROUND, layerBase);
     if (background_)
         getTopEnclosure()->addVisual(background_.get());
 }

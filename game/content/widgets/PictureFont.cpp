@@ -15,17 +15,18 @@ constexpr uint16_t FONT_RECORD_KIND = 8;
 PictureFont::PictureFont(uint32_t recordId) {
     MMScriptHandle handle;
     handle.openWithKind(recordId, FONT_RECORD_KIND);
+    using F = FontFields;
     WidgetRecord record(handle);
-    if (const char* name = record.text(0))
+    if (const char* name = record.text(F::NAME))
         std::strncpy(name_, name, sizeof name_ - 1);
-    firstGlyph_ = record.i32(1, -1);
-    caretPicture_ = record.i32(2, -1);
-    blinkInterval_ = record.u16(3);
-    if (record.has(4))
-        lastCharacter_ = static_cast<uint16_t>(std::min(record.u16(4) + 31, 255));
-    overlapCharacter_ = record.u16(5, NO_OVERLAP);
-    highlightPicture_ = record.i32(6, -1);
-    highlightToggle_ = record.u16(7, NO_TOGGLE);
+    firstGlyph_ = record.i32(F::FIRST_GLYPH, -1);
+    caretPicture_ = record.i32(F::CARET, -1);
+    blinkInterval_ = record.u16(F::BLINK);
+    if (record.has(F::GLYPH_COUNT))
+        lastCharacter_ = static_cast<uint16_t>(std::min(record.u16(F::GLYPH_COUNT) + 31, 255));
+    overlapCharacter_ = record.u16(F::OVERLAP_CHARACTER, NO_OVERLAP);
+    highlightPicture_ = record.i32(F::HIGHLIGHT, -1);
+    highlightToggle_ = record.u16(F::HIGHLIGHT_TOGGLE, NO_TOGGLE);
 }
 
 MMPictureReference PictureFont::getGlyph(uint8_t character) const {

@@ -13,8 +13,8 @@ PictureFontList::PictureFontList(uint32_t recordId) {
     MMScriptHandle handle;
     handle.openWithKind(recordId, FONT_LIST_RECORD_KIND);
     const WidgetRecord record(handle);
-    for (int32_t i = 0, n = record.count(0); i < n; ++i) {
-        const int32_t font = record.script(0, i);
+    for (int32_t i = 0, n = record.count(FontListFields::FONTS); i < n; ++i) {
+        const int32_t font = record.script(FontListFields::FONTS, i);
         if (font != -1)
             fonts_.push_back(std::make_unique<PictureFont>(static_cast<uint32_t>(font)));
     }

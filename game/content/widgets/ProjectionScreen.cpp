@@ -3,13 +3,14 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
+#include "game/content/records/RecordFields.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/flow/events/EMEventQueue.h"
 
 namespace {
 
 constexpr int32_t RESOURCE_MODE = 1;
-constexpr uint16_t PICTURES = 3;
+using F = ProjectionScreenFields;
 
 } // namespace
 
@@ -17,12 +18,13 @@ ProjectionScreen::ProjectionScreen(MMBaseScene* scene, uint32_t screenScriptId) 
     MMScriptHandle record;
     record.openWithKind(screenScriptId, KIND);
     animation_ = new PauseNotifyAnimation(
-        scene, static_cast<uint32_t>(record.getFieldResource(0, 0, 0)), this, RESOURCE_MODE);
+        scene, static_cast<uint32_t>(record.getFieldResource(F::ANIMATION, 0, 0)), this,
+        RESOURCE_MODE);
     animation_->changeLayer(LAYER_SHIFT);
-    lowerLabel_ = static_cast<int16_t>(record.getFieldU16(1, 0, 0));
-    raiseLabel_ = static_cast<int16_t>(record.getFieldU16(2, 0, 0));
+    lowerLabel_ = static_cast<int16_t>(record.getFieldU16(F::LOWER_LABEL, 0, 0));
+    raiseLabel_ = static_cast<int16_t>(record.getFieldU16(F::RAISE_LABEL, 0, 0));
     for (int32_t n = 0;; ++n) {
-        const int32_t row = record.findField(PICTURES, 0, n);
+        const int32_t row = record.findField(F::PICTURES, 0, n);
         if (row < 0)
             break;
         MMScriptHandle pictureRecord;
@@ -34,7 +36,7 @@ ProjectionScreen::ProjectionScreen(MMBaseScene* scene, uint32_t screenScriptId) 
         pictures_.push_back(molecule);
         sets_[0].push_back(visual->getPicture());
         for (uint16_t set = 1; set < SETS; ++set) {
-            const int32_t alternative = record.findField(PICTURES + set, 0, n);
+            const int32_t alternative = record.findField(F::PICTURES + set, 0, n);
             sets_[set].push_back(alternative >= 0
                                      ? MMPictureReference(record.getI32(alternative, 2))
                                      : visual->getPicture());

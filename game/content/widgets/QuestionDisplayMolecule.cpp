@@ -29,25 +29,27 @@ QuestionDisplayMolecule::QuestionDisplayMolecule(MMBaseScene* scene, uint32_t re
     : FocusableMolecule(scene), freezeTime_(now()) {
     MMScriptHandle handle;
     handle.openWithKind(recordId, KIND);
+    using F = QuestionDisplayFields;
     const WidgetRecord record(handle);
-    const auto layer = static_cast<int16_t>(layerBase + record.i32(0));
-    const UUPoint picturesAt = record.point(1);
-    const MMRect area = record.rect(2);
-    const int32_t indent = record.u16(3);
-    answerGap_ = static_cast<int16_t>(record.u16(4));
-    questionGap_ = static_cast<int16_t>(record.u16(5));
-    const int32_t readDelay = record.u16(16);
-    const int32_t lookTime = record.u16(17);
-    rightSound_ = record.i32(19, -1);
-    wrongSound_ = record.i32(20, -1);
-    pickSound_ = record.i32(21, -1);
-    refusedSound_ = record.i32(22, -1);
+    const auto layer = static_cast<int16_t>(layerBase + record.i32(F::LAYER));
+    const UUPoint picturesAt = record.point(F::PICTURES_POINT);
+    const MMRect area = record.rect(F::AREA);
+    const int32_t indent = record.u16(F::INDENT);
+    answerGap_ = static_cast<int16_t>(record.u16(F::ANSWER_GAP));
+    questionGap_ = static_cast<int16_t>(record.u16(F::QUESTION_GAP));
+    const int32_t readDelay = record.u16(F::READ_DELAY);
+    const int32_t lookTime = record.u16(F::LOOK_TIME);
+    rightSound_ = record.i32(F::RIGHT_SOUND, -1);
+    wrongSound_ = record.i32(F::WRONG_SOUND, -1);
+    pickSound_ = record.i32(F::PICK_SOUND, -1);
+    refusedSound_ = record.i32(F::REFUSED_SOUND, -1);
     auto font = [&](uint16_t field) { return FindPictureFont(record.text(field)); };
     MMStage* stage = getStage();
     MMGenericSoundChannel* speech = SpeechChannel();
 
     question_.box =
-        std::make_unique<TextBoxVisual>(area, layer, "-", font(6), nullptr, font(7), 0, nullptr);
+        std::make_unique<TextBoxVisual>(area, layer, "-", font(F::QUESTION_FONT), nullptr,
+                                        font(F::QUESTION_READING_FONT), 0, nullptr);
     question_.mouse = std::make_unique<TextBoxMouse>(stage, nullptr, -1, -1, readDelay, lookTime,
                                                      speech, question_.box.get(), this);
     question_.mouse->setClickable(false);
@@ -55,8 +57,9 @@ QuestionDisplayMolecule::QuestionDisplayMolecule(MMBaseScene* scene, uint32_t re
     const EMEvent none{};
     for (Box& answer : answers_) {
         answer.box = std::make_unique<TextBoxVisual>(
-            MMRect(area.left + indent, area.top, area.right, area.bottom), layer, "-", font(8),
-            font(10), font(9), TextBoxVisual::HANGING, record.text(13));
+            MMRect(area.left + indent, area.top, area.right, area.bottom), layer, "-",
+            font(F::ANSWER_FONT), font(F::ANSWER_HIGHLIGHT_FONT), font(F::ANSWER_READING_FONT),
+            TextBoxVisual::HANGING, record.text(F::INDENT_SAMPLE));
         answer.mouse = std::make_unique<TextBoxMouse>(stage, &none, refusedSound_, -1, readDelay,
                                                       lookTime, speech, answer.box.get(), this);
         answer.box->setMouseInterpreter(answer.mouse.get());
@@ -67,9 +70,11 @@ QuestionDisplayMolecule::QuestionDisplayMolecule(MMBaseScene* scene, uint32_t re
         addToEnclosure(picture.get());
     }
     explanation_.box =
-        std::make_unique<TextBoxVisual>(area, layer, "-", font(11), nullptr, font(12), 0, nullptr);
-    explanation_.mouse = std::make_unique<TextBoxMouse>(
-        stage, nullptr, -1, -1, readDelay, record.u16(18), speech, explanation_.box.get(), this);
+        std::make_unique<TextBoxVisual>(area, layer, "-", font(F::EXPLANATION_FONT), nullptr,
+                                        font(F::EXPLANATION_READING_FONT), 0, nullptr);
+    explanation_.mouse = std::make_unique<TextBoxMouse>(stage, nullptr, -1, -1, readDelay,
+                                                        record.u16(F::EXPLANATION_LOOK_TIME),
+                                                        speech, explanation_.box.get(), this);
     explanation_.mouse->setClickable(false);
     addToEnclosure(explanation_.box.get());
     question_.box->setMouseInterpreter(question_.mouse.get());

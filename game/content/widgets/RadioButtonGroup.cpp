@@ -15,8 +15,8 @@ RadioButtonGroup::RadioButtonGroup(MMBaseScene* scene, uint32_t recordId, int16_
     MMScriptHandle handle;
     handle.openWithKind(recordId, GROUP_RECORD_KIND);
     const WidgetRecord record(handle);
-    for (int32_t i = 0, n = record.count(0); i < n; ++i) {
-        const int32_t buttonId = record.script(0, i);
+    for (int32_t i = 0, n = record.count(RadioGroupFields::BUTTONS); i < n; ++i) {
+        const int32_t buttonId = record.script(RadioGroupFields::BUTTONS, i);
         if (buttonId == -1)
             continue;
         MMScriptHandle button;

@@ -182,7 +182,7 @@ ScrollingListMolecule::ScrollingListMolecule(MMBaseScene* scene, uint32_t record
         MMScriptHandle button;
         button.openWithKind(static_cast<uint32_t>(record.script(static_cast<uint16_t>(i))),
                             ButtonRecord::KIND);
-        const UUPoint repeat = WidgetRecord(button).point(13);
+        const UUPoint repeat = WidgetRecord(button).point(ButtonFields::SELECTED_OVERLAY);
         if (i == 0)
             repeat_ = repeat;
         Arrow& arrow = arrows_[i];
@@ -195,21 +195,23 @@ ScrollingListMolecule::ScrollingListMolecule(MMBaseScene* scene, uint32_t record
         arrow.mouse->setEventValue(i == 0 ? NEXT : PREVIOUS);
         arrow.visual->setEnabled(false);
     }
-    rowRect_ = record.rect(2);
-    step_ = record.u16(3) != 0 ? UUPoint{rowRect_.width(), 0} : UUPoint{0, rowRect_.height()};
-    visibleRows_ = static_cast<int16_t>(record.u16(4));
-    clickSound_ = record.i32(7, -1);
-    if (record.has(5))
-        plate_ = MMPictureReference(record.i32(5));
-    if (record.has(6))
-        selectedPlate_ = MMPictureReference(record.i32(6));
-    helpSound_ = record.i32(8, -1);
-    helpDelay_ = record.u16(9);
-    eventCode_ = static_cast<int16_t>(record.i32(10));
+    using F = ListFields;
+    rowRect_ = record.rect(F::ROW_RECT);
+    step_ = record.u16(F::HORIZONTAL) != 0 ? UUPoint{rowRect_.width(), 0}
+                                           : UUPoint{0, rowRect_.height()};
+    visibleRows_ = static_cast<int16_t>(record.u16(F::VISIBLE_ROWS));
+    clickSound_ = record.i32(F::CLICK_SOUND, -1);
+    if (record.has(F::PLATE))
+        plate_ = MMPictureReference(record.i32(F::PLATE));
+    if (record.has(F::SELECTED_PLATE))
+        selectedPlate_ = MMPictureReference(record.i32(F::SELECTED_PLATE));
+    helpSound_ = record.i32(F::HELP_SOUND, -1);
+    helpDelay_ = record.u16(F::HELP_DELAY);
+    eventCode_ = static_cast<int16_t>(record.i32(F::EVENT_TYPE));
     rowLayer_ = static_cast<int16_t>(arrows_[0].visual->getLayer());
-    if (record.has(11)) {
-        normalFont_ = FindPictureFont(record.text(11));
-        selectedFont_ = FindPictureFont(record.text(12));
+    if (record.has(F::NORMAL_FONT)) {
+        normalFont_ = FindPictureFont(record.text(F::NORMAL_FONT));
+        selectedFont_ = FindPictureFont(record.text(F::SELECTED_FONT));
     }
 }
 

@@ -18,11 +18,12 @@ std::unique_ptr<MMArcadeSoundChannel> soundChannel(MMStage* stage, int32_t sound
 
 TextBoxMouse::TextBoxMouse(MMStage* stage, const MMScriptHandle& handle, TextBoxVisual* visual)
     : MMMouseInterpreter(stage), visual_(visual), lookTimer_(stage) {
+    using F = TextBoxFields;
     const WidgetRecord record(handle);
-    if (record.has(5))
-        clickEvent_ = EMEvent{record.i32(5), record.i32(6, -1), 0, 0};
-    if (record.has(8))
-        clickSound_ = soundChannel(stage, record.i32(8));
+    if (record.has(F::EVENT_TYPE))
+        clickEvent_ = EMEvent{record.i32(F::EVENT_TYPE), record.i32(F::EVENT_VALUE, -1), 0, 0};
+    if (record.has(F::CLICK_SOUND))
+        clickSound_ = soundChannel(stage, record.i32(F::CLICK_SOUND));
 }
 
 TextBoxMouse::TextBoxMouse(MMStage* stage, const EMEvent* clickEvent, int32_t refusedSound,

@@ -32,15 +32,17 @@ bool nextWord(const char* p, int16_t& k) {
 } // namespace
 
 TextBoxVisual::TextBoxVisual(const MMScriptHandle& handle, int16_t layerBase)
-    : BoxVisual(WidgetRecord(handle).rect(2), layerBase + WidgetRecord(handle).i32(1)) {
+    : BoxVisual(WidgetRecord(handle).rect(TextBoxFields::RECT),
+                layerBase + WidgetRecord(handle).i32(TextBoxFields::LAYER)) {
+    using F = TextBoxFields;
     const WidgetRecord record(handle);
-    font_ = FindPictureFont(record.text(0));
-    highlightFont_ = FindPictureFont(record.text(7));
-    alignment_ = record.i32(3, LEFT);
-    const char* initial = record.text(4);
+    font_ = FindPictureFont(record.text(F::FONT));
+    highlightFont_ = FindPictureFont(record.text(F::HIGHLIGHT_FONT));
+    alignment_ = record.i32(F::ALIGNMENT, LEFT);
+    const char* initial = record.text(F::TEXT);
     alternatives_.emplace_back(initial != nullptr ? initial : "");
-    for (int32_t i = 0, n = record.count(9); i < n; ++i)
-        alternatives_.emplace_back(record.text(9, i));
+    for (int32_t i = 0, n = record.count(F::ALTERNATIVES); i < n; ++i)
+        alternatives_.emplace_back(record.text(F::ALTERNATIVES, i));
     setUp(initial);
 }
 

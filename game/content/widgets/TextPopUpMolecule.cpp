@@ -58,16 +58,18 @@ TextPopUpMolecule::TextPopUpMolecule(MMBaseScene* scene, uint32_t recordId, int1
     handle.openWithKind(recordId, KIND);
     const WidgetRecord record(handle);
     MMScriptHandle closedLook, openLook;
-    closedLook.openWithKind(static_cast<uint32_t>(record.script(3)), PictureVisual::KIND);
-    openLook.openWithKind(static_cast<uint32_t>(record.script(7)), PictureVisual::KIND);
-    closedPicture_ = MMPictureReference(WidgetRecord(closedLook).i32(0, -1));
-    openPicture_ = MMPictureReference(WidgetRecord(openLook).i32(0, -1));
-    closedAt_ = WidgetRecord(closedLook).point(1);
-    openAt_ = WidgetRecord(openLook).point(1);
+    closedLook.openWithKind(static_cast<uint32_t>(record.script(PopUpFields::CLOSED_LOOK)),
+                            PictureVisual::KIND);
+    openLook.openWithKind(static_cast<uint32_t>(record.script(PopUpFields::OPEN_LOOK)),
+                          PictureVisual::KIND);
+    closedPicture_ = MMPictureReference(WidgetRecord(closedLook).i32(PictureFields::PICTURE, -1));
+    openPicture_ = MMPictureReference(WidgetRecord(openLook).i32(PictureFields::PICTURE, -1));
+    closedAt_ = WidgetRecord(closedLook).point(PictureFields::POINT);
+    openAt_ = WidgetRecord(openLook).point(PictureFields::POINT);
     panel_ = std::make_unique<PictureVisual>(closedLook, layerBase);
     getTopEnclosure()->addVisual(panel_.get());
-    PictureFont* font = FindPictureFont(record.text(0));
-    const MMRect area = record.rect(8);
+    PictureFont* font = FindPictureFont(record.text(PopUpFields::FONT));
+    const MMRect area = record.rect(PopUpFields::TEXT_RECT);
     const int32_t step = area.height() / LINES;
     for (int32_t i = 0; i < LINES; ++i) {
         lines_[size_t(i)] = std::make_unique<TextBoxVisual>(

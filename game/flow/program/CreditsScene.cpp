@@ -5,14 +5,13 @@
 #include "framework/mm/sound/MMSoundReference.h"
 #include "framework/mm/sound/MMSoundSource.h"
 #include "framework/mm/stage/MMDestroy.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/events/EMContext.h"
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/Stage.h"
 
 namespace {
-
-constexpr uint32_t CREDITS_TABLE_SCRIPT = 12;
 
 class CreditsContext : public EMContext {
   public:
@@ -28,14 +27,15 @@ CreditsScene::~CreditsScene() {
 }
 
 void CreditsScene::open() {
-    const int32_t credits = editionScript(CREDITS_TABLE_SCRIPT);
+    const int32_t credits = editionScript(GameScripts::CREDITS_TABLE);
     MMScriptHandle script(static_cast<uint32_t>(credits));
-    const int32_t layoutRow = script.hasData() ? script.findField(0, 0, 0) : -1;
+    const int32_t layoutRow = script.hasData() ? script.findField(CreditsFields::LAYOUT, 0, 0) : -1;
     if (layoutRow >= 0)
         createLayout(static_cast<uint32_t>(script.getScriptRef(layoutRow, 2)));
-    const int32_t timeRow = script.hasData() ? script.findField(2, 0, 0) : -1;
+    const int32_t timeRow = script.hasData() ? script.findField(CreditsFields::SECONDS, 0, 0) : -1;
     displaySeconds_ = timeRow >= 0 ? script.getU16(timeRow, 2) : 0;
-    const int32_t musicRow = script.hasData() ? script.findField(0, 0, 1) : -1;
+    // The music follows the layout in the layout's rows.
+    const int32_t musicRow = script.hasData() ? script.findField(CreditsFields::LAYOUT, 0, 1) : -1;
     if (musicRow >= 0 && getGameStage()->getSoundManager() != nullptr) {
         music_ = new MMGenericSoundChannel(*getGameStage()->getSoundManager());
         music_->play(MMSoundReference(script.getI32(musicRow, 2)), true);

@@ -1,6 +1,7 @@
 #include "game/flow/program/EditionScripts.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/program/TheApplication.h"
 
 int32_t fieldScriptRef(uint32_t scriptId, uint16_t field, int32_t n) {
@@ -10,5 +11,5 @@ int32_t fieldScriptRef(uint32_t scriptId, uint16_t field, int32_t n) {
 }
 
 int32_t editionScript(uint32_t tableScriptId) {
-    return fieldScriptRef(tableScriptId, 0, getEditionIndex());
+    return fieldScriptRef(tableScriptId, EditionTableFields::RECORDS, getEditionIndex());
 }

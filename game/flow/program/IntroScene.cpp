@@ -4,6 +4,7 @@
 #include "framework/mm/sound/MMSoundManager.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/events/EMContext.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/IntroStates.h"
@@ -11,8 +12,6 @@
 #include "game/flow/program/Stage.h"
 
 namespace {
-
-constexpr uint32_t INTRO_TABLE_SCRIPT = 9;
 
 class IntroContext : public EMContext {
   public:
@@ -26,9 +25,10 @@ class IntroContext : public EMContext {
 
 constexpr uint32_t NONE = 0xFFFFFFFF;
 
-// The script reference at byte 2 of the n-th field-0 row; none when the row is missing.
+// The script reference at byte 2 of the n-th row of the intro field; none when the row is
+// missing.
 uint32_t refAt(const MMScriptHandle& script, int32_t n) {
-    const int32_t row = script.hasData() ? script.findField(0, 0, n) : -1;
+    const int32_t row = script.hasData() ? script.findField(IntroFields::INTRO, 0, n) : -1;
     return row >= 0 ? static_cast<uint32_t>(script.getScriptRef(row, 2)) : NONE;
 }
 
@@ -45,15 +45,17 @@ int32_t IntroScene::startingVolume() {
 void IntroScene::open() {
     if (GameWide::packManager != nullptr)
         MMSetMasterVolume(startingVolume());
-    MMScriptHandle script(static_cast<uint32_t>(editionScript(INTRO_TABLE_SCRIPT)));
-    const uint32_t layout = refAt(script, 0);
-    splashPicture_ = refAt(script, 1);
+    MMScriptHandle script(static_cast<uint32_t>(editionScript(GameScripts::INTRO_TABLE)));
+    using F = IntroFields;
+    const uint32_t layout = refAt(script, F::LAYOUT_ROW);
+    splashPicture_ = refAt(script, F::SPLASH_PICTURE_ROW);
     // Kept in 32 bits, so long display times stay long.
-    const int32_t timeRow = script.hasData() ? script.findField(0, 0, 2) : -1;
+    const int32_t timeRow =
+        script.hasData() ? script.findField(F::INTRO, 0, F::SPLASH_SECONDS_ROW) : -1;
     splashTime_ = timeRow >= 0 ? script.getU16(timeRow, 2) * 1000 : -1;
-    logos_[0] = refAt(script, 3);
-    logos_[1] = refAt(script, 4);
-    introduction_ = refAt(script, 5);
+    logos_[0] = refAt(script, F::FIRST_LOGO_ROW);
+    logos_[1] = refAt(script, F::SECOND_LOGO_ROW);
+    introduction_ = refAt(script, F::INTRODUCTION_ROW);
     script.close();
     createLayout(layout);
     BaseScene::open();

@@ -243,7 +243,8 @@ MMVisualMolecule* ScreenLayout::createPicture(MMBaseScene* scene, uint32_t pictu
                                               int32_t layerBase) {
     MMScriptHandle record;
     record.openWithKind(pictureScriptId, PictureVisual::KIND);
-    if (!record.hasData() || !WidgetRecord(record).has(0) || !WidgetRecord(record).has(1))
+    if (!record.hasData() || !WidgetRecord(record).has(PictureFields::PICTURE) ||
+        !WidgetRecord(record).has(PictureFields::POINT))
         return nullptr;
     auto* visual = new (std::nothrow) PictureVisual(record, widgetLayer(layerBase));
     if (visual == nullptr)
@@ -258,10 +259,12 @@ InputGrabberMolecule* ScreenLayout::createInputGrabber(MMBaseScene* scene, uint3
                                                        int32_t layerBase) {
     MMScriptHandle handle(scriptId);
     const WidgetRecord record(handle);
-    const int32_t layer = layerBase + record.i32(1);
-    const EMEvent event{record.i32(2), record.i32(3, NONE), 0, 0};
-    return new (std::nothrow) InputGrabberMolecule(scene, record.rect(0), widgetLayer(layer),
-                                                   record.has(4), record.has(2) ? &event : nullptr);
+    using F = InputGrabberFields;
+    const int32_t layer = layerBase + record.i32(F::LAYER);
+    const EMEvent event{record.i32(F::EVENT_TYPE), record.i32(F::EVENT_VALUE, NONE), 0, 0};
+    return new (std::nothrow)
+        InputGrabberMolecule(scene, record.rect(F::RECT), widgetLayer(layer), record.has(F::FOCUS),
+                             record.has(F::EVENT_TYPE) ? &event : nullptr);
 }
 
 ButtonMolecule* ScreenLayout::createButton(MMBaseScene* scene, uint32_t scriptId, int32_t layerBase,
@@ -300,12 +303,12 @@ EventAnimation* ScreenLayout::createEventAnimation(MMBaseScene* scene, uint32_t 
                                                    int32_t layerBase) {
     MMScriptHandle handle(scriptId);
     const WidgetRecord record(handle);
-    const int32_t animation = record.script(1);
+    const int32_t animation = record.script(EventAnimationFields::ANIMATION);
     if (animation == NONE)
         return nullptr;
     auto* molecule = new (std::nothrow) EventAnimation(scene, uint32_t(animation), 1);
     if (molecule != nullptr)
-        molecule->changeLayer(record.u16(0) + layerBase);
+        molecule->changeLayer(record.u16(EventAnimationFields::LAYER) + layerBase);
     return molecule;
 }
 

@@ -8,6 +8,8 @@
 // leaves a null entry, which the lookups skip. Stage thread.
 #pragma once
 
+#include "game/content/records/RecordFields.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,23 +32,23 @@ class ScreenLayout {
   public:
     // Record keys (u16 at byte 0; the value at byte 2, a script reference but for the base).
     enum Key : uint16_t {
-        LAYER_BASE = 0,
-        INTRO_AND_TIMEOUT = 1,
-        PICTURE = 2,
-        INPUT_GRABBER = 3,
-        PUSH_BUTTON = 4,
-        TOGGLE_BUTTON = 5,
-        RADIO_GROUP = 6,
-        TEXT_BOX = 7,
-        SCROLLING_LIST = 8,
-        EDIT_FIELD = 9,
-        EVENT_ANIMATION = 10,
-        CLICKABLE_ANIMATION = 11,
-        CONTROLLED_ANIMATION = 12,
-        TEXT_POP_UP = 13
+        LAYER_BASE = ScreenLayoutFields::LAYER_BASE,
+        INTRO_AND_TIMEOUT = ScreenLayoutFields::INTRO_AND_TIMEOUT,
+        PICTURE = ScreenLayoutFields::PICTURE,
+        INPUT_GRABBER = ScreenLayoutFields::INPUT_GRABBER,
+        PUSH_BUTTON = ScreenLayoutFields::PUSH_BUTTON,
+        TOGGLE_BUTTON = ScreenLayoutFields::TOGGLE_BUTTON,
+        RADIO_GROUP = ScreenLayoutFields::RADIO_GROUP,
+        TEXT_BOX = ScreenLayoutFields::TEXT_BOX,
+        SCROLLING_LIST = ScreenLayoutFields::SCROLLING_LIST,
+        EDIT_FIELD = ScreenLayoutFields::EDIT_FIELD,
+        EVENT_ANIMATION = ScreenLayoutFields::EVENT_ANIMATION,
+        CLICKABLE_ANIMATION = ScreenLayoutFields::CLICKABLE_ANIMATION,
+        CONTROLLED_ANIMATION = ScreenLayoutFields::CONTROLLED_ANIMATION,
+        TEXT_POP_UP = ScreenLayoutFields::TEXT_POP_UP
     };
     // The text-box record's optional field that names the box for findTextBox.
-    static constexpr uint16_t TEXT_BOX_ID_FIELD = 10;
+    static constexpr uint16_t TEXT_BOX_ID_FIELD = TextBoxFields::ID;
 
     ScreenLayout(MMBaseScene* scene, uint32_t layoutScriptId);
     // Frees the arrays only.

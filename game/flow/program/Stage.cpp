@@ -17,6 +17,7 @@
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
+#include "game/content/records/RecordFields.h"
 #include "game/content/widgets/PictureFontList.h"
 #include "game/flow/events/WaitCursorAgent.h"
 #include "game/flow/program/GameScenes.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t FONT_LIST_SCRIPT = 1;
 constexpr const char* OUT_OF_MEMORY_TEXT = "There is not enough memory to run Zentrivo.";
 
 // Set while sound is suspended because the application is inactive.
@@ -137,7 +137,7 @@ bool Stage::makeGameWideObjects() {
         new (std::nothrow) UURandom(static_cast<int32_t>(ALGetMilliseconds()));
     CastWide::speechChannel = soundChannel_;
     loadCursors();
-    PictureFontList::setCurrent(new (std::nothrow) PictureFontList(FONT_LIST_SCRIPT));
+    PictureFontList::setCurrent(new (std::nothrow) PictureFontList(GameScripts::FONT_LIST));
     GameWide::userList = new (std::nothrow) UserList;
     ComputerOpponentChoice::get().reset(0);
     const NetworkSettings settings = NetworkSettings::load();

@@ -10,6 +10,7 @@
 #include "framework/uu/UUVolumes.h"
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/program/GameStrings.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/StageWindow.h"
@@ -32,7 +33,6 @@ namespace {
 std::atomic<TheApplication*> theApplication{nullptr};
 std::function<uint32_t()> stageClock;
 
-constexpr uint32_t EDITION_SCRIPT = 0;
 constexpr int16_t PICTURE_CACHE_CAPACITY = 2048;
 constexpr uint16_t PICTURE_CACHE_COLLECTION = 99;
 constexpr const char* DAMAGED_SCRIPTS_TEXT =
@@ -165,8 +165,8 @@ bool TheApplication::checkRequiredMedia() {
 // The edition's row of script 0 holds the edition number from 1; a missing row or an
 // edition 0 means the script file is damaged.
 bool TheApplication::readEditionIndex() {
-    MMScriptHandle script(EDITION_SCRIPT);
-    const int32_t row = script.hasData() ? script.findField(0, 0, 0) : -1;
+    MMScriptHandle script(GameScripts::EDITION);
+    const int32_t row = script.hasData() ? script.findField(EditionFields::NUMBER, 0, 0) : -1;
     const int32_t edition = row >= 0 ? script.getU16(row, 2) : 0;
     if (edition == 0) {
         char name[UU_STRING_SIZE];

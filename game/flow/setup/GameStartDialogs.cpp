@@ -388,7 +388,9 @@ void InternetSignInDialogState::enter() {
         return;
     list->removeAllRows();
     MMScriptHandle script(SCREEN_NAMES_SCRIPT);
-    for (int32_t row; script.hasData() && (row = script.findField(0, 0, names_)) >= 0; ++names_) {
+    for (int32_t row;
+         script.hasData() && (row = script.findField(ScreenNamesFields::NAMES, 0, names_)) >= 0;
+         ++names_) {
         const char* name = script.getText(row, 2);
         list->addTextRow(name != nullptr ? name : "", names_);
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/uu/WebPageOpener.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/setup/SetupStates.h"
 
 #include <cstdint>
@@ -118,7 +119,7 @@ class KeyboardSignInDialogState : public BaseSetupDialogState {
 
 class InternetSignInDialogState : public BaseSetupDialogState {
   public:
-    static constexpr uint32_t SCREEN_NAMES_SCRIPT = 4;
+    static constexpr uint32_t SCREEN_NAMES_SCRIPT = GameScripts::SCREEN_NAMES;
     static constexpr uint16_t NAME_LIST = 24;
 
     using BaseSetupDialogState::BaseSetupDialogState;

@@ -32,16 +32,6 @@
 namespace {
 
 constexpr int32_t RESOURCE_MODE = 1;
-// The vending record's fields.
-enum VendingField : uint16_t {
-    LAYOUT = 0,
-    ANIMATION = 1,
-    LAYER_BASE = 2,
-    PRIZE_POINT = 3,
-    PRIZE_TIME = 5,
-    VAN_SOUND = 7,
-    VAN_WAIT = 8
-};
 
 CharacterManager* cast() {
     return CastWide::characterManager;
@@ -180,14 +170,16 @@ CompetitionVendingStateSet::CompetitionVendingStateSet(EMStateLevels* levels, Ba
     if (vendingScript < 0)
         return;
     const MMScriptHandle record(static_cast<uint32_t>(vendingScript));
-    layoutScript_ = scriptField(record, LAYOUT);
-    layerBase_ = field(record, LAYER_BASE) >= 0 ? field(record, LAYER_BASE) : 0;
-    if (record.hasData() && record.findField(PRIZE_POINT, 0, 0) >= 0)
-        record.getFieldPoint(prizePoint_, PRIZE_POINT, 0, 0);
-    prizeTime_ = fieldU16(record, PRIZE_TIME);
-    vanSound_ = field(record, VAN_SOUND);
-    vanWait_ = fieldU16(record, VAN_WAIT);
-    const int32_t animation = scriptField(record, ANIMATION);
+    layoutScript_ = scriptField(record, VendingFields::LAYOUT);
+    layerBase_ = field(record, VendingFields::LAYER_BASE) >= 0
+                     ? field(record, VendingFields::LAYER_BASE)
+                     : 0;
+    if (record.hasData() && record.findField(VendingFields::PRIZE_POINT, 0, 0) >= 0)
+        record.getFieldPoint(prizePoint_, VendingFields::PRIZE_POINT, 0, 0);
+    prizeTime_ = fieldU16(record, VendingFields::PRIZE_TIME);
+    vanSound_ = field(record, VendingFields::VAN_SOUND);
+    vanWait_ = fieldU16(record, VendingFields::VAN_WAIT);
+    const int32_t animation = scriptField(record, VendingFields::ANIMATION);
     if (animation < 0)
         return;
     animation_.reset(new (std::nothrow) PauseNotifyAnimation(
