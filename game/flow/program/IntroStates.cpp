@@ -8,6 +8,7 @@
 #include "framework/mm/stage/MMCommand.h"
 #include "framework/mm/stage/MMDestroy.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
+#include "game/content/records/RecordFields.h"
 #include "game/flow/events/EMEventQueue.h"
 #include "game/flow/events/EMEventType.h"
 #include "game/flow/program/IntroPerformers.h"
@@ -22,10 +23,11 @@ namespace {
 constexpr uint32_t NONE = 0xFFFFFFFF;
 constexpr int32_t LOGO_LAYER = 800;
 constexpr int32_t STEP_TIMER_PRIORITY_RAISE = 1000;
-constexpr uint16_t INTRO_FIRST_PERFORMANCE = 0;
-constexpr uint16_t INTRO_LAYOUT = 1;
-constexpr uint16_t INTRO_DELAYS = 3;
-constexpr uint16_t INTRO_COMPANIONS = 4;
+// The introduction record's fields.
+constexpr uint16_t INTRO_FIRST_PERFORMANCE = IntroductionFields::START;
+constexpr uint16_t INTRO_LAYOUT = IntroductionFields::LAYOUT;
+constexpr uint16_t INTRO_DELAYS = IntroductionFields::DELAYS;
+constexpr uint16_t INTRO_COMPANIONS = IntroductionFields::COMPANIONS;
 
 void post(int32_t type, int32_t a = 0) {
     EMEventQueue::postToCurrent(EMEvent{type, a, 0, 0});
