@@ -93,9 +93,11 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
         const FieldRule* rule = kind.field(field);
         const size_t values = rule != nullptr ? rule->values : 1;
         if (row.values.size() != values + 1)
-            throw ContentError(row.place, values == 1 ? "a row of a " + script.kind + " record is [field number, value]"
-                                                      : "field " + std::to_string(field) + " of a " + script.kind +
-                                                            " record holds " + std::to_string(values) + " values");
+            throw ContentError(
+                row.place, values == 1
+                               ? "a row of a " + script.kind + " record is [field number, value]"
+                               : "field " + std::to_string(field) + " of a " + script.kind +
+                                     " record holds " + std::to_string(values) + " values");
         if (!rule)
             throw ContentError(row.place, "a " + script.kind + " record has no field " + std::to_string(field));
         const FieldValue& value = row.values[1];
@@ -789,16 +791,20 @@ void checkGameScripts(const ContentBundle& bundle) {
     if (bundle.collection != 0)
         return;
     for (const FixedScript& fixed : RecordKinds::gameScripts()) {
-        const auto at = std::find_if(bundle.scripts.begin(), bundle.scripts.end(), [&](const ScriptEntry& s) {
-            return s.index == static_cast<int32_t>(fixed.index);
-        });
+        const auto at =
+            std::find_if(bundle.scripts.begin(), bundle.scripts.end(), [&](const ScriptEntry& s) {
+                return s.index == static_cast<int32_t>(fixed.index);
+            });
         if (at == bundle.scripts.end())
-            throw ContentError(bundle.collectionPlace, "the game's collection needs the " + std::string(fixed.kind) +
-                                                 " record at script " + std::to_string(fixed.index));
+            throw ContentError(bundle.collectionPlace,
+                               "the game's collection needs the " + std::string(fixed.kind) +
+                                   " record at script " + std::to_string(fixed.index));
         if (at->kind != fixed.kind)
-            throw ContentError(at->place, "script " + std::to_string(fixed.index) + " of the game's collection is the " +
-                                              fixed.kind + " record; \"" + at->name + "\" is " +
-                                              (at->kind.empty() ? "of no kind" : "a " + at->kind + " record"));
+            throw ContentError(at->place,
+                               "script " + std::to_string(fixed.index) +
+                                   " of the game's collection is the " + fixed.kind +
+                                   " record; \"" + at->name + "\" is " +
+                                   (at->kind.empty() ? "of no kind" : "a " + at->kind + " record"));
     }
 }
 
@@ -820,7 +826,9 @@ void ContentChecker::checkFiles(const ContentBundle& bundle) {
         exists(f.path, f.place);
 }
 
-bool ContentChecker::knowsKind(const std::string& kind) { return RecordKinds::find(kind) != nullptr; }
+bool ContentChecker::knowsKind(const std::string& kind) {
+    return RecordKinds::find(kind) != nullptr;
+}
 
 void ContentChecker::checkNames(const ContentBundle& bundle) {
     if (bundle.collection == kCacheCollection)

@@ -161,7 +161,8 @@ TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
     ASSERT_EQ(picture.getCount(), 3);
     MMScriptHandle record(setField(SetFields::SWITCHABLE_PICTURE));
     const int32_t first = picture.getVisual()->getPicture().getId();
-    const int32_t second = record.getI32(record.findField(SwitchablePictureFields::PICTURES, 0, 1), 2);
+    const int32_t second =
+        record.getI32(record.findField(SwitchablePictureFields::PICTURES, 0, 1), 2);
     picture.showPicture(2);
     EXPECT_EQ(picture.getVisual()->getPicture().getId(), second);
     for (int32_t outside : {3, -1, 99})
