@@ -150,7 +150,8 @@ const ScriptRow* fieldRow(const ScriptEntry& script, uint16_t field) {
 // at least 1, no shortest delay above the longest).
 void checkPerformance(const ContentBundle& bundle, const ScriptEntry& record) {
     std::vector<const ScriptEntry*> chain{&record};
-    for (const ScriptRow* base; (base = fieldRow(*chain.back(), 1)) != nullptr;) {
+    for (const ScriptRow* base;
+         (base = fieldRow(*chain.back(), PerformanceFields::BASE)) != nullptr;) {
         const ScriptEntry* next = scriptNamed(bundle, base->values[1].text);
         for (const ScriptEntry* seen : chain)
             if (seen == next)
@@ -160,21 +161,25 @@ void checkPerformance(const ContentBundle& bundle, const ScriptEntry& record) {
     int32_t number = -1;
     const ScriptRow* segments = nullptr;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (const ScriptRow* row = fieldRow(**it, 0))
+        if (const ScriptRow* row = fieldRow(**it, PerformanceFields::NUMBER))
             number = row->values[1].numbers[0];
-        if (fieldRow(**it, 9) != nullptr)
-            segments = fieldRow(**it, 9);
+        if (fieldRow(**it, PerformanceFields::SEGMENTS) != nullptr)
+            segments = fieldRow(**it, PerformanceFields::SEGMENTS);
     }
-    if (number < 0 || number > 311)
-        throw ContentError(record.place, "the performance \"" + record.name + "\" has number " + std::to_string(number) +
-                                             "; performance numbers are 0 to 311");
+    if (number < 0 || number > PerformanceFields::HIGHEST_NUMBER)
+        throw ContentError(record.place, "the performance \"" + record.name + "\" has number " +
+                                             std::to_string(number) +
+                                             "; performance numbers are 0 to " +
+                                             std::to_string(PerformanceFields::HIGHEST_NUMBER));
     if (segments == nullptr)
         return;
-    const ScriptEntry& owner = **std::find_if(chain.begin(), chain.end(),
-                                              [&](const ScriptEntry* e) { return fieldRow(*e, 9) == segments; });
+    const ScriptEntry& owner =
+        **std::find_if(chain.begin(), chain.end(), [&](const ScriptEntry* e) {
+            return fieldRow(*e, PerformanceFields::SEGMENTS) == segments;
+        });
     int32_t total = 0;
     for (const auto& row : owner.rows) {
-        if (row.values[0].numbers[0] != 9)
+        if (row.values[0].numbers[0] != PerformanceFields::SEGMENTS)
             continue;
         const auto value = [&](size_t i) { return static_cast<int16_t>(row.values[i].numbers[0]); };
         if (value(2) < 0 || value(3) > value(4))
@@ -463,17 +468,18 @@ void checkEditionRows(const ContentBundle& bundle, const ScriptEntry& script, ui
 std::map<int32_t, std::map<int32_t, const ScriptEntry*>> performancesByCharacter(const ContentBundle& bundle) {
     std::map<int32_t, std::map<int32_t, const ScriptEntry*>> cast;
     for (const auto& character : bundle.scripts) {
-        if (character.kind != "character" || fieldRow(character, 0) == nullptr)
+        if (character.kind != CharacterFields::KIND ||
+            fieldRow(character, CharacterFields::ID) == nullptr)
             continue;
-        auto& numbers = cast[fieldRow(character, 0)->values[1].numbers[0]];
-        for (const ScriptRow* row : rowsOf(character, 5)) {
+        auto& numbers = cast[fieldRow(character, CharacterFields::ID)->values[1].numbers[0]];
+        for (const ScriptRow* row : rowsOf(character, CharacterFields::PERFORMANCES)) {
             const ScriptEntry* performance = scriptNamed(bundle, row->values[1].text);
             for (const ScriptEntry* p = performance; p != nullptr;) {
-                if (const ScriptRow* number = fieldRow(*p, 0)) {
+                if (const ScriptRow* number = fieldRow(*p, PerformanceFields::NUMBER)) {
                     numbers.emplace(number->values[1].numbers[0], performance);
                     break;
                 }
-                const ScriptRow* base = fieldRow(*p, 1);
+                const ScriptRow* base = fieldRow(*p, PerformanceFields::BASE);
                 p = base != nullptr ? scriptNamed(bundle, base->values[1].text) : nullptr;
             }
         }
@@ -484,9 +490,9 @@ std::map<int32_t, std::map<int32_t, const ScriptEntry*>> performancesByCharacter
 // Whether the performance or one of its base records names an animation of its own.
 bool hasOwnAnimation(const ContentBundle& bundle, const ScriptEntry* performance) {
     for (int depth = 0; performance != nullptr && depth < 99; ++depth) {
-        if (fieldRow(*performance, 3) != nullptr)
+        if (fieldRow(*performance, PerformanceFields::ANIMATION) != nullptr)
             return true;
-        const ScriptRow* base = fieldRow(*performance, 1);
+        const ScriptRow* base = fieldRow(*performance, PerformanceFields::BASE);
         performance = base != nullptr ? scriptNamed(bundle, base->values[1].text) : nullptr;
     }
     return false;
