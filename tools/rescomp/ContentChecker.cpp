@@ -516,22 +516,24 @@ void checkChallenge(const ContentBundle&, const ScriptEntry& set) {
 // The Challenge and the Competition (a Set with their projection screen, field 4 or 5) read
 // the layouts of fields 13 and 16 to 19, so such a Set names them all.
 void checkGameDialogs(const ContentBundle& bundle, const ScriptEntry& set) {
+    using F = SetFields;
     const struct {
         uint16_t field;
         bool challengeAndCompetition; // read by those two modes
         std::vector<int32_t> events;
         const char* buttons;
     } dialogs[] = {
-        {13, true, {10, 11}, "Yes (10) and No (11)"},
-        {14, false, {10, 11}, "Yes (10) and No (11)"},
-        {15, false, {18, 16}, "OK (18) and Cancel (16)"},
-        {16, true, {18, 16}, "OK (18) and Cancel (16)"},
-        {17, true, {18}, "OK (18)"},
-        {18, true, {10, 11}, "Yes (10) and No (11)"},
-        {19, true, {18}, "OK (18)"},
-        {20, false, {18}, "OK (18)"},
+        {F::CONFIRM_QUIT_LAYOUT, true, {10, 11}, "Yes (10) and No (11)"},
+        {F::TRADITIONAL_CONFIRM_QUIT_LAYOUT, false, {10, 11}, "Yes (10) and No (11)"},
+        {F::ENCYCLOPEDIA_LAYOUT, false, {18, 16}, "OK (18) and Cancel (16)"},
+        {F::CONFIRM_END_MULTI_PLAYER_LAYOUT, true, {18, 16}, "OK (18) and Cancel (16)"},
+        {F::LOST_NETWORK_PLAYER_LAYOUT, true, {18}, "OK (18)"},
+        {F::PLAY_AGAIN_LAYOUT, true, {10, 11}, "Yes (10) and No (11)"},
+        {F::FALSE_CLICK_LAYOUT, true, {18}, "OK (18)"},
+        {F::AWARD_CABINET_LAYOUT, false, {18}, "OK (18)"},
     };
-    const bool networkModes = fieldRow(set, 4) != nullptr || fieldRow(set, 5) != nullptr;
+    const bool networkModes = fieldRow(set, F::CHALLENGE_PROJECTION_SCREEN) != nullptr ||
+                              fieldRow(set, F::COMPETITION_PROJECTION_SCREEN) != nullptr;
     for (const auto& dialog : dialogs) {
         const ScriptEntry* layout = layoutAt(bundle, set, dialog.field);
         if (layout == nullptr) {
@@ -557,14 +559,17 @@ void checkGameDialogs(const ContentBundle& bundle, const ScriptEntry& set) {
 // Each mode a Set record serves (Traditional, Challenge, Competition: their projection
 // screens, fields 3 to 5) has a track of the music list (field 7) that is not silent (-1).
 void checkGameMusic(const ContentBundle& bundle, const ScriptEntry& set) {
-    const ScriptRow* list = fieldRow(set, 7);
+    const ScriptRow* list = fieldRow(set, SetFields::MUSIC_LIST);
     const ScriptEntry* music =
         list != nullptr ? scriptNamed(bundle, list->values[1].text) : nullptr;
-    for (uint16_t mode = 0; mode < 3; ++mode) {
-        if (fieldRow(set, uint16_t(3 + mode)) == nullptr)
+    // The music list's field and the projection screen's follow the modes' order.
+    for (uint16_t mode = 0; mode <= MusicListFields::COMPETITION - MusicListFields::TRADITIONAL;
+         ++mode) {
+        if (fieldRow(set, uint16_t(SetFields::TRADITIONAL_PROJECTION_SCREEN + mode)) == nullptr)
             continue;
         const std::vector<const ScriptRow*> tracks =
-            music != nullptr ? rowsOf(*music, mode) : std::vector<const ScriptRow*>{};
+            music != nullptr ? rowsOf(*music, uint16_t(MusicListFields::TRADITIONAL + mode))
+                             : std::vector<const ScriptRow*>{};
         if (std::none_of(tracks.begin(), tracks.end(), [](const ScriptRow* track) {
                 const FieldValue& sound = track->values[1];
                 return sound.type != FieldType::I32 || sound.numbers[0] != -1;

@@ -81,7 +81,7 @@ TEST_F(DemoMusicTest, EveryPlaceHasATuneOfItsOwn) {
 
     // Each mode's tracks: tunes, then the silent track.
     const auto music = static_cast<uint32_t>(fieldScriptRef(
-        static_cast<uint32_t>(editionScript(Set::TABLE_SCRIPT)), Set::MUSIC_LIST, 0));
+        static_cast<uint32_t>(editionScript(GameScripts::SET_TABLE)), SetFields::MUSIC_LIST, 0));
     for (int32_t mode : {GAME_MODE_TRADITIONAL, GAME_MODE_CHALLENGE, GAME_MODE_COMPETITION}) {
         SCOPED_TRACE(mode);
         SoundList list(*stage.getSoundManager(), music, mode);
