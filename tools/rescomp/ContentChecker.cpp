@@ -501,12 +501,12 @@ bool hasOwnAnimation(const ContentBundle& bundle, const ScriptEntry* performance
 // A Set record with an answer time plays the Challenge: a turn of at least a second, shown
 // in its time display over its projection screen.
 void checkChallenge(const ContentBundle&, const ScriptEntry& set) {
-    const ScriptRow* time = fieldRow(set, 25);
+    const ScriptRow* time = fieldRow(set, SetFields::ANSWER_TIME);
     if (time == nullptr)
         return;
     if (time->values[1].numbers[0] < 1000)
         throw ContentError(time->place, "the Challenge's answer time (field 25) is at least 1000 ms");
-    for (uint16_t field : {uint16_t(4), uint16_t(24)})
+    for (uint16_t field : {SetFields::CHALLENGE_PROJECTION_SCREEN, SetFields::TIME_DISPLAY})
         if (fieldRow(set, field) == nullptr)
             throw ContentError(set.place, "the Set record \"" + set.name + "\" with an answer time needs field " +
                                               std::to_string(field));
@@ -676,8 +676,8 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
 void checkSeriesGaps(const ContentBundle& bundle) {
     std::set<int32_t> numbers;
     for (const auto& script : bundle.scripts)
-        if (script.kind == "performance")
-            if (const ScriptRow* row = fieldRow(script, 0))
+        if (script.kind == PerformanceFields::KIND)
+            if (const ScriptRow* row = fieldRow(script, PerformanceFields::NUMBER))
                 numbers.insert(row->values[1].numbers[0]);
     std::set<int32_t> played;
     for (const DemandedPerformance& demand : Performance::DEMANDED)
@@ -696,12 +696,13 @@ void checkSeriesGaps(const ContentBundle& bundle) {
 
 // The Set record that plays the place (the one with the place's own field), or null.
 const ScriptEntry* setPlaying(const ContentBundle& bundle, PerformancePlace place) {
-    const std::map<PerformancePlace, uint16_t> modeFields{{PerformancePlace::TRADITIONAL, 21},
-                                                          {PerformancePlace::CHALLENGE, 25},
-                                                          {PerformancePlace::COMPETITION, 27}};
+    const std::map<PerformancePlace, uint16_t> modeFields{
+        {PerformancePlace::TRADITIONAL, SetFields::QUESTIONS_PER_ROUND},
+        {PerformancePlace::CHALLENGE, SetFields::ANSWER_TIME},
+        {PerformancePlace::COMPETITION, SetFields::COMPETITION_ROUNDS_PER_GAME}};
     for (const auto& script : bundle.scripts)
-        if (script.kind == "set" && (place == PerformancePlace::EVERY_MODE ||
-                                     fieldRow(script, modeFields.at(place)) != nullptr))
+        if (script.kind == SetFields::KIND && (place == PerformancePlace::EVERY_MODE ||
+                                               fieldRow(script, modeFields.at(place)) != nullptr))
             return &script;
     return nullptr;
 }
@@ -722,8 +723,9 @@ const char* placeName(PerformancePlace place) {
 // The character record of the id, or null.
 const ScriptEntry* characterRecord(const ContentBundle& bundle, int32_t id) {
     for (const auto& script : bundle.scripts)
-        if (script.kind == "character" && fieldRow(script, 0) != nullptr &&
-            fieldRow(script, 0)->values[1].numbers[0] == id)
+        if (script.kind == CharacterFields::KIND &&
+            fieldRow(script, CharacterFields::ID) != nullptr &&
+            fieldRow(script, CharacterFields::ID)->values[1].numbers[0] == id)
             return &script;
     return nullptr;
 }
@@ -773,9 +775,12 @@ void checkCrisisResolutions(const ContentBundle& bundle, const CastPerformances&
 // that some character has.
 void checkIntroductionPerformances(const ContentBundle& bundle, const CastPerformances& cast) {
     for (const auto& script : bundle.scripts) {
-        if (script.kind != "introduction" && script.kind != "new-player-introduction")
+        if (script.kind != IntroductionFields::KIND &&
+            script.kind != NewPlayerIntroductionFields::KIND)
             continue;
-        const ScriptRow* first = fieldRow(script, 0);
+        // The first performance is the first row of field 0 in both records.
+        static_assert(IntroductionFields::START == NewPlayerIntroductionFields::FIRST_PERFORMANCE);
+        const ScriptRow* first = fieldRow(script, IntroductionFields::START);
         const int32_t number = first->values[1].numbers[0];
         if (std::none_of(cast.begin(), cast.end(), [&](const auto& character) {
                 return character.second.count(number) != 0;
