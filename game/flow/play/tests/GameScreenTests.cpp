@@ -153,23 +153,29 @@ TEST_F(GameScreenTest, TheNextTrackIsKeptPerUserAndMode) {
 }
 
 // Picture 0 is the picture record's own, 1 and on the record's list; other indexes change
-// nothing.
+// nothing. The demo's sign stands on the stage, above the scenery.
 TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
     signIn({"Ann"});
     startGame();
     SwitchablePicture& picture = *set().getSwitchablePicture();
-    ASSERT_EQ(picture.getCount(), 3);
+    ASSERT_EQ(picture.getCount(), 2);
     MMScriptHandle record(setField(SetFields::SWITCHABLE_PICTURE));
     const int32_t first = picture.getVisual()->getPicture().getId();
     const int32_t second =
-        record.getI32(record.findField(SwitchablePictureFields::PICTURES, 0, 1), 2);
-    picture.showPicture(2);
+        record.getI32(record.findField(SwitchablePictureFields::PICTURES, 0, 0), 2);
+    EXPECT_NE(first, second);
+    picture.showPicture(1);
     EXPECT_EQ(picture.getVisual()->getPicture().getId(), second);
-    for (int32_t outside : {3, -1, 99})
+    for (int32_t outside : {2, -1, 99})
         picture.showPicture(outside);
     EXPECT_EQ(picture.getVisual()->getPicture().getId(), second);
     picture.showPicture(0);
     EXPECT_EQ(picture.getVisual()->getPicture().getId(), first);
+
+    const MMRect sign = picture.getVisual()->getBoundsRect();
+    EXPECT_FALSE(sign.isEmpty());
+    EXPECT_TRUE(sign.left >= 0 && sign.top >= 0 && sign.right <= 640 && sign.bottom <= 480);
+    EXPECT_GT(picture.getVisual()->getLayer(), 431); // the scenery's moving parts
 }
 
 } // namespace
