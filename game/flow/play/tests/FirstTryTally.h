@@ -4,6 +4,7 @@
 // game's test compares the podiums with them.
 #pragma once
 
+#include "game/content/players/Player.h"
 #include "game/flow/events/EMContext.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/QuestionStates.h"
@@ -11,6 +12,7 @@
 #include "game/flow/play/tests/GameSceneFixture.h"
 
 #include <map>
+#include <vector>
 
 struct FirstTryTally {
     std::map<int16_t, int32_t> right, wrong;
@@ -50,6 +52,15 @@ struct FirstTryTally {
         const Podium* podium = set.getPodium(player);
         return at(right, player) * podium->getPoints(PodiumPointsFields::RIGHT_FIRST_TRY) +
                at(wrong, player) * podium->getPoints(PodiumPointsFields::WRONG_FIRST_TRY);
+    }
+    // Each player's podium score, what the first tries earned and whether it is human.
+    void readPodiums(const Set& set, std::vector<int32_t>& scores, std::vector<int32_t>& earned,
+                     std::vector<bool>& human) const {
+        for (int16_t i = 0; i < set.getPlayerCount(); ++i) {
+            scores.push_back(set.getPodium(i)->getScore());
+            earned.push_back(score(set, i));
+            human.push_back(set.getPlayer(i)->isHuman());
+        }
     }
     static int32_t at(const std::map<int16_t, int32_t>& counts, int16_t player) {
         const auto found = counts.find(player);

@@ -131,11 +131,7 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
                              !buttonCovered(set()->getPlayAgainButton());
             arrangement = ChallengeSet::arrangement();
             crisisIndex = firstUser()->crisisIndex;
-            for (int16_t i = 0; i < set()->getPlayerCount(); ++i) {
-                scores.push_back(set()->getPodium(i)->getScore());
-                earned.push_back(tally.score(*set(), i));
-                human.push_back(set()->getPlayer(i)->isHuman());
-            }
+            tally.readPodiums(*set(), scores, earned, human);
         });
         leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
     });

@@ -182,11 +182,7 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
                              !buttonCovered(set()->getPlayAgainButton());
             rounds = set()->getRoundsPerGame();
             winners = set()->getWinnerCount();
-            for (int16_t i = 0; i < set()->getPlayerCount(); ++i) {
-                scores.push_back(set()->getPodium(i)->getScore());
-                earned.push_back(tally.score(*set(), i));
-                human.push_back(set()->getPlayer(i)->isHuman());
-            }
+            tally.readPodiums(*set(), scores, earned, human);
         });
         leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
     });

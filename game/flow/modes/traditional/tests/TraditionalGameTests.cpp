@@ -61,9 +61,7 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
 
     // A round with a wrong first try: no bonus round, the map straight after it.
     ASSERT_TRUE(answer(false));
-    ASSERT_TRUE(answer(true));
-    ASSERT_TRUE(runUntilState(Id::EXPLANATION));
-    post(EVENT_CLICK);
+    ASSERT_TRUE(answerRightAndGoOn());
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(answerRightAndGoOn()) << i;
     ASSERT_TRUE(runUntilState(Id::MAP_PROGRESS));
@@ -100,9 +98,7 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     ASSERT_TRUE(runUntilState(Id::BONUS_INTRO));
     post(EVENT_CLICK);
     ASSERT_TRUE(answer(false));
-    ASSERT_TRUE(answer(true));
-    ASSERT_TRUE(runUntilState(Id::EXPLANATION));
-    post(EVENT_CLICK);
+    ASSERT_TRUE(answerRightAndGoOn());
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(answerRightAndGoOn()) << i;
     ASSERT_TRUE(runUntilState(Id::BONUS_COMMENT));
@@ -117,9 +113,7 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     ASSERT_TRUE(runUntilState(Id::NEXT_ROUND));
     post(EVENT_CLICK);
     ASSERT_TRUE(answer(false));
-    ASSERT_TRUE(answer(true));
-    ASSERT_TRUE(runUntilState(Id::EXPLANATION));
-    post(EVENT_CLICK);
+    ASSERT_TRUE(answerRightAndGoOn());
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(answerRightAndGoOn()) << i;
     ASSERT_TRUE(runUntilState(Id::MAP_PROGRESS));
@@ -134,9 +128,7 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     ASSERT_TRUE(runUntilState(Id::BONUS_INTRO));
     post(EVENT_CLICK);
     ASSERT_TRUE(answer(false));
-    ASSERT_TRUE(answer(true));
-    ASSERT_TRUE(runUntilState(Id::EXPLANATION));
-    post(EVENT_CLICK);
+    ASSERT_TRUE(answerRightAndGoOn());
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(answerRightAndGoOn()) << i;
     ASSERT_TRUE(runUntilState(Id::BONUS_COMMENT));
