@@ -1,7 +1,7 @@
 #include "game/network/MatchMaker.h"
 
-#include "game/flow/events/CarouselTimer.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/CarouselTimer.h"
+#include "game/events/EMEventType.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 
 #include "framework/uu/UUInternetServices.h"
 #include "framework/uu/UUTCPClient.h"
-#include "game/flow/events/TimerCallback.h"
+#include "game/events/TimerCallback.h"
 #include "game/network/NetworkEvents.h"
 #include "game/network/NetworkFinder.h"
 #include "game/network/NetworkSettings.h"

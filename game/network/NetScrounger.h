@@ -7,7 +7,7 @@
 // {80, 1} at the start, then {80, 6} or {80, 5}. Stage thread only; owns its socket and timer.
 #pragma once
 
-#include "game/flow/events/TimerCallback.h"
+#include "game/events/TimerCallback.h"
 #include "game/network/NetworkDatagramPort.h"
 #include "game/network/NetworkEvents.h"
 #include "game/network/NetworkFinder.h"

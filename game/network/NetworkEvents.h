@@ -2,8 +2,8 @@
 // gives them another sink.
 #pragma once
 
-#include "game/flow/events/EMEvent.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEvent.h"
+#include "game/events/EMEventQueue.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/network/NetworkSession.h"
 
 NetworkPlayer::NetworkPlayer(NetworkSession* session, int32_t playerIndex, const char* name,

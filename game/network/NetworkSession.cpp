@@ -1,6 +1,6 @@
 #include "game/network/NetworkSession.h"
 
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "platform/kernel/Clock.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "game/network/NetworkWrangler.h"
 
-#include "game/flow/events/CarouselTimer.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/CarouselTimer.h"
+#include "game/events/EMEventType.h"
 #include "game/network/MatchMaker.h"
 #include "game/network/NetScrounger.h"
 #include "platform/kernel/Clock.h"

@@ -10,7 +10,7 @@
 #include "framework/uu/UUTCPClient.h"
 #include "framework/uu/UUTCPListener.h"
 #include "framework/uu/UUTCPServer.h"
-#include "game/flow/events/TimerCallback.h"
+#include "game/events/TimerCallback.h"
 #include "game/network/NetworkEvents.h"
 #include "game/network/NetworkFinder.h"
 #include "game/network/NetworkInterface.h"

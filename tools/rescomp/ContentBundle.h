@@ -7,7 +7,7 @@
 
 #include "tools/rescomp/ContentError.h"
 
-#include "game/content/records/RecordKinds.h"
+#include "game/records/RecordKinds.h"
 
 #include <array>
 #include <cstdint>

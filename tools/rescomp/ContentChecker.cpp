@@ -3,8 +3,8 @@
 #include "tools/rescomp/ScreenControls.h"
 
 #include "game/content/characters/DemandedPerformances.h"
-#include "game/content/records/RecordFields.h"
-#include "game/content/records/RecordKinds.h"
+#include "game/records/RecordFields.h"
+#include "game/records/RecordKinds.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // references that resolve, collection numbers the game can use, and per
 // record kind the fields and lists the game reads (their presence, count,
 // type and what kind of record a reference names), from the table of record
-// kinds the game's readers share (game/content/records), and the records the
+// kinds the game's readers share (game/records), and the records the
 // game reads at fixed indexes of its own collection; then the rules across
 // records in ContentChecker.cpp. One thread; a broken rule is a ContentError
 // at the source line that breaks it.

@@ -2,7 +2,7 @@
 
 #include "tools/rescomp/ContentError.h"
 
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include <algorithm>
 #include <optional>

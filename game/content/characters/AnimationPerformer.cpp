@@ -7,7 +7,7 @@
 #include "game/content/characters/EnablableAnimation.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/PerformerDoneNotify.h"
-#include "game/flow/events/CarouselTimer.h"
+#include "game/events/CarouselTimer.h"
 
 AnimationPerformer::AnimationPerformer(MMStage* stage, PerformerDoneNotify* character,
                                        SharedSoundChannel channel)

@@ -7,7 +7,7 @@
 
 #include "game/content/characters/AnimationPauseNotify.h"
 #include "game/content/characters/CharacterPerformer.h"
-#include "game/flow/events/TimerCallback.h"
+#include "game/events/TimerCallback.h"
 
 #include <cstdint>
 

@@ -12,8 +12,8 @@
 #include "game/content/characters/IntroAndTimeout.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/SoundPerformer.h"
-#include "game/content/records/RecordFields.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/records/RecordFields.h"
+#include "game/events/EMEventQueue.h"
 
 namespace {
 

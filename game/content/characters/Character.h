@@ -12,7 +12,7 @@
 #include "game/content/characters/CharacterPerformanceEnum.h"
 #include "game/content/characters/CharacterPerformer.h"
 #include "game/content/characters/PerformerDoneNotify.h"
-#include "game/flow/events/EMEvent.h"
+#include "game/events/EMEvent.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "game/content/characters/Character.h"
 #include "game/content/characters/DemandedPerformances.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
-#include "game/flow/events/CarouselTimer.h"
+#include "game/events/CarouselTimer.h"
 
 namespace {
 

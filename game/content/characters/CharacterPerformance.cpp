@@ -3,7 +3,7 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/characters/CharacterPerformanceEnum.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 namespace {
 

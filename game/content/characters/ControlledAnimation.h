@@ -8,8 +8,8 @@
 
 #include "game/content/characters/CommandCallbackClass.h"
 #include "game/content/characters/EnablableAnimation.h"
-#include "game/flow/events/CarouselTimer.h"
-#include "game/flow/events/TimerCallback.h"
+#include "game/events/CarouselTimer.h"
+#include "game/events/TimerCallback.h"
 
 #include <cstdint>
 #include <vector>

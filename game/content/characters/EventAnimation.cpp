@@ -1,7 +1,7 @@
 #include "game/content/characters/EventAnimation.h"
 
 #include "game/content/characters/MMClassCommand1Parameter.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEventQueue.h"
 
 EventAnimation::EventAnimation(MMBaseScene* scene, uint32_t scriptId, int32_t resourceMode,
                                MMAnimationThread* thread)

@@ -4,7 +4,7 @@
 
 #include "framework/mm/animation/MMAnimationMolecule.h"
 #include "game/content/characters/CommandCallbackClass.h"
-#include "game/flow/events/EMEvent.h"
+#include "game/events/EMEvent.h"
 
 #include <optional>
 

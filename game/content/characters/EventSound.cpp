@@ -3,7 +3,7 @@
 #include "framework/mm/sound/MMArcadeSoundChannel.h"
 #include "framework/mm/stage/MMDestroy.h"
 #include "framework/mm/stage/MMStage.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEventQueue.h"
 
 EventSound::EventSound(int32_t soundId, MMStage* stage, const EMEvent* event)
     : MMLightweightThread("EventSound", stage),

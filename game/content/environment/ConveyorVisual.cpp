@@ -3,7 +3,7 @@
 #include "framework/mm/pictures/MMSurface.h"
 #include "game/content/environment/EnvironmentView.h"
 #include "game/content/environment/PictureSize.h"
-#include "game/flow/events/ClippingAgent.h"
+#include "game/events/ClippingAgent.h"
 
 #include <cmath>
 #include <cstdlib>

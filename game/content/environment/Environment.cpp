@@ -8,8 +8,8 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/content/records/RecordFields.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/records/RecordFields.h"
+#include "game/events/EMEventQueue.h"
 
 namespace {
 

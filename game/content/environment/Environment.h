@@ -13,7 +13,7 @@
 #include "game/content/characters/AnimationPauseNotify.h"
 #include "game/content/environment/EnvironmentView.h"
 #include "game/content/environment/ViewLayout.h"
-#include "game/flow/events/EMEvent.h"
+#include "game/events/EMEvent.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/questions/User.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 EnvironmentList::EnvironmentList(uint32_t listRecordScriptId) {
     MMScriptHandle record(listRecordScriptId);

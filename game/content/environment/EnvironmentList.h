@@ -7,7 +7,7 @@
 
 #include "framework/mm/pictures/MMPictureReference.h"
 #include "game/content/environment/Environment.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 #include <memory>

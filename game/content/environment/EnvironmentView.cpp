@@ -4,7 +4,7 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/uu/UUPoint.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 #include <memory>

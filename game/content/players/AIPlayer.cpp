@@ -11,7 +11,7 @@
 #include "game/content/questions/QuestionBank.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 
 #include <algorithm>
 #include <vector>

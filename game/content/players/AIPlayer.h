@@ -12,8 +12,8 @@
 #include "game/content/players/LocalPlayer.h"
 #include "game/content/players/ReaderDoneNotify.h"
 #include "game/content/players/ReaderThread.h"
-#include "game/flow/events/Timer.h"
-#include "game/flow/events/TimerCallback.h"
+#include "game/events/Timer.h"
+#include "game/events/TimerCallback.h"
 
 #include <array>
 #include <cstdint>

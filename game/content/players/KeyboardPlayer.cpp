@@ -2,7 +2,7 @@
 
 #include "framework/uu/UUStrings.h"
 #include "game/content/questions/User.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 
 KeyboardPlayer::KeyboardPlayer(MMStage* taskOwner, User* user, Identity identity, uint8_t singleTry)
     : LocalPlayer(taskOwner, identity.playerIndex, singleTry), user_(user),

@@ -1,7 +1,7 @@
 #include "game/content/players/Player.h"
 
-#include "game/flow/events/EMEventQueue.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventQueue.h"
+#include "game/events/EMEventType.h"
 
 Player::Player(int32_t playerIndex, uint8_t singleTry)
     : playerIndex_(playerIndex), singleTry_(singleTry) {}

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "game/content/questions/GamePackBase.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include "framework/uu/UUList.h"
 

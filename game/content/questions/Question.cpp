@@ -1,7 +1,7 @@
 #include "game/content/questions/Question.h"
 
 #include "game/content/questions/GameWide.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
 

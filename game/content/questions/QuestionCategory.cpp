@@ -1,7 +1,7 @@
 #include "game/content/questions/QuestionCategory.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 CategoryAIProfile::CategoryAIProfile(uint32_t recordId) {
     MMScriptHandle record(recordId);

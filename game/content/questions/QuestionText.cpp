@@ -1,7 +1,7 @@
 #include "game/content/questions/QuestionText.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 bool QuestionText::load(uint32_t recordId, bool wantSound) {
     MMScriptHandle record(recordId);

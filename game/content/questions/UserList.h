@@ -10,7 +10,7 @@
 #include "game/content/questions/SetupPassword.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserNames.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include "framework/uu/UUPath.h"
 

@@ -5,7 +5,7 @@
 #include "game/content/widgets/ButtonVisual.h"
 #include "game/content/widgets/ClickCallback.h"
 #include "game/content/widgets/WidgetServices.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEventQueue.h"
 
 namespace {
 constexpr int32_t LONG_INFO_SOUND_MS = 2000;

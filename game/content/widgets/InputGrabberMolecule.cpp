@@ -2,7 +2,7 @@
 
 #include "framework/mm/stage/MMBaseScene.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEventQueue.h"
 
 InputGrabberMouse::InputGrabberMouse(MMStage* stage, const EMEvent* event)
     : MMMouseInterpreter(stage) {

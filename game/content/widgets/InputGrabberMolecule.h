@@ -7,7 +7,7 @@
 #include "framework/mm/stage/MMMouseInterpreter.h"
 #include "game/content/widgets/BoxVisual.h"
 #include "game/content/widgets/FocusableMolecule.h"
-#include "game/flow/events/EMEvent.h"
+#include "game/events/EMEvent.h"
 
 #include <optional>
 

@@ -7,8 +7,8 @@
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/PictureFontList.h"
 #include "game/content/widgets/WidgetRecord.h"
-#include "game/flow/events/ClippingAgent.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/ClippingAgent.h"
+#include "game/events/EMEventQueue.h"
 
 #include <algorithm>
 #include <cstdlib>

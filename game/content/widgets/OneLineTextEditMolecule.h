@@ -12,7 +12,7 @@
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "game/content/widgets/BoxVisual.h"
 #include "game/content/widgets/FocusableMolecule.h"
-#include "game/flow/events/EMEvent.h"
+#include "game/events/EMEvent.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "framework/mm/pictures/MMDrawPicture.h"
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/widgets/WidgetRecord.h"
-#include "game/flow/events/ClippingAgent.h"
+#include "game/events/ClippingAgent.h"
 
 #include <algorithm>
 #include <cstring>

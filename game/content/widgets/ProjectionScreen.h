@@ -9,7 +9,7 @@
 
 #include "framework/mm/pictures/MMPictureReference.h"
 #include "game/content/characters/AnimationPauseNotify.h"
-#include "game/flow/events/EMEvent.h"
+#include "game/events/EMEvent.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "game/content/widgets/PictureFontList.h"
 #include "game/content/widgets/WidgetRecord.h"
 #include "game/content/widgets/WidgetServices.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEventQueue.h"
 
 #include <cstdio>
 

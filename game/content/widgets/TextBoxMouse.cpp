@@ -5,7 +5,7 @@
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/content/widgets/WidgetRecord.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEventQueue.h"
 
 namespace {
 std::unique_ptr<MMArcadeSoundChannel> soundChannel(MMStage* stage, int32_t soundId) {

@@ -8,9 +8,9 @@
 #include "framework/mm/sound/MMArcadeSoundChannel.h"
 #include "framework/mm/stage/MMMouseInterpreter.h"
 #include "game/content/widgets/TextReader.h"
-#include "game/flow/events/EMEvent.h"
-#include "game/flow/events/Timer.h"
-#include "game/flow/events/TimerCallback.h"
+#include "game/events/EMEvent.h"
+#include "game/events/Timer.h"
+#include "game/events/TimerCallback.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "framework/mm/sound/MMSoundSource.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/content/widgets/WidgetServices.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEventQueue.h"
 
 namespace {
 constexpr int32_t POLL_MS = 50;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "framework/mm/stage/MMLightweightThread.h"
-#include "game/flow/events/EMEvent.h"
+#include "game/events/EMEvent.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "framework/mm/resources/MMRect.h"
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UUPoint.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 #include "game/content/questions/GameMode.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
-#include "game/flow/events/EMEventQueue.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventQueue.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/play/Set.h"
 
 namespace {

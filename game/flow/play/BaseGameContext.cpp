@@ -1,7 +1,7 @@
 #include "game/flow/play/BaseGameContext.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 #include "game/flow/program/EditionScripts.h"
 
 BaseGameContext::BaseGameContext(EMScene* scene)

@@ -3,7 +3,7 @@
 // Stage thread only.
 #pragma once
 
-#include "game/flow/events/EMContext.h"
+#include "game/events/EMContext.h"
 
 #include <cstdint>
 

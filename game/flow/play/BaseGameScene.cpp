@@ -1,7 +1,7 @@
 #include "game/flow/play/BaseGameScene.h"
 
-#include "game/flow/events/EMContext.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMContext.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/play/Set.h"
 
 BaseGameScene::BaseGameScene(Stage* stage, const char* name) : BaseScene(stage, name) {}

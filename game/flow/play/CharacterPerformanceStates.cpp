@@ -6,8 +6,8 @@
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
-#include "game/flow/events/EMEventQueue.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventQueue.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/play/Set.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game/content/players/AIPlayer.h"
 #include "game/content/questions/User.h"
 #include "game/content/widgets/InputGrabberMolecule.h"
-#include "game/flow/events/EMEventType.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/EMEventType.h"
+#include "game/events/Timer.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/Set.h"
 

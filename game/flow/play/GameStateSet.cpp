@@ -1,7 +1,7 @@
 #include "game/flow/play/GameStateSet.h"
 
-#include "game/flow/events/EMEventType.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/EMEventType.h"
+#include "game/events/Timer.h"
 #include "game/flow/play/BaseGameScene.h"
 
 #include <new>

@@ -2,7 +2,7 @@
 // timer of its own and its scene's Set. Stage thread only; owns its timer.
 #pragma once
 
-#include "game/flow/events/EMStateSet.h"
+#include "game/events/EMStateSet.h"
 
 #include <cstdint>
 #include <memory>

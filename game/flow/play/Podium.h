@@ -4,7 +4,7 @@
 // mode reached) rises and falls with the score. Owned by the mode's Set; stage thread only.
 #pragma once
 
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 #include <memory>

@@ -17,7 +17,7 @@
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextPopUpMolecule.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/ScreenLayout.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "game/content/players/PlayerSet.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/SoundList.h"
 #include "game/flow/play/SwitchablePicture.h"

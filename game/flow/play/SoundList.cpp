@@ -5,7 +5,7 @@
 #include "framework/mm/stage/MMDestroy.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include <algorithm>
 #include <new>

@@ -3,7 +3,7 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 #include "game/flow/program/ScreenLayout.h"
 
 SwitchablePicture::SwitchablePicture(MMBaseScene* scene, uint32_t recordId) {

@@ -4,7 +4,7 @@
 // thread with the stage; opened and closed on the stage thread.
 #pragma once
 
-#include "game/flow/events/EMScene.h"
+#include "game/events/EMScene.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // the application quits. Stage thread (built on the main thread with the stage).
 #pragma once
 
-#include "game/flow/events/Timer.h"
+#include "game/events/Timer.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/State.h"
 

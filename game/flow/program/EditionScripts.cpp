@@ -1,7 +1,7 @@
 #include "game/flow/program/EditionScripts.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 #include "game/flow/program/TheApplication.h"
 
 int32_t fieldScriptRef(uint32_t scriptId, uint16_t field, int32_t n) {

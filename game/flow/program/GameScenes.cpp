@@ -1,7 +1,7 @@
 #include "game/flow/program/GameScenes.h"
 
-#include "game/flow/events/EMContext.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMContext.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/program/Stage.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // thread.
 #pragma once
 
-#include "game/flow/events/EMEvent.h"
+#include "game/events/EMEvent.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // Stage thread; each state makes what it shows on entry and lets it go on exit.
 #pragma once
 
-#include "game/flow/events/Timer.h"
+#include "game/events/Timer.h"
 #include "game/flow/program/State.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // leaves a null entry, which the lookups skip. Stage thread.
 #pragma once
 
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "game/flow/program/State.h"
 
-#include "game/flow/events/EMContext.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMContext.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/TheApplication.h"
 

@@ -4,7 +4,7 @@
 // thread only (quitApplication posts to the main thread).
 #pragma once
 
-#include "game/flow/events/EMState.h"
+#include "game/events/EMState.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "framework/uu/UUVolumes.h"
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 #include "game/flow/program/GameStrings.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/StageWindow.h"

@@ -12,7 +12,7 @@
 #include "game/content/widgets/RadioButtonGroup.h"
 #include "game/content/widgets/ScrollingListMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/setup/SetupLists.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "framework/uu/WebPageOpener.h"
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 #include "game/flow/setup/SetupStates.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // that the finders, the connection manager and the session post. Stage thread only.
 #pragma once
 
-#include "game/flow/events/EMStateSet.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/EMStateSet.h"
+#include "game/events/Timer.h"
 #include "game/flow/setup/SetupStates.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // Built on the main thread with the stage; opened, closed and used on the stage thread.
 #pragma once
 
-#include "game/content/records/RecordFields.h"
-#include "game/flow/events/EMContext.h"
+#include "game/records/RecordFields.h"
+#include "game/events/EMContext.h"
 #include "game/flow/program/BaseScene.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/InputGrabberMolecule.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/setup/SetupLists.h"

@@ -2,7 +2,7 @@
 
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
-#include "game/flow/events/EMContext.h"
+#include "game/events/EMContext.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/setup/SignInStates.h"
 

@@ -5,7 +5,7 @@
 // main thread with the stage).
 #pragma once
 
-#include "game/content/records/RecordFields.h"
+#include "game/records/RecordFields.h"
 #include "game/flow/program/BaseScene.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 //   start to its end, asking and hosting;
 // - a match-making reply.
 // Each checks what its code promises and traps when that breaks.
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/network/MatchMaker.h"
 #include "game/network/NetScrounger.h"
 #include "game/network/NetworkPlayer.h"

@@ -1,6 +1,6 @@
 #include "framework/uu/UUTCPListener.h"
 #include "framework/uu/UUTCPServer.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/network/MatchMaker.h"
 #include "matchmaker/MatchService.h"
 #include "platform/kernel/Threads.h"

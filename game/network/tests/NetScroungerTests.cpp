@@ -1,4 +1,4 @@
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/network/NetScrounger.h"
 #include "platform/kernel/Threads.h"
 

@@ -1,7 +1,7 @@
 // Two copies with the shipped network.ini (default ports, the limited broadcast address) in
 // two network namespaces joined by a veth pair: nothing else hears them, and with no default
 // route there the discovery query takes the way of the interfaces' broadcast addresses.
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/network/NetScrounger.h"
 #include "game/network/NetworkSession.h"
 #include "game/network/NetworkWrangler.h"

@@ -1,7 +1,7 @@
 #include "game/content/players/KeyboardPlayer.h"
 #include "game/content/questions/tests/ContentFixture.h"
 #include "game/content/widgets/tests/WidgetTestSupport.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/network/NetworkPlayer.h"
 #include "game/network/NetworkSession.h"
 

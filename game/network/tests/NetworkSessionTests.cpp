@@ -1,4 +1,4 @@
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/network/NetworkSession.h"
 
 #include <gtest/gtest.h>

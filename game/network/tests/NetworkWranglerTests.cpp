@@ -1,5 +1,5 @@
 #include "framework/uu/UUTCPClient.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/network/NetScrounger.h"
 #include "game/network/NetworkSession.h"
 #include "game/network/NetworkWrangler.h"

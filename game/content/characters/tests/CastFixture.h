@@ -25,9 +25,9 @@
 #include "framework/uu/tests/TempFolder.h"
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/IntroAndTimeout.h"
-#include "game/flow/events/EMEventQueue.h"
-#include "game/flow/events/EMState.h"
-#include "game/flow/events/EMStateLevels.h"
+#include "game/events/EMEventQueue.h"
+#include "game/events/EMState.h"
+#include "game/events/EMStateLevels.h"
 #include "platform/sound/NullSoundDevice.h"
 
 #include <gtest/gtest.h>

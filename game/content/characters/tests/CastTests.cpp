@@ -2,7 +2,7 @@
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/IntroAndTimeout.h"
 #include "game/content/characters/tests/CastFixture.h"
-#include "game/flow/events/CarouselTimer.h"
+#include "game/events/CarouselTimer.h"
 
 #include <string>
 

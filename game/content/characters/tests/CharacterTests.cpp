@@ -11,7 +11,7 @@
 
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/stage/MMPictureVisual.h"
-#include "game/flow/events/CarouselTimer.h"
+#include "game/events/CarouselTimer.h"
 
 namespace {
 

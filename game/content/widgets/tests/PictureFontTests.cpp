@@ -3,7 +3,7 @@
 #include "game/content/widgets/tests/WidgetTestSupport.h"
 
 #include "framework/mm/testsupport/MMTestSurfaces.h"
-#include "game/flow/events/ClippingAgent.h"
+#include "game/events/ClippingAgent.h"
 
 #include <cstring>
 

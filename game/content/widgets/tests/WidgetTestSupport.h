@@ -20,9 +20,9 @@
 #include "framework/uu/tests/TempFolder.h"
 #include "game/content/widgets/PictureFontList.h"
 #include "game/content/widgets/WidgetServices.h"
-#include "game/flow/events/EMEventQueue.h"
-#include "game/flow/events/EMState.h"
-#include "game/flow/events/EMStateLevels.h"
+#include "game/events/EMEventQueue.h"
+#include "game/events/EMState.h"
+#include "game/events/EMStateLevels.h"
 
 #include <gtest/gtest.h>
 

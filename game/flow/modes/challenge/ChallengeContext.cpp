@@ -1,7 +1,7 @@
 #include "game/flow/modes/challenge/ChallengeContext.h"
 
 #include "framework/mm/stage/MMVisualMolecule.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/Timer.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/challenge/ChallengeStates.h"
 #include "game/flow/modes/challenge/CrisisStates.h"

@@ -7,7 +7,7 @@
 #include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/play/QuestionStates.h"
 #include "game/flow/play/Set.h"
 

@@ -9,7 +9,7 @@
 #include "game/content/players/AIPlayer.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
-#include "game/flow/events/EMEventQueue.h"
+#include "game/events/EMEventQueue.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/program/ScreenLayout.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game/content/characters/DemandedPerformances.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/challenge/ChallengeStates.h"
 

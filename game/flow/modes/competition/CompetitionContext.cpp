@@ -1,7 +1,7 @@
 #include "game/flow/modes/competition/CompetitionContext.h"
 
 #include "framework/mm/stage/MMMolecule.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/Timer.h"
 #include "game/flow/modes/competition/CompetitionEndStates.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
 #include "game/flow/modes/competition/CompetitionStates.h"

@@ -1,7 +1,7 @@
 #include "game/flow/modes/traditional/TraditionalContext.h"
 
 #include "framework/mm/stage/MMMolecule.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/Timer.h"
 #include "game/flow/modes/traditional/JourneyStates.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/modes/traditional/TraditionalStates.h"

@@ -5,7 +5,7 @@
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
 #include "game/content/widgets/ProjectionScreen.h"
-#include "game/flow/events/EMContext.h"
+#include "game/events/EMContext.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/program/EditionScripts.h"
 

@@ -6,9 +6,9 @@
 #include "game/content/players/Player.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
-#include "game/flow/events/EMEventQueue.h"
-#include "game/flow/events/EMEventType.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/EMEventQueue.h"
+#include "game/events/EMEventType.h"
+#include "game/events/Timer.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/Timer.h"
 #include "game/flow/play/DialogGameStates.h"
 #include "game/flow/program/EditionScripts.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/content/players/Player.h"
-#include "game/flow/events/EMContext.h"
+#include "game/events/EMContext.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/QuestionStates.h"
 #include "game/flow/play/Set.h"

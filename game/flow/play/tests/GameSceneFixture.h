@@ -24,9 +24,9 @@
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/flow/events/EMContext.h"
-#include "game/flow/events/EMEventQueue.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMContext.h"
+#include "game/events/EMEventQueue.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
 

@@ -8,7 +8,7 @@
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
-#include "game/flow/events/Timer.h"
+#include "game/events/Timer.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/ScreenLayout.h"
 

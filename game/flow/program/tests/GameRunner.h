@@ -18,7 +18,7 @@
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/PictureFontList.h"
-#include "game/flow/events/EMContext.h"
+#include "game/events/EMContext.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/GameStrings.h"
 #include "game/flow/program/IntroPerformers.h"

@@ -8,7 +8,7 @@
 #include "game/content/widgets/OneLineTextEditMolecule.h"
 #include "game/content/widgets/RadioButtonGroup.h"
 #include "game/content/widgets/TextBoxMolecule.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/setup/GameStartDialogs.h"
 
 #include <cstring>

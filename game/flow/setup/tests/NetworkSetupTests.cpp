@@ -7,7 +7,7 @@
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/setup/NetworkSetupStates.h"
 #include "game/network/NetworkWrangler.h"
 

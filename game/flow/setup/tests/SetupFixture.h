@@ -15,7 +15,7 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"
 #include "game/content/questions/UserList.h"
-#include "game/flow/events/EMContext.h"
+#include "game/events/EMContext.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/TheApplication.h"

@@ -7,7 +7,7 @@
 #include "game/content/widgets/OneLineTextEditMolecule.h"
 #include "game/content/widgets/RadioButtonGroup.h"
 #include "game/content/widgets/ScrollingListMolecule.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/setup/PreferencesDialogs.h"
 
 using namespace setuptest;

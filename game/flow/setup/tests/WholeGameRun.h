@@ -13,7 +13,7 @@
 #include "game/content/widgets/RadioButtonGroup.h"
 #include "game/content/widgets/ScrollingListMolecule.h"
 #include "game/content/widgets/TextBoxMouse.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/tests/GameRunner.h"
 #include "game/flow/setup/GameStartDialogs.h"

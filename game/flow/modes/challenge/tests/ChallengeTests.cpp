@@ -14,7 +14,7 @@
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/challenge/CrisisStates.h"

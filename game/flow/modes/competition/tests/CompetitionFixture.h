@@ -9,7 +9,7 @@
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
 #include "game/flow/play/CharacterPerformanceStates.h"

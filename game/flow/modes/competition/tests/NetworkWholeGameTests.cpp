@@ -10,7 +10,7 @@
 #include "game/content/players/Player.h"
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/competition/CompetitionScene.h"

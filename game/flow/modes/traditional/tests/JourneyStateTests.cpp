@@ -3,7 +3,7 @@
 // over a question.
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
-#include "game/flow/events/EMStateLevels.h"
+#include "game/events/EMStateLevels.h"
 #include "game/flow/modes/traditional/JourneyStates.h"
 #include "game/flow/modes/traditional/tests/TraditionalFixture.h"
 #include "game/flow/play/DialogGameStates.h"

@@ -12,7 +12,7 @@
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/flow/events/EMEventType.h"
+#include "game/events/EMEventType.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/play/tests/GameSceneFixture.h"
