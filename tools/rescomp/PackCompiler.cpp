@@ -111,7 +111,7 @@ std::string PackBuilder::text(const YAML::Node& node, bool spoken) {
             sound.name = "speech" + std::to_string(bundle_.sounds.size());
             sound.speech = said;
             sound.voice = voice_;
-            sound.coding = 1;
+            sound.coding = 2;
             sound.lipSync = true;
             sound.place = place;
             bundle_.sounds.push_back(sound);

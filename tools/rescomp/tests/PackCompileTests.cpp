@@ -3,6 +3,8 @@
 #include "tools/rescomp/ImageFiles.h"
 #include "tools/rescomp/SoundEncoder.h"
 
+#include "tools/csdencode/CSDEncoder.h"
+
 #include "framework/mm/pictures/MMPictureLoader.h"
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/resources/MMScriptLoader.h"
@@ -127,14 +129,17 @@ TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
     MMScriptHandle answerText(static_cast<uint32_t>(q.getFieldResource(2, 0, 0)));
     EXPECT_EQ(answerText.findField(1, 0, 0), -1); // only questions and explanations are spoken
 
-    // A text may be spoken in words of its own.
+    // A text may be spoken in words of its own; pack speech is stored compressed.
     MMScriptHandle words(static_cast<uint32_t>(header.getFieldResource(8, 0, 1)));
     MMScriptHandle colour(static_cast<uint32_t>(words.getFieldResource(2, 0, 0)));
     MMScriptHandle colourText(static_cast<uint32_t>(colour.getFieldResource(0, 0, 0)));
     EXPECT_STREQ(colourText.getText(colourText.findField(0, 0, 0), 2), "Which word is a colour?");
     auto colourSound = static_cast<int16_t>(colourText.getFieldInt(1, 0, 0) & 0xFFFF);
+    SampledSound said = SoundEncoder::speak("Which word is a color?", "en-us", {});
+    EXPECT_EQ(sounds.getCoding(colourSound), 2);
     EXPECT_EQ(sounds.getDecodedSize(colourSound),
-              2 * SoundEncoder::speak("Which word is a color?", "en-us", {}).samples.size());
+              csd::csdEncode(said.samples.data(), said.samples.size(), csd::CSDEncoderSettings{})
+                  .decodedBytes());
 
     MMScriptHandle extra(static_cast<uint32_t>(header.getFieldResource(7, 0, 0)));
     ASSERT_EQ(extra.countRows(0, 0, 2), 1);
