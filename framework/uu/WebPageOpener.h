@@ -10,7 +10,8 @@ class WebPageOpener {
 
     // Marks the system's opener as the browser; true when it is available.
     bool findBrowser();
-    // Opens the address when a browser was found; false when nothing was started.
+    // Opens the address when a browser was found; false when nothing was started. A web
+    // address that no browser could be started for is reported in a message box.
     bool openUrl(const char* address);
 
     bool browserFound() const { return found_; }

@@ -34,12 +34,10 @@ BrowserLauncher* BrowserLauncher::install(BrowserLauncher* launcher) {
     return currentLauncher.exchange(launcher ? launcher : &xdgOpenLauncher);
 }
 
-namespace {
-bool isWebAddress(const char* url) {
+bool IsWebAddress(const char* url) {
     return url && (strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0);
 }
-} // namespace
 
 bool OpenWebPage(const char* url) {
-    return isWebAddress(url) && currentLauncher.load()->launch(url);
+    return IsWebAddress(url) && currentLauncher.load()->launch(url);
 }

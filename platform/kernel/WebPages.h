@@ -17,6 +17,9 @@ class BrowserLauncher {
     static BrowserLauncher* install(BrowserLauncher* launcher);
 };
 
+// True for an http or https address (in either letter case).
+bool IsWebAddress(const char* url);
+
 // Opens the address when it is a web address; false when it is not or the
 // browser could not be started. Addresses may be of any length.
 bool OpenWebPage(const char* url);

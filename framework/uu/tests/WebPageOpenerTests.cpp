@@ -1,5 +1,6 @@
 #include "framework/uu/WebPageOpener.h"
 
+#include "platform/kernel/MessageBoxHook.h"
 #include "platform/kernel/WebPages.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,33 @@ namespace {
 
 class RecordingLauncher : public BrowserLauncher {
   public:
-    RecordingLauncher() { previous_ = BrowserLauncher::install(this); }
+    explicit RecordingLauncher(bool starts = true) : starts_(starts) {
+        previous_ = BrowserLauncher::install(this);
+    }
     ~RecordingLauncher() override { BrowserLauncher::install(previous_); }
     bool launch(const std::string& url) override {
         urls.push_back(url);
-        return true;
+        return starts_;
     }
     std::vector<std::string> urls;
 
   private:
+    bool starts_;
     BrowserLauncher* previous_;
+};
+
+class RecordingBoxes : public MessageBoxHook {
+  public:
+    RecordingBoxes() { previous_ = MessageBoxHook::install(this); }
+    ~RecordingBoxes() override { MessageBoxHook::install(previous_); }
+    int show(HWND, const char* text, const char*, UINT) override {
+        texts.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> texts;
+
+  private:
+    MessageBoxHook* previous_;
 };
 
 TEST(WebPageOpener, OpensOnlyWebAddressesAsOneArgument) {
@@ -36,6 +54,20 @@ TEST(WebPageOpener, OpensOnlyWebAddressesAsOneArgument) {
     EXPECT_FALSE(opener.openUrl(nullptr));
     EXPECT_EQ(launcher.urls,
               (std::vector<std::string>{"http://example.com/a b;rm -rf ~", longAddress}));
+}
+
+TEST(WebPageOpener, APageNoBrowserOpensIsReportedInABox) {
+    RecordingLauncher launcher(false);
+    RecordingBoxes boxes;
+    WebPageOpener opener;
+    opener.findBrowser();
+    EXPECT_FALSE(opener.openUrl("file:///etc/passwd"));
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_FALSE(opener.openUrl("https://example.com/atlas"));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("https://example.com/atlas"), std::string::npos)
+        << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("could not be opened"), std::string::npos) << boxes.texts[0];
 }
 
 } // namespace
