@@ -250,8 +250,7 @@ void KeyboardSignInDialogState::enter() {
     if (packs() != nullptr && packList_ != nullptr)
         fillPackList(*packs(), *packList_);
     for (int32_t i = playerCount_ - 1; i < FURTHER_PLAYERS; ++i)
-        if (fields_[i] != nullptr)
-            fields_[i]->changeState(HIDDEN);
+        hideEditField(FIRST_NAME_FIELD + i);
     const uint32_t defaultPack = packs() != nullptr ? packs()->getDefaultPackId() : 0xFFFFFFFF;
     for (int32_t i = 1; i < playerCount_; ++i) {
         User* signedIn =

@@ -302,8 +302,7 @@ void ChangePasswordDialogState::enter() {
     current_ = field(OLD_PASSWORD);
     noPassword_ = users() != nullptr && users()->checkPassword("");
     if (noPassword_) {
-        if (current_ != nullptr)
-            current_->changeState(HIDDEN);
+        hideEditField(OLD_PASSWORD);
         current_ = field(NEW_PASSWORD);
     }
     if (current_ != nullptr)

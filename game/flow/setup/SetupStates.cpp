@@ -5,6 +5,8 @@
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/InputGrabberMolecule.h"
+#include "game/content/widgets/OneLineTextEditMolecule.h"
+#include "game/content/widgets/TextBoxMolecule.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
@@ -69,6 +71,16 @@ void BaseSetupDialogState::exit() {
     if (layout_)
         layout_->destroyMolecules();
     layout_.reset();
+}
+
+void BaseSetupDialogState::hideEditField(int32_t id) {
+    constexpr int32_t HIDDEN = 0;
+    OneLineTextEditMolecule* field = nullptr;
+    if (layout_->findEditField(id, field))
+        field->changeState(HIDDEN);
+    TextBoxMolecule* label = nullptr;
+    if (layout_->findTextBox(uint32_t(id), label))
+        label->changeState(HIDDEN);
 }
 
 SetupSceneState::SetupSceneState(BaseScene* scene) : BaseSetupState(scene) {

@@ -48,6 +48,8 @@ class BaseSetupDialogState : public BaseSetupState {
     void exit() override;
 
     ScreenLayout* getLayout() const { return layout_.get(); }
+    // Hides the edit field of that id and its label, the text box of the same id.
+    void hideEditField(int32_t id);
 
   private:
     int32_t layoutScript_;

@@ -17,6 +17,9 @@ using namespace setuptest;
 
 namespace {
 
+// Where the keyboard sign-in labels the names of players 2, 3 and 4.
+const MMRect PLAYER_LABELS[] = {{40, 96, 140, 122}, {40, 140, 140, 166}, {40, 184, 140, 210}};
+
 class GameStartTest : public SetupTest {
   protected:
     ScreenLayout* layoutOf(int32_t id) {
@@ -151,6 +154,18 @@ TEST_F(GameStartTest, OnePlayerOnThisMachineGoesStraightToTheGameAlone) {
     send(EVENT_KEY_ACCEPT);
     EXPECT_EQ(users().signedInCount(), 1);
     EXPECT_STREQ(sceneShown(), "CompetitionScene");
+}
+
+TEST_F(GameStartTest, TheKeyboardSignInShowsOnlyThePlacesInUse) {
+    GameStartChoice::get().keyboardPlayers = 2;
+    openDialog(KEYBOARD_SIGN_IN_DIALOG);
+    EXPECT_EQ(field(5)->getState(), 1);
+    EXPECT_GT(coloursIn(PLAYER_LABELS[0]), 1u);
+    for (int32_t player : {1, 2}) {
+        EXPECT_EQ(field(5 + player)->getState(), 0) << player;
+        EXPECT_EQ(coloursIn(PLAYER_LABELS[player]), 1u)
+            << "player " << player + 2 << "'s label stands without its field";
+    }
 }
 
 TEST_F(GameStartTest, TheKeyboardSignInNeverTakesMorePlayersThanThereArePlaces) {

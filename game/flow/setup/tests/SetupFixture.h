@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,15 @@ class SetupTest : public ::testing::Test {
     void openDialog(int32_t id) {
         context().getLevels().requestState(state(id), 1);
         cycles(3);
+    }
+    // How many colours the presented frame shows inside the rectangle: one where nothing
+    // stands on a plain panel.
+    size_t coloursIn(const MMRect& area) const {
+        std::set<uint32_t> colours;
+        for (int32_t y = area.top; y < area.bottom; ++y)
+            for (int32_t x = area.left; x < area.right; ++x)
+                colours.insert(harness->pixel(x, y) & 0xFFFFFF);
+        return colours.size();
     }
     // The scene the stage shows after a few more cycles.
     const char* sceneShown() {

@@ -19,6 +19,9 @@ ButtonMolecule* button(ScreenLayout* layout, uint16_t code, uint32_t value = 0) 
     return layout != nullptr && layout->findButtonWithValue(code, value, found) ? found : nullptr;
 }
 
+// Where the change-password dialog labels the old password.
+const MMRect OLD_LABEL{140, 166, 200, 192};
+
 class SetupScreenTest : public SetupTest {
   protected:
     PreferencesDialogState& preferences() {
@@ -216,6 +219,7 @@ TEST_F(SetupScreenTest, ANewPasswordTypedTwiceAlikeIsStoredAndTheFieldsTakeAtMos
     send(EVENT_CHANGE_PASSWORD);
     ASSERT_EQ(top(), state(CHANGE_PASSWORD_DIALOG));
     EXPECT_EQ(field(CHANGE_PASSWORD_DIALOG, 1)->getState(), 0); // no old password to type
+    EXPECT_EQ(coloursIn(OLD_LABEL), 1u) << "the \"Old\" label stands without its field";
     EXPECT_TRUE(field(CHANGE_PASSWORD_DIALOG, 2)->isActive());
     send(EVENT_KEY_NEXT_FIELD);
     EXPECT_TRUE(field(CHANGE_PASSWORD_DIALOG, 3)->isActive());
@@ -242,6 +246,7 @@ TEST_F(SetupScreenTest, TabInThePasswordChangeGoesFromTheLastFieldToTheFirst) {
     send(EVENT_PREFERENCES);
     send(EVENT_CHANGE_PASSWORD);
     EXPECT_TRUE(field(CHANGE_PASSWORD_DIALOG, 1)->isActive());
+    EXPECT_GT(coloursIn(OLD_LABEL), 1u);
     for (int32_t next : {2, 3, 1}) {
         send(EVENT_KEY_NEXT_FIELD);
         EXPECT_TRUE(field(CHANGE_PASSWORD_DIALOG, next)->isActive()) << next;
