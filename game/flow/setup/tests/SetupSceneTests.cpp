@@ -53,6 +53,37 @@ TEST_F(SetupScreenTest, OpensWithThePacksListedAndTheUsersModeAndPackSelected) {
     EXPECT_EQ(top(), state(SETUP_SCENE_STATE));
 }
 
+// Every pack a fifth seen.
+struct FifthSeen : PackProgressSource {
+    bool seenCount(uint32_t, int32_t& done, int32_t& total) const override {
+        done = 1;
+        total = 5;
+        return true;
+    }
+};
+
+TEST_F(SetupScreenTest, APacksBadgeFillsItsEmptyLookFromTheBottomAsItsQuestionsAreSeen) {
+    ScrollingListMolecule* list = nullptr;
+    ASSERT_TRUE(scene->getLayout()->findScrollingList(SetupScene::PACK_LIST, list));
+    FifthSeen progress;
+    list->showPackProgress(&progress);
+    for (int16_t row = 0; row < list->rowCount(); ++row)
+        list->getRowVisual(row)->invalidate();
+    cycles(2);
+    for (int16_t row = 0; row < list->rowCount(); ++row) {
+        const MMRect& box = list->getRowVisual(row)->getRectangle();
+        if (box.bottom > 480 || box.right > 640)
+            continue; // scrolled out of view
+        const MMRect badge = packs->packAt(row)->pictureRect();
+        const int32_t x = box.left + badge.left, y = box.top + badge.top;
+        // Above the filled fifth the badge's empty look stands, not the row's bare plate.
+        EXPECT_GT(coloursIn({x, y + 4, x + badge.width(), y + badge.height() / 2}), 2u) << row;
+        EXPECT_NE(harness->pixel(x + badge.width() / 2, y + badge.height() - 6),
+                  harness->pixel(x + badge.width() / 2, y + 12))
+            << "row " << row << ": the filled part differs from the empty look";
+    }
+}
+
 TEST_F(SetupScreenTest, ReturnOpensTheSplashOfTheUsersModeOnLevelOne) {
     const struct {
         int32_t mode;
