@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Writes one of the demo edition's tunes as a WAV file (22050 Hz, mono, 16-bit):
-    make-music.py TUNE OUT.wav      (make-music.py --list names the tunes)
+"""Writes one of the demo edition's tunes or short cues as a WAV file (22050 Hz, mono, 16-bit):
+    make-music.py TUNE OUT.wav      (make-music.py --list names the tunes and cues)
 
 Each tune is a short score below: phrases of melody over chords, played in a form
 by small synthesized instruments with an accompaniment and drums of its style.
@@ -311,6 +311,24 @@ TUNES = {
 }
 
 
+def cue(notes, sound, loudness=-18.0):
+    """A short sound played once: (MIDI note, start, length) in seconds on one instrument."""
+    out = np.zeros(int((max(start + held for _, start, held in notes) + 0.6) * RATE))
+    for note, start, held in notes:
+        t = np.arange(len(out) - int(start * RATE)) / RATE
+        out[int(start * RATE):] += INSTRUMENTS[sound](440.0 * 2 ** ((note - 69) / 12), t, held)
+    out *= 10 ** (loudness / 20) / max(1e-9, np.sqrt(np.mean(out[:int(0.2 * RATE)] ** 2)))
+    return out / max(1.0, np.abs(out).max() / 0.9)
+
+
+# The cues: a soft low knock for a click the game does not take (it says nothing about the
+# answer), and a light two-note chime for a question picked for another player.
+CUES = {
+    "refused": lambda: cue([(midi("G2"), 0, 0.05)], "marimba"),
+    "picked": lambda: cue([(midi("E5"), 0, 0.08), (midi("A5"), 0.09, 0.12)], "bell"),
+}
+
+
 def write(path, samples):
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -321,12 +339,16 @@ def write(path, samples):
 
 def main(args):
     if args == ["--list"]:
-        print("\n".join(TUNES))
+        print("\n".join(list(TUNES) + list(CUES)))
         return 0
-    if len(args) != 2 or args[0] not in TUNES:
-        print("usage: make-music.py TUNE OUT.wav (TUNE one of: " + ", ".join(TUNES) + ")", file=sys.stderr)
+    if len(args) != 2 or args[0] not in TUNES and args[0] not in CUES:
+        print("usage: make-music.py TUNE OUT.wav (TUNE one of: " + ", ".join(list(TUNES) + list(CUES)) + ")",
+              file=sys.stderr)
         return 2
-    write(args[1], TUNES[args[0]].render(seed=sorted(TUNES).index(args[0])))
+    if args[0] in CUES:
+        write(args[1], CUES[args[0]]())
+    else:
+        write(args[1], TUNES[args[0]].render(seed=sorted(TUNES).index(args[0])))
     return 0
 
 
