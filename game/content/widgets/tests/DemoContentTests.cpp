@@ -2,7 +2,9 @@
 // its record shows a question in the edition's picture fonts and takes a click on the
 // right answer.
 #include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/content/widgets/WidgetRecord.h"
 #include "game/content/widgets/tests/WidgetTestSupport.h"
+#include "game/records/RecordFields.h"
 
 #include "framework/mm/pictures/MMPictureLoader.h"
 #include "framework/mm/sound/MMSoundLoader.h"
@@ -64,6 +66,25 @@ TEST(DemoContent, QuestionDisplayShowsFourAnswersInPictureFontsAndTakesTheRightO
         PictureFontList::setCurrent(nullptr);
         WidgetServices::install(nullptr);
         harness.finish();
+    }
+}
+
+// A click the display does not take, and a question picked for another player, say nothing
+// about an answer: their sounds are neither speech nor the right or wrong answer's sound.
+TEST(DemoContent, RefusedClicksAndPicksSoundNeutral) {
+    const UUPath program(ZV_PROGRAM_DIR "/");
+    std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(program, "ZentrScr.MMS"));
+    std::unique_ptr<MMSoundLoader> sounds(MMOpenSoundFile(program, "ZentrSnd.MMA", true));
+    ASSERT_TRUE(scripts && sounds);
+    const MMScriptHandle handle(QUESTION_DISPLAY);
+    using F = QuestionDisplayFields;
+    const WidgetRecord record(handle);
+    for (uint16_t field : {F::REFUSED_SOUND, F::PICK_SOUND}) {
+        const int32_t sound = record.i32(field, -1);
+        ASSERT_NE(sound, -1) << field;
+        EXPECT_NE(sound, record.i32(F::RIGHT_SOUND)) << field;
+        EXPECT_NE(sound, record.i32(F::WRONG_SOUND)) << field;
+        EXPECT_FALSE(sounds->hasLipSync(int16_t(sound & 0xFFFF))) << field << " is speech";
     }
 }
 
