@@ -17,6 +17,8 @@ namespace {
 
 using namespace gamerun;
 
+constexpr uint32_t CAST_BAND = 0x3D4FA8;
+
 class GameProgramTest : public GameRunTest {
   protected:
     // Replaces the copied scripts file by one holding script 0 with that edition row only
@@ -44,6 +46,9 @@ TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero)
         press(window, KEY_RETURN); // skips to the introduction
         if (!waitForColour(window, INTRODUCTION, "the introduction"))
             return;
+        // The band the cast stands on spans the stage, the robot at its left edge included.
+        for (const int32_t x : {1, 638})
+            EXPECT_TRUE(near(stagePixel(window, x, 350), CAST_BAND)) << x;
         press(window, KEY_RETURN); // leaves for the sign-in scene
         if (!waitForColour(window, LATER, "the sign-in scene"))
             return;
@@ -83,9 +88,14 @@ TEST_F(GameProgramTest, TheLogosPlayToTheirEndThenTheSplashShowsForItsScriptedSe
     copyContent(programFolder); // the demo's splash shows 4 s
     uint32_t shownFor = 0;
     const int result = runGame([&](HWND window) {
-        if (!waitForColour(window, KORVATH, "the first logo") ||
-            !waitForColour(window, PELMORA, "the second logo") ||
-            !waitForColour(window, SPLASH_SKY, "the splash"))
+        // Each logo covers the whole stage from its first frame on: nothing shows above it
+        // as it slides up into place, the logo before it included.
+        for (const uint32_t logo : {KORVATH, PELMORA}) {
+            if (!waitForColour(window, logo, "a logo", 5, 470))
+                return;
+            EXPECT_TRUE(near(stagePixel(window, 5, 5), logo)) << std::hex << logo;
+        }
+        if (!waitForColour(window, SPLASH_SKY, "the splash"))
             return;
         const uint32_t start = clock;
         if (!waitForColour(window, INTRODUCTION, "the introduction"))
