@@ -6,6 +6,7 @@
 
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/stage/MMPictureVisual.h"
+#include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/events/Timer.h"
@@ -154,6 +155,19 @@ TEST_F(GameScreenTest, TheNextTrackIsKeptPerUserAndMode) {
 
 // Picture 0 is the picture record's own, 1 and on the record's list; other indexes change
 // nothing. The demo's sign stands on the stage, above the scenery.
+// The new-question button stands clear of the stage's edges, as the rest of the screen does.
+TEST_F(GameScreenTest, TheNewQuestionButtonStandsClearOfTheStagesEdges) {
+    signIn({"Ann"});
+    startGame();
+    ButtonMolecule* button = nullptr;
+    ASSERT_TRUE(set().getLayout()->findButton(EVENT_NEW_QUESTION_BUTTON, button));
+    const MMRect box = button->getVisual()->getBoundsRect();
+    EXPECT_GE(box.left, 8);
+    EXPECT_GE(box.top, 8);
+    EXPECT_LE(box.right, 640 - 8);
+    EXPECT_LE(box.bottom, 480 - 8);
+}
+
 TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
     signIn({"Ann"});
     startGame();
