@@ -64,6 +64,10 @@ void WSASetBlockingLimits(int cancelFd, int seconds) {
     limits = BlockingLimits{cancelFd, seconds};
 }
 
+int blockingCancelDescriptor() {
+    return limits.cancelFd;
+}
+
 int connect(SOCKET s, const SOCKADDR* address, int length) {
     int fd = descriptorOf(s);
     if (fd < 0)

@@ -1,17 +1,22 @@
-// Asynchronous host lookups: getaddrinfo on a worker thread per lookup, the
-// answer posted to the asking window, whose thread receives it.
+// Host lookups. Asynchronous ones run on a worker thread per lookup, the
+// answer posted to the asking window, whose thread receives it; a blocking
+// one runs on its own thread too when the caller has a cancel descriptor.
 #include "platform/net/SocketCalls.h"
 #include "platform/net/SocketTable.h"
 #include "platform/net/WinSock.h"
 
 #include "platform/window/WinUser.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -116,6 +121,68 @@ void lookUp(HANDLE handle, std::shared_ptr<LookupTask> task) {
                  WSAMAKEASYNCREPLY(static_cast<WORD>(needed), static_cast<WORD>(error)));
 }
 
+// A blocking lookup that the calling thread's cancel descriptor can end: the
+// lookup runs on a thread of its own, which owns what it writes; a cancelled
+// caller leaves it to finish and its answer is dropped.
+struct BlockingLookup {
+    std::string name;
+    std::mutex mutex; // guards the answer
+    int result = WSANO_RECOVERY;
+    std::vector<std::uint32_t> addresses;
+    std::string canonical;
+    int done[2] = {-1, -1}; // a byte is written when the answer is in
+    ~BlockingLookup() {
+        for (int fd : done)
+            if (fd >= 0)
+                ::close(fd);
+    }
+};
+
+void answer(std::shared_ptr<BlockingLookup> lookup) {
+    std::vector<std::uint32_t> addresses;
+    std::string canonical;
+    int result = errorOf(SocketCalls::lookUp(lookup->name, addresses, canonical));
+    std::lock_guard held(lookup->mutex);
+    lookup->result = result;
+    lookup->addresses = std::move(addresses);
+    lookup->canonical = std::move(canonical);
+    // One byte into the empty pipe always fits.
+    [[maybe_unused]] ssize_t written = ::write(lookup->done[1], "x", 1);
+}
+
+bool cancelled(int cancelFd) {
+    pollfd cancel{cancelFd, POLLIN, 0};
+    return ::poll(&cancel, 1, 0) > 0;
+}
+
+// 0 or the lookup's error; WSAEINTR once the cancel descriptor can be read.
+int blockingLookUp(const std::string& name, std::vector<std::uint32_t>& addresses,
+                   std::string& canonical) {
+    int cancelFd = blockingCancelDescriptor();
+    if (cancelFd < 0)
+        return errorOf(SocketCalls::lookUp(name, addresses, canonical));
+    if (cancelled(cancelFd))
+        return WSAEINTR;
+    auto lookup = std::make_shared<BlockingLookup>();
+    lookup->name = name;
+    if (::pipe2(lookup->done, O_CLOEXEC) != 0)
+        return WSAENOBUFS;
+    try {
+        std::thread(answer, lookup).detach();
+    } catch (const std::system_error&) {
+        return WSAENOBUFS;
+    }
+    int ready = SocketCalls::waitFor(lookup->done[0], false, cancelFd, -1);
+    if (ready == -ECANCELED)
+        return WSAEINTR;
+    std::lock_guard held(lookup->mutex);
+    if (ready < 0)
+        return WSANO_RECOVERY;
+    addresses = std::move(lookup->addresses);
+    canonical = std::move(lookup->canonical);
+    return lookup->result;
+}
+
 } // namespace
 
 HANDLE WSAAsyncGetHostByName(HWND window, UINT message, const char* name, char* buffer,
@@ -167,7 +234,7 @@ HOSTENT* gethostbyname(const char* name) {
     }
     std::vector<std::uint32_t> addresses;
     std::string canonical;
-    int error = errorOf(SocketCalls::lookUp(name, addresses, canonical));
+    int error = blockingLookUp(name, addresses, canonical);
     if (error == 0 && addresses.empty())
         error = WSANO_DATA;
     if (error == 0 && addresses.size() > 35)

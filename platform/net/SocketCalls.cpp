@@ -1,5 +1,6 @@
 #include "platform/net/SocketCalls.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -175,8 +176,10 @@ int poll(int fd, Readiness& readiness) {
     return status;
 }
 
-LookupResult lookUp(const std::string& name, std::vector<std::uint32_t>& addresses,
-                    std::string& canonicalName) {
+namespace {
+
+LookupResult systemLookUp(const std::string& name, std::vector<std::uint32_t>& addresses,
+                          std::string& canonicalName) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -201,6 +204,19 @@ LookupResult lookUp(const std::string& name, std::vector<std::uint32_t>& address
         addresses.push_back(reinterpret_cast<sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
     ::freeaddrinfo(found);
     return addresses.empty() ? LookupResult::NoData : LookupResult::Found;
+}
+
+std::atomic<Resolver> resolver{systemLookUp};
+
+} // namespace
+
+LookupResult lookUp(const std::string& name, std::vector<std::uint32_t>& addresses,
+                    std::string& canonicalName) {
+    return resolver.load()(name, addresses, canonicalName);
+}
+
+Resolver installResolver(Resolver replacement) {
+    return resolver.exchange(replacement ? replacement : systemLookUp);
 }
 
 int waitFor(int fd, bool writing, int cancelFd, int milliseconds) {

@@ -68,8 +68,15 @@ int poll(int fd, Readiness& readiness);
 int waitFor(int fd, bool writing, int cancelFd, int milliseconds);
 
 enum class LookupResult { Found, NotFound, TryAgain, NoRecovery, NoData };
-// The host's IPv4 addresses and canonical name (getaddrinfo).
+// The host's IPv4 addresses and canonical name, from the installed resolver
+// (getaddrinfo unless another is installed).
 LookupResult lookUp(const std::string& name, std::vector<std::uint32_t>& addresses,
                     std::string& canonicalName);
+// A resolver in place of getaddrinfo (tests answer names without a name
+// service); null puts getaddrinfo back. Returns the one it replaces. A lookup
+// keeps the resolver it started with.
+using Resolver = LookupResult (*)(const std::string& name, std::vector<std::uint32_t>& addresses,
+                                  std::string& canonicalName);
+Resolver installResolver(Resolver resolver);
 
 } // namespace SocketCalls

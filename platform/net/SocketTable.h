@@ -58,3 +58,5 @@ class SocketTable {
 int socketFailure(int error);
 // The Windows Sockets error number of an errno value.
 int socketErrorFromErrno(int error);
+// The calling thread's cancel descriptor (WSASetBlockingLimits), -1 for none.
+int blockingCancelDescriptor();

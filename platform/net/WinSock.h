@@ -276,7 +276,9 @@ int select(int ignored, WSA_FD_SET* readSet, WSA_FD_SET* writeSet, WSA_FD_SET* e
 
 // The calling thread's host entry (valid until its next lookup), null on
 // failure with WSAHOST_NOT_FOUND, WSATRY_AGAIN, WSANO_RECOVERY or WSANO_DATA.
-// IPv4 addresses only.
+// IPv4 addresses only. With a cancel descriptor (WSASetBlockingLimits) it
+// fails with WSAEINTR as soon as that can be read; the lookup then finishes
+// on its own and its answer is dropped.
 HOSTENT* gethostbyname(const char* name);
 constexpr std::uint32_t INADDR_NONE = 0xFFFFFFFF;
 // A dotted IPv4 address (four decimal parts) in network order, else INADDR_NONE.

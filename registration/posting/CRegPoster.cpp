@@ -1,13 +1,14 @@
 #include "registration/posting/CRegPoster.h"
 
-#include "platform/mfc/CDialog.h"
 #include "platform/dialog/WinUser.h"
+#include "platform/mfc/CDialog.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/CharacterChecks.h"
 #include "registration/app/RegLog.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
+#include "registration/posting/ProgramOutput.h"
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/RegistryUtils.h"
@@ -201,14 +202,8 @@ CRegPoster::CRegPoster() {
         host.erase(0, host.find_first_not_of(' '));
         host.erase(host.find_last_not_of(' ') + 1);
         if (!host.empty())
-            allowedHosts_.push_back(host);
+            redirectHosts_.push_back(host);
         at = end + 1;
-    }
-    if (allowedHosts_.empty()) {
-        std::string server = StripHttpPrefix(std::string(LoadRegString(129)));
-        std::string host, port;
-        SplitHostPort(server.substr(0, server.find('/')), host, port);
-        allowedHosts_.push_back(host);
     }
 }
 
@@ -221,10 +216,6 @@ CRegPoster::~CRegPoster() {
 
 void CRegPoster::SetQuery(const CString& query) {
     query_ = query;
-}
-
-void CRegPoster::SetAllowedHosts(std::vector<std::string> hosts) {
-    allowedHosts_ = std::move(hosts);
 }
 
 void CRegPoster::SetDirectServers(const CString& host, const CString& address) {
@@ -330,6 +321,7 @@ int CRegPoster::SendQuery(const CString& query) {
     }
     int timeout = timeoutSeconds();
     WSASetBlockingLimits(cancelPipe_[0], timeout);
+    SetProgramCancel(cancelPipe_[0]);
     return PostWithRedirects(query, timeout, ServerText(), SCRIPT_PATH);
 }
 
@@ -375,8 +367,10 @@ void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& server
     }
 }
 
-bool CRegPoster::HostAllowed(const std::string& host) const {
-    for (const std::string& allowed : allowedHosts_)
+bool CRegPoster::HostAllowed(const std::string& host, const std::string& serverHost) const {
+    if (lower(host) == lower(serverHost))
+        return true;
+    for (const std::string& allowed : redirectHosts_)
         if (lower(allowed) == lower(host))
             return true;
     return false;
@@ -440,6 +434,7 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
     std::string prefix = slash == std::string::npos ? "" : text.substr(slash);
     std::string host, port;
     SplitHostPort(text.substr(0, slash), host, port);
+    const std::string serverHost = host;
     ConnectionSettings& settings = GetConnectionSettings();
     Prepare(settings, host, timeout);
     WinSockSession session(*this);
@@ -468,7 +463,7 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
             return 1;
         if (verdict.kind == ReplyVerdict::NotSuccessful)
             fail(580);
-        if (verdict.kind == ReplyVerdict::BadRedirect || !HostAllowed(verdict.host)) {
+        if (verdict.kind == ReplyVerdict::BadRedirect || !HostAllowed(verdict.host, serverHost)) {
             RegLogLine("Redirect refused");
             fail(593);
         }

@@ -1,10 +1,13 @@
 // Sends a finished registration to the server: one GET per round, directly,
 // through an HTTP proxy or a SOCKS4 server, following redirects (to the
-// allowed hosts only) for up to seven requests, on a worker thread while the
-// user-interface thread shows the wait dialog. Cancel reaches the worker
-// through a pipe that every socket wait watches; the worker is always
-// joined. Console lines name keys and lengths, never the query's values.
-// Run on the user-interface thread; the rest runs on the worker.
+// server's own host and the RedirectHosts setting only) for up to seven
+// requests, on a worker thread while the user-interface thread shows the
+// wait dialog. Cancel reaches the worker through a pipe that each of its
+// waits watches (sockets, host lookups, the programs it asks), so the worker
+// ends at once and joining it holds nothing up; a host lookup still running
+// is left to finish on its own thread. Console lines name keys and lengths,
+// never the query's values. Run on the user-interface thread; the rest runs
+// on the worker.
 #pragma once
 
 #include "platform/kernel/WinUserTypes.h"
@@ -38,9 +41,6 @@ class CRegPoster {
     CRegPoster& operator=(const CRegPoster&) = delete;
 
     void SetQuery(const CString& query);
-    // Hosts a redirect may lead to (compared without case); by default the
-    // RedirectHosts setting, else the host of the server text (string 129).
-    void SetAllowedHosts(std::vector<std::string> hosts);
     // The servers of connect=direct and connect=directip (by default the
     // settings; the demo's direct host is .invalid and it has no address).
     void SetDirectServers(const CString& host, const CString& address);
@@ -78,7 +78,9 @@ class CRegPoster {
     void WorkerBody();
     void Prepare(ConnectionSettings& settings, const std::string& serverHost, int timeout);
     CString ServerText() const;
-    bool HostAllowed(const std::string& host) const;
+    // A redirect may lead to the server's own host or one of RedirectHosts
+    // (compared without case).
+    bool HostAllowed(const std::string& host, const std::string& serverHost) const;
     std::uint32_t ResolveOrFail(const std::string& host);
     int PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR_IN& address,
                   const std::string& host, const std::string& port, const std::string& prefix,
@@ -88,7 +90,7 @@ class CRegPoster {
     CString query_;
     CString directHost_ = "registration.zentrivo.invalid";
     CString directAddress_;
-    std::vector<std::string> allowedHosts_;
+    std::vector<std::string> redirectHosts_;
     int cancelPipe_[2] = {-1, -1};
 
     std::mutex mutex_; // guards what follows

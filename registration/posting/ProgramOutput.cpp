@@ -44,7 +44,13 @@ pid_t start(const std::vector<std::string>& argv, Pipe& in, Pipe& out) {
     return child;
 }
 
+thread_local int cancelFd = -1;
+
 } // namespace
+
+void SetProgramCancel(int fd) {
+    cancelFd = fd;
+}
 
 std::optional<std::string> ProgramOutput(const std::vector<std::string>& argv,
                                          const std::string& input, std::size_t maxBytes,
@@ -71,11 +77,15 @@ std::optional<std::string> ProgramOutput(const std::vector<std::string>& argv,
             killed = true;
             break;
         }
-        pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
-        bool writing = in.fd[1] >= 0;
-        if (::poll(fds, writing ? 2 : 1, static_cast<int>(left)) < 0 && errno != EINTR)
+        // A closed input (-1) and no cancel descriptor are left out by poll.
+        pollfd fds[3] = {{out.fd[0], POLLIN, 0}, {cancelFd, POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
+        if (::poll(fds, 3, static_cast<int>(left)) < 0 && errno != EINTR)
             break;
-        if (writing && fds[1].revents) {
+        if (fds[1].revents) {
+            killed = true;
+            break;
+        }
+        if (fds[2].revents) {
             ssize_t n = ::write(in.fd[1], input.data() + written, input.size() - written);
             if (n > 0)
                 written += static_cast<std::size_t>(n);
@@ -97,12 +107,12 @@ std::optional<std::string> ProgramOutput(const std::vector<std::string>& argv,
         }
     }
     int status = 0;
-    // A child that closed its output but runs on is killed at the time too.
+    // A child that closed its output but runs on is killed at the time, or
+    // on cancel, too.
     while (!killed && ::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        pollfd cancel{cancelFd, POLLIN, 0};
+        if (std::chrono::steady_clock::now() >= deadline || ::poll(&cancel, 1, 5) > 0)
             killed = true;
-        else
-            ::usleep(5000);
     }
     if (killed) {
         ::kill(child, SIGKILL);

@@ -1,9 +1,14 @@
+#include "platform/net/SocketCalls.h"
 #include "platform/net/WinSock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -93,4 +98,75 @@ TEST_F(Blocking, LookupOfADottedName) {
     std::memcpy(&address, entry->h_addr_list[0], 4);
     EXPECT_EQ(address, inet_addr("127.0.0.1"));
     EXPECT_EQ(gethostbyname("name.invalid"), nullptr);
+}
+
+namespace {
+
+// Every name is 10.0.0.7; "slow" answers only once released.
+struct SlowResolver {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline int calls = 0;
+    static inline bool asked = false, released = false, answered = false;
+
+    static SocketCalls::LookupResult resolve(const std::string& name,
+                                             std::vector<std::uint32_t>& addresses,
+                                             std::string& canonical) {
+        std::unique_lock held(mutex);
+        ++calls;
+        if (name == "slow") {
+            asked = true;
+            changed.notify_all();
+            changed.wait_for(held, std::chrono::seconds(30), [] { return released; });
+            answered = true;
+            changed.notify_all();
+        }
+        addresses.push_back(inet_addr("10.0.0.7"));
+        canonical = name;
+        return SocketCalls::LookupResult::Found;
+    }
+    template <typename Condition> static bool waitUntil(Condition condition) {
+        std::unique_lock held(mutex);
+        return changed.wait_for(held, std::chrono::seconds(30), condition);
+    }
+};
+
+std::uint32_t firstAddress(HOSTENT* entry) {
+    std::uint32_t address = 0;
+    if (entry)
+        std::memcpy(&address, entry->h_addr_list[0], 4);
+    return address;
+}
+
+} // namespace
+
+TEST_F(Blocking, CancelledLookupIsLeftToFinish) {
+    SocketCalls::Resolver previous = SocketCalls::installResolver(SlowResolver::resolve);
+    int cancel[2];
+    ASSERT_EQ(::pipe2(cancel, O_CLOEXEC), 0);
+    WSASetBlockingLimits(cancel[0], 0);
+    EXPECT_EQ(firstAddress(gethostbyname("quick")), inet_addr("10.0.0.7"));
+    std::thread canceller([&] {
+        if (SlowResolver::waitUntil([] { return SlowResolver::asked; })) {
+            EXPECT_EQ(::write(cancel[1], "x", 1), 1);
+        }
+    });
+    EXPECT_EQ(gethostbyname("slow"), nullptr);
+    EXPECT_EQ(WSAGetLastError(), WSAEINTR);
+    canceller.join();
+    {
+        std::lock_guard held(SlowResolver::mutex);
+        EXPECT_FALSE(SlowResolver::answered);
+        SlowResolver::released = true;
+        SlowResolver::changed.notify_all();
+    }
+    // Once cancelled, a lookup is not even started.
+    EXPECT_EQ(gethostbyname("quick"), nullptr);
+    EXPECT_TRUE(SlowResolver::waitUntil([] { return SlowResolver::answered; }));
+    EXPECT_EQ(SlowResolver::calls, 2);
+    WSASetBlockingLimits(-1, 0);
+    EXPECT_EQ(firstAddress(gethostbyname("quick")), inet_addr("10.0.0.7"));
+    SocketCalls::installResolver(previous);
+    ::close(cancel[0]);
+    ::close(cancel[1]);
 }

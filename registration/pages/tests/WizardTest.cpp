@@ -11,6 +11,7 @@
 #include "registration/app/RegisterLater.h"
 #include "registration/pages/CSurveyPage.h"
 #include "registration/pages/WizardPages.h"
+#include "registration/posting/CRegPoster.h"
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/tests/LoopbackPeer.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -718,4 +720,28 @@ TEST_F(Wizard, LeavingAFieldChecksItAndForgetsAnAcceptedAnswer) {
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(leavingName, (std::vector<std::string>{message(125), message(133)}));
     EXPECT_EQ(postal, (std::vector<std::string>{message(136), message(115), message(136)}));
+}
+
+TEST_F(Wizard, TheServerMayRedirectToItself) {
+    GetRegOptions().splashdelay = "0";
+    std::atomic<int> self{0};
+    const std::string script = CRegPoster::SCRIPT_PATH;
+    LoopbackPeer peer([&](PeerConnection& c, int index) {
+        c.readLine();
+        if (index == 0)
+            c.write("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" +
+                    std::to_string(self.load()) + "/again" + script + "\r\n\r\n");
+        else
+            c.write(success);
+    });
+    self = peer.port();
+    serveAt(peer);
+    WizardScript wizard;
+    submitFrom(wizard);
+    wizard.on(1157, [](HWND thanks) { click(thanks, 1157); });
+    pages_.RunSplash();
+    EXPECT_TRUE(wizard.finished()) << wizard.remaining();
+    ASSERT_EQ(peer.requests().size(), 2u);
+    EXPECT_TRUE(peer.requests()[1].starts_with("GET /again" + script)) << peer.requests()[1];
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0];
 }

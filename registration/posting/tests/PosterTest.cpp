@@ -1,6 +1,7 @@
 #include "registration/app/tests/RegTestSupport.h"
 
 #include "platform/kernel/Registry.h"
+#include "platform/net/SocketCalls.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -19,6 +21,60 @@
 namespace {
 
 const std::string script = CRegPoster::SCRIPT_PATH;
+
+// A name service for one test: names ending in ".test" are 127.0.0.1, but
+// the answer for "slow.zentrivo.test" takes 30 s, or until the test ends;
+// other names are not found.
+class TestNames {
+  public:
+    TestNames() { previous_ = SocketCalls::installResolver(resolve); }
+    ~TestNames() {
+        std::unique_lock held(state().mutex);
+        state().released = true;
+        state().changed.notify_all();
+        // The abandoned lookup answers before the resolver goes.
+        state().changed.wait_for(held, std::chrono::seconds(30),
+                                 [] { return !state().asked || state().answered; });
+        state().asked = state().released = state().answered = false;
+        SocketCalls::installResolver(previous_);
+    }
+    bool asked() { return flag(&State::asked); }
+    bool answered() { return flag(&State::answered); }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool asked = false, released = false, answered = false;
+    };
+    static State& state() {
+        static State shared;
+        return shared;
+    }
+    static bool flag(bool State::*which) {
+        std::lock_guard held(state().mutex);
+        return state().*which;
+    }
+    static SocketCalls::LookupResult resolve(const std::string& name,
+                                             std::vector<std::uint32_t>& addresses,
+                                             std::string& canonical) {
+        if (name == "slow.zentrivo.test") {
+            std::unique_lock held(state().mutex);
+            state().asked = true;
+            state().changed.notify_all();
+            state().changed.wait_for(held, std::chrono::seconds(30),
+                                     [] { return state().released; });
+            state().answered = true;
+            state().changed.notify_all();
+        }
+        if (!name.ends_with(".test"))
+            return SocketCalls::LookupResult::NotFound;
+        addresses.push_back(inet_addr("127.0.0.1"));
+        canonical = name;
+        return SocketCalls::LookupResult::Found;
+    }
+    SocketCalls::Resolver previous_;
+};
 const std::string success = "HTTP/1.0 200 OK\r\n\r\nRESULT1=SUCCESS\r\n";
 
 // Reaches the Internet as told, and runs the wait "dialog" headless: it
@@ -203,7 +259,7 @@ const std::string to = "/next" + script;
 
 const ReplyCase replyCases[] = {
     {"success", {success}, 0, 1, 0},
-    {"location to an allowed host",
+    {"location to the servers own host",
      {"HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:{other}" + to + "\r\n\r\n"},
      0,
      1,
@@ -265,7 +321,6 @@ TEST_P(Replies, AreJudged) {
     GetRegOptions().timeout = c.timeout;
     TestPoster poster(direct());
     poster.SetDirectServers("", at(*first));
-    poster.SetAllowedHosts({"127.0.0.1"});
     EXPECT_EQ(post(poster), c.expected ? failure(c.expected) : "");
     EXPECT_EQ(first->connections(), c.firstRequests);
     EXPECT_EQ(other.connections(), c.otherRequests);
@@ -351,18 +406,36 @@ void setPosterSetting(const char* name, const std::string& value) {
 }
 
 TEST_F(Poster, ServersAndRedirectHostsFromTheSettings) {
+    TestNames names;
     LoopbackPeer second([](PeerConnection& c, int) { answer(c, {success}); });
     LoopbackPeer first([&](PeerConnection& c, int) {
-        answer(c, {"Location: http://127.0.0.1:" + std::to_string(second.port()) + "/n" + script +
-                   "\n"});
+        answer(c, {"Location: http://mirror.zentrivo.test:" + std::to_string(second.port()) + "/n" +
+                   script + "\n"});
     });
     setPosterSetting("DirectAddress", "127.0.0.1:" + std::to_string(first.port()) + "/register");
     TestPoster refused(direct());
     EXPECT_EQ(post(refused), failure(593));
-    setPosterSetting("RedirectHosts", "localhost, 127.0.0.1");
+    EXPECT_EQ(second.connections(), 0);
+    setPosterSetting("RedirectHosts", "other.test, Mirror.Zentrivo.test ");
     TestPoster allowed(direct());
     EXPECT_EQ(post(allowed), "");
     EXPECT_EQ(second.connections(), 1);
+}
+
+TEST_F(Poster, CancelDuringASlowLookupLeavesItBehind) {
+    TestNames names;
+    TestPoster poster(direct());
+    poster.SetDirectServers("", "slow.zentrivo.test/register");
+    std::chrono::steady_clock::time_point cancelled;
+    poster.cancelWhen = [&] {
+        if (!names.asked())
+            return false;
+        cancelled = std::chrono::steady_clock::now();
+        return true;
+    };
+    EXPECT_EQ(post(poster), failure(933));
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(1));
+    EXPECT_FALSE(names.answered()) << "the post waited for the lookup";
 }
 
 TEST(ReplyJudge, RedirectParts) {

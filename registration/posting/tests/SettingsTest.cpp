@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -338,3 +339,16 @@ TEST_F(Settings, ScriptsOverHttp) {
 }
 
 } // namespace
+
+TEST(ProgramOutput, CancelKillsTheProgram) {
+    int cancel[2];
+    ASSERT_EQ(::pipe(cancel), 0);
+    SetProgramCancel(cancel[0]);
+    EXPECT_EQ(ProgramOutput({"echo", "asked"}, "", 64, 30), "asked\n");
+    ASSERT_EQ(::write(cancel[1], "x", 1), 1);
+    // Run to its end it would give "" after 30 s.
+    EXPECT_EQ(ProgramOutput({"sleep", "30"}, "", 64, 30), std::nullopt);
+    SetProgramCancel(-1);
+    ::close(cancel[0]);
+    ::close(cancel[1]);
+}
