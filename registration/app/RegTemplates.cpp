@@ -106,7 +106,7 @@ DialogTemplate surveyPage() {
          {Kind::Static, 1098, "Come visit us!", child, 10, 184, 200, 10},
          {Kind::Static, 1033,
           "If you would like to visit any of the Web sites listed below, select them and they "
-          "will be opened in your Internet browser when you submit.",
+          "will be added to your Internet browser's Bookmarks folder.",
           child, 10, 195, 310, 18},
          {Kind::CheckBox, 1021, "", field, 10, 214, 150, 10},
          {Kind::CheckBox, 1005, "", field, 170, 214, 150, 10},

@@ -2,6 +2,7 @@
 
 #include "platform/dialog/Mbcs.h"
 #include "registration/app/CRegException.h"
+#include "registration/app/DesktopEntry.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegStrings.h"
 
@@ -59,21 +60,12 @@ std::string cleanedName(const std::string& path) {
 bool writeEntry(const fs::path& entry, const std::string& exec) {
     std::error_code error;
     fs::create_directories(entry.parent_path(), error);
-    fs::path temporary = entry;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << "[Desktop Entry]\nType=Application\nName="
-             << Mbcs::toUtf8(LoadRegString(IDS_TITLE).str()) << "\nExec=" << exec
-             << "\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n";
-        file.flush();
-        if (!file)
-            return false;
-    }
-    fs::rename(temporary, entry, error);
-    if (error)
-        fs::remove(temporary, error);
-    return !error;
+    return WriteDesktopEntry(
+        entry.string(), {{"Type", "Application"},
+                         {"Name", DesktopEntryValue(Mbcs::toUtf8(LoadRegString(IDS_TITLE).str()))},
+                         {"Exec", exec},
+                         {"NoDisplay", "true"},
+                         {"X-GNOME-Autostart-enabled", "true"}});
 }
 
 } // namespace

@@ -1,28 +1,11 @@
 #include "registration/posting/CWebSiteOffer.h"
 
 #include "platform/dialog/WinUser.h"
-#include "platform/kernel/WebPages.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegPresenter.h"
 #include "registration/app/RegStrings.h"
+#include "registration/posting/Bookmarks.h"
 #include "registration/profiles/CRegProduct.h"
-
-#include <set>
-#include <string>
-
-namespace {
-
-// Addresses opened in this run.
-std::set<std::string>& opened() {
-    static std::set<std::string> addresses;
-    return addresses;
-}
-
-} // namespace
-
-int AddBookmark(const char*, const char* address) {
-    return OpenWebPage(address) ? 1 : 0;
-}
 
 void CWebSiteOffer::Attach() {
     const CRegProduct* product = GetCurrentProduct();
@@ -62,16 +45,12 @@ void CWebSiteOffer::SaveChoices() {
 void CWebSiteOffer::AddChosenBookmarks() {
     const CRegProduct* product = GetCurrentProduct();
     for (int i = 0; i < product->GetWebSiteCount() && i < keptChoices; ++i) {
-        if (!choices_.GetWebSiteChoice(i + 1))
-            continue;
-        CString address = LoadRegString(product->GetWebSiteAddressId(i));
-        if (opened().count(address.str()) != 0)
-            continue;
-        if (!AddBookmark(LoadRegString(product->GetWebSiteTitleId(i)), address)) {
+        if (choices_.GetWebSiteChoice(i + 1) &&
+            !AddBookmark(LoadRegString(product->GetWebSiteTitleId(i)),
+                         LoadRegString(product->GetWebSiteAddressId(i)))) {
             CRegException failure(IDS_BOOKMARKS_FAILED);
             ReportRegException(&failure);
             return;
         }
-        opened().insert(address.str());
     }
 }

@@ -1,8 +1,7 @@
 // The survey page's offer of the maker's web sites: check boxes named by
 // the product profile, the choices kept in the registration record, and on
-// Submit each chosen site opened in the buyer's browser (no browser's
-// bookmarks can be written safely here). A site is opened at most once per
-// run, however often Submit runs. User-interface thread only.
+// Submit a bookmark of each chosen site on the buyer's desktop (Bookmarks.h).
+// User-interface thread only.
 #pragma once
 
 #include "platform/kernel/WinTypes.h"
@@ -30,8 +29,8 @@ class CWebSiteOffer {
     void ShowBoxes(int mode);
     bool SetBoxTexts();
     void SaveChoices();
-    // Opens the chosen sites not opened yet in this run; after the first
-    // failure the rest are not tried and message 123 is shown.
+    // Writes the chosen sites' bookmarks; after the first failure the rest
+    // are not tried and message 123 is shown.
     void AddChosenBookmarks();
 
   private:
@@ -40,6 +39,3 @@ class CWebSiteOffer {
     int mode_;
     std::vector<HWND> boxes_;
 };
-
-// Opens the address in the buyer's browser; 1 when it was started.
-int AddBookmark(const char* title, const char* address);

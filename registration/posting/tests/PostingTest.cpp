@@ -1,7 +1,8 @@
 #include "registration/app/tests/RegTestSupport.h"
 
-#include "platform/kernel/WebPages.h"
+#include "platform/kernel/Registry.h"
 #include "registration/app/CRegException.h"
+#include "registration/posting/Bookmarks.h"
 #include "registration/posting/CWebSiteOffer.h"
 #include "registration/posting/RegistrationNumber.h"
 #include "registration/posting/RegistryUtils.h"
@@ -9,30 +10,69 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <set>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Records the pages asked for; fails those listed.
-class RecordingBrowser : public BrowserLauncher {
-  public:
-    explicit RecordingBrowser(std::set<std::string> failing = {}) : failing_(std::move(failing)) {
-        previous_ = install(this);
-    }
-    ~RecordingBrowser() override { install(previous_); }
-    bool launch(const std::string& url) override {
-        opened.push_back(url);
-        return failing_.count(url) == 0;
-    }
-    std::vector<std::string> opened;
+void setPosterSetting(const char* name, const std::string& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                              "Software\\Korvath\\Product Registration\\Posting", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+}
 
-  private:
-    std::set<std::string> failing_;
-    BrowserLauncher* previous_;
-};
+// A desktop folder of the sandbox's, named by the setting.
+fs::path desktopIn(const RegSandbox& sandbox) {
+    fs::path folder = sandbox.path() / "desk";
+    fs::create_directories(folder);
+    setPosterSetting("DesktopFolder", folder.string());
+    return folder;
+}
+
+// The keys and values of a desktop entry, unescaped; "!" holds any line
+// that is neither the group's heading nor a key.
+std::map<std::string, std::string> readEntry(const fs::path& path) {
+    std::map<std::string, std::string> entry;
+    std::ifstream file(path);
+    std::string line;
+    for (bool first = true; std::getline(file, line); first = false) {
+        std::size_t equals = line.find('=');
+        if (first && line == "[Desktop Entry]")
+            continue;
+        if (equals == std::string::npos || entry.count(line.substr(0, equals))) {
+            entry["!"] += line;
+            continue;
+        }
+        std::string value;
+        for (std::size_t at = equals + 1; at < line.size(); ++at) {
+            if (line[at] != '\\' || at + 1 == line.size()) {
+                value += line[at];
+                continue;
+            }
+            char next = line[++at];
+            value += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        }
+        entry[line.substr(0, equals)] = value;
+    }
+    return entry;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct Choices : WebSiteChoices {
     bool chosen[4] = {false, false, false, false};
@@ -67,7 +107,8 @@ TEST(RegistrationNumber, FromAFixedGuid) {
     CString random = MakeRegistrationNumber("Ann", "Smith");
     EXPECT_EQ(random.GetLength(), 15);
     EXPECT_EQ(random.Right(4).str(), "536D");
-    EXPECT_EQ(random.str().find_first_not_of("0123456789ABCDEF"), std::string::npos) << random.str();
+    EXPECT_EQ(random.str().find_first_not_of("0123456789ABCDEF"), std::string::npos)
+        << random.str();
     EXPECT_NE(random, MakeRegistrationNumber("Ann", "Smith"));
 }
 
@@ -104,28 +145,77 @@ TEST(OperatingSystem, NameAndVersion) {
     EXPECT_GE(major, 1);
 }
 
-TEST(WebSiteOffer, OpensEachChosenSiteOncePerRun) {
+TEST(WebSiteOffer, WritesEachChosenSiteAsALinkOnTheDesktop) {
     RegSandbox sandbox;
-    RecordingBrowser browser;
+    ScriptedBoxes boxes;
+    fs::path desktop = desktopIn(sandbox);
     Choices choices;
     choices.chosen[1] = choices.chosen[3] = true;
     CWebSiteOffer offer(nullptr, choices, 1);
     offer.AddChosenBookmarks();
     offer.AddChosenBookmarks(); // Submit again
-    EXPECT_EQ(browser.opened,
-              (std::vector<std::string>{LoadRegString(118).str(), LoadRegString(122).str()}));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(filesIn(desktop),
+              (std::vector<std::string>{"Zentrivo Help for Teachers.desktop", "Zentrivo.desktop"}));
+    EXPECT_EQ(readEntry(desktop / "Zentrivo.desktop"),
+              (std::map<std::string, std::string>{{"Version", "1.0"},
+                                                  {"Type", "Link"},
+                                                  {"Name", "Zentrivo"},
+                                                  {"URL", "https://zentrivo.example/"},
+                                                  {"Icon", "text-html"}}));
+    EXPECT_EQ(readEntry(desktop / "Zentrivo Help for Teachers.desktop")["URL"],
+              "https://zentrivo.example/teachers/");
 }
 
 TEST(WebSiteOffer, StopsAtTheFirstFailure) {
     RegSandbox sandbox;
-    RecordingBrowser browser({LoadRegString(120).str()});
+    setPosterSetting("DesktopFolder", (sandbox.path() / "no such folder").string());
     ScriptedBoxes boxes;
     Choices choices;
     choices.chosen[2] = choices.chosen[3] = true;
     CWebSiteOffer offer(nullptr, choices, 1);
     offer.AddChosenBookmarks();
-    EXPECT_EQ(browser.opened, (std::vector<std::string>{LoadRegString(120).str()}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               "The bookmarks you selected could not be added to your browser.");
+    EXPECT_FALSE(fs::exists(sandbox.path() / "no such folder"));
+}
+
+TEST(Bookmark, TitleAndAddressStayInTheirFileAndLine) {
+    RegSandbox sandbox;
+    fs::path desktop = desktopIn(sandbox);
+    struct Case {
+        std::string title, address, file, url;
+    } cases[] = {
+        {"../../escape", "http://a/", "-..-escape.desktop", "http://a/"},
+        {"a/b\\c", "http://a/", "a-b\\c.desktop", "http://a/"},
+        {" Two\nType=Application\nExec=rm", "https://b/ x\nExec=rm\xE9",
+         "Two Type=Application Exec=rm.desktop", "https://b/%20x%0AExec=rm%E9"},
+        {std::string(300, 'x'), "http://c/", std::string(200, 'x') + ".desktop", "http://c/"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(AddBookmark(c.title.c_str(), c.address.c_str()), 1) << c.title;
+        ASSERT_EQ(filesIn(desktop), std::vector<std::string>{c.file}) << c.title;
+        std::map<std::string, std::string> entry = readEntry(desktop / c.file);
+        EXPECT_EQ(entry["Name"], c.title);
+        EXPECT_EQ(entry["URL"], c.url);
+        EXPECT_EQ(entry.count("!"), 0u) << entry["!"];
+        EXPECT_EQ(entry.count("Exec"), 0u);
+        fs::remove(desktop / c.file);
+    }
+    EXPECT_EQ(filesIn(sandbox.path()), (std::vector<std::string>{"config", "desk", "settings"}));
+    for (const char* refused : {"", "..", " . "})
+        EXPECT_EQ(AddBookmark(refused, "http://a/"), 0) << refused;
+    EXPECT_EQ(AddBookmark("Files", "file:///etc/passwd"), 0);
+    EXPECT_TRUE(filesIn(desktop).empty());
+}
+
+TEST(Bookmark, DesktopFolderOfTheDesktopWithoutTheSetting) {
+    RegSandbox sandbox;
+    // No user-dirs.dirs in the sandbox: the desktop is $HOME/Desktop.
+    EXPECT_EQ(DesktopFolder(), (sandbox.path() / "Desktop").string());
+    EXPECT_EQ(AddBookmark("Zentrivo", "https://zentrivo.example/"), 0);
+    fs::create_directories(sandbox.path() / "Desktop");
+    EXPECT_EQ(AddBookmark("Zentrivo", "https://zentrivo.example/"), 1);
+    EXPECT_TRUE(fs::exists(sandbox.path() / "Desktop" / "Zentrivo.desktop"));
 }

@@ -66,8 +66,8 @@ const DialogTexts frenchPages = {
       {1201, "Bureau"},
       {1202, "Maison/Bureau"},
       {1098, "Venez nous voir !"},
-      {1033, "Cochez les sites Web ci-dessous que vous voulez visiter : ils s'ouvriront dans votre "
-             "navigateur quand vous enverrez l'enregistrement."},
+      {1033, "Cochez les sites Web ci-dessous que vous voulez visiter : ils seront ajoutés au "
+             "dossier Signets de votre navigateur Internet."},
       {1006, "< &Précédent"},
       {1002, "&Envoyer"},
       {1141, "&Quitter"}}},
@@ -151,7 +151,8 @@ const DialogTexts japanesePages = {
       {1201, "職場"},
       {1202, "家庭/職場"},
       {1098, "Web サイトへどうぞ!"},
-      {1033, "下の Web サイトを選ぶと、登録の送信時にブラウザーで開きます。"},
+      {1033, "下の Web サイトを選ぶと、インターネット ブラウザーのブックマーク "
+             "フォルダーに追加されます。"},
       {1006, "< 戻る(&B)"},
       {1002, "送信(&S)"},
       {1141, "終了(&X)"}}},
