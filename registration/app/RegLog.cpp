@@ -2,11 +2,7 @@
 
 #include <cstdio>
 
-void RegLog(const CString& text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
-
 void RegLogLine(const CString& text) {
-    RegLog(text + "\n");
+    std::fputs(text + "\n", stdout);
+    std::fflush(stdout);
 }

@@ -70,7 +70,7 @@ DialogTemplate contactPage(bool freeTextTitles) {
          {Kind::Static, 1076, "E-Mail Address", child, 10, 166, 200, 9},
          {Kind::Edit, 1011, "", field, 10, 176, 200, 12},
          {Kind::CheckBox, 1164,
-          "The data above may be used for marketing purposes as described in ''Your Privacy.''",
+          "The data above may be used for marketing purposes as described in \"Your Privacy.\"",
           field, 10, 192, 310, 10},
          {Kind::CheckBox, 1045,
           "I would prefer future correspondence in French (Canadian residents only). ", field, 10,

@@ -353,7 +353,7 @@ CRegLanguage* GetCurrentLanguage() {
     if (!current()) {
         std::setlocale(LC_ALL, "");
         CString locale = GetUserLocaleName();
-        RegLog(locale);
+        RegLogLine(locale);
         current().reset(CreateLanguage(LanguageNameOfLocale(locale)));
     }
     return current().get();

@@ -97,10 +97,10 @@ TEST_F(Startup, LanguageFromTheLocale) {
     locale("ja_JP.UTF-8");
     EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0),
                 "language=4 codepage=932 title=Zentrivo Product "
-                "Registration\nlog=ja_JP.UTF-8PRZNVJPN.res4\n");
+                "Registration\nlog=ja_JP.UTF-8\nPRZNVJPN.res4\n");
     locale("C");
     EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0),
-                "language=18 codepage=1252 .*\nlog=CPRZNVENU.res18\n");
+                "language=18 codepage=1252 .*\nlog=C\nPRZNVENU.res18\n");
 }
 
 TEST_F(Startup, LanguageFromTheOption) {
@@ -153,7 +153,9 @@ TEST(Program, StartsHeadlessAndWaitsForTheBuyer) {
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 124) << status;
     std::ifstream out(sandbox.path() / "out");
-    std::string line;
-    std::getline(out, line);
-    EXPECT_EQ(line, "CPRZNVENU.res18");
+    std::string locale, library;
+    std::getline(out, locale);
+    std::getline(out, library);
+    EXPECT_EQ(locale, "C");
+    EXPECT_EQ(library, "PRZNVENU.res18");
 }
