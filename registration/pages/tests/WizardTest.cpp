@@ -15,6 +15,7 @@
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/tests/LoopbackPeer.h"
+#include "registration/posting/tests/PosterSettings.h"
 #include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
@@ -32,17 +33,6 @@ namespace {
 
 const std::string success = "HTTP/1.0 200 OK\r\n\r\nRESULT1=SUCCESS\r\n";
 constexpr int YES = 6, NO = 7;
-
-void setPosterSetting(const char* name, const std::string& value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
-                              "Software\\Korvath\\Product Registration\\Posting", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
-}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

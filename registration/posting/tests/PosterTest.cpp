@@ -8,6 +8,7 @@
 #include "registration/posting/CRegPoster.h"
 #include "registration/posting/ReplyJudge.h"
 #include "registration/posting/tests/LoopbackPeer.h"
+#include "registration/posting/tests/PosterSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -392,17 +393,6 @@ TEST_F(Poster, CancelInThePauseKeepsTheSuccess) {
     poster.cancelWhen = [&] { return poster.paused.load(); };
     EXPECT_EQ(post(poster), "");
     EXPECT_EQ(peer.connections(), 1);
-}
-
-void setPosterSetting(const char* name, const std::string& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
-                              "Software\\Korvath\\Product Registration\\Posting", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
 }
 
 TEST_F(Poster, ServersAndRedirectHostsFromTheSettings) {

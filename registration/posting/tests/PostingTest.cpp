@@ -7,6 +7,7 @@
 #include "registration/posting/RegistrationNumber.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/UrlEscape.h"
+#include "registration/posting/tests/PosterSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,6 @@
 #include <vector>
 
 namespace {
-
-void setPosterSetting(const char* name, const std::string& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
-                              "Software\\Korvath\\Product Registration\\Posting", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
-}
 
 // A desktop folder of the sandbox's, named by the setting.
 fs::path desktopIn(const RegSandbox& sandbox) {
