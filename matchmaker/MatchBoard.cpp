@@ -1,7 +1,5 @@
 #include "matchmaker/MatchBoard.h"
 
-#include <random>
-
 namespace {
 
 constexpr char COOKIE_CHARACTERS[] =
@@ -11,35 +9,114 @@ constexpr char COOKIE_CHARACTERS[] =
 
 MatchBoard::MatchBoard(Clock clock) : clock_(std::move(clock)) {}
 
-void MatchBoard::expire() {
-    const auto now = clock_();
-    for (auto entry = entries_.begin(); entry != entries_.end();) {
-        if (now - entry->second.seen <= IDLE_LIMIT) {
-            ++entry;
-            continue;
-        }
-        // A partner left waiting for a match it will never hear of waits again.
-        if (auto partner = entries_.find(entry->second.partner); partner != entries_.end())
-            partner->second.partner.clear(), partner->second.told = false;
-        entry = entries_.erase(entry);
-    }
+bool MatchBoard::live(const Entry& entry) const {
+    return now_ - entry.seen <= LIVE_TIME;
 }
 
-std::string MatchBoard::newCookie() {
+void MatchBoard::expire() {
+    now_ = clock_();
+    while (!fresh_.empty() && now_ - entries_.at(fresh_.front()).seen > COOKIE_TIME)
+        drop(entries_.find(fresh_.front()));
+    while (!posted_.empty() && now_ - entries_.at(posted_.front()).seen > IDLE_LIMIT)
+        drop(entries_.find(posted_.front()));
+}
+
+void MatchBoard::touch(Entry& entry) {
+    entry.seen = now_;
+    posted_.splice(posted_.end(), posted_, entry.place);
+}
+
+// Off the board; its partner is free again and pairs anew on its next poll.
+void MatchBoard::drop(Entries::iterator found) {
+    if (auto partner = entries_.find(found->second.partner); partner != entries_.end())
+        unpair(partner->second);
+    remove(found);
+}
+
+void MatchBoard::remove(Entries::iterator found) {
+    Entry& entry = found->second;
+    if (auto slot = waiting_.find({entry.mode, entry.grade});
+        slot != waiting_.end() && slot->second == found->first)
+        waiting_.erase(slot);
+    (entry.arrival != 0 ? posted_ : fresh_).erase(entry.place);
+    if (auto held = held_.find(entry.holder); --held->second == 0)
+        held_.erase(held);
+    entries_.erase(found);
+}
+
+void MatchBoard::unpair(Entry& entry) {
+    entry.partner.clear();
+    entry.host = entry.polled = entry.told = false;
+}
+
+// A free live player is paired with the free live player of its mode and grade, or
+// becomes that player.
+void MatchBoard::arrive(const std::string& cookie, Entry& entry) {
+    std::string& slot = waiting_[{entry.mode, entry.grade}];
+    auto other = entries_.find(slot);
+    if (other == entries_.end() || other->first == cookie || !other->second.partner.empty() ||
+        !live(other->second)) {
+        slot = cookie;
+        return;
+    }
+    Entry& partner = other->second;
+    entry.partner = other->first;
+    partner.partner = cookie;
+    entry.host = entry.arrival < partner.arrival;
+    partner.host = !entry.host;
+    waiting_.erase({entry.mode, entry.grade});
+}
+
+// A match the host has not heard of is undone when the partner has gone silent.
+void MatchBoard::letGoOfSilentPartner(const std::string& cookie, Entry& entry) {
+    Entry& partner = entries_.at(entry.partner);
+    if (entry.told || partner.told || live(partner))
+        return;
+    unpair(partner);
+    unpair(entry);
+    arrive(cookie, entry);
+}
+
+// The host hears once the guest has polled since the match, the guest once the host has
+// heard; then the pair is done.
+MatchBoard::Match MatchBoard::hear(Entries::iterator found, Entries::iterator partner) {
+    Entry& entry = found->second;
+    const Entry& other = partner->second;
+    if (entry.host) {
+        if (!other.polled)
+            return Match{};
+        entry.told = true;
+    } else {
+        entry.polled = true;
+        if (!other.told)
+            return Match{};
+    }
+    const Match match{true, entry.host, other.grade, (entry.host ? entry : other).server};
+    if (!entry.host) {
+        remove(found);
+        remove(partner);
+    }
+    return match;
+}
+
+std::string MatchBoard::newCookie(const std::string& address) {
     std::lock_guard guard(lock_);
     expire();
-    if (entries_.size() >= COOKIE_LIMIT)
+    auto held = held_.find(address);
+    if (entries_.size() >= BOARD_LIMIT || (held != held_.end() && held->second >= ADDRESS_LIMIT))
         return {};
     // Straight from the system's random source: a cookie must not be guessable from others.
-    std::random_device random;
     std::uniform_int_distribution<size_t> pick(0, sizeof COOKIE_CHARACTERS - 2);
-    std::string cookie;
+    std::string cookie(COOKIE_LENGTH, ' ');
     do {
-        cookie.clear();
-        for (size_t i = 0; i < COOKIE_LENGTH; ++i)
-            cookie += COOKIE_CHARACTERS[pick(random)];
+        for (char& c : cookie)
+            c = COOKIE_CHARACTERS[pick(random_)];
     } while (entries_.count(cookie));
-    entries_[cookie].seen = clock_();
+    Entry& entry = entries_[cookie];
+    entry.holder = address;
+    entry.seen = now_;
+    entry.place = fresh_.insert(fresh_.end(), cookie);
+    ++held_[address];
     return cookie;
 }
 
@@ -51,60 +128,34 @@ bool MatchBoard::postMode(const std::string& cookie, const std::string& mode, in
     if (found == entries_.end())
         return false;
     Entry& entry = found->second;
-    entry.seen = entry.waitingSince = clock_();
+    if (entry.arrival != 0) {
+        touch(entry);
+        return true;
+    }
+    posted_.splice(posted_.end(), fresh_, entry.place);
+    entry.seen = now_;
+    entry.arrival = ++arrivals_;
     entry.mode = mode;
     entry.grade = grade;
-    entry.address = address;
-    entry.posted = true;
-    entry.partner.clear();
-    entry.told = false;
-    pair(cookie, entry);
+    entry.server = address;
+    arrive(cookie, entry);
     return true;
-}
-
-void MatchBoard::pair(const std::string& cookie, Entry& entry) {
-    const Entry* longest = nullptr;
-    std::string longestCookie;
-    for (auto& [other, waiting] : entries_) {
-        if (other == cookie || !waiting.posted || !waiting.partner.empty() ||
-            waiting.mode != entry.mode || waiting.grade != entry.grade)
-            continue;
-        if (longest == nullptr || waiting.waitingSince < longest->waitingSince)
-            longest = &waiting, longestCookie = other;
-    }
-    if (longest == nullptr)
-        return;
-    Entry& host = entries_[longestCookie];
-    host.partner = cookie;
-    host.host = true;
-    entry.partner = longestCookie;
-    entry.host = false;
 }
 
 std::optional<MatchBoard::Match> MatchBoard::poll(const std::string& cookie) {
     std::lock_guard guard(lock_);
     expire();
     auto found = entries_.find(cookie);
-    if (found == entries_.end() || !found->second.posted)
+    if (found == entries_.end() || found->second.arrival == 0)
         return std::nullopt;
     Entry& entry = found->second;
-    entry.seen = clock_();
-    Match match;
+    touch(entry);
+    if (entry.partner.empty())
+        arrive(cookie, entry);
+    else
+        letGoOfSilentPartner(cookie, entry);
     auto partner = entries_.find(entry.partner);
     if (partner == entries_.end())
-        return match;
-    Entry& other = partner->second;
-    const Entry& host = entry.host ? entry : other;
-    if (!entry.host && !other.told)
-        return match; // the host hears first
-    match.matched = true;
-    match.host = entry.host;
-    match.grade = other.grade;
-    match.server = host.address;
-    entry.told = true;
-    if (other.told) { // both know: the entries are done
-        entries_.erase(partner);
-        entries_.erase(cookie);
-    }
-    return match;
+        return Match{};
+    return hear(found, partner);
 }

@@ -1,24 +1,36 @@
 // The match-making service's bookkeeping: cookies handed out, players waiting for a partner
-// of the same game mode and grade, and the matches made. The longer waiter hosts; the guest
-// hears of the match only after the host has. Bounded: at most COOKIE_LIMIT cookies alive,
-// idle entries expire. Any thread (one lock).
+// of the same game mode and grade, and the matches made. A mode post and every poll pair
+// two free players of one mode and grade who are live (heard from within LIVE_TIME), the
+// earlier arrival hosting. The guest must poll once after the match before the host hears
+// of it, and the guest hears after the host, so a partner that falls silent before the host
+// has heard is let go: the match is undone and the other waits again with its place by
+// arrival. Bounded: a share of the board per client address and a limit for the whole
+// board; a cookie that posts no mode soon and a player silent for a minute are dropped. Any
+// thread (one lock).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
+#include <unordered_map>
 
 class MatchBoard {
   public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Time = std::chrono::steady_clock::time_point;
+    using Clock = std::function<Time()>;
 
-    static constexpr size_t COOKIE_LIMIT = 512;
+    static constexpr size_t BOARD_LIMIT = 20000; // cookies and players on the board
+    static constexpr size_t ADDRESS_LIMIT = 64;  // of those, held for one client address
     static constexpr size_t COOKIE_LENGTH = 13;
-    static constexpr std::chrono::seconds IDLE_LIMIT{60}; // no request for that long: dropped
+    static constexpr std::chrono::seconds COOKIE_TIME{5}; // to post a mode with a new cookie
+    static constexpr std::chrono::seconds LIVE_TIME{10};  // silent longer: passed over, let go
+    static constexpr std::chrono::seconds IDLE_LIMIT{60}; // silent longer: dropped
 
     struct Match {
         bool matched = false;
@@ -29,31 +41,51 @@ class MatchBoard {
 
     explicit MatchBoard(Clock clock = std::chrono::steady_clock::now);
 
-    // A new random cookie, or empty when too many are alive.
-    std::string newCookie();
-    // False for an unknown cookie.
+    // A new random cookie for the client at address, or empty when that address holds its
+    // share or the board is full.
+    std::string newCookie(const std::string& address);
+    // False for an unknown cookie. A second post with one cookie changes nothing.
     bool postMode(const std::string& cookie, const std::string& mode, int32_t grade,
                   const std::string& address);
     // Nothing for an unknown cookie (or one that posted no mode).
     std::optional<Match> poll(const std::string& cookie);
 
   private:
+    using Order = std::list<std::string>; // cookies, the longest silent first
+
     struct Entry {
-        std::chrono::steady_clock::time_point seen;
-        std::chrono::steady_clock::time_point waitingSince;
+        std::string holder; // the client address whose share the entry takes
+        Time seen;
+        Order::iterator place; // in fresh_ until a mode is posted, then in posted_
+        uint64_t arrival = 0;  // the order of the mode posts; 0 before the post
         std::string mode;
         int32_t grade = 0;
-        std::string address;
-        bool posted = false;
-        std::string partner; // cookie of the partner once matched
+        std::string server;  // the address the mode was posted from
+        std::string partner; // the partner's cookie once matched
         bool host = false;
-        bool told = false; // this side has heard of the match
+        bool polled = false; // a guest that has polled since the match
+        bool told = false;   // a host that has heard of the match
     };
+    using Entries = std::unordered_map<std::string, Entry>;
 
+    bool live(const Entry& entry) const;
     void expire();
-    void pair(const std::string& cookie, Entry& entry);
+    void touch(Entry& entry);
+    void drop(Entries::iterator entry);
+    void remove(Entries::iterator entry);
+    void unpair(Entry& entry);
+    void arrive(const std::string& cookie, Entry& entry);
+    void letGoOfSilentPartner(const std::string& cookie, Entry& entry);
+    Match hear(Entries::iterator entry, Entries::iterator partner);
 
     Clock clock_;
+    Time now_;
     std::mutex lock_;
-    std::map<std::string, Entry> entries_;
+    std::random_device random_;
+    Entries entries_;
+    Order fresh_;
+    Order posted_;
+    std::unordered_map<std::string, size_t> held_;                   // entries per client address
+    std::map<std::pair<std::string, int32_t>, std::string> waiting_; // by mode and grade
+    uint64_t arrivals_ = 0;
 };

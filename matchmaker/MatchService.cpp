@@ -1,7 +1,9 @@
 #include "matchmaker/MatchService.h"
 
-#include <httplib.h>
+#include "matchmaker/BoundedServer.h"
 
+#include <charconv>
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -26,6 +28,27 @@ std::map<std::string, std::string> formFields(std::string_view body) {
     return fields;
 }
 
+// The body into text; refused with 413 when its declared length is too long (or no number)
+// or as soon as it grows past the bound, and with 400 when it breaks off or comes too slowly.
+bool readBody(const httplib::Request& request, const httplib::ContentReader& read,
+              httplib::Response& response, std::string& body) {
+    const std::string length = request.get_header_value("Content-Length");
+    size_t declared = 0;
+    if (!length.empty() &&
+        std::from_chars(length.data(), length.data() + length.size(), declared).ec != std::errc())
+        declared = SIZE_MAX;
+    bool within = declared <= MatchService::BODY_LIMIT;
+    if (within && read([&](const char* data, size_t size) {
+            within = body.size() + size <= MatchService::BODY_LIMIT;
+            if (within)
+                body.append(data, size);
+            return within;
+        }))
+        return true;
+    response.status = within ? 400 : 413;
+    return false;
+}
+
 void notFound(httplib::Response& response) {
     response.status = 404;
     response.set_content("<html><body>unknown cookie</body></html>\n", FORM);
@@ -34,14 +57,21 @@ void notFound(httplib::Response& response) {
 } // namespace
 
 MatchService::MatchService(MatchBoard& board)
-    : board_(board), server_(std::make_unique<httplib::Server>()) {
-    server_->set_payload_max_length(REQUEST_LIMIT);
-    server_->set_read_timeout(5, 0);
-    server_->set_write_timeout(5, 0);
-    server_->set_keep_alive_max_count(1);
+    : board_(board), server_(std::make_unique<BoundedServer>()) {
+    // Other paths and methods are answered before cpp-httplib would read their bodies.
+    server_->set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            if (request.path == PATH && (request.method == "GET" || request.method == "POST"))
+                return httplib::Server::HandlerResponse::Unhandled;
+            response.status = 404;
+            return httplib::Server::HandlerResponse::Handled;
+        });
     server_->Get(PATH, [this](const httplib::Request& request, httplib::Response& response) {
-        const std::string cookie =
-            request.get_param_value("start") == "mm.html" ? board_.newCookie() : std::string();
+        if (request.get_param_value("start") != "mm.html") {
+            response.status = 400;
+            return;
+        }
+        const std::string cookie = board_.newCookie(request.remote_addr);
         if (cookie.empty()) {
             response.status = 503;
             return;
@@ -51,8 +81,12 @@ MatchService::MatchService(MatchBoard& board)
                                  cookie + "\">\n</form></body></html>\n",
                              FORM);
     });
-    server_->Post(PATH, [this](const httplib::Request& request, httplib::Response& response) {
-        auto fields = formFields(request.body);
+    server_->Post(PATH, [this](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& read) {
+        std::string body;
+        if (!readBody(request, read, response, body))
+            return;
+        auto fields = formFields(body);
         const std::string& cookie = fields["Magic_Cookie"];
         if (request.get_param_value("next") == "mm2.html") {
             const std::string& mode = fields["mode"];
@@ -81,9 +115,7 @@ MatchService::MatchService(MatchBoard& board)
 MatchService::~MatchService() = default;
 
 int MatchService::bind(const std::string& address, int port) {
-    if (port == 0)
-        return server_->bind_to_any_port(address);
-    return server_->bind_to_port(address, port) ? port : -1;
+    return server_->bind(address, port);
 }
 
 bool MatchService::run() {

@@ -2,19 +2,63 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <sstream>
+#include <vector>
 
 namespace {
 
-struct Board {
-    std::chrono::steady_clock::time_point now{};
-    MatchBoard board{[this] { return now; }};
+using std::chrono::seconds;
 
-    std::string waiting(const std::string& mode, int32_t grade, const std::string& address) {
-        const std::string cookie = board.newCookie();
-        EXPECT_TRUE(board.postMode(cookie, mode, grade, address));
-        now += std::chrono::seconds(1);
-        return cookie;
+// Players by name on a board with a manual clock; each player has an address of its own.
+struct Board {
+    MatchBoard::Time now{};
+    MatchBoard board{[this] { return now; }};
+    std::map<std::string, std::string> cookies;
+
+    std::string address(const std::string& name) { return "10.0.0." + std::to_string(name[0]); }
+
+    // One step of a sequence (see the table below); false with a message when it fails.
+    ::testing::AssertionResult step(const std::string& text) {
+        std::istringstream words(text);
+        std::string name, verb, object;
+        words >> name >> verb;
+        if (name == "pass") { // "pass 11" or "pass 11 polling X Y": one second at a time
+            int count = std::stoi(verb);
+            std::vector<std::string> polling;
+            for (words >> object; words >> object;)
+                polling.push_back(object);
+            for (int i = 0; i < count; ++i) {
+                now += seconds(1);
+                for (const std::string& player : polling)
+                    if (auto result = step(player + " waits"); !result)
+                        return result << " (" << text << ", second " << i + 1 << ")";
+            }
+            return ::testing::AssertionSuccess();
+        }
+        if (verb == "posts") {
+            int32_t grade = 0;
+            words >> object >> grade;
+            cookies[name] = board.newCookie(address(name));
+            if (!board.postMode(cookies[name], object, grade, address(name)))
+                return ::testing::AssertionFailure() << text;
+            return ::testing::AssertionSuccess();
+        }
+        const std::optional<MatchBoard::Match> heard = board.poll(cookies[name]);
+        if (verb == "unknown")
+            return heard ? ::testing::AssertionFailure() << text << ": known"
+                         : ::testing::AssertionSuccess();
+        if (!heard)
+            return ::testing::AssertionFailure() << text << ": unknown";
+        words >> object;
+        const bool hosts = verb == "hosts", joins = verb == "joins";
+        if (heard->matched != (hosts || joins) || (heard->matched && heard->host != hosts))
+            return ::testing::AssertionFailure()
+                   << text << ": heard match=" << heard->matched << " host=" << heard->host;
+        if (heard->matched && heard->server != address(hosts ? name : object))
+            return ::testing::AssertionFailure() << text << ": server " << heard->server;
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -24,7 +68,7 @@ TEST(MatchBoard, CookiesAreThirteenRandomCharacters) {
     Board b;
     std::set<std::string> seen;
     for (int i = 0; i < 100; ++i) {
-        const std::string cookie = b.board.newCookie();
+        const std::string cookie = b.board.newCookie("10.0.0." + std::to_string(i));
         ASSERT_EQ(cookie.size(), 13u);
         for (char c : cookie)
             EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
@@ -33,38 +77,65 @@ TEST(MatchBoard, CookiesAreThirteenRandomCharacters) {
     EXPECT_EQ(seen.size(), 100u);
 }
 
-TEST(MatchBoard, PairsByModeAndGradeTheLongerWaiterHostsAndHearsFirst) {
-    Board b;
-    const std::string first = b.waiting("challenge", 3, "10.0.0.1");
-    const std::string otherGrade = b.waiting("challenge", 4, "10.0.0.2");
-    const std::string otherMode = b.waiting("competition", 3, "10.0.0.3");
-    EXPECT_FALSE(b.board.poll(first)->matched);
-    const std::string second = b.waiting("challenge", 3, "10.0.0.4");
-    EXPECT_FALSE(b.board.poll(second)->matched) << "the guest hears after the host";
-    const auto host = b.board.poll(first);
-    ASSERT_TRUE(host && host->matched);
-    EXPECT_TRUE(host->host);
-    EXPECT_EQ(host->server, "10.0.0.1");
-    EXPECT_EQ(host->grade, 3);
-    const auto guest = b.board.poll(second);
-    ASSERT_TRUE(guest && guest->matched);
-    EXPECT_FALSE(guest->host);
-    EXPECT_EQ(guest->server, "10.0.0.1");
-    EXPECT_FALSE(b.board.poll(first)) << "done: the cookie is gone";
-    EXPECT_FALSE(b.board.poll(otherGrade)->matched);
-    EXPECT_FALSE(b.board.poll(otherMode)->matched);
+// Each step: "X posts MODE GRADE"; "X waits" (polls, no match yet); "X hosts" (polls, hears
+// it hosts); "X joins Y" (polls, hears it is Y's guest); "X unknown" (polls, cookie gone);
+// "pass N [polling X Y...]" (N seconds, the players named polling and waiting each second).
+// A player is live while heard from within 10 s and dropped after 60 s of silence.
+TEST(MatchBoard, PairsEveryoneWhoKeepsPollingInArrivalOrder) {
+    const struct {
+        const char* what;
+        std::vector<std::string> steps;
+    } sequences[] = {
+        {"two players: the earlier hosts, hearing after the guest has polled",
+         {"X posts challenge 3", "Y posts challenge 3", "X waits", "Y waits", "X hosts",
+          "Y joins X", "X unknown", "Y unknown"}},
+        {"a host that vanished after posting: its partner and the next player pair without it",
+         {"X posts challenge 6", "Y posts challenge 6", "Z posts challenge 6",
+          "pass 11 polling Y Z", "Y hosts", "Z joins Y", "pass 50", "X unknown"}},
+        {"a guest that never polls: the host pairs with the next player",
+         {"X posts challenge 6", "Y posts challenge 6", "pass 11 polling X", "Z posts challenge 6",
+          "Z waits", "X hosts", "Z joins X", "Y waits"}},
+        {"a player silent for a while comes back and keeps its place by arrival",
+         {"A posts competition 4", "pass 11", "B posts competition 4", "B waits", "A waits",
+          "B waits", "A hosts", "B joins A"}},
+        {"three and four players of one mode and grade pair two by two in arrival order",
+         {"A posts challenge 1", "B posts challenge 1", "C posts challenge 1", "B waits", "C waits",
+          "A hosts", "B joins A", "C waits", "D posts challenge 1", "D waits", "C hosts",
+          "D joins C"}},
+        {"other grades and modes are never paired",
+         {"A posts challenge 2", "B posts challenge 3", "C posts competition 2",
+          "pass 3 polling A B C", "D posts competition 2", "D waits", "C hosts", "D joins C",
+          "pass 3 polling A B"}},
+    };
+    for (const auto& sequence : sequences) {
+        Board b;
+        for (const std::string& step : sequence.steps)
+            ASSERT_TRUE(b.step(step)) << sequence.what;
+    }
 }
 
-TEST(MatchBoard, UnknownExpiredAndTooManyCookiesAreRefused) {
+TEST(MatchBoard, EachAddressHoldsItsShareAndUnpostedCookiesGoWithinSeconds) {
     Board b;
     EXPECT_FALSE(b.board.postMode("nosuchcookie1", "challenge", 1, "10.0.0.1"));
     EXPECT_FALSE(b.board.poll("nosuchcookie1"));
-    const std::string idle = b.waiting("challenge", 1, "10.0.0.1");
-    b.now += MatchBoard::IDLE_LIMIT + std::chrono::seconds(1);
-    EXPECT_FALSE(b.board.poll(idle));
-    for (size_t i = 0; i < MatchBoard::COOKIE_LIMIT; ++i)
-        ASSERT_FALSE(b.board.newCookie().empty());
-    EXPECT_TRUE(b.board.newCookie().empty());
-    b.now += MatchBoard::IDLE_LIMIT + std::chrono::seconds(1);
-    EXPECT_FALSE(b.board.newCookie().empty());
+    std::vector<std::string> cookies;
+    for (size_t i = 0; i < MatchBoard::ADDRESS_LIMIT; ++i)
+        cookies.push_back(b.board.newCookie("10.0.0.1"));
+    EXPECT_TRUE(b.board.newCookie("10.0.0.1").empty()) << "over its share";
+    EXPECT_FALSE(b.board.newCookie("10.0.0.2").empty()) << "another address has room";
+    ASSERT_TRUE(b.board.postMode(cookies[0], "challenge", 1, "10.0.0.1"));
+    EXPECT_FALSE(b.board.poll(cookies[1])) << "a cookie that posted no mode cannot poll";
+    b.now += MatchBoard::COOKIE_TIME + seconds(1);
+    EXPECT_FALSE(b.board.postMode(cookies[1], "challenge", 1, "10.0.0.1")) << "gone";
+    EXPECT_TRUE(b.board.poll(cookies[0])) << "a player stays";
+    for (size_t i = 1; i < MatchBoard::ADDRESS_LIMIT; ++i)
+        ASSERT_FALSE(b.board.newCookie("10.0.0.1").empty());
+    EXPECT_TRUE(b.board.newCookie("10.0.0.1").empty()) << "the player counts in the share";
+    b.now += MatchBoard::IDLE_LIMIT + seconds(1);
+    EXPECT_FALSE(b.board.poll(cookies[0])) << "silent for a minute";
+
+    for (size_t i = 0; i < MatchBoard::BOARD_LIMIT; ++i)
+        ASSERT_FALSE(
+            b.board.newCookie("10.1." + std::to_string(i / MatchBoard::ADDRESS_LIMIT)).empty());
+    EXPECT_TRUE(b.board.newCookie("10.2.0.1").empty()) << "the board is full";
 }

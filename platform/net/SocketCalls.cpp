@@ -32,6 +32,16 @@ Address fromSystem(const sockaddr_in& address) {
     return Address{address.sin_addr.s_addr, address.sin_port};
 }
 
+// The address of one end of a connection (getsockname or getpeername).
+int endAddress(int fd, int (*call)(int, sockaddr*, socklen_t*), Address& out) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    int status = call(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    if (status == 0)
+        out = fromSystem(address);
+    return result(status);
+}
+
 int systemOption(Option option) {
     switch (option) {
     case Option::ReuseAddress:
@@ -52,6 +62,8 @@ int systemOption(Option option) {
         return TCP_KEEPINTVL;
     case Option::KeepCount:
         return TCP_KEEPCNT;
+    case Option::DeferAccept:
+        return TCP_DEFER_ACCEPT;
     }
     return -1;
 }
@@ -81,12 +93,11 @@ int listen(int fd, int backlog) {
 }
 
 int localAddress(int fd, Address& local) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    int status = ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    if (status == 0)
-        local = fromSystem(address);
-    return result(status);
+    return endAddress(fd, ::getsockname, local);
+}
+
+int peerAddress(int fd, Address& peer) {
+    return endAddress(fd, ::getpeername, peer);
 }
 
 int accept(int fd, Address& peer) {

@@ -26,6 +26,7 @@ enum class Option {
     KeepIdle,     // seconds
     KeepInterval, // seconds
     KeepCount,
+    DeferAccept, // seconds a listening socket holds back connections that sent nothing
 };
 
 // A non-blocking socket that is not inherited by programs started later.
@@ -34,6 +35,7 @@ int close(int fd);
 int bind(int fd, Address local);
 int listen(int fd, int backlog);
 int localAddress(int fd, Address& local);
+int peerAddress(int fd, Address& peer);
 // The new connection is non-blocking.
 int accept(int fd, Address& peer);
 // -EINPROGRESS while the connection is being made.

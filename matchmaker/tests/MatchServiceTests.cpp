@@ -1,0 +1,162 @@
+// The program matchmaker over loopback, played by clients that send the game's requests
+// and by abusive ones.
+#include "matchmaker/MatchBoard.h"
+#include "matchmaker/tests/LoopbackPlayer.h"
+#include "matchmaker/tests/ServiceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const uint32_t FIRST = LoopbackPlayer::address(127, 0, 0, 1);
+const uint32_t SECOND = LoopbackPlayer::address(127, 0, 0, 2);
+
+struct Pairing {
+    std::string host, guest;   // the bodies of their match replies
+    Clock::duration slowest{}; // the longest any exchange took
+};
+
+// Two players from one address: cookies, Challenge grade 6, then each polls in turn until
+// both have heard of their match. Stops at the first reply the game would not take (it must
+// be HTTP/1.0 200), leaving the match bodies empty.
+Pairing pairUp(uint16_t port, uint32_t from) {
+    Pairing pairing;
+    LoopbackPlayer players[2] = {{from, port}, {from, port}};
+    std::string* heard[2] = {&pairing.host, &pairing.guest};
+    std::string body;
+    auto exchange = [&](auto send) {
+        const Clock::time_point start = Clock::now();
+        const std::string reply = send();
+        pairing.slowest = std::max(pairing.slowest, Clock::now() - start);
+        body = LoopbackPlayer::body(reply);
+        return reply.rfind("HTTP/1.0 200 ", 0) == 0;
+    };
+    for (LoopbackPlayer& player : players)
+        if (!exchange([&] { return player.askCookie(); }) ||
+            !exchange([&] { return player.postMode("challenge", 6); }))
+            return pairing;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    while ((heard[0]->empty() || heard[1]->empty()) && Clock::now() < deadline)
+        for (int i = 0; i < 2; ++i) {
+            if (!heard[i]->empty())
+                continue;
+            if (!exchange([&] { return players[i].poll(); }))
+                return pairing;
+            if (body.rfind("match=1", 0) == 0)
+                *heard[i] = body;
+        }
+    return pairing;
+}
+
+// Sends head, then piece after piece up to 100 MB: the bytes sent until the service
+// refused (closed or reset the connection), or -1 when it did not.
+long long flood(uint16_t port, const std::string& head, const std::string& piece) {
+    const int fd = LoopbackPlayer(FIRST, port).connect();
+    if (fd < 0)
+        return -1;
+    long long sent = 0;
+    std::string bytes = head;
+    for (size_t at = 0; sent < 100'000'000;) {
+        const int count =
+            SocketCalls::send(fd, bytes.data() + at, static_cast<int>(bytes.size() - at));
+        if (count == -EAGAIN) {
+            if (SocketCalls::waitFor(fd, true, -1, LoopbackPlayer::WAIT_MS) <= 0) {
+                sent = -1; // neither reading nor refusing
+                break;
+            }
+            continue;
+        }
+        if (count < 0)
+            break;
+        sent += count;
+        at += static_cast<size_t>(count);
+        if (at == bytes.size())
+            bytes = piece, at = 0;
+    }
+    SocketCalls::close(fd);
+    return sent >= 100'000'000 ? -1 : sent;
+}
+
+} // namespace
+
+TEST(MatchService, OneAddressAskingForCookiesLeavesRoomForOthers) {
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    LoopbackPlayer greedy(FIRST, service.port());
+    size_t granted = 0, refused = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int status = LoopbackPlayer::status(greedy.askCookie());
+        granted += status == 200;
+        refused += status == 503;
+    }
+    EXPECT_EQ(granted, MatchBoard::ADDRESS_LIMIT);
+    EXPECT_EQ(refused, 1000 - MatchBoard::ADDRESS_LIMIT);
+    const Pairing pairing = pairUp(service.port(), SECOND);
+    EXPECT_EQ(pairing.host, "match=1&gameboss=1&grade=6&server=127.0.0.2\n");
+    EXPECT_EQ(pairing.guest, "match=1&gameboss=0&grade=6&server=127.0.0.2\n");
+}
+
+// 300 connections that sent nothing and 300 that sent the start of a request and then
+// nothing more, all held open while two players pair.
+TEST(MatchService, IdleAndSlowConnectionsDoNotHoldUpPlayers) {
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    std::vector<int> held;
+    for (int i = 0; i < 600; ++i) {
+        held.push_back(LoopbackPlayer(FIRST, service.port()).connect());
+        ASSERT_GE(held.back(), 0);
+        if (i % 2) {
+            ASSERT_EQ(SocketCalls::send(held.back(), "GET /cgi-zvm/", 13), 13);
+        }
+    }
+    const Pairing pairing = pairUp(service.port(), SECOND);
+    EXPECT_FALSE(pairing.host.empty());
+    EXPECT_FALSE(pairing.guest.empty());
+    EXPECT_LT(pairing.slowest, std::chrono::seconds(1));
+    for (int fd : held)
+        SocketCalls::close(fd);
+}
+
+TEST(MatchService, LongRequestsAreRefusedAsSoonAsTheyPassTheBound) {
+    const std::string filler(65536, 'a');
+    const std::string poll = "POST /cgi-zvm/cookie_client.pl HTTP/1.1\r\n";
+    const struct {
+        const char* what;
+        std::string head, piece;
+    } requests[] = {
+        {"a chunked body", poll + "Transfer-Encoding: chunked\r\n\r\n",
+         "10000\r\n" + filler + "\r\n"},
+        {"a body of a declared length", poll + "Content-Length: 100000000\r\n\r\n", filler},
+        {"a body up to the close", poll + "\r\n", filler},
+        {"endless headers", poll, "X-Filler: " + filler.substr(0, 1000) + "\r\n"},
+        {"a chunked body of another method",
+         "PUT /cgi-zvm/cookie_client.pl HTTP/1.1\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n",
+         "10000\r\n" + filler + "\r\n"},
+    };
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    for (const auto& request : requests) {
+        const long long sent = flood(service.port(), request.head, request.piece);
+        EXPECT_GE(sent, 0) << request.what << ": not refused";
+        EXPECT_LT(sent, 20'000'000) << request.what << ": refused late";
+    }
+    EXPECT_LT(service.residentKilobytes(), 20 * 1024);
+    LoopbackPlayer player(SECOND, service.port());
+    EXPECT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
+}
+
+TEST(MatchService, ASecondServiceOnAPortInUseExitsWithAnError) {
+    ServiceProcess first;
+    ASSERT_NE(first.port(), 0);
+    ServiceProcess second(first.port());
+    EXPECT_EQ(second.port(), 0);
+    EXPECT_GT(second.exitStatus(5), 0);
+    EXPECT_NE(second.errorOutput().find("cannot listen"), std::string::npos);
+    LoopbackPlayer player(SECOND, first.port());
+    EXPECT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
+}
