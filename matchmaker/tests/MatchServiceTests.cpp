@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,7 +102,8 @@ TEST(MatchService, OneAddressAskingForCookiesLeavesRoomForOthers) {
 }
 
 // 300 connections that sent nothing and 300 that sent the start of a request and then
-// nothing more, all held open while two players pair.
+// nothing more, all held open while two players pair (once the service has taken the slow
+// ones, each by a worker of its own).
 TEST(MatchService, IdleAndSlowConnectionsDoNotHoldUpPlayers) {
     ServiceProcess service;
     ASSERT_NE(service.port(), 0);
@@ -113,6 +115,9 @@ TEST(MatchService, IdleAndSlowConnectionsDoNotHoldUpPlayers) {
             ASSERT_EQ(SocketCalls::send(held.back(), "GET /cgi-zvm/", 13), 13);
         }
     }
+    const Clock::time_point taken = Clock::now() + std::chrono::seconds(5);
+    while (service.threads() < 300 && Clock::now() < taken)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const Pairing pairing = pairUp(service.port(), SECOND);
     EXPECT_FALSE(pairing.host.empty());
     EXPECT_FALSE(pairing.guest.empty());

@@ -57,12 +57,13 @@ std::string ServiceProcess::readLine(int fd, int milliseconds) {
     return line;
 }
 
-long ServiceProcess::residentKilobytes() const {
+// A number from the process's status in /proc.
+long ServiceProcess::status(const std::string& key) const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string key; status >> key;) {
-        long kilobytes = -1;
-        if (key == "VmRSS:" && status >> kilobytes)
-            return kilobytes;
+    for (std::string word; status >> word;) {
+        long value = -1;
+        if (word == key && status >> value)
+            return value;
     }
     return -1;
 }

@@ -14,13 +14,16 @@ class ServiceProcess {
     // The port the program said it listens on, or 0.
     uint16_t port() const { return port_; }
     // Its resident size in kilobytes, or -1.
-    long residentKilobytes() const;
+    long residentKilobytes() const { return status("VmRSS:"); }
+    // How many threads it runs, or -1.
+    long threads() const { return status("Threads:"); }
     // Its exit status once it has ended (within seconds), or -1.
     int exitStatus(int seconds);
     // What it wrote to standard error (once it has ended).
     std::string errorOutput();
 
   private:
+    long status(const std::string& key) const;
     std::string readLine(int fd, int milliseconds);
 
     pid_t pid_ = -1;
