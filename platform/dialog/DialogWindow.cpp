@@ -1,5 +1,6 @@
 #include "platform/dialog/DialogWindow.h"
 
+#include "platform/dialog/CodePageValidator.h"
 #include "platform/dialog/DeviceContext.h"
 #include "platform/dialog/GdiHandles.h"
 #include "platform/dialog/WidgetText.h"
@@ -155,9 +156,12 @@ void DialogWindow::addControl(const DialogControl &control, const DialogUnits &u
             widget = label;
         }
         break;
-    case DialogControlKind::Edit:
-        widget = new QLineEdit(widgetText(control.text), this);
+    case DialogControlKind::Edit: {
+        auto *edit = new QLineEdit(widgetText(control.text), this);
+        CodePageValidator::install(*edit);
+        widget = edit;
         break;
+    }
     case DialogControlKind::ComboBox: {
         auto *list = new QComboBox(this);
         list->setProperty("sorted", (control.style & CBS_SORT) != 0);

@@ -127,13 +127,16 @@ std::string Mbcs::toUtf8(std::string_view text)
     return result.toStdString();
 }
 
-std::string Mbcs::fromUtf8(std::string_view utf8, long maxBytes)
+namespace {
+
+// Hands each character of the text to take, encoded in the code page, or
+// empty when the code page lacks it; take answers false to stop.
+template <typename Take> void encodeEach(std::string_view utf8, Take take)
 {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    std::string result;
-    iconv_t converter = iconv_open(iconvName(codePage()).c_str(), "UTF-32LE");
+    iconv_t converter = iconv_open(Mbcs::iconvName(Mbcs::codePage()).c_str(), "UTF-32LE");
     if (converter == reinterpret_cast<iconv_t>(-1))
-        return result;
+        return;
     for (char32_t c : text.toUcs4()) {
         char in[4];
         for (int n = 0; n < 4; ++n)
@@ -143,17 +146,43 @@ std::string Mbcs::fromUtf8(std::string_view utf8, long maxBytes)
         std::size_t inLeft = sizeof(in);
         char *outPointer = out;
         std::size_t outLeft = sizeof(out);
-        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) {
+        std::string_view encoded;
+        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1))
             iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            continue;
-        }
-        std::size_t written = sizeof(out) - outLeft;
-        if (maxBytes >= 0 && result.size() + written > static_cast<std::size_t>(maxBytes))
+        else
+            encoded = std::string_view(out, sizeof(out) - outLeft);
+        if (!take(encoded))
             break;
-        result.append(out, written);
     }
     iconv_close(converter);
+}
+
+} // namespace
+
+std::string Mbcs::fromUtf8(std::string_view utf8, long maxBytes)
+{
+    std::string result;
+    encodeEach(utf8, [&](std::string_view encoded) {
+        if (maxBytes >= 0 && result.size() + encoded.size() > static_cast<std::size_t>(maxBytes))
+            return false;
+        result.append(encoded);
+        return true;
+    });
     return result;
+}
+
+std::optional<std::size_t> Mbcs::encodedSize(std::string_view utf8)
+{
+    std::size_t size = 0;
+    bool held = true;
+    encodeEach(utf8, [&](std::string_view encoded) {
+        held = !encoded.empty();
+        size += encoded.size();
+        return held;
+    });
+    if (!held)
+        return std::nullopt;
+    return size;
 }
 
 std::string Mbcs::iconvName(unsigned codePage)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,9 @@ public:
     // What the code page cannot represent is dropped; the result holds at most
     // maxBytes bytes (no limit when negative) and never ends inside a character.
     static std::string fromUtf8(std::string_view utf8, long maxBytes = -1);
+    // The bytes the text takes in the code page; nothing when the code page
+    // lacks one of its characters.
+    static std::optional<std::size_t> encodedSize(std::string_view utf8);
 
     // The iconv name of a Windows code page.
     static std::string iconvName(unsigned codePage);

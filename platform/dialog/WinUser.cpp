@@ -1,5 +1,6 @@
 #include "platform/dialog/WinUser.h"
 
+#include "platform/dialog/CodePageValidator.h"
 #include "platform/dialog/DeviceContext.h"
 #include "platform/dialog/DialogWindow.h"
 #include "platform/dialog/GdiHandles.h"
@@ -146,8 +147,10 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return CB_ERR; // a list that has gone has no entries and no choice
     if (auto *list = qobject_cast<QComboBox *>(widget))
         return comboMessage(*list, message, wParam, lParam);
-    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && message == EM_LIMITTEXT)
-        edit->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(wParam));
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    CodePageValidator *validator = edit ? CodePageValidator::of(*edit) : nullptr;
+    if (validator && message == EM_LIMITTEXT)
+        validator->setLimit(wParam == 0 ? CodePageValidator::DEFAULT_LIMIT : static_cast<std::size_t>(wParam));
     return 0;
 }
 
@@ -414,8 +417,11 @@ BOOL SetWindowTextA(HWND window, LPCSTR text)
         button->setText(shown);
     else if (auto *label = qobject_cast<QLabel *>(widget))
         label->setText(shown);
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        if (CodePageValidator *validator = CodePageValidator::of(*edit))
+            validator->settingText(shown);
         edit->setText(shown);
+    }
     else if (auto *group = qobject_cast<QGroupBox *>(widget))
         group->setTitle(shown);
     else if (auto *list = qobject_cast<QComboBox *>(widget))

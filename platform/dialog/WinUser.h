@@ -182,7 +182,9 @@ constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr UINT CB_GETITEMDATA = 0x0150;
 constexpr UINT CB_SETITEMDATA = 0x0151;
 constexpr LRESULT CB_ERR = -1;
-// Limits the characters an edit takes (wParam; 0 for no limit).
+// Limits the bytes (in the code page in force) that the user may enter in an
+// edit (wParam; 0 for the default, 32767); the edit takes no character the
+// code page lacks.
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 
 // The combo-box and edit messages above, to the control; 0 for any other,

@@ -160,6 +160,8 @@ HWND CDataExchange::DialogWindow() const {
 void DDX_Text(CDataExchange* exchange, int id, CString& value, int maxBytes) {
     HWND control = exchange->PrepareCtrl(id);
     if (!exchange->m_bSaveAndValidate) {
+        if (maxBytes >= 0)
+            SendMessageA(control, EM_LIMITTEXT, static_cast<WPARAM>(maxBytes), 0);
         SetWindowTextA(control, value);
         return;
     }

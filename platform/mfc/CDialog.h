@@ -86,8 +86,9 @@ class CDataExchange {
     const bool m_bSaveAndValidate;
 };
 
-// The text of an entry field; maxBytes limits what is taken from it (in
-// bytes, never splitting a character; no limit when negative).
+// The text of an entry field; maxBytes (no limit when negative) limits what
+// the user may type into it and what is taken from it, in bytes, never
+// splitting a character.
 void DDX_Text(CDataExchange* exchange, int id, CString& value, int maxBytes = -1);
 // A check box's state: 0 or 1.
 void DDX_Check(CDataExchange* exchange, int id, int& value);

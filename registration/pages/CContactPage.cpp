@@ -96,7 +96,6 @@ void CContactPage::DoDataExchange(CDataExchange* exchange) {
         GetWindowRect(jobTitleEdit_.m_hWnd, &title);
         SetWindowPos(jobTitleEdit_.m_hWnd, nullptr, 0, 0, company.right - title.left,
                      title.bottom - title.top, SWP_NOMOVE | SWP_NOZORDER);
-        jobTitleEdit_.SendMessage(EM_LIMITTEXT, 60);
     }
 }
 

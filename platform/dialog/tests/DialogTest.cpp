@@ -1,4 +1,5 @@
 #include "platform/dialog/DialogUnits.h"
+#include "platform/dialog/Mbcs.h"
 #include "platform/dialog/QtApplication.h"
 #include "platform/dialog/ResourceModule.h"
 #include "platform/dialog/WinGdi.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -305,6 +307,77 @@ TEST_F(DialogBoxTest, ActivationAsksForThePaletteAndHandlesEndWithTheDialog)
     EXPECT_FALSE(GetClientRect(ended, &rect));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_FALSE(EndDialog(ended, 0));
+}
+
+// Types the text into the widget as keys do, one character at a time.
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+TEST(DialogEdit, TakesWhatTheCodePageHoldsUpToItsLimitInBytes)
+{
+    QtApplication::ensure();
+    ResourceModule module;
+    DialogTemplate dialog{"Edit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 120, 30, {}};
+    dialog.controls.push_back({DialogControlKind::Edit, 10, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 12});
+    module.addDialog(dialogId, dialog);
+    struct Case {
+        const char *what;
+        unsigned codePage;
+        WPARAM limit; // 0: the default
+        const char *typed, *pasted, *shown; // UTF-8
+    };
+    const Case cases[] = {
+        {"Cyrillic and kanji in Windows-1252", 1252, 0, "A\u0418b\u672Cc\u20AC", "", "Abc\u20AC"},
+        {"a paste with a missing character", 1252, 0, "x", "y\u672C", "x"},
+        {"one past the limit", 1252, 5, "abcdef", "", "abcde"},
+        {"a paste past the limit", 1252, 5, "abc", "def", "abc"},
+        {"double-byte characters count twice", 932, 5, "a\u3042\u3044\u3046", "", "a\u3042\u3044"},
+        {"what 932 lacks", 932, 0, "\u672C\uD55C\u00E9", "", "\u672C"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        unsigned saved = Mbcs::codePage();
+        Mbcs::setCodePage(c.codePage);
+        HWND window = CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, nullptr, 0);
+        HWND edit = GetDlgItem(window, 10);
+        auto *line = qobject_cast<QLineEdit *>(WindowHandles::widget(edit));
+        ASSERT_NE(line, nullptr);
+        if (c.limit != 0)
+            SendMessageA(edit, EM_LIMITTEXT, c.limit, 0);
+        typeInto(line, QString::fromUtf8(c.typed));
+        line->insert(QString::fromUtf8(c.pasted));
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.shown));
+        char read[64];
+        GetWindowTextA(edit, read, sizeof read);
+        EXPECT_EQ(Mbcs::toUtf8(read), c.shown); // what is read is what is shown
+        DestroyWindow(window);
+        Mbcs::setCodePage(saved);
+    }
+}
+
+TEST(DialogEdit, ProgramsTextOverTheLimitStaysAndMayBeShortened)
+{
+    QtApplication::ensure();
+    ResourceModule module;
+    DialogTemplate dialog{"Edit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 120, 30, {}};
+    dialog.controls.push_back({DialogControlKind::Edit, 10, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 12});
+    module.addDialog(dialogId, dialog);
+    HWND window = CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, nullptr, 0);
+    HWND edit = GetDlgItem(window, 10);
+    auto *line = qobject_cast<QLineEdit *>(WindowHandles::widget(edit));
+    SendMessageA(edit, EM_LIMITTEXT, 3, 0);
+    SetWindowTextA(edit, "abcdef");
+    typeInto(line, "g");
+    EXPECT_EQ(line->text(), "abcdef");
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(line, &backspace);
+    EXPECT_EQ(line->text(), "abcde");
+    DestroyWindow(window);
 }
 
 TEST(SystemMetrics, ScreenSizeIsThePrimaryScreens)

@@ -76,16 +76,20 @@ class CDialogTest : public ::testing::Test {
 
 TEST_F(CDialogTest, ExchangesDataAndFocusesAFailingField) {
     NameDialog dialog;
-    QString shown;
+    QString shown, typed;
     bool checked = false;
     clickWhenShown("OK", [&](QWidget& window) {
         auto* edit = window.findChild<QLineEdit*>();
         shown = edit->text();
+        edit->end(false);
+        edit->insert("ie"); // the field takes 4 bytes
+        typed = edit->text();
         checked = IsDlgButtonChecked(WindowHandles::handleOf(&window), 11) == BST_CHECKED;
         edit->setText(QString::fromUtf8("Bartholomew"));
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(shown, "Ann");
+    EXPECT_EQ(typed, "Ann");
     EXPECT_TRUE(checked);
     EXPECT_EQ(dialog.name.str(), "Bart"); // at most 4 bytes
     EXPECT_EQ(dialog.remind, 1);

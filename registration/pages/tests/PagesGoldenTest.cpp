@@ -1,8 +1,7 @@
 #include "registration/app/tests/RegTestSupport.h"
+#include "registration/pages/tests/ShippedLanguage.h"
 #include "registration/pages/tests/WizardScript.h"
 
-#include "platform/dialog/Mbcs.h"
-#include "platform/dialog/ResourceFile.h"
 #include "platform/dialog/tests/GoldenImage.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
@@ -18,35 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace {
-
-// A shipped language, current with its resources and code page.
-class Language {
-  public:
-    Language(CRegLanguage* language, const char* file, unsigned codePage) {
-        SetCurrentLanguage(language);
-        if (file != nullptr) {
-            std::optional<ResourceFileContents> contents =
-                ResourceFile::readFile(std::string(ZV_PROGRAM_DIR) + "/" + file);
-            EXPECT_TRUE(contents.has_value()) << file;
-            if (contents) {
-                ResourceFile::addTo(module_, *contents);
-                AfxSetResourceHandle(module_.instance());
-            }
-        }
-        Mbcs::setCodePage(codePage);
-    }
-    ~Language() {
-        AfxSetResourceHandle(RegOwnResources().instance());
-        Mbcs::setCodePage(1252);
-        SetCurrentLanguage(new CRegLanguageEnglish);
-    }
-
-  private:
-    ResourceModule module_;
-};
 
 QImage shotOf(HWND dialog) {
     QApplication::processEvents();
@@ -138,7 +109,7 @@ TEST_F(Golden, SplashAboutContactAndSurveyPages) {
 }
 
 TEST_F(Golden, ContactPageInFrenchWithACanadianAddress) {
-    Language french(new CRegLanguageFrench, "PRZNVFRA.res", 1252);
+    ShippedLanguage french(new CRegLanguageFrench, "PRZNVFRA.res", 1252);
     shootContactPage("contact-fra", [](HWND page) {
         choose(page, 1043, "Canada");
         choose(page, 1150, "Qu");
@@ -153,7 +124,7 @@ TEST_F(Golden, ContactPageInFrenchWithACanadianAddress) {
 }
 
 TEST_F(Golden, ContactPageInJapaneseWithFreeTextTitles) {
-    Language japanese(new CRegLanguageJapanese, "PRZNVJPN.res", 932);
+    ShippedLanguage japanese(new CRegLanguageJapanese, "PRZNVJPN.res", 932);
     shootContactPage("contact-jpn", [](HWND page) {
         char kind[16];
         GetClassNameA(GetDlgItem(page, 1042), kind, sizeof kind);

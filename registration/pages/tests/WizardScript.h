@@ -91,6 +91,15 @@ inline void type(HWND dialog, int id, const char* text) {
     SetWindowTextA(GetDlgItem(dialog, id), text);
 }
 
+// The user types the text (UTF-8) into the control, key by key.
+inline void typeKeys(HWND dialog, int id, const char* utf8) {
+    QWidget* control = controlOf(dialog, id);
+    for (QChar c : QString::fromUtf8(utf8)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(control, &press);
+    }
+}
+
 inline std::string textOf(HWND dialog, int id) {
     char text[4096];
     int length = GetWindowTextA(GetDlgItem(dialog, id), text, sizeof text);

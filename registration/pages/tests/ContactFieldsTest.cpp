@@ -1,0 +1,150 @@
+#include "registration/app/tests/RegTestSupport.h"
+#include "registration/pages/tests/ShippedLanguage.h"
+#include "registration/pages/tests/WizardScript.h"
+
+#include "registration/app/RegOptions.h"
+#include "registration/pages/WizardPages.h"
+#include "registration/posting/CSysInfoRecord.h"
+#include "registration/record/CRegRecord.h"
+#include "registration/record/CSurveyRecord.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs the contact page in the language with the country chosen, then
+// leaves the wizard.
+class ContactFields : public ::testing::Test {
+  protected:
+    ContactFields() {
+        saved_ = GetRegOptions();
+        GetRegOptions().splashdelay = "0";
+    }
+    ~ContactFields() override {
+        GetRegOptions() = saved_;
+        ReleaseRegRecord();
+        ReleaseSurveyRecord();
+        ReleaseSysInfoRecord();
+    }
+    void onContactPage(const char* country, std::function<void(HWND)> check) {
+        WizardScript script;
+        script
+            .on(1026,
+                [&](HWND page) {
+                    choose(page, 1043, country);
+                    check(page);
+                    click(page, 1048);
+                })
+            .on(1158, [](HWND exit) {
+                CheckDlgButton(exit, 1148, BST_UNCHECKED);
+                click(exit, 1158);
+            });
+        pages_.RunSplash();
+        EXPECT_TRUE(script.finished());
+    }
+
+    RegSandbox sandbox_;
+    ScriptedBoxes boxes_;
+    WizardPages pages_;
+    RegOptions saved_;
+};
+
+struct Limit {
+    int field;
+    std::size_t bytes;
+};
+
+// Every entry field of the page takes its limit and not one character more.
+void expectLimits(HWND page, std::vector<Limit> limits) {
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(limit.field);
+        type(page, limit.field, "");
+        typeKeys(page, limit.field, std::string(limit.bytes + 1, 'a').c_str());
+        EXPECT_EQ(textOf(page, limit.field), std::string(limit.bytes, 'a'));
+        auto* edit = qobject_cast<QLineEdit*>(controlOf(page, limit.field));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().size(), static_cast<qsizetype>(limit.bytes)); // what it shows
+    }
+}
+
+const std::vector<Limit> contactLimits = {
+    {1009, 30}, {1008, 1},  {1010, 30}, {1020, 60}, {1019, 50}, {1018, 50},
+    {1017, 50}, {1016, 40}, {1014, 10}, {1013, 20}, {1012, 5},  {1011, 60},
+};
+
+} // namespace
+
+TEST_F(ContactFields, TakeTheirLimitsInEnglishForTheUnitedStates) {
+    onContactPage("United States", [](HWND page) { expectLimits(page, contactLimits); });
+}
+
+TEST_F(ContactFields, TakeTheirLimitsInFrenchForCanada) {
+    ShippedLanguage french(new CRegLanguageFrench, "PRZNVFRA.res", 1252);
+    onContactPage("Canada", [](HWND page) { expectLimits(page, contactLimits); });
+}
+
+TEST_F(ContactFields, TakeTheirLimitsInBytesInJapaneseForJapan) {
+    ShippedLanguage japanese(new CRegLanguageJapanese, "PRZNVJPN.res", 932);
+    onContactPage("\x93\xFA\x96\x7B", [](HWND page) {
+        std::vector<Limit> limits = contactLimits;
+        limits.push_back({1042, 50}); // the free-text titles
+        limits.push_back({1041, 50});
+        expectLimits(page, limits);
+        // A double-byte character takes two bytes of the 30.
+        type(page, 1010, "");
+        typeKeys(page, 1010,
+                 "\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042"
+                 "\u3042\u3042\u3042\u3042\u3042\u3042");
+        EXPECT_EQ(textOf(page, 1010).size(), 30u);
+    });
+}
+
+namespace {
+
+struct Typed {
+    int field;
+    const char* keys;  // UTF-8
+    const char* taken; // in the form's code page
+};
+
+// Each field takes of the keys what the form's code page holds; a field
+// that refused everything looks as it did before.
+void expectTaken(HWND page, const std::vector<Typed>& typed) {
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.keys);
+        type(page, t.field, "");
+        QWidget* edit = controlOf(page, t.field);
+        QImage before = edit->grab().toImage();
+        typeKeys(page, t.field, t.keys);
+        EXPECT_EQ(textOf(page, t.field), t.taken);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(edit)->text().toStdString(), Mbcs::toUtf8(t.taken));
+        if (*t.taken == 0) {
+            EXPECT_EQ(edit->grab().toImage(), before);
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ContactFields, RefuseWhatTheEnglishFormsCodePageLacks) {
+    onContactPage("United States", [](HWND page) {
+        expectTaken(page, {{1010, "Иванова", ""},
+                           {1020, "本", ""},
+                           {1016, "日本", ""},
+                           {1010, "Müller", "M\xFCller"},
+                           {1016, "Köln 本", "K\xF6ln "}});
+    });
+}
+
+TEST_F(ContactFields, RefuseWhatTheJapaneseFormsCodePageLacks) {
+    ShippedLanguage japanese(new CRegLanguageJapanese, "PRZNVJPN.res", 932);
+    onContactPage("\x93\xFA\x96\x7B", [](HWND page) {
+        expectTaken(page, {{1016, "한국", ""}, {1016, "東京é", "\x93\x8C\x8B\x9E"}});
+    });
+}
