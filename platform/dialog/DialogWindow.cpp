@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,7 +94,7 @@ bool userMovedFocus(const QEvent &event)
 } // namespace
 
 DialogWindow::DialogWindow(const DialogTemplate &dialog, DLGPROC procedure, LPARAM param, QWidget *owner)
-    : QDialog(owner), procedure_(procedure), param_(param)
+    : QDialog(owner), procedure_(procedure), param_(param), hasSystemMenu_((dialog.style & WS_SYSMENU) != 0)
 {
     setWindowFlags(flagsForStyle(dialog.style));
     setWindowTitle(widgetText(dialog.caption));
@@ -242,6 +244,9 @@ bool DialogWindow::pretranslate(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (message == 0 || widget == nullptr || widget->window() != this)
         return false;
+    // A right click with a system menu to offer opens it, as one on a title bar would.
+    if (message == WM_RBUTTONDOWN && !systemMenu_.empty())
+        return false;
     // Input that travels on from a control to the dialog is offered once, to
     // the widget that got it first.
     QWidget *first = this;
@@ -256,6 +261,30 @@ bool DialogWindow::pretranslate(QObject *watched, QEvent *event)
         return false;
     MSG input{WindowHandles::handleOf(widget), message, wParam, 0, 0, {0, 0}};
     return send(WM_DIALOG_PRETRANSLATE, 0, reinterpret_cast<LPARAM>(&input)) != FALSE;
+}
+
+void DialogWindow::appendToSystemMenu(UINT flags, UINT_PTR id, const char *text)
+{
+    systemMenu_.push_back({flags, id, widgetText(text ? text : "")});
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (systemMenu_.empty()) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    std::map<QAction *, UINT_PTR> commands;
+    for (const MenuItem &item : systemMenu_) {
+        if (item.flags & MF_SEPARATOR)
+            menu.addSeparator();
+        else
+            commands[menu.addAction(item.text)] = item.id;
+    }
+    QAction *chosen = menu.exec(event->globalPos());
+    if (auto found = commands.find(chosen); found != commands.end())
+        send(WM_SYSCOMMAND, found->second, 0);
 }
 
 INT_PTR DialogWindow::run()

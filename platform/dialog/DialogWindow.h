@@ -3,8 +3,9 @@
 // messages: button clicks, the Escape key and the close box into WM_COMMAND,
 // the user leaving an edit into EN_KILLFOCUS and choosing a list entry into
 // CBN_SELCHANGE, painting into WM_PAINT, activation into WM_QUERYNEWPALETTE,
-// its timers into WM_TIMER, and offers input to WM_DIALOG_PRETRANSLATE
-// first. Main thread only; it owns its controls, its timers and the paint
+// its timers into WM_TIMER, the items of its system menu, offered as its
+// context menu, into WM_SYSCOMMAND, and offers input to
+// WM_DIALOG_PRETRANSLATE first. Main thread only; it owns its controls, its timers and the paint
 // context while it is being painted.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <QDialog>
 
 #include <map>
+#include <vector>
 
 class QPaintEvent;
 class QTimer;
@@ -49,12 +51,18 @@ public:
     void setTimer(UINT_PTR id, UINT interval);
     bool killTimer(UINT_PTR id);
 
+    // False for a dialog without a system menu.
+    bool hasSystemMenu() const { return hasSystemMenu_; }
+    void appendToSystemMenu(UINT flags, UINT_PTR id, const char *text);
+    void clearSystemMenu() { systemMenu_.clear(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void addControl(const DialogControl &control, const DialogUnits &units);
@@ -70,4 +78,11 @@ private:
     QPaintEvent *paintEvent_ = nullptr;
     HDC paintDc_ = nullptr;
     std::map<UINT_PTR, QTimer *> timers_;
+    struct MenuItem {
+        UINT flags;
+        UINT_PTR id;
+        QString text;
+    };
+    bool hasSystemMenu_;
+    std::vector<MenuItem> systemMenu_;
 };

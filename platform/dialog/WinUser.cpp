@@ -203,6 +203,27 @@ BOOL KillTimer(HWND dialog, UINT_PTR id)
     return window != nullptr && window->killTimer(id) ? TRUE : FALSE;
 }
 
+HMENU GetSystemMenu(HWND window, BOOL revert)
+{
+    DialogWindow *dialog = DialogWindow::fromHandle(window);
+    if (dialog == nullptr || !dialog->hasSystemMenu())
+        return nullptr;
+    if (revert) {
+        dialog->clearSystemMenu();
+        return nullptr;
+    }
+    return reinterpret_cast<HMENU>(window);
+}
+
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
+{
+    DialogWindow *dialog = DialogWindow::fromHandle(reinterpret_cast<HWND>(menu));
+    if (dialog == nullptr || !dialog->hasSystemMenu())
+        return FALSE;
+    dialog->appendToSystemMenu(flags, id, text);
+    return TRUE;
+}
+
 BOOL SetWindowFontWeight(HWND window, int weight)
 {
     QWidget *widget = windowOrError(window);

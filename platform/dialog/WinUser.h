@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+using HMENU = struct HMENU__ *;
+
 // A dialog procedure answers TRUE for a message it handled, FALSE otherwise;
 // WM_INITDIALOG answers TRUE to have the focus set to the control in wParam.
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -190,6 +192,17 @@ constexpr UINT EM_LIMITTEXT = 0x00C5;
 // The combo-box and edit messages above, to the control; 0 for any other,
 // CB_ERR when the window has gone.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The system menu of a dialog with WS_SYSMENU (NULL for others): the items
+// the program appends to it. The window manager owns the title bar, so the
+// dialog offers them as its context menu (a right click, which is then no
+// WM_RBUTTONDOWN of the dialog's); choosing one sends the dialog
+// WM_SYSCOMMAND with its id. revert TRUE removes the items and answers NULL.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_SEPARATOR = 0x0800;
+// Appends a text item (& marks its access key) or a separator to the menu.
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 
 // Ours: the control keeps its font family and size at this weight (400
 // normal, 700 bold).

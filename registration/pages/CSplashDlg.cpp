@@ -1,6 +1,7 @@
 #include "registration/pages/CSplashDlg.h"
 
 #include "platform/mfc/CWinApp.h"
+#include "registration/app/CRegException.h"
 #include "registration/app/RegBitmaps.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
@@ -60,10 +61,20 @@ BOOL CSplashDlg::OnInitDialog() {
     if (CWinApp* app = AfxGetApp())
         app->m_pMainWnd = m_hWnd;
     RealizeWizardPalette(m_hWnd);
+    AddAboutCommand();
     SetPageTitle(*this);
     SetPageIcon(*this);
     StartWait();
     return TRUE;
+}
+
+void CSplashDlg::AddAboutCommand() {
+    HMENU menu = GetSystemMenu(m_hWnd, FALSE);
+    CString about = LoadRegString(IDS_ABOUT);
+    if (menu == nullptr || about.IsEmpty())
+        return;
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, ABOUT_COMMAND, about);
 }
 
 void CSplashDlg::StartWait() {

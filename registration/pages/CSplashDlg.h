@@ -2,8 +2,8 @@
 // prepares the saved record and the product list (once per run), and after
 // splashdelay seconds, or at once on a key press or mouse click, hides and
 // runs the contact page inside its own run. Closing it asks whether to exit;
-// No starts the full wait again. The About command (16) opens the about box
-// 1122. One wait opens at most one contact page. User-interface thread only.
+// No starts the full wait again. The About command (16) of its system menu
+// opens the about box 1122. One wait opens at most one contact page. User-interface thread only.
 #pragma once
 
 #include "platform/mfc/CDialog.h"
@@ -27,6 +27,7 @@ class CSplashDlg : public CDialog {
     static void SetPlainParameters(std::vector<CString> parameters);
 
   private:
+    void AddAboutCommand();
     void StartWait();
     void OnTimer(UINT_PTR id);
     void Paint();

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -307,6 +309,61 @@ TEST_F(DialogBoxTest, ActivationAsksForThePaletteAndHandlesEndWithTheDialog)
     EXPECT_FALSE(GetClientRect(ended, &rect));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_FALSE(EndDialog(ended, 0));
+}
+
+TEST_F(DialogBoxTest, SystemMenuItemsAreTheContextMenuAndSendSystemCommands)
+{
+    QStringList offered;
+    bool pressOffered = false;
+    WPARAM command = 0;
+    run([&](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            HMENU menu = GetSystemMenu(dialog, FALSE);
+            EXPECT_NE(menu, nullptr);
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuA(menu, MF_STRING, 16, "&About \x93it\x94...");
+            onceShown(dialog, [&, dialog] {
+                QWidget *window = WindowHandles::widget(dialog);
+                QTimer::singleShot(0, [&] {
+                    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                    ASSERT_NE(menu, nullptr);
+                    for (QAction *action : menu->actions())
+                        if (action->isVisible() && !action->isSeparator())
+                            offered << action->text();
+                    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                    QApplication::sendEvent(menu, &down);
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(menu, &enter);
+                });
+                QPoint at(10, 10);
+                QMouseEvent press(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::RightButton,
+                                  Qt::RightButton, Qt::NoModifier);
+                QApplication::sendEvent(window, &press);
+                QContextMenuEvent context(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+                QApplication::sendEvent(window, &context);
+                EndDialog(dialog, 0);
+            });
+            return TRUE;
+        }
+        if (message == WM_DIALOG_PRETRANSLATE)
+            pressOffered |= reinterpret_cast<const MSG *>(lParam)->message == WM_RBUTTONDOWN;
+        if (message == WM_SYSCOMMAND)
+            command = wParam;
+        return FALSE;
+    });
+    EXPECT_EQ(offered, QStringList{QString::fromUtf8("&About \u201Cit\u201D...")});
+    EXPECT_EQ(command, 16u);
+    EXPECT_FALSE(pressOffered); // the right click was the menu's
+}
+
+TEST_F(DialogBoxTest, NoSystemMenuWithoutTheStyle)
+{
+    DialogTemplate plain = twoButtonDialog();
+    plain.style &= ~WS_SYSMENU;
+    module.addDialog(dialogId + 1, plain);
+    HWND window = CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId + 1), nullptr, nullptr, 0);
+    EXPECT_EQ(GetSystemMenu(window, FALSE), nullptr);
+    DestroyWindow(window);
 }
 
 // Types the text into the widget as keys do, one character at a time.

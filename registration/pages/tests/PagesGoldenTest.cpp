@@ -15,6 +15,9 @@
 #include "registration/record/CRegRecord.h"
 #include "registration/record/CSurveyRecord.h"
 
+#include <QMenu>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,7 +76,16 @@ TEST_F(Golden, SplashAboutContactAndSurveyPages) {
         .on(SPLASH,
             [](HWND splash) {
                 expectShot(splash, "splash-enu");
-                PostMessageA(splash, WM_SYSCOMMAND, CSplashDlg::ABOUT_COMMAND, 0);
+                // The about box is on the splash's context menu; a right
+                // click opens it (and is no skip).
+                QTimer::singleShot(0, [] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    ASSERT_NE(menu, nullptr);
+                    expectLooksLikeGolden(menu->grab().toImage(), ZV_GOLDEN_DIR, "about-menu-enu");
+                    QTest::keyClick(menu, Qt::Key_A); // its access key
+                });
+                QTest::mouseClick(WindowHandles::widget(splash)->windowHandle(), Qt::RightButton,
+                                  Qt::NoModifier, QPoint(40, 40));
             })
         .on(IDOK,
             [](HWND about) {
