@@ -2,12 +2,13 @@
 
 #include "platform/dialog/QtApplication.h"
 #include "platform/dialog/WidgetText.h"
+#include "platform/dialog/WindowHandles.h"
 #include "platform/kernel/MessageBoxHook.h"
+#include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/printers/CupsQueue.h"
 #include "platform/printers/PrintDialogHook.h"
 #include "platform/printers/PrinterList.h"
-#include "platform/dialog/WindowHandles.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -38,6 +39,23 @@ bool writeFile(const std::string& path, const QByteArray& bytes) {
     return static_cast<bool>(out.flush());
 }
 
+// The print dialog's texts from the current resources, English for those
+// they lack.
+PrintDialogTexts textsOfResources() {
+    PrintDialogTexts texts;
+    auto take = [](UINT id, std::string& text) {
+        CString loaded;
+        if (loaded.LoadString(id))
+            text = loaded.str();
+    };
+    take(AFX_IDS_PRINT_CAPTION, texts.printCaption);
+    take(AFX_IDS_PRINT_SETUP_CAPTION, texts.setupCaption);
+    take(AFX_IDS_PRINT_QUESTION, texts.printQuestion);
+    take(AFX_IDS_PRINT_SETUP_QUESTION, texts.setupQuestion);
+    take(AFX_IDS_PRINTER_LABEL, texts.printerLabel);
+    return texts;
+}
+
 } // namespace
 
 CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD, CWnd* parent)
@@ -49,13 +67,16 @@ int ChoosePrinter(HWND owner, const std::vector<std::string>& names) {
     for (const std::string& name : names)
         items << QString::fromStdString(name);
     bool ok = false;
-    QString chosen = QInputDialog::getItem(WindowHandles::widget(owner), "Print", "Printer:",
-                                           items, 0, false, &ok);
+    const PrintDialogTexts& texts = PrintDialogHook::texts();
+    QString chosen =
+        QInputDialog::getItem(WindowHandles::widget(owner), widgetText(texts.printCaption),
+                              widgetText(texts.printerLabel), items, 0, false, &ok);
     return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
 }
 
 INT_PTR CPrintDialog::DoModal() {
     chosen_ = false;
+    PrintDialogHook::setTexts(textsOfResources());
     const std::vector<std::string> names = printerNames();
     if (names.size() > 1) {
         const int at = ChoosePrinter(owner_, names);

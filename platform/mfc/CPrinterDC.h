@@ -1,6 +1,7 @@
 // MFC's print dialog and printer device context as the wizard prints: the
 // dialog picks a printer of the printing layer (a CUPS destination or the
-// file sink) through its print-dialog hook; the device context draws text
+// file sink) through its print-dialog hook, in the texts of the current
+// resources; the device context draws text
 // pages with QPainter into one PDF, sent as one job to that printer when the
 // document ends, and cancels the job when it is aborted. Device units are
 // dots of PRINT_DPI. User-interface thread only.

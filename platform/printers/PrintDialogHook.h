@@ -5,6 +5,18 @@
 
 #include "platform/kernel/WinTypes.h"
 
+#include <string>
+
+// What the standard print dialog says; "%s" stands for the printer's name.
+// A program in another language gives its own.
+struct PrintDialogTexts {
+    std::string printCaption = "Print";
+    std::string setupCaption = "Print Setup";
+    std::string printQuestion = "Print on %s?";
+    std::string setupQuestion = "Use the printer %s?";
+    std::string printerLabel = "Printer:";
+};
+
 class PrintDialogHook {
   public:
     virtual ~PrintDialogHook() = default;
@@ -15,4 +27,9 @@ class PrintDialogHook {
     // it replaces; null puts the message box back.
     static PrintDialogHook* install(PrintDialogHook* hook);
     static PrintDialogHook& current();
+
+    // The texts of the standard dialog. Set and read on the thread that
+    // shows the dialogs.
+    static void setTexts(PrintDialogTexts texts);
+    static const PrintDialogTexts& texts();
 };

@@ -1,5 +1,7 @@
 #include "registration/app/RegStrings.h"
 
+#include "platform/mfc/AfxResources.h"
+
 namespace {
 
 const StringTableEntry strings[] = {
@@ -497,6 +499,12 @@ const StringTableEntry strings[] = {
     {1600, "Select the response that best matches how/where you purchased this product."},
     {1601, "Why did you purchase this product?"},
     {1602, "What is the age range of the primary user?"},
+    // The print dialog's (the MFC layer's).
+    {AFX_IDS_PRINT_CAPTION, "Print"},
+    {AFX_IDS_PRINT_SETUP_CAPTION, "Print Setup"},
+    {AFX_IDS_PRINT_QUESTION, "Print on %s?"},
+    {AFX_IDS_PRINT_SETUP_QUESTION, "Use the printer %s?"},
+    {AFX_IDS_PRINTER_LABEL, "Printer:"},
 };
 
 } // namespace

@@ -44,6 +44,21 @@ bool reportBadField(CWnd& edit, bool digitsToo) {
     return bad;
 }
 
+// The strings first to last.
+std::vector<int> stringIds(int first, int last) {
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+// Selects the entry a saved choice names, in this language or the one it
+// was saved in; an empty one chooses nothing: the buyer answers the field.
+void selectSaved(CComboBox& list, const CString& saved, const std::vector<int>& ids) {
+    if (saved.IsEmpty() || list.SelectString(-1, TranslateSavedChoice(saved, ids)) < 0)
+        list.SetCurSel(-1);
+}
+
 } // namespace
 
 // The name row.
@@ -106,11 +121,8 @@ void CContactNameCtrl::Initialise() {
         if (!text.IsEmpty() && (text != " " || id == 177))
             suffixList_.SetItemData(suffixList_.AddString(text), static_cast<DWORD_PTR>(id - 177));
     }
-    // An empty saved title chooses nothing: the buyer answers the field.
-    if (prefix_.IsEmpty() || prefixList_.SelectString(-1, prefix_) < 0)
-        prefixList_.SetCurSel(-1);
-    if (suffix_.IsEmpty() || suffixList_.SelectString(-1, suffix_) < 0)
-        suffixList_.SetCurSel(-1);
+    selectSaved(prefixList_, prefix_, stringIds(172, 176));
+    selectSaved(suffixList_, suffix_, stringIds(177, 186));
 }
 
 void CContactNameCtrl::SaveToRecord() {
@@ -235,7 +247,11 @@ void CContactAddressCtrl::Initialise() {
     }
     const CRegCountry* profile = nullptr;
     CString saved = GetRegRecord()->GetAddressFields().GetCountryName();
-    if (IsBlank(saved) != 1 && countryList_.SelectString(-1, saved) >= 0)
+    std::vector<int> countryIds;
+    for (int index = 0; index < COUNTRY_COUNT; ++index)
+        countryIds.push_back(GetCountryNameId(index));
+    if (IsBlank(saved) != 1 &&
+        countryList_.SelectString(-1, TranslateSavedChoice(saved, countryIds)) >= 0)
         profile = GetCountryProfile(GetCountryIndex());
     if (profile == nullptr) {
         profile = GetCurrentCountry();
@@ -249,9 +265,10 @@ void CContactAddressCtrl::Initialise() {
     ShowFrenchBox(GetCountryIndex());
     FillStates(profile);
     if (language_->AsksState(profile)) {
-        CString state = GetRegRecord()->GetAddressFields().GetStateName();
-        if (state.IsEmpty() || stateList_.SelectString(-1, state) < 0)
-            stateList_.SetCurSel(-1);
+        std::vector<int> stateIds;
+        for (int i = 0; i < profile->GetStateCount(); ++i)
+            stateIds.push_back(profile->GetStateNameId(i));
+        selectSaved(stateList_, GetRegRecord()->GetAddressFields().GetStateName(), stateIds);
     } else {
         Show(1066, false);
         Show(1150, false);

@@ -1,6 +1,7 @@
 #include "registration/pages/SurveyQuestions.h"
 
 #include "registration/app/CRegException.h"
+#include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/record/CRegRecord.h"
 
@@ -48,7 +49,11 @@ void CSurveyComboQuestion::Fill() {
                                       answer->GetText()),
                    answer);
     }
-    if (text_.IsEmpty() || list_.SelectString(-1, text_) < 0)
+    // A choice saved in another language is found by its string.
+    std::vector<int> ids;
+    for (const CSurveyAnswer* answer : answers_)
+        ids.push_back(answer->GetTextId());
+    if (text_.IsEmpty() || list_.SelectString(-1, TranslateSavedChoice(text_, ids)) < 0)
         list_.SetCurSel(-1);
     filled_ = true;
 }

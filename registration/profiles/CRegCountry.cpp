@@ -623,7 +623,8 @@ void CRegCountry::ValidatePostalCode(const CString& text) const {
 }
 
 CString CRegCountryWithStates::GetStateName(int i) const {
-    return i >= 0 && i < count_ ? LoadRegString(states_[i].nameId) : CString();
+    const int id = GetStateNameId(i);
+    return id >= 0 ? LoadRegString(id) : CString();
 }
 
 CString CRegCountryWithStates::GetStateCode(int i) const {

@@ -66,6 +66,8 @@ class CRegCountry {
     virtual void ValidateName(const NameEntry& name) const;
     virtual void ValidatePhone(const PhoneEntry& phone) const;
     virtual CString GetStateName(int i) const;
+    // The string id of state i's name; -1 for none.
+    virtual int GetStateNameId(int) const { return -1; }
     virtual CString GetStateCode(int i) const;
     virtual int GetStateCount() const { return 0; }
     virtual void ValidatePostalCode(const CString& text) const;
@@ -93,6 +95,9 @@ class CRegCountryWithStates : public CRegCountry {
     CRegCountryWithStates(int index, const State* states, int count)
         : CRegCountry(index), states_(states), count_(count) {}
     CString GetStateName(int i) const override;
+    int GetStateNameId(int i) const override {
+        return i >= 0 && i < count_ ? states_[i].nameId : -1;
+    }
     CString GetStateCode(int i) const override;
     int GetStateCount() const override { return count_; }
 

@@ -2,7 +2,9 @@
 
 #include "platform/dialog/Mbcs.h"
 #include "platform/mfc/AfxResources.h"
+#include "registration/app/CRegException.h"
 #include "registration/app/RegLog.h"
+#include "registration/app/RegResources.h"
 #include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/profiles/LanguageResources.h"
@@ -161,10 +163,11 @@ bool flagOf(int flag, int index) {
         return index != 6;
     case Prefix:
         return !among(index, {7, 14, 16, 20, 21, 22});
+    // French asks the name as English does: its buyers include Americans.
     case Suffix:
-        return among(index, {4, 8, 11, 15, 18, 19});
+        return among(index, {4, 8, 9, 11, 15, 18, 19});
     case Initial:
-        return among(index, {1, 7, 8, 18, 21, 22});
+        return among(index, {1, 7, 8, 9, 18, 21, 22});
     case SecondLine:
         return !among(index, {10, 17, 22});
     case State:
@@ -178,6 +181,38 @@ bool flagOf(int flag, int index) {
     }
 }
 
+unsigned codePageOf(int index) {
+    switch (index) {
+    case 4:
+        return 932;
+    case 5:
+        return 936;
+    case 6:
+        return 949;
+    case 12:
+        return 950;
+    case 15:
+    case 17:
+    case 19:
+        return 1250;
+    case 3:
+        return 1251;
+    case 1:
+        return 1253;
+    case 16:
+        return 1254;
+    case 8:
+        return 874;
+    default:
+        return 1252;
+    }
+}
+
+// "PR" + product code + language code + ".res".
+CString resourceFileNameOf(int index) {
+    return "PR" + GetCurrentProduct()->GetCode().Left(3) + GetLanguageCodeOf(index) + ".res";
+}
+
 std::unique_ptr<CRegLanguage>& current() {
     static std::unique_ptr<CRegLanguage> language;
     return language;
@@ -185,6 +220,12 @@ std::unique_ptr<CRegLanguage>& current() {
 
 int countryIndexOf(const CRegCountry* country) {
     return country ? country->GetId() : -1;
+}
+
+// The United States, Brazil, Canada and Japan; French asks them as English
+// does, so that an American address keeps its state in either.
+bool asksStateAsEnglish(const CRegCountry* country) {
+    return among(countryIndexOf(country), {158, 21, 27, 76});
 }
 
 CString posixLanguageName(const CString& locale) {
@@ -230,46 +271,23 @@ CString CRegLanguage::GetLanguageCode() const {
 }
 
 unsigned CRegLanguage::GetCodePage() const {
-    switch (index_) {
-    case 4:
-        return 932;
-    case 5:
-        return 936;
-    case 6:
-        return 949;
-    case 12:
-        return 950;
-    case 15:
-    case 17:
-    case 19:
-        return 1250;
-    case 3:
-        return 1251;
-    case 1:
-        return 1253;
-    case 16:
-        return 1254;
-    case 8:
-        return 874;
-    default:
-        return 1252;
-    }
+    return codePageOf(index_);
 }
 
 CString CRegLanguage::GetResourceFileName() const {
-    return "PR" + GetCurrentProduct()->GetCode().Left(3) + GetLanguageCodeOf(index_) + ".res";
+    return resourceFileNameOf(index_);
 }
 
 bool CRegLanguageEnglish::AsksState(const CRegCountry* country) const {
-    return among(countryIndexOf(country), {158, 21, 27, 76});
+    return asksStateAsEnglish(country);
+}
+
+bool CRegLanguageFrench::AsksState(const CRegCountry* country) const {
+    return asksStateAsEnglish(country);
 }
 
 CString CRegLanguageEnglish::GetLanguageCode() const {
     return GetCurrentCountry()->GetId() == COUNTRY_USA ? "en_US" : "en_CA";
-}
-
-bool CRegLanguageFrench::AsksState(const CRegCountry* country) const {
-    return countryIndexOf(country) == 27;
 }
 
 CString CRegLanguageFrench::GetLanguageCode() const {
@@ -282,6 +300,33 @@ bool CRegLanguageJapanese::AsksState(const CRegCountry* country) const {
 
 bool CRegLanguagePortugueseBrazil::AsksState(const CRegCountry* country) const {
     return countryIndexOf(country) == 21;
+}
+
+CString TranslateSavedChoice(const CString& saved, const std::vector<int>& ids,
+                             const CString& folder) {
+    if (saved.IsEmpty())
+        return saved;
+    // The current language's texts first, so that a choice of its own stays.
+    std::vector<HINSTANCE> modules{AfxGetResourceHandle()};
+    auto add = [&](HINSTANCE module) {
+        if (std::find(modules.begin(), modules.end(), module) == modules.end())
+            modules.push_back(module);
+    };
+    if (Mbcs::codePage() == codePageOf(LANGUAGE_ENGLISH))
+        add(RegOwnResources().instance());
+    for (int index = 0; index < languageCount; ++index) {
+        if (codePageOf(index) == Mbcs::codePage())
+            add(LoadLanguageResources(resourceFileNameOf(index), codePageOf(index), folder));
+    }
+    for (HINSTANCE module : modules) {
+        for (int id : ids) {
+            char text[1024];
+            int length = LoadStringA(module, static_cast<UINT>(id), text, sizeof text);
+            if (length > 0 && saved == CString(std::string(text, static_cast<std::size_t>(length))))
+                return LoadRegString(id);
+        }
+    }
+    return saved;
 }
 
 CString GetLanguageCodeOf(int index) {

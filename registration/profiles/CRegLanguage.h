@@ -9,6 +9,8 @@
 
 #include "platform/mfc/CString.h"
 
+#include <vector>
+
 class CRegCountry;
 
 constexpr int LANGUAGE_ENGLISH = 18;
@@ -75,6 +77,13 @@ class CRegLanguagePortugueseBrazil : public CRegLanguage {
     CRegLanguagePortugueseBrazil() : CRegLanguage(22) {}
     bool AsksState(const CRegCountry* country) const override;
 };
+
+// A choice saved as the text of one of the strings ids, in the current
+// language or in another of its code page (the wizard's own English, a
+// language file in folder, the program folder when empty): that string's
+// text in the current language; otherwise the saved text as it is.
+CString TranslateSavedChoice(const CString& saved, const std::vector<int>& ids,
+                             const CString& folder = CString());
 
 // The three-letter code of a language index ("ENU"); empty outside 0..22.
 CString GetLanguageCodeOf(int index);

@@ -73,7 +73,7 @@ TEST(Language, FlagsOfEveryLanguage) {
         {"ITA", "111001110111111101"}, {"ELL", "111011110111111101"}, {"DAN", "111001110111111101"},
         {"RUS", "111001110111111101"}, {"JPN", "111101111111111100"}, {"CHS", "111001110111111100"},
         {"KOR", "011001110111111100"}, {"SVE", "110011110111111101"}, {"THA", "111111110111111100"},
-        {"FRA", "111001111111111111"}, {"ESP", "111000110111111101"}, {"DEU", "111101110111111101"},
+        {"FRA", "111111111111111111"}, {"ESP", "111000110111111101"}, {"DEU", "111101110111111101"},
         {"CHT", "111001110111111100"}, {"NLD", "111001110111111101"}, {"NOR", "110001110111111101"},
         {"CSY", "111101110111111101"}, {"TRK", "110001110111111101"}, {"PLK", "111000110111111101"},
         {"ENU", "111111111111111111"}, {"HUN", "111101110111111101"}, {"FIN", "110001110111111101"},
@@ -104,10 +104,11 @@ TEST(Language, StateIsAskedByLanguageAndCountry) {
         int country;
         bool asked;
     } cases[] = {
-        {"english", 158, true},          {"english", 21, true},  {"english", 27, true},
-        {"english", 76, true},           {"english", 56, false}, {"french", 27, true},
-        {"french", 51, false},           {"japanese", 76, true}, {"japanese", 158, false},
-        {"portuguese_brazil", 21, true}, {"german", 56, false},  {"german", 158, false},
+        {"english", 158, true},   {"english", 21, true},           {"english", 27, true},
+        {"english", 76, true},    {"english", 56, false},          {"french", 27, true},
+        {"french", 158, true},    {"french", 51, false},           {"japanese", 76, true},
+        {"japanese", 158, false}, {"portuguese_brazil", 21, true}, {"german", 56, false},
+        {"german", 158, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(make(c.language)->AsksState(GetCountryProfile(c.country)), c.asked)
@@ -204,4 +205,32 @@ TEST(LanguageResources, OnlyAWholeFileInItsCodePageServes) {
     EXPECT_EQ(LoadLanguageResources("PRZNVITA.res", 1252, folder), own);
     AfxSetResourceHandle(own);
     EXPECT_EQ(LoadRegString(564).str(), "Zentrivo Product Registration");
+}
+
+TEST(Language, ChoicesSavedInAnotherLanguageAreTranslated) {
+    RegSandbox sandbox;
+    const CString folder = ZV_PROGRAM_DIR "/";
+    const std::vector<int> prefixes = {172, 173, 174, 175, 176};
+    struct Case {
+        const char* file; // the current language's; null: the wizard's own
+        unsigned codePage;
+        const char *saved, *shown;
+    } cases[] = {
+        {nullptr, 1252, "M.", "Mr."},
+        {nullptr, 1252, "Mrs.", "Mrs."},
+        {nullptr, 1252, "Herr", "Herr"},
+        {"PRZNVFRA.res", 1252, "Mr.", "M."},
+        {"PRZNVFRA.res", 1252, "Mlle", "Mlle"},
+        {"PRZNVJPN.res", 932, "\x97\x6C", "\x97\x6C"}, // its own
+        {"PRZNVJPN.res", 932, "Mr.", "Mr."},           // not of its code page
+    };
+    for (const Case& c : cases) {
+        HINSTANCE module = c.file ? LoadLanguageResources(c.file, c.codePage, folder)
+                                  : RegOwnResources().instance();
+        AfxSetResourceHandle(module);
+        Mbcs::setCodePage(c.codePage);
+        EXPECT_EQ(TranslateSavedChoice(c.saved, prefixes, folder).str(), c.shown) << c.saved;
+    }
+    AfxSetResourceHandle(RegOwnResources().instance());
+    Mbcs::setCodePage(1252);
 }

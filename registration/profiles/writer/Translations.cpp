@@ -4,8 +4,15 @@
 // page lacks.
 #include "registration/profiles/writer/Translations.h"
 
+#include "platform/mfc/AfxResources.h"
+
 const std::map<int, std::string> frenchTexts = {
-    {1501, "Nom de l'école ou de la bibliothèque (le cas échéant)"},
+    {1501, "Nom de l'école ou bibliothèque (s'il y a lieu)"},
+    {AFX_IDS_PRINT_CAPTION, "Imprimer"},
+    {AFX_IDS_PRINT_SETUP_CAPTION, "Configuration de l'impression"},
+    {AFX_IDS_PRINT_QUESTION, "Imprimer sur %s ?"},
+    {AFX_IDS_PRINT_SETUP_QUESTION, "Utiliser l'imprimante %s ?"},
+    {AFX_IDS_PRINTER_LABEL, "Imprimante :"},
     {634, "Aucun paramètre de connexion n'a été indiqué."},
     {101, "À &propos de l'enregistrement..."},
     {102, "Le prénom est un champ obligatoire."},
@@ -19,18 +26,23 @@ const std::map<int, std::string> frenchTexts = {
     {112, "Le secteur d'activité est un champ obligatoire."},
     {113, "Le nombre d'employés est un champ obligatoire."},
     {114, "L'initialisation de COM a échoué."},
-    {115, "Si vous nous indiquez votre adresse électronique, nous pourrons vous informer de nos offres spéciales.  Voulez-vous saisir votre adresse électronique ?"},
+    {115, "Si vous nous indiquez votre adresse électronique, nous pourrons vous informer de nos "
+          "offres spéciales.  Voulez-vous saisir votre adresse électronique ?"},
     {117, "Zentrivo"},
     {119, "Les paquets de questions Zentrivo"},
     {121, "L'aide Zentrivo pour les enseignants"},
     {123, "Les signets que vous avez choisis n'ont pas pu être ajoutés à votre navigateur."},
     {124, "Votre adresse électronique ne ressemble pas à nom@domaine.  Voulez-vous la modifier ?"},
-    {125, "Les barres verticales ( | ) et les barres obliques inverses ( \\ ) ne sont pas autorisées. Veuillez les supprimer de votre réponse."},
+    {125, "Les barres verticales ( | ) et les barres obliques inverses ( \\ ) ne sont pas "
+          "autorisées. Veuillez les supprimer de votre réponse."},
     {126, "Aucune imprimante n'a été trouvée pour votre ordinateur. "},
-    {133, "Un caractère de ce champ n'est pas valide.  Ce champ ne peut contenir que des lettres.  Veuillez supprimer le caractère non valide de votre réponse."},
-    {134, "Votre adresse doit contenir des lettres (par exemple BP 123).  Veuillez modifier votre adresse."},
+    {133, "Un caractère de ce champ n'est pas valide.  Ce champ ne peut contenir que des lettres.  "
+          "Veuillez supprimer le caractère non valide de votre réponse."},
+    {134, "Votre adresse doit contenir des lettres (par exemple BP 123).  Veuillez modifier votre "
+          "adresse."},
     {135, "Vous n'avez pas saisi de numéro de téléphone.  Voulez-vous en saisir un ?"},
-    {136, "Votre code postal ne contient pas cinq chiffres avant le trait d'union ( - ).   Voulez-vous le modifier ?"},
+    {136, "Votre code postal ne contient pas cinq chiffres avant le trait d'union ( - ).   "
+          "Voulez-vous le modifier ?"},
     {137, "Votre code postal contient des caractères non valides.  Voulez-vous le modifier ?"},
     {187, "Alabama"},
     {188, "Alaska"},
@@ -265,13 +277,17 @@ const std::map<int, std::string> frenchTexts = {
     {486, "Zambie"},
     {487, "Zimbabwe"},
     {564, "Enregistrement du produit Zentrivo"},
-    {601, "Votre numéro de téléphone ne contient pas le nombre minimal de chiffres.  Voulez-vous le modifier ?"},
-    {602, "Votre code postal ne contient pas le nombre minimal de caractères.  Voulez-vous le modifier ?"},
-    {603, "Votre code postal ne contient pas le nombre minimal de chiffres.  Voulez-vous le modifier ?"},
+    {601, "Votre numéro de téléphone ne contient pas le nombre minimal de chiffres.  Voulez-vous "
+          "le modifier ?"},
+    {602, "Votre code postal ne contient pas le nombre minimal de caractères.  Voulez-vous le "
+          "modifier ?"},
+    {603,
+     "Votre code postal ne contient pas le nombre minimal de chiffres.  Voulez-vous le modifier ?"},
     {605, "La civilité est un champ obligatoire."},
     {606, "Le suffixe est un champ obligatoire."},
     {935, "Un caractère de ce champ n'est pas valide. Veuillez le supprimer de votre réponse. "},
-    {1050, "Le rappel d'enregistrement n'a pas pu être programmé.  Pensez à enregistrer votre produit."},
+    {1050,
+     "Le rappel d'enregistrement n'a pas pu être programmé.  Pensez à enregistrer votre produit."},
     {172, "M."},
     {173, "Mme"},
     {174, "Madame"},
@@ -314,7 +330,8 @@ const std::map<int, std::string> frenchTexts = {
     {618, "Un pointeur de données incorrect a été transmis à la fonction d'initialisation des "
           "sockets."},
     {619, "Les sockets n'ont pas été correctement initialisés."},
-    {620, "La famille d'adresses indiquée n'est pas prise en charge par le protocole de transfert."},
+    {620,
+     "La famille d'adresses indiquée n'est pas prise en charge par le protocole de transfert."},
     {621, "Le protocole de transfert demandé n'est pas pris en charge par les sockets."},
     {622, "Un protocole de socket incorrect a été demandé."},
     {623, "L'hôte demandé n'appartient pas à la famille d'adresses."},
@@ -379,6 +396,11 @@ const std::map<int, std::string> frenchTexts = {
 
 const std::map<int, std::string> japaneseTexts = {
     {1501, "学校名または図書館名 (該当する場合)"},
+    {AFX_IDS_PRINT_CAPTION, "印刷"},
+    {AFX_IDS_PRINT_SETUP_CAPTION, "印刷の設定"},
+    {AFX_IDS_PRINT_QUESTION, "%s で印刷しますか?"},
+    {AFX_IDS_PRINT_SETUP_QUESTION, "プリンター %s を使いますか?"},
+    {AFX_IDS_PRINTER_LABEL, "プリンター:"},
     {634, "接続パラメーターが指定されていません。"},
     {101, "登録について(&A)..."},
     {102, "名は必須項目です。"},
@@ -392,7 +414,8 @@ const std::map<int, std::string> japaneseTexts = {
     {112, "業種は必須項目です。"},
     {113, "従業員数は必須項目です。"},
     {114, "COM の初期化に失敗しました。"},
-    {115, "電子メール アドレスをお知らせいただくと、特別なご案内をお届けできます。電子メール アドレスを入力しますか?"},
+    {115, "電子メール アドレスをお知らせいただくと、特別なご案内をお届けできます。電子メール "
+          "アドレスを入力しますか?"},
     {117, "Zentrivo"},
     {119, "Zentrivo 問題パック"},
     {121, "先生のための Zentrivo ヘルプ"},
@@ -400,7 +423,8 @@ const std::map<int, std::string> japaneseTexts = {
     {124, "電子メール アドレスが 名前@ドメイン の形式ではありません。変更しますか?"},
     {125, "縦線 ( | ) と円記号 ( \\ ) は使用できません。入力から削除してください。"},
     {126, "お使いのコンピュータにプリンタの接続が見つかりません。"},
-    {133, "この入力欄に無効な文字があります。この欄には文字のみ入力できます。無効な文字を削除してください。"},
+    {133, "この入力欄に無効な文字があります。この欄には文字のみ入力できます。無効な文字を削除してく"
+          "ださい。"},
     {134, "住所には文字が含まれている必要があります (例: 私書箱 123)。住所を変更してください。"},
     {135, "電話番号が入力されていません。入力しますか?"},
     {136, "郵便番号のハイフン ( - ) の前に 5 桁の数字がありません。変更しますか?"},
