@@ -1,9 +1,14 @@
 #include "registration/app/tests/RegTestSupport.h"
 
+#include "platform/dialog/WindowHandles.h"
+#include "platform/dialog/tests/GoldenImage.h"
 #include "platform/printers/PrintDialogHook.h"
 #include "registration/app/WizardDialogs.h"
 #include "registration/pages/RegPrint.h"
+#include "registration/pages/SmallDialogs.h"
 #include "registration/record/CRegRecord.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +117,37 @@ TEST_F(PrintTest, CancelInTheAbortDialogStopsThePrintout) {
     FakeAbortDialog abort(1);
     EXPECT_EQ(PrintRegistration(nullptr, abort), -2);
     EXPECT_EQ(abort.destroyed, 1);
+    EXPECT_FALSE(fs::exists(pdf_));
+}
+
+// The real dialog: at the first page's end it is looked at and the buyer
+// clicks its Cancel button.
+class ClickedAbortDialog : public CPrintAbortDlg {
+  public:
+    bool PumpAndCheckAborted() override {
+        if (++pages == 1) {
+            QWidget* window = WindowHandles::widget(m_hWnd);
+            visible = window != nullptr && window->isVisible();
+            if (visible)
+                shot = window->grab().toImage();
+            PostMessageA(::GetDlgItem(m_hWnd, 1153), BM_CLICK, 0, 0);
+        }
+        return CPrintAbortDlg::PumpAndCheckAborted();
+    }
+    int pages = 0;
+    bool visible = false;
+    QImage shot;
+};
+
+TEST_F(PrintTest, TheAbortDialogShowsWhilePrintingAndItsCancelStopsThePrintout) {
+    setenv("ZENTRIVO_PRINT_MEDIA", "iso_a7_74x105mm", 1);
+    ScriptedPrintDialog dialog(true);
+    ClickedAbortDialog abort;
+    EXPECT_EQ(PrintRegistration(nullptr, abort), -2);
+    EXPECT_TRUE(abort.visible);
+    expectLooksLikeGolden(abort.shot, ZV_GOLDEN_DIR, "print-abort-enu");
+    EXPECT_EQ(abort.pages, 1); // no page follows the one Cancel ended
+    EXPECT_EQ(abort.m_hWnd, nullptr);
     EXPECT_FALSE(fs::exists(pdf_));
 }
 
