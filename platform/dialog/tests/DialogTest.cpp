@@ -375,13 +375,20 @@ void typeInto(QWidget *widget, const QString &text)
     }
 }
 
+// A module with a dialog of one edit, 10.
+struct EditDialog : ResourceModule {
+    EditDialog()
+    {
+        QtApplication::ensure();
+        DialogTemplate dialog{"Edit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 120, 30, {}};
+        dialog.controls.push_back({DialogControlKind::Edit, 10, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 12});
+        addDialog(dialogId, dialog);
+    }
+};
+
 TEST(DialogEdit, TakesWhatTheCodePageHoldsUpToItsLimitInBytes)
 {
-    QtApplication::ensure();
-    ResourceModule module;
-    DialogTemplate dialog{"Edit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 120, 30, {}};
-    dialog.controls.push_back({DialogControlKind::Edit, 10, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 12});
-    module.addDialog(dialogId, dialog);
+    EditDialog module;
     struct Case {
         const char *what;
         unsigned codePage;
@@ -419,11 +426,7 @@ TEST(DialogEdit, TakesWhatTheCodePageHoldsUpToItsLimitInBytes)
 
 TEST(DialogEdit, ProgramsTextOverTheLimitStaysAndMayBeShortened)
 {
-    QtApplication::ensure();
-    ResourceModule module;
-    DialogTemplate dialog{"Edit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 120, 30, {}};
-    dialog.controls.push_back({DialogControlKind::Edit, 10, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 12});
-    module.addDialog(dialogId, dialog);
+    EditDialog module;
     HWND window = CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, nullptr, 0);
     HWND edit = GetDlgItem(window, 10);
     auto *line = qobject_cast<QLineEdit *>(WindowHandles::widget(edit));

@@ -1,12 +1,5 @@
-#include "registration/app/tests/RegTestSupport.h"
 #include "registration/pages/tests/ShippedLanguage.h"
-#include "registration/pages/tests/WizardScript.h"
-
-#include "registration/app/RegOptions.h"
-#include "registration/pages/WizardPages.h"
-#include "registration/posting/CSysInfoRecord.h"
-#include "registration/record/CRegRecord.h"
-#include "registration/record/CSurveyRecord.h"
+#include "registration/pages/tests/WizardFixture.h"
 
 #include <QLineEdit>
 
@@ -20,39 +13,21 @@ namespace {
 
 // Runs the contact page in the language with the country chosen, then
 // leaves the wizard.
-class ContactFields : public ::testing::Test {
+class ContactFields : public WizardFixture {
   protected:
-    ContactFields() {
-        saved_ = GetRegOptions();
-        GetRegOptions().splashdelay = "0";
-    }
-    ~ContactFields() override {
-        GetRegOptions() = saved_;
-        ReleaseRegRecord();
-        ReleaseSurveyRecord();
-        ReleaseSysInfoRecord();
-    }
+    ContactFields() { GetRegOptions().splashdelay = "0"; }
     void onContactPage(const char* country, std::function<void(HWND)> check) {
         WizardScript script;
-        script
-            .on(1026,
-                [&](HWND page) {
-                    choose(page, 1043, country);
-                    check(page);
-                    click(page, 1048);
-                })
-            .on(1158, [](HWND exit) {
-                CheckDlgButton(exit, 1148, BST_UNCHECKED);
-                click(exit, 1158);
-            });
+        script.on(1026, [&](HWND page) {
+            choose(page, 1043, country);
+            check(page);
+        });
+        exitFrom(script, 1026);
         pages_.RunSplash();
         EXPECT_TRUE(script.finished());
     }
 
-    RegSandbox sandbox_;
     ScriptedBoxes boxes_;
-    WizardPages pages_;
-    RegOptions saved_;
 };
 
 struct Limit {

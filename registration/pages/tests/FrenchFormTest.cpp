@@ -1,13 +1,7 @@
-#include "registration/app/tests/RegTestSupport.h"
 #include "registration/pages/tests/ShippedLanguage.h"
-#include "registration/pages/tests/WizardScript.h"
+#include "registration/pages/tests/WizardFixture.h"
 
-#include "registration/app/RegOptions.h"
 #include "registration/pages/CSurveyPage.h"
-#include "registration/pages/WizardPages.h"
-#include "registration/posting/CSysInfoRecord.h"
-#include "registration/record/CRegRecord.h"
-#include "registration/record/CSurveyRecord.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,22 +18,12 @@ namespace {
 // The wizard sending nowhere (connect=no), its query on standard output.
 // Texts typed or chosen are Windows-1252 bytes: "\xC9tats" begins
 // "États-Unis", "Qu\xE9" "Québec".
-class FrenchForm : public ::testing::Test {
+class FrenchForm : public WizardFixture {
   protected:
     FrenchForm() {
-        saved_ = GetRegOptions();
         GetRegOptions().splashdelay = "0";
         GetRegOptions().connect = "no";
         GetRegOptions().regressionTest = "yes";
-    }
-    ~FrenchForm() override {
-        GetRegOptions() = saved_;
-        newRun();
-    }
-    static void newRun() {
-        ReleaseRegRecord();
-        ReleaseSurveyRecord();
-        ReleaseSysInfoRecord();
     }
     // Runs the wizard; what it wrote to standard output (the query).
     std::string run(WizardScript& script) {
@@ -50,10 +34,7 @@ class FrenchForm : public ::testing::Test {
         return out;
     }
 
-    RegSandbox sandbox_;
     ScriptedBoxes boxes_;
-    WizardPages pages_;
-    RegOptions saved_;
 };
 
 // A buyer in the country and state, with every field the form asks.
@@ -150,7 +131,7 @@ TEST_F(FrenchForm, ChoicesSavedInEnglishComeBackInFrench) {
         script.on(1155, [](HWND error) { click(error, 1155); });
         run(script);
     }
-    newRun();
+    ForgetTheRun();
     ShippedLanguage french(new CRegLanguageFrench, "PRZNVFRA.res", 1252);
     std::vector<std::string> shown;
     WizardScript script;
@@ -161,16 +142,11 @@ TEST_F(FrenchForm, ChoicesSavedInEnglishComeBackInFrench) {
                     shown.push_back(Mbcs::toUtf8(textOf(page, id)));
                 click(page, 1026);
             })
-        .on(1002,
-            [&](HWND survey) {
-                for (int id : {1028, 1029, 1030})
-                    shown.push_back(Mbcs::toUtf8(textOf(survey, id)));
-                click(survey, 1141);
-            })
-        .on(1158, [](HWND exit) {
-            CheckDlgButton(exit, 1148, BST_UNCHECKED);
-            click(exit, 1158);
+        .on(1002, [&](HWND survey) {
+            for (int id : {1028, 1029, 1030})
+                shown.push_back(Mbcs::toUtf8(textOf(survey, id)));
         });
+    exitFrom(script, 1002);
     run(script);
     EXPECT_EQ(shown, (std::vector<std::string>{"Madame", "fils", "Canada", "Québec", "Magasin",
                                                "Critique favorable du produit", "7 - 8"}));
@@ -219,16 +195,8 @@ TEST_F(FrenchForm, NoTextOfThePagesIsCutInAnyLanguage) {
         ShippedLanguage language(shipped.make(), shipped.file, shipped.codePage);
         std::vector<std::string> cut;
         WizardScript script;
-        script
-            .on(1026,
-                [&](HWND page) {
-                    cut = cutTexts(page);
-                    click(page, 1048);
-                })
-            .on(1158, [](HWND exit) {
-                CheckDlgButton(exit, 1148, BST_UNCHECKED);
-                click(exit, 1158);
-            });
+        script.on(1026, [&](HWND page) { cut = cutTexts(page); });
+        exitFrom(script, 1026);
         run(script);
         EXPECT_TRUE(cut.empty()) << cut[0];
         WizardScript survey;

@@ -1,6 +1,6 @@
 #include "registration/app/tests/RegTestSupport.h"
 #include "registration/pages/tests/ShippedLanguage.h"
-#include "registration/pages/tests/WizardScript.h"
+#include "registration/pages/tests/WizardFixture.h"
 
 #include "platform/dialog/tests/GoldenImage.h"
 #include "registration/app/CRegException.h"
@@ -31,41 +31,26 @@ void expectShot(HWND dialog, const std::string& name) {
     expectLooksLikeGolden(shotOf(dialog), ZV_GOLDEN_DIR, name);
 }
 
-class Golden : public ::testing::Test {
+class Golden : public WizardFixture {
   protected:
     Golden() {
-        saved_ = GetRegOptions();
         GetRegOptions().splashdelay = "60";
         SetCurrentLanguage(new CRegLanguageEnglish);
-    }
-    ~Golden() override {
-        GetRegOptions() = saved_;
-        ReleaseRegRecord();
-        ReleaseSurveyRecord();
-        ReleaseSysInfoRecord();
     }
     // Shoots the contact page (after fill), then leaves the wizard.
     void shootContactPage(const std::string& name, std::function<void(HWND)> fill) {
         WizardScript script;
         script.on(SPLASH, [](HWND splash) { pressKey(splash, Qt::Key_Space); })
-            .on(1026,
-                [&](HWND page) {
-                    fill(page);
-                    expectShot(page, name);
-                    click(page, 1048);
-                })
-            .on(1158, [](HWND exit) {
-                CheckDlgButton(exit, 1148, BST_UNCHECKED);
-                click(exit, 1158);
+            .on(1026, [&](HWND page) {
+                fill(page);
+                expectShot(page, name);
             });
+        exitFrom(script, 1026);
         pages_.RunSplash();
         EXPECT_TRUE(script.finished());
     }
 
-    RegSandbox sandbox_;
     ScriptedBoxes boxes_;
-    WizardPages pages_;
-    RegOptions saved_;
 };
 
 } // namespace

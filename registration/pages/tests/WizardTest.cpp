@@ -1,5 +1,5 @@
 #include "registration/app/tests/RegTestSupport.h"
-#include "registration/pages/tests/WizardScript.h"
+#include "registration/pages/tests/WizardFixture.h"
 
 #include "platform/dialog/tests/GoldenImage.h"
 
@@ -107,43 +107,21 @@ class ScriptedPrintDialog : public PrintDialogHook {
     PrintDialogHook* previous_;
 };
 
-class Wizard : public ::testing::Test {
+class Wizard : public WizardFixture {
   protected:
     Wizard() {
-        saved_ = GetRegOptions();
         RegOptions& options = GetRegOptions();
         options.splashdelay = "60";
         options.connect = "directip";
         options.timeout = "5";
         options.regressionTest = "yes";
     }
-    ~Wizard() override {
-        GetRegOptions() = saved_;
-        newRun();
-    }
-    // What one run of the program keeps only in memory is gone.
-    static void newRun() {
-        ReleaseRegRecord();
-        ReleaseSurveyRecord();
-        ReleaseSysInfoRecord();
-    }
     void serveAt(const LoopbackPeer& peer) {
         setPosterSetting("DirectAddress", "127.0.0.1:" + std::to_string(peer.port()) + "/register");
     }
     std::string general(const char* name) { return ReadRegistryString("General", name).str(); }
-    // Leaves the page through Exit and the exit dialog's Yes, no reminder.
-    static void exitFrom(WizardScript& script, int page) {
-        script.on(page, [page](HWND dialog) { click(dialog, page == 1026 ? 1048 : 1141); })
-            .on(1158, [](HWND exit) {
-                CheckDlgButton(exit, 1148, BST_UNCHECKED);
-                click(exit, 1158);
-            });
-    }
 
-    RegSandbox sandbox_;
     Boxes boxes_;
-    WizardPages pages_;
-    RegOptions saved_;
 };
 
 } // namespace
@@ -212,7 +190,7 @@ TEST_F(Wizard, SecondRunPreselectsTheAnswersAndSendsTheSameNumber) {
         pages_.RunSplash();
         EXPECT_TRUE(first.finished());
     }
-    newRun();
+    ForgetTheRun();
     std::string seen;
     WizardScript second;
     second
