@@ -1,7 +1,10 @@
 #include "registration/pages/tests/ShippedLanguage.h"
 #include "registration/pages/tests/WizardFixture.h"
 
+#include "registration/app/CRegException.h"
+#include "registration/app/RegResources.h"
 #include "registration/pages/CSurveyPage.h"
+#include "registration/pages/SmallDialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -178,7 +181,7 @@ TEST_F(FrenchForm, PrintQuestionIsFrench) {
     EXPECT_EQ(boxes.shown[0].caption, "Imprimer");
 }
 
-TEST_F(FrenchForm, NoTextOfThePagesIsCutInAnyLanguage) {
+TEST_F(FrenchForm, NoTextOfAnyDialogIsCutInAnyLanguage) {
     struct Shipped {
         const char* name;
         std::function<CRegLanguage*()> make;
@@ -190,22 +193,51 @@ TEST_F(FrenchForm, NoTextOfThePagesIsCutInAnyLanguage) {
         {"French", [] { return new CRegLanguageFrench; }, "PRZNVFRA.res", 1252},
         {"Japanese", [] { return new CRegLanguageJapanese; }, "PRZNVJPN.res", 932},
     };
+    // Each dialog run by itself, known by the button that closes it.
+    struct Dialog {
+        int button;
+        std::function<void()> run;
+    };
+    const Dialog dialogs[] = {
+        {1002, [] { CSurveyPage(nullptr).DoModal(); }},
+        {1157, [] { CThankYouDlg().DoModal(); }},
+        {1155,
+         [] { CConnectErrorDlg(nullptr, LoadRegString(634) + LoadRegString(127)).DoModal(); }},
+        {1055, [] { CPhoneFormDlg().DoModal(); }},
+        {1083,
+         [] {
+             CPlainDlg(IDD_PHONE_EXIT, {1082, 1083}).DoModal();
+         }},
+        {1154, [] { CPrivacyDlg().DoModal(); }},
+        {1158, [] { CExitConfirmDlg().DoModal(); }},
+        {IDOK, [] { CDialog(IDD_ABOUT).DoModal(); }},
+    };
+    std::vector<std::string> cut;
+    auto note = [&](const char* language, HWND dialog) {
+        for (const std::string& text : cutTexts(dialog))
+            cut.push_back(std::string(language) + ": " + text);
+    };
     for (const Shipped& shipped : languages) {
-        SCOPED_TRACE(shipped.name);
         ShippedLanguage language(shipped.make(), shipped.file, shipped.codePage);
-        std::vector<std::string> cut;
+        // The contact page as the wizard runs it (its school label is set then).
         WizardScript script;
-        script.on(1026, [&](HWND page) { cut = cutTexts(page); });
+        script.on(1026, [&](HWND page) { note(shipped.name, page); });
         exitFrom(script, 1026);
         run(script);
-        EXPECT_TRUE(cut.empty()) << cut[0];
-        WizardScript survey;
-        survey.on(1002, [&](HWND page) {
-            cut = cutTexts(page);
-            EndDialog(page, IDCANCEL);
-        });
-        CSurveyPage(nullptr).DoModal();
-        EXPECT_TRUE(survey.finished());
-        EXPECT_TRUE(cut.empty()) << cut[0];
+        for (const Dialog& dialog : dialogs) {
+            WizardScript one;
+            one.on(dialog.button, [&](HWND shown) {
+                note(shipped.name, shown);
+                EndDialog(shown, IDCANCEL);
+            });
+            dialog.run();
+            EXPECT_TRUE(one.finished()) << dialog.button;
+        }
+        CPrintAbortDlg abort;
+        abort.Show();
+        note(shipped.name, abort.m_hWnd);
+        abort.Destroy();
     }
+    for (const std::string& text : cut)
+        ADD_FAILURE() << "cut: " << text;
 }
