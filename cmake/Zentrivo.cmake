@@ -1,22 +1,18 @@
 # Helpers shared by every directory's CMakeLists.txt.
 
 # zv_tests(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest program per library; each test case becomes one CTest test.
-# Every test program runs headless (SDL's dummy drivers, Qt's offscreen
-# platform) with data and configuration folders of its own under the build
-# tree, whether CTest starts it or a developer does (cmake/TestEnvironment.cpp).
+# One GoogleTest program per library; each test case becomes one CTest test, run as
+# a process of its own. Every test process runs headless (SDL's dummy drivers, Qt's
+# offscreen platform) with a home of its own under tests/home/<name>/ in the build
+# tree, its own network (or loopback) and ports, whether CTest starts it or a
+# developer does (cmake/TestEnvironment.cpp).
 function(zv_tests name)
   if(NOT ZV_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  set(home ${PROJECT_BINARY_DIR}/tests/home/${name})
-  file(MAKE_DIRECTORY ${home}/data ${home}/config)
-  # Network play in tests stays on loopback: broadcasts go to 127.255.255.255.
-  file(WRITE ${home}/network.ini "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n")
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
-  target_compile_definitions(${name} PRIVATE ZV_TEST_DATA="${home}/data" ZV_TEST_CONFIG="${home}/config"
-                                             ZV_TEST_NETWORK_INI="${home}/network.ini")
+  target_compile_definitions(${name} PRIVATE ZV_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/tests/home/${name}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   gtest_discover_tests(${name}

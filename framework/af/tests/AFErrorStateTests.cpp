@@ -1,3 +1,4 @@
+#include "cmake/TestEnvironment.h"
 #include "framework/af/AFErrorState.h"
 
 #include "framework/al/ALUserThread.h"
@@ -109,7 +110,7 @@ TEST_F(AFErrorStateTest, UserMessageIsATemplateButNeverAFormat) {
 }
 
 TEST_F(AFErrorStateTest, OverlongFullPathFallsBackToTheName) {
-    std::filesystem::path deep = std::filesystem::temp_directory_path() / "aferrorstate";
+    std::filesystem::path deep = testenv::home() + "/aferrorstate";
     std::string component(200, 'd');
     for (int i = 0; i < 5; ++i)
         deep /= component;
@@ -118,7 +119,7 @@ TEST_F(AFErrorStateTest, OverlongFullPathFallsBackToTheName) {
     ASSERT_TRUE(folder.isSet());
     EXPECT_STREQ(AFFormatErrorMessage(MME_SCRIPT_FILE_BAD_HEADER, folder, "z.mms"),
                  "Bad header in script file 'z.mms'.");
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "aferrorstate");
+    std::filesystem::remove_all(testenv::home() + "/aferrorstate");
 }
 
 TEST_F(AFErrorStateTest, SystemErrorTexts) {

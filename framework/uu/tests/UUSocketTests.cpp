@@ -1,3 +1,4 @@
+#include "cmake/TestEnvironment.h"
 #include "framework/uu/UUInternetServices.h"
 #include "framework/uu/UUTCPClient.h"
 #include "framework/uu/UUTCPListener.h"
@@ -35,21 +36,10 @@ template <typename Step> bool within5s(Step step) {
     return false;
 }
 
-// Keeps sockets usable for the raw calls of the tests.
-class SocketsStarted : public UUIPBase {};
-
-// A port that was free a moment ago, in network order.
-uint16_t freePort(int type) {
-    SocketsStarted started;
-    SOCKET s = socket(AF_INET, type, 0);
-    SOCKADDR_IN local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = LOOPBACK;
-    bind(s, reinterpret_cast<SOCKADDR*>(&local), sizeof local);
-    int length = sizeof local;
-    getsockname(s, reinterpret_cast<SOCKADDR*>(&local), &length);
-    closesocket(s);
-    return local.sin_port;
+// A port of the test process's own (cmake/TestEnvironment.h), in network order; nothing
+// listens on it before the test does.
+uint16_t ownPort() {
+    return htons(testenv::port(testenv::DISCOVERY_PORT + 1));
 }
 
 class TestClient : public UUTCPClient {
@@ -59,7 +49,7 @@ class TestClient : public UUTCPClient {
 
 // A connected pair on loopback.
 struct TcpPair {
-    uint16_t port = freePort(SOCK_STREAM);
+    uint16_t port = ownPort();
     UUTCPListener listener;
     TestClient client;
     std::unique_ptr<UUTCPServer> server;
@@ -116,7 +106,7 @@ TEST(UUIPBase, KeepsTheFirstErrorUntilCleared) {
 }
 
 TEST(UUUDPConnection, DatagramsCarryTheSenderAndTruncationIsReported) {
-    uint16_t port = freePort(SOCK_DGRAM);
+    uint16_t port = ownPort();
     UUUDPConnection receiver, sender;
     ASSERT_TRUE(receiver.bind(port));
     ASSERT_TRUE(sender.bind(0));
@@ -148,7 +138,7 @@ TEST(UUUDPConnection, DatagramsCarryTheSenderAndTruncationIsReported) {
 }
 
 TEST(UUUDPConnection, BroadcastReachesAReceiverBoundToEveryAddress) {
-    uint16_t port = freePort(SOCK_DGRAM);
+    uint16_t port = ownPort();
     UUUDPConnection receiver, sender;
     ASSERT_TRUE(receiver.bind(port));
     ASSERT_TRUE(sender.bind(0));
@@ -167,14 +157,14 @@ TEST(UUUDPConnection, BroadcastReachesAReceiverBoundToEveryAddress) {
 
 TEST(UUTCPListener, AcceptWithNothingWaitingGivesNullAndNoError) {
     UUTCPListener listener;
-    ASSERT_TRUE(listener.listen(freePort(SOCK_STREAM), 4));
+    ASSERT_TRUE(listener.listen(ownPort(), 4));
     EXPECT_EQ(listener.accept(), nullptr);
     EXPECT_EQ(listener.getError(), 0);
 }
 
 TEST(UUTCPClient, ConnectToAClosedPortRecordsTheRefusal) {
     TestClient client;
-    client.connect(LOOPBACK, freePort(SOCK_STREAM));
+    client.connect(LOOPBACK, ownPort());
     EXPECT_TRUE(within5s(
         [&] { return client.getError() != 0 || client.connectState() != UU_TCP_CONNECTING; }));
     EXPECT_EQ(client.getError(), WSAECONNREFUSED);

@@ -1,3 +1,4 @@
+#include "cmake/TestEnvironment.h"
 #include "framework/uu/UUTCPListener.h"
 #include "framework/uu/UUTCPServer.h"
 #include "game/events/EMEventType.h"
@@ -8,29 +9,24 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <random>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// From a random start, so that test programs run side by side rarely pick the same port.
-uint16_t freePort(UUTCPListener& listener) {
-    const uint16_t first = static_cast<uint16_t>(45000 + std::random_device{}() % 5000);
-    for (uint16_t port = first; port < first + 300; ++port) {
-        if (listener.listen(htons(port), 4))
-            return port;
-        listener.closeSocket();
-        listener.clearError();
-    }
-    return 0;
+// The port of the test process's own (cmake/TestEnvironment.h) that the listener listens
+// on, the nth one it hands out; 0 when it cannot listen.
+uint16_t ownPort(UUTCPListener& listener, int n = 0) {
+    const uint16_t port = testenv::port(testenv::DISCOVERY_PORT + 1 + n);
+    return listener.listen(htons(port), 4) ? port : 0;
 }
 
 // A service on loopback that answers each request with the next scripted reply, written in
 // two pieces, then closes; it keeps every request it got. An empty reply never closes.
 struct ScriptedService {
+    explicit ScriptedService(int n = 0) : port(ownPort(listener, n)) {}
     UUTCPListener listener;
-    uint16_t port = freePort(listener);
+    uint16_t port;
     std::deque<std::string> replies;
     std::vector<std::string> requests;
     std::unique_ptr<UUTCPServer> connection;
@@ -155,7 +151,7 @@ TEST(MatchMaker, SendsTheThreeRequestsByteForByte) {
     EXPECT_EQ(result.hostAddress, 0x7F000009u);
     EXPECT_EQ(client.maker.getPartnerGrade(), 3);
 
-    ScriptedService second;
+    ScriptedService second(1);
     second.replies = {COOKIE, OK, OK + "match=1&gameboss=1&grade=1&server=127.0.0.1"};
     Client competition("127.0.0.1", second.port);
     competition.maker.start(0, 2);
@@ -202,10 +198,7 @@ TEST(MatchMaker, WithoutAServiceItFailsAtOnceOrAfterItsTries) {
     Client none("", 80);
     none.maker.start(2, 1);
     EXPECT_EQ(none.events, (std::vector<int32_t>{1, 5}));
-    UUTCPListener probe;
-    const uint16_t closedPort = freePort(probe);
-    probe.closeSocket();
-    Client refused("127.0.0.1", closedPort);
+    Client refused("127.0.0.1", testenv::port(testenv::DISCOVERY_PORT + 1)); // nothing listens
     refused.maker.start(2, 1);
     run({&refused});
     EXPECT_EQ(refused.events, (std::vector<int32_t>{1, 5}));

@@ -1,3 +1,4 @@
+#include "cmake/TestEnvironment.h"
 #include "framework/uu/UUTCPClient.h"
 #include "game/events/EMEventType.h"
 #include "game/network/NetScrounger.h"
@@ -9,24 +10,16 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t LOOPBACK = 0x7F000001;
 
-// A TCP port that was free a moment ago, in host order; from a random start, so that test
-// programs run side by side rarely pick the same one.
-uint16_t freePort() {
-    UUTCPListener probe;
-    const uint16_t first = static_cast<uint16_t>(40000 + std::random_device{}() % 5000);
-    for (uint16_t port = first; port < first + 300; ++port)
-        if (probe.listen(htons(port), 1))
-            return port;
-        else
-            probe.closeSocket(), probe.clearError();
-    return 0;
+// A port of the test process's own (cmake/TestEnvironment.h), the nth it hands out; every
+// test closes its sockets by its end, so the tests of one process can take the same ones.
+uint16_t ownPort(int n = 0) {
+    return testenv::port(testenv::DISCOVERY_PORT + 1 + n);
 }
 
 struct Side {
@@ -57,7 +50,7 @@ bool pollUntil(const std::function<bool()>& done, const std::vector<NetworkWrang
 
 struct Pair {
     uint32_t clock = 1000;
-    uint16_t port = freePort();
+    uint16_t port = ownPort();
     Side host{port, clock};
     Side guest{port, clock};
 
@@ -139,7 +132,7 @@ TEST(NetworkWrangler, AGuestFirstConnectsAndSequencesRunOnIntoASecondSession) {
 
 TEST(NetworkWrangler, AMessageSentByteByByteArrivesWhole) {
     uint32_t clock = 1000;
-    const uint16_t port = freePort();
+    const uint16_t port = ownPort();
     Side host(port, clock);
     host.wrangler.connect({true});
     UUTCPClient raw;
@@ -176,7 +169,7 @@ TEST(NetworkWrangler, ClosingStallingAndNonReadingPeersAreLostInBounds) {
     {
         // Half a message, then nothing for 30 s.
         uint32_t clock = 1000;
-        const uint16_t port = freePort();
+        const uint16_t port = ownPort();
         Side host(port, clock);
         host.wrangler.connect({true});
         UUTCPClient raw;
@@ -214,7 +207,7 @@ TEST(NetworkWrangler, ClosingStallingAndNonReadingPeersAreLostInBounds) {
 
 TEST(NetworkWrangler, AHostWithoutGuestAndAGuestWithoutHostFailInTime) {
     uint32_t clock = 1000;
-    const uint16_t port = freePort();
+    const uint16_t port = ownPort();
     Side host(port, clock);
     host.wrangler.connect({true, 0, 0x7F000002}); // only that guest
     UUTCPClient stranger;
@@ -226,7 +219,7 @@ TEST(NetworkWrangler, AHostWithoutGuestAndAGuestWithoutHostFailInTime) {
     host.wrangler.poll();
     EXPECT_EQ(host.events, std::vector<int32_t>{EVENT_CONNECT_FAILED});
 
-    Side guest(freePort(), clock);
+    Side guest(ownPort(1), clock);
     guest.wrangler.connect({false, LOOPBACK});
     pollUntil(
         [&] {
@@ -252,15 +245,14 @@ TEST(NetworkWrangler, TwoCopiesFindEachOtherConnectAndSwapRecords) {
         }
     } copies[2];
     uint32_t clock = 1000;
-    const uint16_t gamePort = freePort();
-    const uint16_t discovery = static_cast<uint16_t>(gamePort + 7);
+    const uint16_t gamePort = ownPort();
     for (int i = 0; i < 2; ++i) {
         Copy& copy = copies[i];
         NetworkSettings settings;
         settings.gamePort = gamePort;
         settings.broadcastAddress = 0x7FFFFFFF;
-        settings.discoveryPort = static_cast<uint16_t>(discovery + i);
-        settings.discoveryPeerPort = static_cast<uint16_t>(discovery + 1 - i);
+        settings.discoveryPort = ownPort(1 + i);
+        settings.discoveryPeerPort = ownPort(2 - i);
         auto post = [&copy](const EMEvent& e) {
             copy.events.push_back(e.type * 100 + (e.type == EVENT_MATCHMAKING ? e.a : 0));
         };

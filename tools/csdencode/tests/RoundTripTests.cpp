@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "cmake/TestEnvironment.h"
 #include "sounddecoder/CSDDecoderState.h"
 #include "tools/csdencode/CSDForwardTransform.h"
 #include "tools/csdencode/CSDSoundFile.h"
@@ -43,7 +44,7 @@ std::vector<int16_t> clicks(size_t frames, int channels, double rate)
 
 std::vector<int16_t> speech(int& rate)
 {
-    const std::filesystem::path wav = std::filesystem::temp_directory_path() / "csd-round-trip-speech.wav";
+    const std::filesystem::path wav = testenv::home() + "/csd-round-trip-speech.wav";
     const std::string command = "espeak-ng -w '" + wav.string() + "' 'Welcome to Zentrivo! Which planet is closest to the sun?' 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         return {};
@@ -206,7 +207,7 @@ TEST(CSDRoundTrip, FramesFileKeepsTheFrames)
     s.sampleRate = 22050;
     s.channels = 2;
     CSDEncodedSound sound = csdEncode(in.data(), 5000, s);
-    const std::string path = (std::filesystem::temp_directory_path() / "csd-frames-test.csdf").string();
+    const std::string path = testenv::home() + "/csd-frames-test.csdf";
     std::string error;
     ASSERT_TRUE(csdWriteFramesFile(path, {22050, 2, sound.frames}, error)) << error;
     CSDFramesFile file;

@@ -1,3 +1,4 @@
+#include "cmake/TestEnvironment.h"
 #include "framework/mm/sound/MMSoundManager.h"
 #include "framework/mm/stage/MMCursorController.h"
 #include "framework/mm/stage/MMLightweightThread.h"
@@ -84,8 +85,7 @@ TEST_F(MMStageCycle, PartialRedrawsMatchAFullRedrawAndThePngReadsBack) {
     harness.cycles(1);
     EXPECT_EQ(harness.frameHash(), partial);
 
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "zv_stage_frame.png").string();
+    const std::string path = testenv::home() + "/stage_frame.png";
     ASSERT_TRUE(harness.writePng(path.c_str()));
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -1,9 +1,11 @@
 // Two copies of the game as two processes of the test program: each runs one test of the
-// program (the copy test) with a home folder of its own, which holds its data folder, its
-// runtime folder and its network.ini, and reports through files in that folder: its result,
-// and markers the copy and the test leave for each other.
+// program (the copy test) with a home folder of its own, which holds its data, configuration
+// and runtime folders and its network.ini, and reports through files in that folder: its
+// result, and markers the copy and the test leave for each other. The copies share the test
+// process's network and its ports (cmake/TestEnvironment.h), which the test hands them.
 #pragma once
 
+#include "cmake/TestEnvironment.h"
 #include "framework/uu/tests/TempFolder.h"
 #include "matchmaker/MatchService.h"
 
@@ -91,11 +93,13 @@ inline bool bothMarked(const Copy& a, const Copy& b, const char* marker,
 inline pid_t spawnCopy(Copy& copy, const char* copyTest, const std::string& settingsLines,
                        const std::vector<std::string>& variables) {
     copy.home.makeFolder("data");
+    copy.home.makeFolder("config");
     copy.home.makeFolder("run");
     copy.home.write("network.ini",
                     "Internet=1\r\nLAN=1\r\nBroadcastAddress=127.255.255.255\r\n" + settingsLines);
     std::vector<std::string> settings = {
         "ZENTRIVO_DATA=" + copy.home.file("data"),
+        "ZENTRIVO_CONFIG=" + copy.home.file("config"),
         "ZENTRIVO_NETWORK_INI=" + copy.home.file("network.ini"),
         "XDG_RUNTIME_DIR=" + copy.home.file("run"),
         "ZV_COPY_RESULT=" + copy.home.file("result"),
@@ -136,10 +140,10 @@ inline bool waitFor(pid_t pid, Clock::time_point deadline) {
     return false;
 }
 
-// Ports of this test's own, from its process id: ten ports a test program, since test
-// programs that CTest starts side by side have neighbouring process ids.
+// The first of the test process's ports that its tests hand out: the copies' and the
+// service's, from here up to eight ports on.
 inline uint16_t basePort() {
-    return uint16_t(20000 + getpid() % 2000 * 10);
+    return testenv::port(testenv::DISCOVERY_PORT + 1);
 }
 
 inline std::string port(const char* name, uint16_t value) {

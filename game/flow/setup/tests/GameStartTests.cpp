@@ -11,7 +11,9 @@
 #include "game/events/EMEventType.h"
 #include "game/flow/setup/GameStartDialogs.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace setuptest;
 
@@ -106,6 +108,7 @@ TEST_F(GameStartTest, TheConnectivityDialogOffersNetworkPlayForTwoPlayers) {
 TEST_F(GameStartTest, NetworkPlayTurnedOffShowsTheDownloadNote) {
     TempFolder folder;
     folder.write("network.ini", "Internet=0\r\nLAN=0\r\n");
+    const std::string ini = std::getenv("ZENTRIVO_NETWORK_INI");
     setenv("ZENTRIVO_NETWORK_INI", folder.file("network.ini").c_str(), 1);
     user().gameMode = GAME_MODE_CHALLENGE;
     user().setPlayArrangement(User::LOCAL_NETWORK);
@@ -122,7 +125,7 @@ TEST_F(GameStartTest, NetworkPlayTurnedOffShowsTheDownloadNote) {
     users().setInternetAllowed(true);
     send(EVENT_DOWNLOAD);
     EXPECT_EQ(browser.opened, std::vector<std::string>{"https://zentrivo.example/update"});
-    setenv("ZENTRIVO_NETWORK_INI", ZV_TEST_NETWORK_INI, 1);
+    setenv("ZENTRIVO_NETWORK_INI", ini.c_str(), 1);
 }
 
 TEST_F(GameStartTest, ThreePlayersOnThisMachineSignInTheDefaultNameTwice) {
