@@ -9,12 +9,16 @@
 #include "framework/uu/tests/TempFolder.h"
 #include "matchmaker/MatchService.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +41,69 @@ inline const char* copyResult() {
     return env("ZV_COPY_RESULT");
 }
 
+// A copy's stage time in the file "clock" of its home, shared with its partner and the test:
+// the milliseconds since the copy began its network phase plus 1 (0 before it began), or
+// CLOCK_ENDED once it has ended. Mapped, null when there is none; munmap frees it.
+constexpr uint32_t CLOCK_ENDED = UINT32_MAX;
+inline std::atomic<uint32_t>* mapClock(const char* path) {
+    const int fd = path != nullptr ? open(path, O_RDWR | O_CLOEXEC) : -1;
+    void* shared = fd >= 0
+                       ? mmap(nullptr, sizeof(uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                       : MAP_FAILED;
+    if (fd >= 0)
+        close(fd);
+    return shared != MAP_FAILED ? static_cast<std::atomic<uint32_t>*>(shared) : nullptr;
+}
+
+// In a copy: the two copies' stage clocks move together. Before each cycle the copy waits
+// until its partner's stage time is at most SLACK behind the time the cycle steps to (or the
+// partner has ended, or the deadline has come), so a partner that runs slower on a loaded
+// machine, or starts later, never looks to this copy's network time-outs (10 s of stage time
+// and more) like a partner that does not answer. The one behind may always step (a cycle is
+// shorter than SLACK), so the two never wait for each other.
+class CopyClock {
+  public:
+    static constexpr uint32_t SLACK = 1000;
+
+    // From the stage time now on, which is when the copy's network phase begins.
+    CopyClock(uint32_t now, Clock::time_point deadline)
+        : own_(mapClock(env("ZV_COPY_CLOCK"))), partner_(mapClock(env("ZV_COPY_PARTNER_CLOCK"))),
+          start_(now), deadline_(deadline) {
+        publish(now);
+    }
+    ~CopyClock() {
+        if (own_ != nullptr)
+            own_->store(CLOCK_ENDED);
+        for (std::atomic<uint32_t>* clock : {own_, partner_})
+            if (clock != nullptr)
+                munmap(clock, sizeof(uint32_t));
+    }
+    CopyClock(const CopyClock&) = delete;
+    CopyClock& operator=(const CopyClock&) = delete;
+
+    // Publishes the stage time now and waits until the copy may step to next.
+    void pace(uint32_t now, uint32_t next) {
+        publish(now);
+        while (partner_ != nullptr && Clock::now() < deadline_) {
+            const uint32_t partner = partner_->load();
+            if (partner == CLOCK_ENDED || (partner > 0 && partner - 1 + SLACK >= next - start_))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+  private:
+    void publish(uint32_t now) {
+        if (own_ != nullptr)
+            own_->store(now - start_ + 1);
+    }
+
+    std::atomic<uint32_t>* own_;
+    std::atomic<uint32_t>* partner_;
+    uint32_t start_;
+    Clock::time_point deadline_;
+};
+
 // In a copy: leaves the marker beside the result; whether the test left one.
 inline void mark(const char* marker) {
     std::ofstream(std::string(copyResult()) + "." + marker) << marker << '\n';
@@ -46,6 +113,8 @@ inline bool marked(const char* marker) {
 }
 
 struct Copy {
+    Copy() { home.write("clock", std::string(sizeof(uint32_t), '\0')); }
+
     TempFolder home;
     pid_t pid = -1;
 
@@ -66,6 +135,13 @@ struct Copy {
     }
     void leaveMarker(const char* marker) const {
         home.write(std::string("result.") + marker, std::string(marker) + "\n");
+    }
+    // For a copy the test killed: its partner no longer waits for its clock.
+    void endClock() const {
+        if (std::atomic<uint32_t>* clock = mapClock(home.file("clock").c_str())) {
+            clock->store(CLOCK_ENDED);
+            munmap(clock, sizeof(uint32_t));
+        }
     }
 };
 
@@ -89,8 +165,10 @@ inline bool bothMarked(const Copy& a, const Copy& b, const char* marker,
 }
 
 // Starts the copy test of this program as a copy whose network.ini holds the settings lines
-// after the two flags; variables ("NAME=value") are added to its environment.
-inline pid_t spawnCopy(Copy& copy, const char* copyTest, const std::string& settingsLines,
+// after the two flags, paced by its partner's clock; variables ("NAME=value") are added to
+// its environment.
+inline pid_t spawnCopy(Copy& copy, const Copy& partner, const char* copyTest,
+                       const std::string& settingsLines,
                        const std::vector<std::string>& variables) {
     copy.home.makeFolder("data");
     copy.home.makeFolder("config");
@@ -103,6 +181,8 @@ inline pid_t spawnCopy(Copy& copy, const char* copyTest, const std::string& sett
         "ZENTRIVO_NETWORK_INI=" + copy.home.file("network.ini"),
         "XDG_RUNTIME_DIR=" + copy.home.file("run"),
         "ZV_COPY_RESULT=" + copy.home.file("result"),
+        "ZV_COPY_CLOCK=" + copy.home.file("clock"),
+        "ZV_COPY_PARTNER_CLOCK=" + partner.home.file("clock"),
     };
     settings.insert(settings.end(), variables.begin(), variables.end());
     std::vector<char*> environment;

@@ -31,7 +31,8 @@ namespace {
 
 using namespace networkcopies;
 
-constexpr int CYCLE_LIMIT = 2500;               // 20 ms each: 50 s of play at most
+constexpr int CYCLE_LIMIT = 2500; // CYCLE_MS each: 50 s of play at most
+constexpr uint32_t CYCLE_MS = 20;
 constexpr std::chrono::seconds CHILD_LIMIT{90}; // for both copies to end
 constexpr const char* COPY_TEST = "NetworkCopy.PlaysOneSideOnTheLocalNetwork";
 
@@ -68,10 +69,15 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
     user().gameMode = internet ? GAME_MODE_COMPETITION : GAME_MODE_CHALLENGE;
     user().setPlayArrangement(internet ? User::INTERNET : User::LOCAL_NETWORK);
     user().singleTry = uint8_t(std::atoi(env("ZV_COPY_SINGLE_TRY")));
+    CopyClock clock(harness->now(), Clock::now() + CHILD_LIMIT);
+    const auto cycle = [&] {
+        clock.pace(harness->now(), harness->now() + CYCLE_MS);
+        harness->cycles(1, CYCLE_MS);
+    };
     openDialog(NETWORK_MATCHMAKING);
     Set* set = nullptr;
     for (int i = 0; i < CYCLE_LIMIT && set == nullptr; ++i) {
-        cycles(1);
+        cycle();
         if (stage->getCurrentScene() == scene && top() == state(NETWORK_SETUP_FAILED))
             break;
         set = answering();
@@ -84,7 +90,7 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
     for (int i = 0; set != nullptr && i < CYCLE_LIMIT && !marked("release") &&
                     !stage->getNetworkSession()->isStopped();
          ++i) {
-        cycles(1);
+        cycle();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     set = answering();
@@ -115,8 +121,9 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
         << peer->getName() << '\n';
 }
 
-pid_t spawnCopy(Copy& copy, const std::string& settingsLines, int singleTry, bool internet) {
-    return networkcopies::spawnCopy(copy, COPY_TEST, settingsLines,
+pid_t spawnCopy(Copy& copy, const Copy& partner, const std::string& settingsLines, int singleTry,
+                bool internet) {
+    return networkcopies::spawnCopy(copy, partner, COPY_TEST, settingsLines,
                                     {"ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
                                      std::string("ZV_COPY_INTERNET=") + (internet ? "1" : "")});
 }
@@ -137,8 +144,8 @@ Outcome outcomeOf(const Copy& copy) {
 // Runs the two copies to their end and checks that they met.
 void pair(const std::string& settingsA, const std::string& settingsB, bool internet) {
     Copy a, b;
-    a.pid = spawnCopy(a, settingsA, 1, internet);
-    b.pid = spawnCopy(b, settingsB, 0, internet);
+    a.pid = spawnCopy(a, b, settingsA, 1, internet);
+    b.pid = spawnCopy(b, a, settingsB, 0, internet);
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
     const auto deadline = Clock::now() + CHILD_LIMIT;

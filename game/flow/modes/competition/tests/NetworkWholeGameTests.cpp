@@ -154,8 +154,10 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
             game()->getContext()->getQueue().post(EMEvent{EVENT_CLICK, 0, 0, 0});
         }
     }
-    // One stage cycle, and a breath for the partner.
+    // One stage cycle in step with the partner's clock, and a breath for the partner.
     void cycle() {
+        if (copyClock)
+            copyClock->pace(harness->now(), harness->now() + STEP);
         harness->cycles(1, STEP);
         if (set() != nullptr)
             act();
@@ -183,6 +185,7 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
     }
 
     std::optional<gametest::StageClock> stageClock;
+    std::optional<CopyClock> copyClock;
     ModeStates states = CHALLENGE;
     std::ostringstream answered, path;
     bool toAnswer = false, toPick = false, toTakePrize = false, skipped = false;
@@ -201,6 +204,7 @@ TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
     user().singleTry = uint8_t(std::atoi(env("ZV_COPY_SINGLE_TRY")));
     user().speech = 0;
     const auto deadline = Clock::now() + COPY_LIMIT;
+    copyClock.emplace(harness->now(), deadline);
     openDialog(NETWORK_MATCHMAKING);
     std::ofstream out(result);
     const bool inGame = cycleUntil(
@@ -275,9 +279,9 @@ int answersOf(const Report& r, int player) {
     return count;
 }
 
-pid_t spawn(Copy& copy, const std::string& settings, const char* mode, int singleTry,
-            const char* until) {
-    return spawnCopy(copy, COPY_TEST, settings,
+pid_t spawn(Copy& copy, const Copy& partner, const std::string& settings, const char* mode,
+            int singleTry, const char* until) {
+    return spawnCopy(copy, partner, COPY_TEST, settings,
                      {std::string("ZV_COPY_MODE=") + mode,
                       "ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
                       std::string("ZV_COPY_UNTIL=") + until});
@@ -286,8 +290,8 @@ pid_t spawn(Copy& copy, const std::string& settings, const char* mode, int singl
 // Plays one whole game on two copies and compares their reports.
 void playWholeGame(const std::string& settingsA, const std::string& settingsB, const char* mode) {
     Copy a, b;
-    a.pid = spawn(a, settingsA, mode, 1, "end");
-    b.pid = spawn(b, settingsB, mode, 0, "end");
+    a.pid = spawn(a, b, settingsA, mode, 1, "end");
+    b.pid = spawn(b, a, settingsB, mode, 0, "end");
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
     const auto deadline = Clock::now() + CHILD_LIMIT;
@@ -338,14 +342,15 @@ TEST(NetworkWholeGame, ACopyKilledInTheGameLeavesTheOtherAtTheLostPlayerDialog) 
         GTEST_SKIP() << "a copy runs only its own side";
     const std::vector<std::string> settings = localNetworkPair(uint16_t(basePort() + 4));
     Copy a, b;
-    a.pid = spawn(a, settings[0], "challenge", 1, "lost");
-    b.pid = spawn(b, settings[1], "challenge", 0, "lost");
+    a.pid = spawn(a, b, settings[0], "challenge", 1, "lost");
+    b.pid = spawn(b, a, settings[1], "challenge", 0, "lost");
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
     const auto deadline = Clock::now() + CHILD_LIMIT;
     const bool ready = bothMarked(a, b, "ready", deadline);
     kill(b.pid, SIGKILL);
     waitFor(b.pid, deadline);
+    b.endClock();
     EXPECT_TRUE(ready);
     EXPECT_TRUE(waitFor(a.pid, deadline));
     const Report ra = reportOf(a);
