@@ -260,8 +260,15 @@ TEST_F(DemoContentTest, TheThemeStreamsFromTheCompiledFileToItsEnd) {
         while (channel.isPlaying() && heard.size() < expected.size() + 8192 &&
                std::chrono::steady_clock::now() < deadline) {
             auto* streamed = static_cast<MMStreamedPhysicalSoundChannel*>(channel.physical());
-            // Let the read-ahead and the refill get ahead of the next step.
-            while (streamed && streamed->fillState() == 1 && streamed->queuedBytes() < 4096 &&
+            // Let the read-ahead and the refill get ahead of the next step, as a device that
+            // plays in real time would: while streaming, and while the rest plays out and the
+            // refill writes silence behind the cursor (else the step would hear the ring's
+            // stale bytes). The last pass only plays to the ring's end.
+            const auto refilling = [&] {
+                const uint32_t state = streamed->fillState();
+                return state == 1 || state == 2;
+            };
+            while (streamed && refilling() && streamed->queuedBytes() < 4096 &&
                    std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             auto out = NullSoundDevice::advance(1024);
