@@ -1,10 +1,12 @@
 // The whole game run in the test's process on the headless display: the demo content under
 // this test's own file names in the program folder (or on a disc found by its label),
 // instance locks and user data in folders of the test's own, the stage clock moved only by
-// the test, and ZentrivoMain run on the test's thread while a script drives it from another
-// by injected input. The script reads the game's objects on the stage thread (onStage), finds
-// controls through the screen layouts, reads the presented frames back and keeps some of them
-// as PNG files in the build folder. The test installs the scene makers it needs.
+// the test, a step at a time, each step taken by a stage cycle before the next (so the game
+// sees the same times whatever the speed of the machine), and ZentrivoMain run on the
+// test's thread while a script drives it from another by injected input. The script reads the
+// game's objects on the stage thread (onStage), finds controls through the screen layouts, reads
+// the presented frames back and keeps some of them as PNG files in the build folder. The test
+// installs the scene makers it needs.
 #pragma once
 
 #include "framework/af/AFErrorState.h"
@@ -275,13 +277,18 @@ class GameRunTest : public ::testing::Test {
         Stage::setSceneMaker(index, [](Stage* stage) -> MMScene* { return new Scene(stage); });
     }
 
+    // How long a stage cycle may take at most, and the game to open its window: far beyond
+    // what the sanitizer builds need on a loaded machine, only to end a test whose game hangs.
+    static constexpr std::chrono::seconds STAGE_LIMIT{60};
+
     // Runs the game on this thread while the script drives it from another; the script
     // gets the main window's handle.
     int runGame(const std::function<void(HWND)>& script) {
         std::thread driver([&] {
             driverThread = std::this_thread::get_id();
             HWND window = nullptr;
-            for (int i = 0; i < 5000 && window == nullptr; ++i) {
+            const auto deadline = std::chrono::steady_clock::now() + STAGE_LIMIT;
+            while (window == nullptr && !gameEnded && std::chrono::steady_clock::now() < deadline) {
                 TheApplication* application = TheApplication::get();
                 Stage* stage = application != nullptr ? application->getStage() : nullptr;
                 if (stage != nullptr)
@@ -296,6 +303,11 @@ class GameRunTest : public ::testing::Test {
             script(window);
         });
         const int result = ZentrivoMain();
+        {
+            std::lock_guard<std::mutex> hold(probeLock); // no probe misses it
+            gameEnded = true;
+        }
+        probeDone.notify_all();
         driver.join();
         return result;
     }
@@ -308,8 +320,9 @@ class GameRunTest : public ::testing::Test {
             return false;
         std::unique_lock<std::mutex> hold(probeLock);
         pendingProbe = &probe;
-        const bool ran = probeDone.wait_for(hold, std::chrono::seconds(5),
-                                            [this] { return pendingProbe == nullptr; });
+        const bool ran = probeDone.wait_for(hold, STAGE_LIMIT, [this] {
+            return pendingProbe == nullptr || gameEnded;
+        }) && pendingProbe == nullptr;
         pendingProbe = nullptr;
         stageLost = !ran;
         return ran;
@@ -386,11 +399,12 @@ class GameRunTest : public ::testing::Test {
         std::snprintf(seen, sizeof seen, "%06X", stagePixel(window, x, y));
         return fail(std::string(what) + ", showed " + seen + " in " + sceneName());
     }
-    // Some ms of the stage clock and of the null sound device's output.
+    // Some ms of the stage clock and of the null sound device's output, taken by the stage
+    // before the next step: however slow its cycles, the game sees at most one step a cycle.
     void step(uint32_t ms = 10) {
         clock += ms;
         NullSoundDevice::advance(SOUND_RATE * ms / 1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        onStage([] {});
     }
     // A few steps of the stage, so that injected input is taken before the next.
     void settle() {
@@ -500,7 +514,8 @@ class GameRunTest : public ::testing::Test {
     std::atomic<uint32_t> clock{1000};
     std::vector<fs::path> made;
     std::vector<std::string> failures;
-    // Set when the stage thread ran no probe for 5 s: it has ended or hangs.
+    // Set when the stage thread ran no probe: the game has ended, or no cycle came within
+    // STAGE_LIMIT (it hangs).
     std::atomic<bool> stageLost{false};
 
   private:
@@ -521,6 +536,7 @@ class GameRunTest : public ::testing::Test {
     std::mutex probeLock;
     std::condition_variable probeDone;
     const std::function<void()>* pendingProbe = nullptr;
+    std::atomic<bool> gameEnded{false}; // ZentrivoMain has returned
     std::thread::id mainThread;
     std::atomic<std::thread::id> driverThread{};
 };
