@@ -11,9 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -158,4 +164,65 @@ TEST(Program, StartsHeadlessAndWaitsForTheBuyer) {
     std::getline(out, library);
     EXPECT_EQ(locale, "C");
     EXPECT_EQ(library, "PRZNVENU.res18");
+}
+
+namespace {
+
+// The next line the program writes to the pipe; empty after ten seconds or at its end.
+std::string nextLine(int pipe) {
+    std::string line;
+    char c = 0;
+    pollfd ready{pipe, POLLIN, 0};
+    while (poll(&ready, 1, 10000) == 1 && read(pipe, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+// The exit status of the child, which is killed when it has not ended within ten seconds.
+int endOf(pid_t child) {
+    int status = 0;
+    for (int wait = 0; wait < 1000; ++wait) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return status;
+}
+
+} // namespace
+
+TEST(Program, EndsTheNormalWayOnSigtermAndSigint) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        RegSandbox sandbox;
+        const std::string saved = "Windows Registry Editor Version 5.00\n\n"
+                                  "[HKEY_CURRENT_USER\\Software\\Korvath\\Product Registration\\"
+                                  "General]\n\"lastName\"=\"Müller\"\n";
+        std::ofstream(sandbox.path() / "settings" / "HKCU.reg") << saved;
+        setenv("LANG", "C", 1);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string program = std::string(ZV_PROGRAM_DIR) + "/registration";
+        char* argv[] = {program.data(), const_cast<char*>("/connect=no"), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+
+        // Its log's first lines: the locale, then the language it chose.
+        EXPECT_EQ(nextLine(out[0]), "C");
+        EXPECT_EQ(nextLine(out[0]), "PRZNVENU.res18") << "the wizard did not start";
+        kill(child, signal);
+        int status = endOf(child);
+        close(out[0]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::hex << status;
+        std::ifstream hive(sandbox.path() / "settings" / "HKCU.reg");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(hive), {}), saved);
+    }
 }
