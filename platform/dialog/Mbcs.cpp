@@ -6,14 +6,11 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <cerrno>
 #include <iconv.h>
 #include <vector>
 
 namespace {
-
-std::atomic<unsigned> currentCodePage{1252};
 
 // One character (its bytes) decoded to a Unicode code point; 0xFFFD when it
 // does not decode.
@@ -65,12 +62,12 @@ template <typename Change> std::string changeCase(std::string_view text, Change 
 
 unsigned Mbcs::codePage()
 {
-    return currentCodePage.load(std::memory_order_relaxed);
+    return GetACP();
 }
 
 void Mbcs::setCodePage(unsigned codePage)
 {
-    currentCodePage.store(codePage, std::memory_order_relaxed);
+    SetProgramCodePage(codePage);
 }
 
 bool Mbcs::isLeadByte(unsigned char byte)
@@ -117,14 +114,7 @@ std::string Mbcs::toLower(std::string_view text)
 
 std::string Mbcs::toUtf8(std::string_view text)
 {
-    QString result;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t length = charLength(text, at);
-        char32_t c = charAt(text, at);
-        result += QString::fromUcs4(&c, 1);
-        at += length;
-    }
-    return result.toStdString();
+    return Utf8FromCodePage(codePage(), text);
 }
 
 namespace {

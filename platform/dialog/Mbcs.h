@@ -1,6 +1,7 @@
 // Text of the Qt-based programs in a Windows code page (1252 unless the
 // program sets another; the registration wizard sets its user-interface
-// language's): the code page in force, character steps that never split a
+// language's): the code page in force (the program's ANSI code page, which
+// the registry's ANSI calls also use), character steps that never split a
 // double-byte character, character classes from Unicode (the character is
 // decoded from its code page), and conversion to and from UTF-8 (Qt's text at the
 // widget boundary) with iconv. The code page is set once at start-up, before
@@ -34,7 +35,7 @@ public:
     static std::string toUpper(std::string_view text);
     static std::string toLower(std::string_view text);
 
-    // Bytes that cannot be decoded become U+FFFD.
+    // A byte that starts no character becomes U+FFFD on its own.
     static std::string toUtf8(std::string_view text);
     // What the code page cannot represent is dropped; the result holds at most
     // maxBytes bytes (no limit when negative) and never ends inside a character.

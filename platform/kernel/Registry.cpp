@@ -1,5 +1,6 @@
 #include "platform/kernel/Registry.h"
 
+#include "platform/kernel/CodePages.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/RegistryStore.h"
 
@@ -7,6 +8,19 @@
 #include <optional>
 
 namespace {
+
+// The store holds names and string values as UTF-8; the ANSI calls take and
+// give them in the program's code page.
+std::string unicodeText(LPCSTR text) {
+    return Utf8FromCodePage(GetACP(), text ? text : "");
+}
+
+bool hasControlCharacter(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return true;
+    return false;
+}
 
 // An open key: its hive, its path inside it and the access it was opened with.
 class KeyObject : public KernelObject {
@@ -32,10 +46,9 @@ bool isRoot(HKEY key) {
 
 // Hive and path of a parent key plus a sub-key; ERROR_SUCCESS when both are good.
 LONG locate(HKEY parent, LPCSTR subKey, RegistryStore::Hive& hive, std::string& path) {
-    std::string below = subKey ? subKey : "";
-    for (char c : below)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return ERROR_INVALID_PARAMETER;
+    std::string below = unicodeText(subKey);
+    if (hasControlCharacter(below))
+        return ERROR_INVALID_PARAMETER;
     if (std::optional<RegistryStore::Hive> root = rootHive(parent)) {
         hive = *root;
         path = RegistryHive::normalisedPath(below);
@@ -116,20 +129,23 @@ LONG RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD, LPDWORD type, BYTE* dat
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
     std::optional<RegistryHive::Value> value =
-        store().value(key->hive, key->path, name ? name : "");
+        store().value(key->hive, key->path, unicodeText(name));
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (type)
         *type = value->type;
     if (!size)
         return ERROR_SUCCESS;
+    std::string bytes(value->data.begin(), value->data.end());
+    if (value->type == REG_SZ)
+        bytes = CodePageFromUtf8(GetACP(), bytes);
     DWORD available = *size;
-    *size = static_cast<DWORD>(value->data.size());
+    *size = static_cast<DWORD>(bytes.size());
     if (!data)
         return ERROR_SUCCESS;
-    if (value->data.size() > available)
+    if (bytes.size() > available)
         return ERROR_MORE_DATA;
-    std::memcpy(data, value->data.data(), value->data.size());
+    std::memcpy(data, bytes.data(), bytes.size());
     return ERROR_SUCCESS;
 }
 
@@ -138,13 +154,13 @@ LONG RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE* dat
     auto key = findKey(handle, KEY_SET_VALUE, error);
     if (!key)
         return error;
-    std::string valueName = name ? name : "";
-    for (char c : valueName)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return ERROR_INVALID_PARAMETER;
-    if (!data && size)
+    std::string valueName = unicodeText(name);
+    if (hasControlCharacter(valueName) || (!data && size))
         return ERROR_INVALID_PARAMETER;
-    RegistryHive::Value value{valueName, type, std::vector<BYTE>(data, data + size)};
+    std::string bytes = data ? std::string(reinterpret_cast<const char*>(data), size) : "";
+    if (type == REG_SZ)
+        bytes = Utf8FromCodePage(GetACP(), bytes);
+    RegistryHive::Value value{valueName, type, std::vector<BYTE>(bytes.begin(), bytes.end())};
     return static_cast<LONG>(store().setValue(key->hive, key->path, std::move(value)));
 }
 

@@ -1,7 +1,10 @@
 // The registry calls the framework and the launcher make, over RegistryStore:
 // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE are the hives HKCU.reg and HKLM.reg
-// of the settings folder (see RegistryStore). Calls return ERROR_SUCCESS or a
-// system error number. Any thread; a key handle belongs to one thread at a time.
+// of the settings folder (see RegistryStore). Key and value names and REG_SZ
+// values are held as Unicode (UTF-8) and given and taken in the program's
+// code page (GetACP): a character the code page lacks reads as '?'. Calls
+// return ERROR_SUCCESS or a system error number. Any thread; a key handle belongs to one thread at
+// a time.
 #pragma once
 
 #include "platform/kernel/WinTypes.h"
@@ -39,10 +42,12 @@ LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass,
 LONG RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 // A null or empty name is the key's default value. Without a buffer only the
 // type and size are given; a buffer too small gives ERROR_MORE_DATA and the
-// size needed. Needs KEY_QUERY_VALUE.
+// size needed (of a REG_SZ value, in the program's code page). Needs
+// KEY_QUERY_VALUE.
 LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, BYTE* data,
                       LPDWORD size);
-// Stores the bytes as given with their type. Needs KEY_SET_VALUE.
+// Stores the bytes with their type (a REG_SZ value's converted from the
+// program's code page). Needs KEY_SET_VALUE.
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD size);
 // Closing a root key does nothing and succeeds.

@@ -1,5 +1,6 @@
 #include "platform/kernel/RegistryHive.h"
 
+#include "platform/kernel/CodePages.h"
 #include "platform/kernel/Registry.h"
 
 #include <cstdio>
@@ -9,7 +10,11 @@
 
 namespace {
 
-constexpr const char* header = "REGEDIT4";
+// Hives are UTF-8 under this header; those headed REGEDIT4 (written before
+// hives held Unicode, or by hand) hold their texts in Windows-1252.
+constexpr std::string_view header = "Windows Registry Editor Version 5.00";
+constexpr std::string_view legacyHeader = "REGEDIT4";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 bool sameText(const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
@@ -206,11 +211,18 @@ std::size_t RegistryHive::parse(const std::string& text) {
     std::string line;
     Key* current = nullptr;
     std::size_t number = 0, firstBad = 0;
+    bool legacy = true;
     while (std::getline(lines, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        bool parsed = line.empty() || (number == 1 && line == header);
+        if (number == 1 && line.starts_with(byteOrderMark))
+            line.erase(0, byteOrderMark.size());
+        if (number == 1 && line == header)
+            legacy = false;
+        if (legacy)
+            line = Utf8FromCodePage(CP_WINDOWS_1252, line);
+        bool parsed = line.empty() || (number == 1 && (line == header || line == legacyHeader));
         if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
             std::string name = line.substr(1, line.size() - 2);
             current = nullptr;
@@ -219,7 +231,7 @@ std::size_t RegistryHive::parse(const std::string& text) {
                 current = &makeKey(normalisedPath(name.substr(rootName_.size())));
             parsed = current != nullptr;
         } else if (current && (line.starts_with("\"") || line.starts_with("@="))) {
-            parsed = parseValueLine(*current, line);
+            parsed = parseValueLine(*current, line, legacy);
         }
         if (!parsed && firstBad == 0)
             firstBad = number;
@@ -227,7 +239,7 @@ std::size_t RegistryHive::parse(const std::string& text) {
     return firstBad;
 }
 
-bool RegistryHive::parseValueLine(Key& key, const std::string& line) {
+bool RegistryHive::parseValueLine(Key& key, const std::string& line, bool legacy) {
     Value value{"", REG_SZ, {}};
     std::size_t position = 0;
     if (line.starts_with("@"))
@@ -264,6 +276,12 @@ bool RegistryHive::parseValueLine(Key& key, const std::string& line) {
             !parseHexBytes(rest.substr(close + 2), value.data))
             return false;
         value.type = static_cast<DWORD>(type);
+        if (legacy && value.type == REG_SZ) {
+            std::string text =
+                Utf8FromCodePage(CP_WINDOWS_1252, {reinterpret_cast<const char*>(value.data.data()),
+                                                   value.data.size()});
+            value.data.assign(text.begin(), text.end());
+        }
     } else {
         return false;
     }

@@ -1,6 +1,9 @@
 // One registry hive held in memory: keys by path, each with typed values, and
-// its text form (the .reg format). Keys and value names compare without regard
-// to case and keep the case they were made with. Not locked: one thread at a
+// its text form (the .reg format). Names and REG_SZ values are UTF-8; the text
+// form is UTF-8 under the header "Windows Registry Editor Version 5.00", and a
+// text headed REGEDIT4 (hives written before they held Unicode, or by hand) is
+// read as Windows-1252. Keys and value names compare without regard to ASCII
+// case and keep the case they were made with. Not locked: one thread at a
 // time; RegistryStore makes one per operation.
 #pragma once
 
@@ -23,7 +26,8 @@ class RegistryHive {
     // rootName heads every key of the text form, e.g. "HKEY_CURRENT_USER".
     explicit RegistryHive(std::string rootName);
 
-    // Reads the text form; lines that do not parse are skipped. Returns the
+    // Reads the text form (a UTF-8 byte-order mark before the header is
+    // skipped); lines that do not parse are skipped. Returns the
     // number of the first line that did not parse, 0 when every line did.
     std::size_t parse(const std::string& text);
     std::string text() const;
@@ -51,7 +55,9 @@ class RegistryHive {
     const Key* findKey(const std::string& path) const;
     Key& makeKey(const std::string& path);
     static void store(Key& key, Value value);
-    bool parseValueLine(Key& key, const std::string& line);
+    // A legacy line's REG_SZ bytes are Windows-1252 (its quoted texts are
+    // converted before).
+    bool parseValueLine(Key& key, const std::string& line, bool legacy);
 
     std::string rootName_;
     std::vector<Key> keys_;

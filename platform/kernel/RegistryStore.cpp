@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +22,9 @@ const char* fileName(RegistryStore::Hive hive) {
 }
 
 // 0 when the whole file was read, else the errno that stopped it (ENOENT
-// for a hive that does not exist yet, EACCES for one that is not a regular
-// file). Opening does not block, so a named pipe is refused, not waited on.
+// for a hive that does not exist yet, EISDIR for a folder, EACCES for any
+// other file that is not a regular one). Opening does not block, so a named
+// pipe is refused, not waited on.
 int readWhole(const std::string& path, std::string& text) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
@@ -28,7 +32,7 @@ int readWhole(const std::string& path, std::string& text) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return EACCES;
+        return S_ISDIR(status.st_mode) ? EISDIR : EACCES;
     }
     char buffer[4096];
     ssize_t got;
@@ -62,6 +66,65 @@ bool makeFolders(const std::string& folder) {
         if (slash == std::string::npos)
             return true;
     }
+}
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a hive path names: the end of its chain of symbolic links (which
+// need not exist yet), or the path itself; 0 or the errno that stopped it.
+int followLinks(const std::string& path, std::string& file) {
+    constexpr int kMostLinks = 40;
+    file = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat status {};
+        if (lstat(file.c_str(), &status) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(status.st_mode))
+            return 0;
+        std::string target(4096, '\0');
+        ssize_t length = readlink(file.c_str(), target.data(), target.size());
+        if (length < 0)
+            return errno;
+        if (static_cast<std::size_t>(length) == target.size())
+            return ENAMETOOLONG;
+        target.resize(static_cast<std::size_t>(length));
+        file = target.starts_with('/') ? target : folderOf(file) + "/" + target;
+    }
+    return ELOOP;
+}
+
+// The permission bits of an existing hive, kept by the file that replaces it;
+// 0 or EACCES for a hive without write permission (no write bit, which binds
+// root too, or none for this user), which is left as it is.
+int writableMode(const std::string& file, mode_t& mode) {
+    mode = 0600;
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if ((status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+        return EACCES;
+    mode = status.st_mode & 07777;
+    return 0;
+}
+
+// A hive that cannot be written is reported on standard error once, and
+// again only after a write to it has succeeded.
+void noteWrite(const std::string& hive, const std::string& file, int error) {
+    static std::mutex lock;
+    static std::set<std::string> failing;
+    std::lock_guard hold(lock);
+    if (error == 0) {
+        failing.erase(hive);
+        return;
+    }
+    if (!failing.insert(hive).second)
+        return;
+    std::string linked = file == hive ? "" : " (a link to " + file + ")";
+    std::fprintf(stderr, "%s%s: settings cannot be saved: %s\n", hive.c_str(), linked.c_str(),
+                 std::strerror(error));
 }
 
 // Holds an exclusive flock on a file while it lives.
@@ -106,21 +169,20 @@ std::string RegistryStore::hivePath(Hive hive) const {
 
 RegistryHive RegistryStore::load(Hive hive) const {
     RegistryHive loaded(rootName(hive));
-    load(hive, loaded);
+    load(hivePath(hive), loaded);
     return loaded;
 }
 
-RegistryStore::HiveFile RegistryStore::load(Hive hive, RegistryHive& loaded) const {
+RegistryStore::HiveFile RegistryStore::load(const std::string& path, RegistryHive& loaded) {
     HiveFile file;
-    file.error = readWhole(hivePath(hive), file.text);
+    file.error = readWhole(path, file.text);
     if (file.error == 0)
         file.badLine = loaded.parse(file.text);
     return file;
 }
 
-int RegistryStore::keepDamaged(Hive hive, const HiveFile& file) const {
+int RegistryStore::keepDamaged(const std::string& path, const HiveFile& file) {
     constexpr int kMostCopies = 1000;
-    std::string path = hivePath(hive);
     for (int n = 1; n <= kMostCopies; ++n) {
         std::string copy = path + ".damaged-" + std::to_string(n);
         int descriptor =
@@ -156,6 +218,9 @@ std::optional<RegistryHive::Value> RegistryStore::value(Hive hive, const std::st
 
 DWORD RegistryStore::createKey(Hive hive, const std::string& path, bool& created) {
     created = false;
+    // Opening a key that exists writes nothing, so it works where nothing can be written.
+    if (hasKey(hive, path))
+        return ERROR_SUCCESS;
     return update(hive, [&](RegistryHive& current) { return created = current.addKey(path); });
 }
 
@@ -167,52 +232,69 @@ DWORD RegistryStore::setValue(Hive hive, const std::string& path, RegistryHive::
 }
 
 DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive&)>& change) {
+    std::string file;
+    int error = followLinks(hivePath(hive), file);
+    if (error == 0)
+        error = write(hive, file, change);
+    noteWrite(hivePath(hive), file, error);
+    return WinErrorFromErrno(error);
+}
+
+int RegistryStore::write(Hive hive, const std::string& file,
+                         const std::function<bool(RegistryHive&)>& change) {
     if (!makeFolders(folder_))
-        return WinErrorFromErrno(errno);
-    FileLock lock(hivePath(hive) + ".lock");
+        return errno;
+    FileLock lock(file + ".lock");
     if (!lock.held())
-        return WinErrorFromErrno(errno);
+        return errno;
     // A hive that exists but cannot be read is never replaced by a new one
     // that would hold only this change.
     RegistryHive current(rootName(hive));
-    HiveFile file = load(hive, current);
-    if (file.error != 0 && file.error != ENOENT)
-        return WinErrorFromErrno(file.error);
+    HiveFile loaded = load(file, current);
+    if (loaded.error != 0 && loaded.error != ENOENT)
+        return loaded.error;
     if (!change(current))
-        return ERROR_SUCCESS;
+        return 0;
+    mode_t mode;
+    if (int error = writableMode(file, mode))
+        return error;
     // What did not parse would be lost with the old file; it is kept aside first.
-    if (file.badLine != 0)
-        if (int error = keepDamaged(hive, file); error != 0)
-            return WinErrorFromErrno(error);
-    return replace(hive, current.text());
+    if (loaded.badLine != 0)
+        if (int error = keepDamaged(file, loaded))
+            return error;
+    return replace(file, current.text(), mode);
 }
 
-DWORD RegistryStore::replace(Hive hive, const std::string& text) {
+int RegistryStore::replace(const std::string& file, const std::string& text, mode_t mode) {
     // The temporary name is fixed: only the lock holder writes it, and a
     // leftover from a crashed writer (whatever kind of file) is removed first.
-    std::string target = hivePath(hive);
-    std::string temporary = target + ".new";
+    // It is made beside the file it replaces, so the rename is one step.
+    std::string temporary = file + ".new";
     unlink(temporary.c_str());
     int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
-        return WinErrorFromErrno(errno);
-    bool written = writeWhole(descriptor, text) && fsync(descriptor) == 0;
+        return errno;
+    bool written =
+        fchmod(descriptor, mode) == 0 && writeWhole(descriptor, text) && fsync(descriptor) == 0;
     int error = errno;
     ::close(descriptor);
     if (!written) {
         unlink(temporary.c_str());
-        return WinErrorFromErrno(error);
+        return error;
     }
     if (beforeReplace_)
         beforeReplace_();
-    if (rename(temporary.c_str(), target.c_str()) != 0)
-        return WinErrorFromErrno(errno);
+    if (rename(temporary.c_str(), file.c_str()) != 0) {
+        error = errno;
+        unlink(temporary.c_str());
+        return error;
+    }
     // Makes the rename itself durable.
-    int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folder = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
         ::close(folder);
     }
-    return ERROR_SUCCESS;
+    return 0;
 }

@@ -2,11 +2,15 @@
 // in the settings folder. Every change re-reads the hive, applies itself and
 // writes the whole hive to a temporary file that is renamed over the old one,
 // all under an exclusive lock on the hive's lock file, so processes writing at
-// once lose nothing and a crash leaves the old hive whole. Reads take no lock:
-// they always see a whole hive. A hive file that is not a regular file is
-// refused. Before a change replaces a hive that did not parse whole, the file
-// as it was is kept beside it as <hive>.damaged-N and standard error says so.
-// Any thread may use a store.
+// once lose nothing and a crash leaves the old hive whole. A hive that is a
+// symbolic link is written through it: the file at the end of the link is
+// replaced in its own folder, beside its own lock file, and the link stays.
+// Reads take no lock: they always see a whole hive. A hive file that is not a
+// regular file, or has no write permission, is refused and left as it is.
+// Before a change replaces a hive that did not parse whole, the file as it was
+// is kept beside it as <hive>.damaged-N and standard error says so. A change
+// that cannot be saved is reported on standard error, naming the hive, once
+// until one is saved again. Any thread may use a store.
 #pragma once
 
 #include "platform/kernel/RegistryHive.h"
@@ -14,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 class RegistryStore {
   public:
@@ -48,13 +53,17 @@ class RegistryStore {
     std::string hivePath(Hive hive) const;
     // A hive that cannot be read loads as empty.
     RegistryHive load(Hive hive) const;
-    HiveFile load(Hive hive, RegistryHive& loaded) const;
-    // Copies the damaged hive's bytes to a new <hive>.damaged-N and says so
+    static HiveFile load(const std::string& file, RegistryHive& loaded);
+    // Copies the damaged hive's bytes to a new <file>.damaged-N and says so
     // on standard error; 0 or the errno that stopped it.
-    int keepDamaged(Hive hive, const HiveFile& file) const;
+    static int keepDamaged(const std::string& file, const HiveFile& loaded);
     // Runs change on the current hive under the lock; writes when it says so.
     DWORD update(Hive hive, const std::function<bool(RegistryHive&)>& change);
-    DWORD replace(Hive hive, const std::string& text);
+    // The same on the hive's file (the end of its links); 0 or an errno.
+    int write(Hive hive, const std::string& file, const std::function<bool(RegistryHive&)>& change);
+    // Writes the text beside the file with the given permissions and renames it
+    // over the file; 0 or an errno.
+    int replace(const std::string& file, const std::string& text, mode_t mode);
 
     std::string folder_;
     std::function<void()> beforeReplace_;

@@ -1,5 +1,5 @@
-#include "platform/kernel/CodePages.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/CodePages.h"
 
 #include "TempFolder.h"
 
@@ -240,4 +240,32 @@ TEST(CodePages, Windows1252HasNoLeadBytes) {
     EXPECT_EQ(GetACP(), 1252u);
     for (int byte = 0; byte < 256; ++byte)
         EXPECT_FALSE(IsDBCSLeadByte(static_cast<BYTE>(byte))) << byte;
+}
+
+TEST(CodePages, TextGoesToAndFromUtf8) {
+    struct Case {
+        UINT codePage;
+        std::string text, utf8;
+    } roundTrips[] = {
+        {1252, "M\xFCller \x80", "Müller €"},
+        {932, "\x8E\x52\x93\x63 \xB1", "山田 ｱ"},
+        // The five bytes Windows-1252 leaves undefined, as in a path's UTF-8 bytes.
+        {1252, "\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
+    };
+    for (const Case& c : roundTrips) {
+        EXPECT_EQ(Utf8FromCodePage(c.codePage, c.text), c.utf8) << c.codePage;
+        EXPECT_EQ(CodePageFromUtf8(c.codePage, c.utf8), c.text) << c.codePage;
+    }
+
+    // Neither way does a character that does not fit take its neighbours with it.
+    Case oneWay[] = {
+        {932, "M?ller", "Müller"},
+        {1252, "?? ok", "山田 ok"},
+        {1252, "a?-??", "a\xFF-\xE3\x81"}, // not UTF-8
+    };
+    for (const Case& c : oneWay)
+        EXPECT_EQ(CodePageFromUtf8(c.codePage, c.utf8), c.text) << c.utf8;
+    // 0xFC leads a pair in code page 932, but 0xFC 'l' is none.
+    EXPECT_EQ(Utf8FromCodePage(932, "M\xFCller"), "M\uFFFDller");
+    EXPECT_EQ(Utf8FromCodePage(932, "end\x8E"), "end\uFFFD");
 }

@@ -1,4 +1,5 @@
 #include "platform/kernel/Registry.h"
+#include "platform/kernel/CodePages.h"
 #include "platform/kernel/RegistryStore.h"
 
 #include "TempFolder.h"
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <grp.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -77,7 +80,7 @@ TEST_F(Registry, KeysMadeLevelByLevelHoldStringValues) {
     EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, "Software\\Zentrivo\\Application\\Paths", "Path"),
               "<no key>");
     EXPECT_EQ(folder.read("settings/HKCU.reg"),
-              "REGEDIT4\n\n"
+              "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\Software]\n\n"
               "[HKEY_CURRENT_USER\\Software\\Zentrivo]\n\n"
               "[HKEY_CURRENT_USER\\Software\\Zentrivo\\Application]\n\n"
@@ -134,6 +137,98 @@ TEST_F(Registry, ValuesKeepTheirTypesAndBytes) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), c.bytes) << c.name;
     }
     RegCloseKey(key);
+}
+
+// Makes a code page the program's for a while.
+class ProgramCodePage {
+  public:
+    explicit ProgramCodePage(UINT codePage) : saved_(GetACP()) { SetProgramCodePage(codePage); }
+    ~ProgramCodePage() { SetProgramCodePage(saved_); }
+
+  private:
+    UINT saved_;
+};
+
+TEST_F(Registry, TextSavedInOneCodePageReadsInAnother) {
+    HKEY key =
+        createByLevels(HKEY_CURRENT_USER, "Software\\Korvath\\Product Registration\\General");
+    {
+        ProgramCodePage english(1252);
+        ASSERT_EQ(setString(key, "lastName", "M\xFCller"), ERROR_SUCCESS);
+    }
+    {
+        ProgramCodePage japanese(932);
+        ASSERT_EQ(setString(key, "city", "\x93\x8C\x8B\x9E"), ERROR_SUCCESS); // 東京
+    }
+    RegCloseKey(key);
+    std::string hive = folder.read("settings/HKCU.reg");
+    EXPECT_NE(hive.find("\"lastName\"=\"Müller\"\n\"city\"=\"東京\"\n"), std::string::npos) << hive;
+
+    const char* general = "Software\\Korvath\\Product Registration\\General";
+    struct Read {
+        UINT codePage;
+        const char* name;
+        std::string text;
+    } reads[] = {
+        {1252, "lastName", "M\xFCller"},
+        {932, "lastName", "M?ller"},
+        {932, "city", "\x93\x8C\x8B\x9E"},
+        {1252, "city", "??"},
+    };
+    for (const Read& read : reads) {
+        ProgramCodePage current(read.codePage);
+        EXPECT_EQ(readString(HKEY_CURRENT_USER, general, read.name), read.text)
+            << read.name << " in " << read.codePage;
+        // The size asked for is the text's in this code page.
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, general, 0, KEY_READ, &key), ERROR_SUCCESS);
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueExA(key, read.name, nullptr, nullptr, nullptr, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(size, read.text.size() + 1) << read.name << " in " << read.codePage;
+        RegCloseKey(key);
+    }
+}
+
+TEST_F(Registry, HiveWrittenBeforeUnicodeStillReads) {
+    // Its texts are the bytes the programs gave: Windows-1252, or a path's UTF-8.
+    folder.write("settings/HKCU.reg", "REGEDIT4\r\n\r\n"
+                                      "[HKEY_CURRENT_USER\\General]\r\n"
+                                      "\"lastName\"=\"M\xFCller\"\r\n"
+                                      "[HKEY_CURRENT_USER\\Caf\xE9]\r\n"
+                                      "\"Path\"=\"/home/j\xC3\xB6rg\xC3\x81/\"\r\n"
+                                      "\"Odd\"=hex(1):e9,0a,00\r\n");
+    struct Read {
+        UINT codePage;
+        const char *key, *name;
+        std::string text;
+    } reads[] = {
+        {1252, "General", "lastName", "M\xFCller"},
+        {932, "General", "lastName", "M?ller"},
+        {1252, "Caf\xE9", "Path", "/home/j\xC3\xB6rg\xC3\x81/"},
+        {1252, "Caf\xE9", "Odd", "\xE9\n"},
+    };
+    auto readAll = [&] {
+        for (const Read& read : reads) {
+            ProgramCodePage current(read.codePage);
+            EXPECT_EQ(readString(HKEY_CURRENT_USER, read.key, read.name), read.text)
+                << read.name << " in " << read.codePage;
+        }
+    };
+    readAll();
+
+    // The next change writes it as UTF-8 and every value still reads the same.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "General", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    ASSERT_EQ(setString(key, "New", "n"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(folder.read("settings/HKCU.reg"), "Windows Registry Editor Version 5.00\n\n"
+                                                "[HKEY_CURRENT_USER\\General]\n"
+                                                "\"lastName\"=\"Müller\"\n"
+                                                "\"New\"=\"n\"\n\n"
+                                                "[HKEY_CURRENT_USER\\Café]\n"
+                                                "\"Path\"=\"/home/jÃ¶rgÃ\u0081/\"\n"
+                                                "\"Odd\"=hex(1):c3,a9,0a,00\n");
+    readAll();
 }
 
 TEST_F(Registry, QueryAndAccessErrors) {
@@ -279,6 +374,144 @@ TEST_F(Registry, HiveThatCannotBeReadIsNotReplaced) {
     EXPECT_STREQ(target, "/proc/self/mem");
 }
 
+// A hive as a user may have left it, and what two changes leave of it.
+struct HiveKind {
+    const char* what;
+    std::function<void(const TempFolder&)> make; // makes settings/HKCU.reg
+    // Folder permissions decide, and they do not bind root: the changes are
+    // made by an ordinary user.
+    bool ordinaryUser;
+    DWORD error;        // of each change
+    const char* reason; // the one report on standard error, or none
+    std::function<void(const TempFolder&)> kept;
+};
+
+const std::string oldHive =
+    "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Game]\n\"Old\"=\"kept\"\n";
+
+bool holdsTheChanges(const std::string& hive) {
+    return hive.starts_with(oldHive) &&
+           hive.find("\"New1\"=\"1\"\n\"New2\"=\"2\"\n") != std::string::npos;
+}
+
+std::string linkTarget(const std::string& link) {
+    char target[256] = {};
+    return readlink(link.c_str(), target, sizeof target - 1) > 0 ? target : "<not a link>";
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+std::vector<HiveKind> hiveKinds() {
+    return {
+        {"a link to a hive elsewhere",
+         [](const TempFolder& f) {
+             f.write("elsewhere/real.reg", oldHive);
+             chmod((f / "elsewhere/real.reg").c_str(), 0640);
+             std::filesystem::create_directories(f / "settings");
+             symlink("../elsewhere/real.reg", (f / "settings/HKCU.reg").c_str());
+         },
+         false, ERROR_SUCCESS, nullptr,
+         [](const TempFolder& f) {
+             EXPECT_EQ(linkTarget(f / "settings/HKCU.reg"), "../elsewhere/real.reg");
+             EXPECT_TRUE(holdsTheChanges(f.read("elsewhere/real.reg")));
+             EXPECT_EQ(modeOf(f / "elsewhere/real.reg"), 0640u);
+             EXPECT_FALSE(std::filesystem::exists(f / "elsewhere/real.reg.new"));
+         }},
+        {"a link to a hive not made yet",
+         [](const TempFolder& f) {
+             std::filesystem::create_directories(f / "elsewhere");
+             std::filesystem::create_directories(f / "settings");
+             symlink((f / "elsewhere/later.reg").c_str(), (f / "settings/HKCU.reg").c_str());
+         },
+         false, ERROR_SUCCESS, nullptr,
+         [](const TempFolder& f) {
+             EXPECT_EQ(linkTarget(f / "settings/HKCU.reg"), f / "elsewhere/later.reg");
+             EXPECT_NE(f.read("elsewhere/later.reg").find("\"New2\"=\"2\""), std::string::npos);
+         }},
+        {"read-only",
+         [](const TempFolder& f) {
+             f.write("settings/HKCU.reg", oldHive);
+             chmod((f / "settings/HKCU.reg").c_str(), 0444);
+         },
+         false, ERROR_ACCESS_DENIED, "Permission denied",
+         [](const TempFolder& f) {
+             EXPECT_EQ(f.read("settings/HKCU.reg"), oldHive);
+             EXPECT_EQ(modeOf(f / "settings/HKCU.reg"), 0444u);
+         }},
+        {"a folder",
+         [](const TempFolder& f) { std::filesystem::create_directories(f / "settings/HKCU.reg"); },
+         false, ERROR_ACCESS_DENIED, "Is a directory",
+         [](const TempFolder& f) {
+             EXPECT_TRUE(std::filesystem::is_directory(f / "settings/HKCU.reg"));
+             EXPECT_TRUE(std::filesystem::is_empty(f / "settings/HKCU.reg"));
+         }},
+        {"in a read-only folder",
+         [](const TempFolder& f) {
+             f.write("settings/HKCU.reg", oldHive);
+             chmod((f / "settings").c_str(), 0555);
+         },
+         true, ERROR_ACCESS_DENIED, "Permission denied",
+         [](const TempFolder& f) {
+             chmod((f / "settings").c_str(), 0700);
+             EXPECT_EQ(f.read("settings/HKCU.reg"), oldHive);
+             std::filesystem::directory_iterator entries(f / "settings");
+             EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "files left beside it";
+         }},
+    };
+}
+
+constexpr uid_t nobody = 65534;
+
+void giveToNobody(const TempFolder& folder) {
+    ASSERT_EQ(lchown(folder.path().c_str(), nobody, nobody), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
+}
+
+// Runs the changes in a child process, as an ordinary user when asked and the
+// test runs as root; the exit status says whether each change gave error.
+int changeInChild(const std::string& settings, bool ordinaryUser, DWORD error) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (ordinaryUser && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(2);
+        RegistryStore store(settings);
+        for (const char* name : {"New1", "New2"}) {
+            RegistryHive::Value value{name, REG_SZ, {static_cast<BYTE>(name[3]), 0}};
+            if (store.setValue(RegistryStore::Hive::CurrentUser, "Game", value) != error)
+                _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(RegistryHiveKinds, EachKeepsWhatItHeldAndIsReportedOnce) {
+    for (const HiveKind& kind : hiveKinds()) {
+        SCOPED_TRACE(kind.what);
+        TempFolder folder;
+        kind.make(folder);
+        if (kind.ordinaryUser && geteuid() == 0)
+            giveToNobody(folder);
+
+        testing::internal::CaptureStderr();
+        int status = changeInChild(folder / "settings", kind.ordinaryUser, kind.error);
+        std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0) << "1: another error, 2: could not become an ordinary user";
+        EXPECT_EQ(report, kind.reason ? folder / "settings/HKCU.reg" +
+                                            ": settings cannot be saved: " + kind.reason + "\n"
+                                      : "");
+        kind.kept(folder);
+    }
+}
+
 struct DamagedHive {
     const char* what;
     std::string text;
@@ -405,7 +638,7 @@ TEST_F(Registry, HiveThatIsANamedPipeIsRefusedWithoutWaiting) {
 
 TEST(RegistryHiveText, KeyWithTwentyThousandValuesReadsBack) {
     constexpr int kValues = 20000;
-    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Big]\n";
+    std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Big]\n";
     for (int i = 0; i < kValues; ++i)
         text += "\"Value" + std::to_string(i) +
                 "\"=dword:" + std::string(8 - std::to_string(i % 10).size(), '0') +

@@ -1,5 +1,6 @@
 #include "registration/app/tests/RegTestSupport.h"
 
+#include "platform/dialog/Mbcs.h"
 #include "platform/kernel/Registry.h"
 #include "registration/app/CRegException.h"
 #include "registration/posting/Bookmarks.h"
@@ -8,6 +9,7 @@
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/UrlEscape.h"
 #include "registration/posting/tests/PosterSettings.h"
+#include "registration/profiles/CRegLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,21 @@ TEST(Registry, WizardValuesAreStrings) {
     RegCloseKey(key);
     EXPECT_EQ(RegReadNumber(HKEY_CURRENT_USER, "Software\\Other", "n"), 7);
     EXPECT_EQ(RegReadNumber(HKEY_CURRENT_USER, "Software\\Other", "missing"), -1);
+}
+
+TEST(Registry, ANameSavedInOneLanguageReadsInTheOther) {
+    RegSandbox sandbox;
+    std::unique_ptr<CRegLanguage> language(CreateLanguage("english"));
+    WriteRegistryString("General", "lastName", "M\xFCller");
+    language.reset(CreateLanguage("japanese"));
+    EXPECT_EQ(ReadRegistryString("General", "lastName").str(), "M?ller");
+    WriteRegistryString("General", "city", "\x93\x8C\x8B\x9E"); // 東京
+    EXPECT_EQ(ReadRegistryString("General", "city").str(), "\x93\x8C\x8B\x9E");
+    language.reset(CreateLanguage("english"));
+    EXPECT_EQ(ReadRegistryString("General", "lastName").str(), "M\xFCller");
+    EXPECT_EQ(ReadRegistryString("General", "city").str(), "??");
+    AfxSetResourceHandle(RegOwnResources().instance());
+    Mbcs::setCodePage(1252);
 }
 
 TEST(OperatingSystem, NameAndVersion) {
