@@ -96,9 +96,15 @@ struct NMHDR {
 constexpr LPARAM MAKELPARAM(int low, int high) {
     return static_cast<LPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
 }
+constexpr WPARAM MAKEWPARAM(int low, int high) {
+    return static_cast<WPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
 // A small number passed where a name is expected (atoms, resource ids).
 inline LPCSTR MAKEINTATOM(ATOM atom) {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom));
+}
+inline LPCSTR MAKEINTRESOURCEA(WORD id) {
+    return MAKEINTATOM(id);
 }
 
 // Messages.
@@ -111,6 +117,7 @@ constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_ENABLE = 0x000A;
+constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
@@ -124,6 +131,7 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
@@ -228,6 +236,15 @@ constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 
+// Button and static control styles.
+constexpr DWORD BS_PUSHBUTTON = 0x0000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_TYPEMASK = 0x000F;
+constexpr DWORD SS_CENTER = 0x0001;
+
+// WM_COMMAND notification of a clicked button.
+constexpr WORD BN_CLICKED = 0;
+
 // Class styles.
 constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr UINT CS_OWNDC = 0x0020;
@@ -261,6 +278,7 @@ constexpr UINT CWP_SKIPDISABLED = 0x0002;
 
 // Window long indexes.
 constexpr int GWL_WNDPROC = -4;
+constexpr int GWL_ID = -12;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_USERDATA = -21;
@@ -279,17 +297,20 @@ constexpr UINT IMAGE_CURSOR = 2;
 constexpr UINT LR_DEFAULTSIZE = 0x0040;
 
 constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
 constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
+constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // Window classes. Names are compared without regard to case.
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
 
 // Windows. A top-level window is a window of the display (full screen when it
-// is a WS_POPUP | WS_MAXIMIZE window); a child window is a rectangle inside
-// its parent with its own window procedure and thread. Windows have no frame:
-// the window rectangle is the client area.
+// is a WS_POPUP | WS_MAXIMIZE window), a dialog excepted; a child window is a
+// rectangle inside its parent with its own window procedure and thread, and
+// the menu argument is its control id (GWL_ID). Windows have no frame: the
+// window rectangle is the client area.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter);
@@ -318,7 +339,10 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+// WM_SETTEXT, which DefWindowProcA passes to SetWindowTextA, sets it too.
 BOOL SetWindowTextA(HWND window, LPCSTR text);
+// The window's text cut to size - 1 bytes; its length.
+int GetWindowTextA(HWND window, LPSTR text, int size);
 BOOL SetPropA(HWND window, LPCSTR name, HANDLE value);
 HANDLE GetPropA(HWND window, LPCSTR name);
 HANDLE RemovePropA(HWND window, LPCSTR name);
@@ -392,3 +416,27 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL DestroyCursor(HCURSOR cursor);
+
+// Dialogs, made from the program's dialog templates (DialogTemplates.h). A
+// dialog procedure answers TRUE for a message it handled; a dialog's own
+// handling of the others makes a close request (WM_CLOSE) its Cancel
+// (IDCANCEL). Controls are the classes "Button" (a push button: a click, the
+// left button pressed and released on it, sends its parent WM_COMMAND with
+// its id and BN_CLICKED) and "Static" (a text).
+using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// A modeless dialog of the template: the dialog window (placed from the
+// client origin of parent, its owner) and its controls, then WM_INITDIALOG with
+// param to the procedure. The dialog takes no focus and stays hidden: it is
+// off the display, which draws no dialogs, so showing it only sets its
+// WS_VISIBLE. NULL with ERROR_RESOURCE_NAME_NOT_FOUND when the program has no
+// such template. The instance is unused: the templates are the program's.
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
+                        LPARAM param);
+// NULL with ERROR_CONTROL_ID_NOT_FOUND when the dialog has no such control.
+HWND GetDlgItem(HWND dialog, int id);
+// Handles a message for the dialog or one of its controls, FALSE for any
+// other: Escape is WM_COMMAND IDCANCEL to the dialog, Return the command of
+// its default push button (BS_DEFPUSHBUTTON, else IDOK), each with the
+// control of that id (none when it has none; a disabled one sends nothing);
+// every other message is translated and dispatched.
+BOOL IsDialogMessageA(HWND dialog, LPMSG message);

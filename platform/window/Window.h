@@ -17,6 +17,7 @@ struct WindowClass {
     std::string name;
     std::string menuName;
     WNDCLASSEXA info{};
+    bool offDisplay = false; // its top-level windows have no window on the display (dialogs)
 };
 
 // The pixels of a top-level window's client area, drawn by any thread and
@@ -39,10 +40,12 @@ struct Window {
     DWORD threadId = 0;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{}; // in the parent's client coordinates; screen coordinates for top-level windows
+    LONG_PTR id = 0; // a child's control id
+    RECT rect{};     // in the parent's client coordinates; screen coordinates for top-level windows
     LONG_PTR userData = 0;
     std::map<std::string, HANDLE> properties; // names in lower case
     std::string title;
+    DLGPROC dialogProcedure = nullptr; // dialogs only
     bool needsPaint = false;
     bool eraseOnPaint = false;
     RECT update{};

@@ -104,6 +104,14 @@ void releaseInputState(const std::vector<HWND>& family) {
         SendNotifyMessageA(focus, WM_KILLFOCUS, 0, 0);
 }
 
+// Whether the class's top-level windows (dialogs) are kept off the display:
+// no SDL window and no frame, so nothing of them is drawn or presented.
+bool isOffDisplayClass(LPCSTR className) {
+    std::lock_guard held(sys().lock);
+    auto entry = sys().findClass(nameText(className));
+    return entry && entry->offDisplay;
+}
+
 // The size a resizable top-level window (WS_THICKFRAME) may take: its
 // procedure is asked with WM_GETMINMAXINFO, starting from the screen's size.
 void limitToTrackSize(HWND handle, int& w, int& h) {
@@ -168,7 +176,8 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                      int w, int h, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
     bool child = style & WS_CHILD;
-    if (!child && !SdlDisplay::instance().open())
+    bool displayed = !child && !isOffDisplayClass(className);
+    if (displayed && !SdlDisplay::instance().open())
         return nullptr;
     if (x == CW_USEDEFAULT) {
         x = 0;
@@ -202,17 +211,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         window->threadId = GetCurrentThreadId();
         window->style = style & ~WS_VISIBLE;
         window->exStyle = exStyle;
+        window->id = child ? reinterpret_cast<LONG_PTR>(menu) : 0;
         window->rect = rect;
         window->title = title ? title : "";
+        if (displayed)
+            window->frame = std::make_shared<WindowFrame>();
         if (child)
             parentWindow->children.push_back(handle);
-        else {
-            window->frame = std::make_shared<WindowFrame>();
+        else
             sys().topLevels.insert(sys().topLevels.begin(), handle);
-        }
         sys().windows[handle] = std::move(window);
     }
-    if (!child) {
+    if (displayed) {
         bool fullScreen = (style & WS_POPUP) && (style & WS_MAXIMIZE);
         bool made = false;
         std::uint32_t sdlId = 0;
@@ -297,6 +307,8 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
         DestroyWindow(handle);
         return 0;
+    case WM_SETTEXT:
+        return SetWindowTextA(handle, reinterpret_cast<LPCSTR>(lParam));
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(handle, &paint);
@@ -598,6 +610,8 @@ LONG_PTR GetWindowLongPtrA(HWND handle, int index) {
         return static_cast<LONG_PTR>(window->exStyle);
     case GWL_WNDPROC:
         return reinterpret_cast<LONG_PTR>(window->procedure);
+    case GWL_ID:
+        return window->id;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -644,6 +658,17 @@ BOOL SetWindowTextA(HWND handle, LPCSTR text) {
         sys().queueDisplayJob([handle, title] { SdlDisplay::instance().setTitle(handle, title); });
     }
     return TRUE;
+}
+
+int GetWindowTextA(HWND handle, LPSTR text, int size) {
+    std::lock_guard held(sys().lock);
+    Window* window = findOrFail(handle);
+    if (!window || !text || size <= 0)
+        return 0;
+    std::size_t length = std::min(window->title.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(text, window->title.data(), length);
+    text[length] = '\0';
+    return static_cast<int>(length);
 }
 
 BOOL SetPropA(HWND handle, LPCSTR name, HANDLE value) {
