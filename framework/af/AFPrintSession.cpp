@@ -51,11 +51,6 @@ int32_t AFPrintSession::printDocument(const char* documentName) {
     return cancelled_ ? AF_PRINT_CANCELLED : result;
 }
 
-int32_t AFPrintSession::getProgressDialogId() {
-    // The programs have no dialog resources of their own: the standard one.
-    return 400;
-}
-
 bool AFPrintSession::handleProgressDialogMessage(HWND, UINT message, WPARAM, LPARAM) {
     if (message != WM_COMMAND)
         return false;

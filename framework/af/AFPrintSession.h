@@ -1,8 +1,9 @@
-// One print job: the print dialog, a hidden progress window whose commands
-// cancel the job, the printer device context and the spooler calls. The
-// derived class draws the pages. One session prints at a time in the process
-// (the current session, which the abort procedure and the progress window
-// reach); printing runs on the calling thread and keeps its messages flowing.
+// One print job: the print dialog, a modeless progress dialog (hidden unless
+// progressDialogShown shows it) whose Cancel, or any other command, cancels
+// the job, the printer device context and the spooler calls. The derived
+// class draws the pages. One session prints at a time in the process (the
+// current session, which the abort procedure and the progress dialog reach);
+// printing runs on the calling thread and keeps its messages flowing.
 // Owns its printer device context; the configuration outlives it.
 #pragma once
 
@@ -46,12 +47,15 @@ class AFPrintSession {
     virtual int16_t getPageCount() { return 1; }
     virtual int16_t getCopyCount() { return 1; }
     virtual bool printPage(int16_t page) = 0;
-    // Makes the progress window; false when it cannot be made.
+    // Makes the progress dialog, its text 101 the document's name; false when
+    // it cannot be made.
     virtual bool beginPrinting(const char* documentName);
     virtual void progressDialogShown(bool) {}
     virtual void endPrinting();
+    // The program's progress dialog 425 when it has one, else the framework's 400.
     virtual int32_t getProgressDialogId();
-    // The abort procedure: serves waiting messages; false once cancelled.
+    // The abort procedure: serves waiting messages, the progress dialog's
+    // through IsDialogMessageA; false once cancelled.
     virtual bool continuePrinting(HDC dc, int error);
     // Any command cancels the job.
     virtual bool handleProgressDialogMessage(HWND window, UINT message, WPARAM wParam,

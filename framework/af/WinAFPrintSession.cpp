@@ -2,15 +2,22 @@
 #include "framework/af/AFWindow.h"
 
 #include "platform/print/WinPrint.h"
+#include "platform/window/DialogTemplates.h"
 #include "platform/window/WinGdi.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr const char* PROGRESS_CLASS = "AFPrintProgress";
+// The framework's progress dialog, and the one a program may have in its place.
+constexpr WORD PROGRESS_DIALOG = 400;
+constexpr WORD PROGRAM_PROGRESS_DIALOG = 425;
+// The progress dialog's text that names the document.
+constexpr int DOCUMENT_NAME_ITEM = 101;
 constexpr DWORD NO_SELECTION_PAGES_OR_FILE = PD_NOSELECTION | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE;
 
 std::atomic<AFPrintSession*> printing{nullptr};
@@ -20,21 +27,31 @@ BOOL abortProcedure(HDC dc, int error) {
     return !session || session->continuePrinting(dc, error);
 }
 
-LRESULT progressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR progressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     AFPrintSession* session = printing;
-    if (session && session->handleProgressDialogMessage(window, message, wParam, lParam))
-        return 0;
-    return DefWindowProcA(window, message, wParam, lParam);
+    return session && session->handleProgressDialogMessage(window, message, wParam, lParam);
 }
 
-void registerProgressClass() {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = progressProcedure;
-        windowClass.lpszClassName = PROGRESS_CLASS;
-        RegisterClassExA(&windowClass);
+// The framework's own dialog resource: a caption and no WS_VISIBLE, so it
+// stays hidden unless the session shows it; Cancel, and two centred texts,
+// the second for the document's name.
+void installProgressDialog() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        std::vector<DialogItem> items{
+            {"Button", IDCANCEL, "Cancel", WS_VISIBLE | BS_PUSHBUTTON, 36, 40, 50, 14},
+            {"Static", 100, "Printing", WS_VISIBLE | SS_CENTER, 6, 8, 108, 10},
+            {"Static", DOCUMENT_NAME_ITEM, "<description>", WS_VISIBLE | SS_CENTER, 6, 22, 108,
+             12}};
+        DialogTemplates::install(PROGRESS_DIALOG, DialogTemplate{.caption = "Print Status",
+                                                                 .style = WS_POPUP | WS_CAPTION,
+                                                                 .pointSize = 8,
+                                                                 .faceName = "MS Sans Serif",
+                                                                 .x = 115,
+                                                                 .y = 72,
+                                                                 .width = 120,
+                                                                 .height = 61,
+                                                                 .items = std::move(items)});
     });
 }
 
@@ -96,16 +113,21 @@ void AFPrintSession::preparePrintDialog(PRINTDLGA& dialog) {
     dialog.Flags |= NO_SELECTION_PAGES_OR_FILE;
 }
 
+int32_t AFPrintSession::getProgressDialogId() {
+    return DialogTemplates::find(PROGRAM_PROGRESS_DIALOG) ? PROGRAM_PROGRESS_DIALOG
+                                                          : PROGRESS_DIALOG;
+}
+
 bool AFPrintSession::beginPrinting(const char* documentName) {
-    registerProgressClass();
+    installProgressDialog();
     AFWindow* owner = configuration_.getOwner();
-    // Hidden, as the progress dialog's template leaves it; its title is the
-    // document's name.
-    progressWindow_ = CreateWindowExA(
-        0, PROGRESS_CLASS, documentName, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-        CW_USEDEFAULT, owner ? owner->getHandle() : nullptr, nullptr, nullptr, nullptr);
+    progressWindow_ =
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(static_cast<WORD>(getProgressDialogId())),
+                           owner ? owner->getHandle() : nullptr, progressProcedure, 0);
     if (!progressWindow_)
         return false;
+    SendMessageA(GetDlgItem(progressWindow_, DOCUMENT_NAME_ITEM), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(documentName));
     progressDialogShown(true);
     return true;
 }
@@ -119,6 +141,8 @@ void AFPrintSession::endPrinting() {
 bool AFPrintSession::continuePrinting(HDC, int) {
     MSG message;
     while (!cancelled_ && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (progressWindow_ && IsDialogMessageA(progressWindow_, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -4,12 +4,14 @@
 
 #include "platform/print/WinPrint.h"
 #include "platform/printers/PrintDialogHook.h"
+#include "platform/window/DialogTemplates.h"
 #include "platform/window/WinGdi.h"
 #include "platform/window/WinUser.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,8 +88,11 @@ class TestSession : public AFPrintSession {
   public:
     using AFPrintSession::AFPrintSession;
     bool runPrintDialog() override { return dialog ? AFPrintSession::runPrintDialog() : true; }
+    int16_t getPageCount() override { return pages; }
     bool printPage(int16_t) override {
         ++pagesPrinted;
+        if (duringPage)
+            duringPage(getProgressWindow());
         if (cancelDuringPage)
             PostMessageA(getProgressWindow(), WM_COMMAND, 2, 0);
         if (failDrawing)
@@ -105,7 +110,10 @@ class TestSession : public AFPrintSession {
     bool dialog = false;
     bool cancelDuringPage = false;
     bool failDrawing = false;
+    int16_t pages = 1;
     int pagesPrinted = 0;
+    // Called with the progress dialog as each page prints.
+    std::function<void(HWND)> duringPage;
 };
 
 class AFPrintSessionTest : public PrintFixture {
@@ -178,6 +186,105 @@ TEST_F(AFPrintSessionTest, ACommandToTheProgressWindowCancelsAndAbortsTheJob) {
     EXPECT_TRUE(session.isCancelled());
     EXPECT_FALSE(printed());
 }
+
+std::string textOf(HWND window) {
+    char text[128];
+    int length = GetWindowTextA(window, text, sizeof text);
+    return std::string(text, length);
+}
+
+TEST_F(AFPrintSessionTest, TheProgressDialogIsHiddenAndNamesTheDocument) {
+    AFPrintConfiguration configuration;
+    TestSession session(configuration, palette);
+    std::vector<HWND> windows;
+    session.duringPage = [&](HWND dialog) {
+        ASSERT_TRUE(IsWindow(dialog));
+        EXPECT_FALSE(IsWindowVisible(dialog));
+        EXPECT_EQ(textOf(dialog), "Print Status");
+        EXPECT_EQ(textOf(GetDlgItem(dialog, 100)), "Printing");
+        EXPECT_EQ(textOf(GetDlgItem(dialog, 101)), "Letter to Grandma");
+        EXPECT_EQ(textOf(GetDlgItem(dialog, IDCANCEL)), "Cancel");
+        windows = {dialog, GetDlgItem(dialog, 100), GetDlgItem(dialog, 101),
+                   GetDlgItem(dialog, IDCANCEL)};
+    };
+    EXPECT_EQ(session.getProgressDialogId(), 400);
+    EXPECT_EQ(session.print("Letter to Grandma"), AF_PRINT_DONE);
+    ASSERT_EQ(windows.size(), 4u);
+    for (HWND window : windows)
+        EXPECT_FALSE(IsWindow(window)) << "gone after the print";
+}
+
+TEST_F(AFPrintSessionTest, AProgramsOwnProgressDialogTakesThePlaceOfTheFrameworks) {
+    DialogTemplates::install(
+        425, DialogTemplate{.caption = "Printing the Picture",
+                            .style = WS_POPUP | WS_CAPTION,
+                            .pointSize = 8,
+                            .faceName = "MS Sans Serif",
+                            .x = 0,
+                            .y = 0,
+                            .width = 100,
+                            .height = 40,
+                            .items = {{"Static", 101, "", WS_VISIBLE, 0, 0, 100, 10}}});
+    AFPrintConfiguration configuration;
+    TestSession session(configuration, palette);
+    std::string caption;
+    std::string name;
+    session.duringPage = [&](HWND dialog) {
+        caption = textOf(dialog);
+        name = textOf(GetDlgItem(dialog, 101));
+    };
+    EXPECT_EQ(session.getProgressDialogId(), 425);
+    EXPECT_EQ(session.print("Printing..."), AF_PRINT_DONE);
+    DialogTemplates::remove(425);
+    EXPECT_EQ(caption, "Printing the Picture");
+    EXPECT_EQ(name, "Printing...");
+}
+
+// Input the user gives the progress dialog while a page prints.
+struct CancelCase {
+    const char* name;
+    void (*give)(HWND dialog);
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AFPrintCancelTest : public AFPrintSessionTest,
+                          public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(AFPrintCancelTest, EndsThePrintWithNothingMorePrinted) {
+    AFPrintConfiguration configuration;
+    TestSession session(configuration, palette);
+    session.pages = 2;
+    HWND shown = nullptr;
+    session.duringPage = [&](HWND dialog) {
+        shown = dialog;
+        GetParam().give(dialog);
+    };
+    EXPECT_EQ(session.print("Printing..."), AF_PRINT_CANCELLED);
+    EXPECT_EQ(session.pagesPrinted, 1);
+    EXPECT_FALSE(printed());
+    EXPECT_FALSE(IsWindow(shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AFPrintCancelTest,
+    ::testing::Values(CancelCase{"a click on Cancel",
+                                 [](HWND dialog) {
+                                     HWND cancel = GetDlgItem(dialog, IDCANCEL);
+                                     PostMessageA(cancel, WM_LBUTTONDOWN, MK_LBUTTON,
+                                                  MAKELPARAM(10, 5));
+                                     PostMessageA(cancel, WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
+                                 }},
+                      CancelCase{"Escape",
+                                 [](HWND dialog) {
+                                     PostMessageA(GetDlgItem(dialog, IDCANCEL), WM_KEYDOWN,
+                                                  VK_ESCAPE, 1);
+                                 }},
+                      CancelCase{"a request to close the dialog",
+                                 [](HWND dialog) { PostMessageA(dialog, WM_CLOSE, 0, 0); }}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 class ScriptedDialog : public PrintDialogHook {
   public:
