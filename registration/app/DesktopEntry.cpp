@@ -50,7 +50,8 @@ bool WriteDesktopEntry(const std::string& path,
     }
     std::error_code error;
     fs::rename(temporary, entry, error);
-    if (error)
-        fs::remove(temporary, error);
-    return !error;
+    if (!error)
+        return true;
+    fs::remove(temporary, error);
+    return false;
 }

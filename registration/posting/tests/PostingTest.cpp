@@ -218,6 +218,16 @@ TEST(Bookmark, TitleAndAddressStayInTheirFileAndLine) {
     EXPECT_TRUE(filesIn(desktop).empty());
 }
 
+TEST(Bookmark, AnEntryThatCannotTakeItsNameIsAFailure) {
+    RegSandbox sandbox;
+    fs::path desktop = desktopIn(sandbox);
+    // A folder of the entry's name: the written entry cannot be renamed over it.
+    fs::create_directories(desktop / "Zentrivo.desktop" / "kept");
+    EXPECT_EQ(AddBookmark("Zentrivo", "https://zentrivo.example/"), 0);
+    EXPECT_EQ(filesIn(desktop), std::vector<std::string>{"Zentrivo.desktop"}) << "no leftovers";
+    EXPECT_TRUE(fs::is_directory(desktop / "Zentrivo.desktop" / "kept"));
+}
+
 TEST(Bookmark, DesktopFolderOfTheDesktopWithoutTheSetting) {
     RegSandbox sandbox;
     // No user-dirs.dirs in the sandbox: the desktop is $HOME/Desktop.
