@@ -7,7 +7,6 @@
 #include "platform/net/SocketCalls.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -90,24 +89,9 @@ class LoopbackPlayer {
         return exchange(post("/cgi-zvm/cookie_client.pl", "Magic_Cookie=" + cookie + "\r\v"));
     }
 
-    // Polls until a match is heard (its body), or empty after the wait.
-    std::string pollUntilMatched() const {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
-        while (Clock::now() < deadline) {
-            const std::string reply = poll();
-            if (status(reply) != 200)
-                return {};
-            if (body(reply).rfind("match=1", 0) == 0)
-                return body(reply);
-        }
-        return {};
-    }
-
     std::string cookie;
 
   private:
-    using Clock = std::chrono::steady_clock;
-
     static std::string post(const std::string& target, const std::string& body) {
         return "POST " + target +
                " HTTP/1.0\r\nContent-type: application/x-www-urlencoded\r\nContent-length: " +
