@@ -52,13 +52,15 @@ int32_t rowWidthOf(const ScriptEntry& script) {
         for (const auto& v : row.values)
             width += valueWidth(v.type);
         if (width > script.rowWidth)
-            throw ContentError(row.place, "the row needs " + std::to_string(width) + " bytes; the script's rows are " +
+            throw ContentError(row.place, "the row needs " + std::to_string(width) +
+                                              " bytes; the script's rows are " +
                                               std::to_string(script.rowWidth) + " wide");
     }
     return script.rowWidth;
 }
 
-ScriptRowsWriter rowsOf(const ScriptEntry& script, const ContentBundle& bundle, const CompiledBundle& names) {
+ScriptRowsWriter rowsOf(const ScriptEntry& script, const ContentBundle& bundle,
+                        const CompiledBundle& names) {
     ScriptRowsWriter rows(static_cast<uint16_t>(rowWidthOf(script)));
     int32_t collectionBase = static_cast<int32_t>(bundle.collection) << 16;
     for (const auto& source : script.rows) {
@@ -77,14 +79,17 @@ ScriptRowsWriter rowsOf(const ScriptEntry& script, const ContentBundle& bundle, 
                 rows.setText(row, offset, v.text);
                 break;
             case FieldType::Point:
-                rows.setPoint(row, offset, static_cast<int16_t>(v.numbers[0]), static_cast<int16_t>(v.numbers[1]));
+                rows.setPoint(row, offset, static_cast<int16_t>(v.numbers[0]),
+                              static_cast<int16_t>(v.numbers[1]));
                 break;
             case FieldType::Rect:
-                rows.setRect(row, offset, static_cast<int16_t>(v.numbers[0]), static_cast<int16_t>(v.numbers[1]),
-                             static_cast<int16_t>(v.numbers[2]), static_cast<int16_t>(v.numbers[3]));
+                rows.setRect(row, offset, static_cast<int16_t>(v.numbers[0]),
+                             static_cast<int16_t>(v.numbers[1]), static_cast<int16_t>(v.numbers[2]),
+                             static_cast<int16_t>(v.numbers[3]));
                 break;
             case FieldType::ScriptRef:
-                rows.setReference(row, offset, static_cast<int16_t>(names.scriptIndex.at(v.text) + 1));
+                rows.setReference(row, offset,
+                                  static_cast<int16_t>(names.scriptIndex.at(v.text) + 1));
                 break;
             case FieldType::PictureId:
                 rows.setI32(row, offset, collectionBase | names.pictureIndex.at(v.text));
@@ -93,7 +98,8 @@ ScriptRowsWriter rowsOf(const ScriptEntry& script, const ContentBundle& bundle, 
                 rows.setI32(row, offset, collectionBase | names.soundIndex.at(v.text));
                 break;
             case FieldType::PictureRef:
-                rows.setReference(row, offset, static_cast<int16_t>(names.pictureIndex.at(v.text) + 1));
+                rows.setReference(row, offset,
+                                  static_cast<int16_t>(names.pictureIndex.at(v.text) + 1));
                 break;
             }
             offset += valueWidth(v.type);
@@ -127,7 +133,7 @@ RgbaImage readPicture(const PictureEntry& p) {
 
 SampledSound sampledSound(const SoundEntry& s) {
     if (!s.program.empty())
-        return SoundEncoder::make(s.program, s.place);
+        return SoundEncoder::make(s.program, s.timeLimit, s.place);
     return s.path.empty() ? SoundEncoder::speak(s.speech, s.voice, s.place)
                           : SoundEncoder::readWav(s.path, s.place);
 }
@@ -193,7 +199,8 @@ bool writeTemporary(std::string& pattern, const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-std::map<std::string, int32_t> BundleCompiler::assignScriptIndexes(const ContentBundle& bundle, int32_t& count) {
+std::map<std::string, int32_t> BundleCompiler::assignScriptIndexes(const ContentBundle& bundle,
+                                                                   int32_t& count) {
     std::map<std::string, int32_t> indexes;
     std::set<int32_t> taken;
     for (const auto& s : bundle.scripts)
@@ -279,7 +286,8 @@ CompiledBundle BundleCompiler::compile(ContentBundle bundle) {
     return out;
 }
 
-std::vector<std::string> BundleCompiler::writeFiles(const ContentBundle& bundle, const CompiledBundle& compiled,
+std::vector<std::string> BundleCompiler::writeFiles(const ContentBundle& bundle,
+                                                    const CompiledBundle& compiled,
                                                     const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);

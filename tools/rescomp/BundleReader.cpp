@@ -9,7 +9,8 @@
 namespace {
 
 template <typename Entry, typename ReadOne>
-void readList(const YamlSource& source, const YAML::Node& list, std::vector<Entry>& out, ReadOne readOne) {
+void readList(const YamlSource& source, const YAML::Node& list, std::vector<Entry>& out,
+              ReadOne readOne) {
     if (!list)
         return;
     if (!list.IsSequence())
@@ -23,10 +24,11 @@ struct TypeName {
     FieldType type;
 };
 constexpr TypeName kTypes[] = {
-    {"u16", FieldType::U16},     {"i16", FieldType::I16},          {"i32", FieldType::I32},
-    {"text", FieldType::Text},   {"point", FieldType::Point},      {"rect", FieldType::Rect},
-    {"script", FieldType::ScriptRef}, {"picture", FieldType::PictureId}, {"sound", FieldType::SoundId},
-    {"picture-ref", FieldType::PictureRef},
+    {"u16", FieldType::U16},          {"i16", FieldType::I16},
+    {"i32", FieldType::I32},          {"text", FieldType::Text},
+    {"point", FieldType::Point},      {"rect", FieldType::Rect},
+    {"script", FieldType::ScriptRef}, {"picture", FieldType::PictureId},
+    {"sound", FieldType::SoundId},    {"picture-ref", FieldType::PictureRef},
 };
 
 // A name the output folder holds as it stands: no folders, nothing hidden.
@@ -70,8 +72,8 @@ FieldValue BundleReader::readValue(const YamlSource& source, const YAML::Node& n
         value.numbers[0] = static_cast<int32_t>(source.integer(content, -32768, 32767));
         break;
     case FieldType::I32:
-        value.numbers[0] = static_cast<int32_t>(
-            source.integer(content, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()));
+        value.numbers[0] = static_cast<int32_t>(source.integer(
+            content, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()));
         break;
     case FieldType::Text:
         value.text = source.gameText(content);
@@ -136,8 +138,8 @@ PictureEntry BundleReader::readPicture(const YamlSource& source, const YAML::Nod
 }
 
 SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& node) {
-    source.onlyKeys(node, {"name", "file", "speak", "program", "voice", "coding", "lipsync",
-                           "preload", "head_divisor"});
+    source.onlyKeys(node, {"name", "file", "speak", "program", "time_limit", "voice", "coding",
+                           "lipsync", "preload", "head_divisor"});
     SoundEntry sound;
     sound.place = source.placeOf(node);
     sound.name = source.string(source.required(node, "name"));
@@ -147,9 +149,14 @@ SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& n
     if (const YAML::Node program = node["program"]) {
         if (!program.IsSequence() || program.size() == 0)
             source.fail(program, "a program is a list: the program's file, then its arguments");
-        sound.program.push_back(source.pathOf(program[0]));
+        sound.program.push_back(source.pathInsideOf(program[0], "the program"));
         for (size_t i = 1; i < program.size(); ++i)
             sound.program.push_back(source.string(program[i]));
+    }
+    if (const YAML::Node limit = node["time_limit"]) {
+        if (sound.program.empty())
+            source.fail(limit, "a time limit (in seconds) is for a sound that a program makes");
+        sound.timeLimit = static_cast<int>(source.integer(limit, 1, 3600));
     }
     const int sources =
         int(!sound.path.empty()) + int(!sound.speech.empty()) + int(!sound.program.empty());
@@ -172,13 +179,14 @@ SoundEntry BundleReader::readSound(const YamlSource& source, const YAML::Node& n
     sound.preloadMode = static_cast<uint8_t>(source.integerOr(node, "preload", 0, 0, 3));
     sound.headDivisor = static_cast<uint8_t>(source.integerOr(node, "head_divisor", 1, 1, 31));
     if (node["head_divisor"] && sound.preloadMode == 0)
-        source.fail(node["head_divisor"], "a head divisor is for a streamed sound (preload 1 to 3)");
+        source.fail(node["head_divisor"],
+                    "a head divisor is for a streamed sound (preload 1 to 3)");
     return sound;
 }
 
 FontEntry BundleReader::readFont(const YamlSource& source, const YAML::Node& node) {
-    source.onlyKeys(node, {"name", "file", "size", "colour", "outline", "outline_colour", "blink", "overlap",
-                           "highlight_toggle", "highlight"});
+    source.onlyKeys(node, {"name", "file", "size", "colour", "outline", "outline_colour", "blink",
+                           "overlap", "highlight_toggle", "highlight"});
     FontEntry font;
     font.place = source.placeOf(node);
     font.name = source.gameText(source.required(node, "name"));
@@ -193,7 +201,8 @@ FontEntry BundleReader::readFont(const YamlSource& source, const YAML::Node& nod
         font.outlineColour = source.colour(node["outline_colour"]);
     font.caretBlink = static_cast<uint16_t>(source.integerOr(node, "blink", 500, 1, 0xFFFF));
     font.overlapCharacter = static_cast<int32_t>(source.integerOr(node, "overlap", -1, 32, 255));
-    font.highlightToggle = static_cast<int32_t>(source.integerOr(node, "highlight_toggle", -1, 1, 255));
+    font.highlightToggle =
+        static_cast<int32_t>(source.integerOr(node, "highlight_toggle", -1, 1, 255));
     if (node["highlight"]) {
         font.highlight = true;
         font.highlightColour = source.colour(node["highlight"]);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tools/rescomp/ContentError.h"
+#include "tools/rescomp/ProgramRun.h"
 
 #include "game/records/RecordKinds.h"
 
@@ -17,7 +18,7 @@
 struct FieldValue {
     FieldType type = FieldType::U16;
     std::array<int32_t, 4> numbers{}; // the number, or x y, or left top right bottom
-    std::string text;                 // Windows-1252 bytes of a text, or the symbol a reference names
+    std::string text; // Windows-1252 bytes of a text, or the symbol a reference names
     SourcePlace place;
 };
 
@@ -47,8 +48,8 @@ struct RgbaImage {
 
 struct PictureEntry {
     std::string name;
-    std::string path;      // PNG or SVG; empty for a picture the build generated
-    int32_t width = 0;     // SVG: the size to render at (0: the drawing's own)
+    std::string path;  // PNG or SVG; empty for a picture the build generated
+    int32_t width = 0; // SVG: the size to render at (0: the drawing's own)
     int32_t height = 0;
     RgbaImage generated;
     SourcePlace place;
@@ -58,8 +59,9 @@ struct SoundEntry {
     std::string name;
     std::string path;                 // WAV; empty for speech and made sounds
     std::string speech;               // UTF-8 text spoken by espeak-ng
-    std::vector<std::string> program; // a program of the source's and its arguments; it
-                                      // writes the WAV file given as its last argument
+    std::vector<std::string> program; // a program of the source's (its whole path) and its
+                                      // arguments; it writes the WAV file given last
+    int timeLimit = ProgramRun::kDefaultSeconds; // seconds the program may run
     std::string voice = "en-us";
     uint8_t coding = 0; // 0 PCM, 1 byte-delta, 2 compressed
     bool lipSync = false;
@@ -76,9 +78,9 @@ struct FontEntry {
     int32_t outline = 0; // outline width in pixels, 0 none
     std::array<uint8_t, 3> outlineColour{255, 255, 255};
     uint16_t caretBlink = 500;
-    int32_t overlapCharacter = -1;  // -1 none
-    int32_t highlightToggle = -1;   // -1 none
-    bool highlight = false;         // make a highlight picture
+    int32_t overlapCharacter = -1; // -1 none
+    int32_t highlightToggle = -1;  // -1 none
+    bool highlight = false;        // make a highlight picture
     std::array<uint8_t, 3> highlightColour{255, 240, 80};
     SourcePlace place;
 };
@@ -86,9 +88,9 @@ struct FontEntry {
 struct ContentBundle {
     uint16_t collection = 0;
     SourcePlace collectionPlace;
-    std::string scriptFile;  // names of the files to make: plain file names, no two alike
+    std::string scriptFile; // names of the files to make: plain file names, no two alike
     std::string pictureFile;
-    std::string soundFile;   // empty: no sound file
+    std::string soundFile; // empty: no sound file
     SourcePlace scriptFilePlace, pictureFilePlace, soundFilePlace;
     std::vector<ScriptEntry> scripts;
     std::vector<PictureEntry> pictures;

@@ -1,14 +1,12 @@
 #include "tools/rescomp/SoundEncoder.h"
 
+#include "tools/rescomp/ProgramRun.h"
+
 #include "tools/csdencode/CSDEncoder.h"
 
 #include "framework/mm/sound/UUSoundBytesUncompressFromBufferedInput.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,10 +15,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 
@@ -29,14 +26,16 @@ struct LevelPoint {
     double loudness;
     double level;
 };
-constexpr LevelPoint kLevelCurve[] = {{0.0, 0}, {0.08, 4}, {0.22, 9}, {0.45, 23}, {0.8, 128}, {1.0, 200}};
+constexpr LevelPoint kLevelCurve[] = {{0.0, 0},   {0.08, 4},  {0.22, 9},
+                                      {0.45, 23}, {0.8, 128}, {1.0, 200}};
 
 uint8_t levelOf(double loudness) {
     for (size_t i = 1; i < std::size(kLevelCurve); ++i) {
         const LevelPoint& a = kLevelCurve[i - 1];
         const LevelPoint& b = kLevelCurve[i];
         if (loudness <= b.loudness) {
-            double level = a.level + (loudness - a.loudness) * (b.level - a.level) / (b.loudness - a.loudness);
+            double level =
+                a.level + (loudness - a.loudness) * (b.level - a.level) / (b.loudness - a.loudness);
             return static_cast<uint8_t>(std::floor(level));
         }
     }
@@ -45,45 +44,15 @@ uint8_t levelOf(double loudness) {
 
 int32_t rateCodeOf(int32_t rate) {
     switch (rate) {
-    case 11025: return 0;
-    case 22050: return 1;
-    case 44100: return 2;
-    default: return -1;
+    case 11025:
+        return 0;
+    case 22050:
+        return 1;
+    case 44100:
+        return 2;
+    default:
+        return -1;
     }
-}
-
-// Runs the program (found on the PATH, no shell) and waits for it; true when
-// it exits 0. Its standard output goes to output when given.
-bool run(std::vector<std::string> args, std::string* output) {
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // Close-on-exec, so that programs other threads start keep no end open.
-    int pipeEnds[2] = {-1, -1};
-    if (output && pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output)
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    pid_t pid = 0;
-    bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (output) {
-        close(pipeEnds[1]);
-        char buffer[4096];
-        ssize_t got;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-            if (got > 0)
-                output->append(buffer, static_cast<size_t>(got));
-        close(pipeEnds[0]);
-    }
-    int status = -1;
-    while (started && waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string lowered(std::string text) {
@@ -98,7 +67,8 @@ std::string lowered(std::string text) {
 std::set<std::string> listedVoices(const char* option) {
     std::string text;
     std::set<std::string> names;
-    if (!run({"espeak-ng", option}, &text))
+    if (ProgramRun::run({"espeak-ng", option}, ProgramRun::kDefaultSeconds, &text) !=
+        ProgramRun::Outcome::Succeeded)
         return names;
     std::istringstream lines(text);
     std::string line;
@@ -132,11 +102,16 @@ void SoundEncoder::checkVoice(const std::string& voice, const SourcePlace& place
                                       "\" (espeak-ng --voices lists them)");
 }
 
-SampledSound SoundEncoder::readWav(const std::string& path, const SourcePlace& place) {
+namespace {
+
+// Reads the WAV file; what names the sound in messages ("the sound file x.wav").
+// A file that does not read fails as unreadable, with libsndfile's reason.
+SampledSound readSound(const std::string& path, const std::string& what,
+                       const std::string& unreadable, const SourcePlace& place) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
-        throw ContentError(place, "cannot read the sound file " + path + ": " + sf_strerror(nullptr));
+        throw ContentError(place, unreadable + ": " + sf_strerror(nullptr));
     SampledSound sound;
     sound.rate = info.samplerate;
     sound.channels = info.channels;
@@ -144,65 +119,90 @@ SampledSound SoundEncoder::readWav(const std::string& path, const SourcePlace& p
     sf_count_t read = sf_readf_short(file, sound.samples.data(), info.frames);
     sf_close(file);
     if (read != info.frames)
-        throw ContentError(place, "the sound file " + path + " ends early");
+        throw ContentError(place, what + " ends early");
     if (rateCodeOf(sound.rate) < 0)
-        throw ContentError(place, "the sound file " + path + " is at " + std::to_string(sound.rate) +
+        throw ContentError(place, what + " is at " + std::to_string(sound.rate) +
                                       " Hz; sounds are at 11025, 22050 or 44100 Hz");
     if (sound.channels != 1 && sound.channels != 2)
-        throw ContentError(place, "the sound file " + path + " has " + std::to_string(sound.channels) +
+        throw ContentError(place, what + " has " + std::to_string(sound.channels) +
                                       " channels; sounds are mono or stereo");
     return sound;
 }
 
+} // namespace
+
+SampledSound SoundEncoder::readWav(const std::string& path, const SourcePlace& place) {
+    return readSound(path, "the sound file " + path, "cannot read the sound file " + path, place);
+}
+
 namespace {
 
-// Gives write the path of a new temporary file, which goes however this ends, and reads the
-// WAV file written there; write answers what failed, or nothing.
+// Gives write the path of a new temporary file, which goes however this ends, then has
+// read read it; write answers what failed, or nothing.
 SampledSound madeInTemporaryFile(const char* what, const SourcePlace& place,
-                                 const std::function<std::string(const std::string&)>& write) {
+                                 const std::function<std::string(const std::string&)>& write,
+                                 const std::function<SampledSound(const std::string&)>& read) {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    std::string pattern = (folder / "rescomp-sound-XXXXXX").string();
-    int fd = error ? -1 : mkstemp(pattern.data());
-    if (fd < 0)
+    std::optional<ProgramRun::TemporaryFile> file;
+    if (!error)
+        file.emplace(folder.string(), "rescomp-sound-");
+    if (!file || file->path().empty())
         throw ContentError(place,
                            std::string("cannot make a temporary file for ") + what + " in " +
                                (error ? std::string("the temporary folder: ") + error.message()
                                       : folder.string() + ": " + std::strerror(errno)));
-    close(fd);
-    struct RemovedAtEnd {
-        std::string path;
-        ~RemovedAtEnd() {
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
-        }
-    } removed{pattern};
-    if (std::string failure = write(pattern); !failure.empty())
+    if (std::string failure = write(file->path()); !failure.empty())
         throw ContentError(place, failure);
-    return SoundEncoder::readWav(pattern, place);
+    return read(file->path());
 }
 
 } // namespace
 
 SampledSound SoundEncoder::speak(const std::string& text, const std::string& voice,
                                  const SourcePlace& place) {
-    return madeInTemporaryFile("speech", place, [&](const std::string& path) {
-        return run({"espeak-ng", "-v", voice, "-w", path, "--", text}, nullptr)
-                   ? std::string()
-                   : "espeak-ng could not speak \"" + text + "\"";
-    });
+    return madeInTemporaryFile(
+        "speech", place,
+        [&](const std::string& path) {
+            return ProgramRun::run({"espeak-ng", "-v", voice, "-w", path, "--", text},
+                                   ProgramRun::kDefaultSeconds) == ProgramRun::Outcome::Succeeded
+                       ? std::string()
+                       : "espeak-ng could not speak \"" + text + "\"";
+        },
+        [&](const std::string& path) { return readWav(path, place); });
 }
 
-SampledSound SoundEncoder::make(const std::vector<std::string>& command, const SourcePlace& place) {
-    return madeInTemporaryFile("a sound", place, [&](const std::string& path) {
+SampledSound SoundEncoder::make(const std::vector<std::string>& command, int seconds,
+                                const SourcePlace& place) {
+    std::string shown;
+    for (const std::string& a : command)
+        shown += (shown.empty() ? "" : " ") + a;
+    auto write = [&](const std::string& path) -> std::string {
         std::vector<std::string> args = command;
         args.push_back(path);
-        std::string shown;
-        for (const std::string& a : command)
-            shown += (shown.empty() ? "" : " ") + a;
-        return run(args, nullptr) ? std::string()
-                                  : "the program " + shown + " could not make its sound";
-    });
+        int error = 0;
+        switch (ProgramRun::run(args, seconds, nullptr, &error)) {
+        case ProgramRun::Outcome::Succeeded:
+            return "";
+        case ProgramRun::Outcome::Failed:
+            return "the program " + shown + " could not make its sound";
+        case ProgramRun::Outcome::TimedOut:
+            return "the program " + shown + " ran past its time limit of " +
+                   std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+                   " and was ended";
+        case ProgramRun::Outcome::NotStarted:
+            break;
+        }
+        return "cannot run the program " + shown + ": " + std::strerror(error);
+    };
+    auto read = [&](const std::string& path) {
+        std::error_code error;
+        const std::string notWav = "the output of the program " + shown + " is not a WAV file";
+        if (std::filesystem::file_size(path, error) == 0 && !error)
+            throw ContentError(place, notWav + ": it is empty");
+        return readSound(path, "the sound the program " + shown + " made", notWav, place);
+    };
+    return madeInTemporaryFile("a sound", place, write, read);
 }
 
 std::vector<uint8_t> SoundEncoder::lipSyncLevels(const SampledSound& sound) {
@@ -259,7 +259,8 @@ std::vector<uint8_t> SoundEncoder::byteDelta(const SampledSound& sound) {
         auto consider = [&](const std::vector<Code>& table, int32_t target) {
             auto at = std::lower_bound(table.begin(), table.end(), Code{target, 0});
             for (auto it = at == table.begin() ? at : at - 1; it != table.end() && it <= at; ++it) {
-                int16_t value = UUSoundBytesUncompressFromBufferedInput::decode(it->code, previous[channel]);
+                int16_t value =
+                    UUSoundBytesUncompressFromBufferedInput::decode(it->code, previous[channel]);
                 int32_t error = std::abs(static_cast<int32_t>(value) - wanted);
                 if (error < bestError) {
                     bestError = error;
@@ -289,8 +290,8 @@ void SoundEncoder::compress(const SampledSound& sound, SoundSource& out) {
     out.decodedSize = static_cast<uint32_t>(encoded.decodedBytes());
 }
 
-SoundSource SoundEncoder::encode(const SampledSound& sound, uint8_t coding, bool lipSync, const std::string& name,
-                                 const SourcePlace& place) {
+SoundSource SoundEncoder::encode(const SampledSound& sound, uint8_t coding, bool lipSync,
+                                 const std::string& name, const SourcePlace& place) {
     SoundSource out;
     out.name = name;
     int32_t code = rateCodeOf(sound.rate);

@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,75 @@ int tooDeepLine(const std::string& path) {
     return opening.line + 1;
 }
 
+// Finds the first key that a map of the document gives twice (the reader keeps only one
+// of them). Keys are compared as the text they are written as; a list or map as a key is
+// never a repeat.
+class RepeatedKeys : public YAML::EventHandler {
+  public:
+    struct Repeat {
+        std::string key;
+        int line = 0, firstLine = 0; // 1-based
+    };
+    std::optional<Repeat> repeat;
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t) override {
+        static const std::string null = "~";
+        node(mark, &null);
+    }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override { node(mark, nullptr); }
+    void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                  const std::string& value) override {
+        node(mark, &value);
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                         YAML::EmitterStyle::value) override {
+        node(mark, nullptr);
+        open_.push_back(Open{false, true, {}});
+    }
+    void OnSequenceEnd() override { open_.pop_back(); }
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                    YAML::EmitterStyle::value) override {
+        node(mark, nullptr);
+        open_.push_back(Open{true, true, {}});
+    }
+    void OnMapEnd() override { open_.pop_back(); }
+
+  private:
+    struct Open {
+        bool map;
+        bool atKey = true;               // a map's next node is a key
+        std::map<std::string, int> keys; // each key's line
+    };
+
+    // A node begins: in a map, keys and values take turns.
+    void node(const YAML::Mark& mark, const std::string* scalar) {
+        if (open_.empty() || !open_.back().map)
+            return;
+        Open& map = open_.back();
+        bool key = map.atKey;
+        map.atKey = !map.atKey;
+        if (!key || !scalar || repeat)
+            return;
+        auto [at, fresh] = map.keys.emplace(*scalar, mark.line + 1);
+        if (!fresh)
+            repeat = Repeat{*scalar, mark.line + 1, at->second};
+    }
+    std::vector<Open> open_;
+};
+
+void refuseRepeatedKeys(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    RepeatedKeys keys;
+    YAML::Parser(in).HandleNextDocument(keys);
+    if (keys.repeat)
+        throw ContentError({path, keys.repeat->line},
+                           "the key \"" + keys.repeat->key +
+                               "\" is given twice in this map (first at line " +
+                               std::to_string(keys.repeat->firstLine) + ")");
+}
+
 } // namespace
 
 YamlSource::YamlSource(const std::string& path) : path_(path) {
@@ -66,6 +138,7 @@ YamlSource::YamlSource(const std::string& path) : path_(path) {
     }
     if (!root_.IsMap())
         throw ContentError({path, 1}, "the source must be a map of settings");
+    refuseRepeatedKeys(path);
 }
 
 SourcePlace YamlSource::placeOf(const YAML::Node& node) const {
@@ -87,9 +160,11 @@ YAML::Node YamlSource::required(const YAML::Node& map, const char* key) const {
 int64_t YamlSource::integer(const YAML::Node& node, int64_t low, int64_t high) const {
     int64_t value = 0;
     if (!node.IsScalar() || !YAML::convert<int64_t>::decode(node, value))
-        fail(node, "expected a number, found \"" + (node.IsScalar() ? node.Scalar() : std::string("a list or map")) + "\"");
+        fail(node, "expected a number, found \"" +
+                       (node.IsScalar() ? node.Scalar() : std::string("a list or map")) + "\"");
     if (value < low || value > high)
-        fail(node, std::to_string(value) + " is outside " + std::to_string(low) + " to " + std::to_string(high));
+        fail(node, std::to_string(value) + " is outside " + std::to_string(low) + " to " +
+                       std::to_string(high));
     return value;
 }
 
@@ -105,7 +180,8 @@ std::string YamlSource::string(const YAML::Node& node) const {
     return node.Scalar();
 }
 
-std::string YamlSource::stringOr(const YAML::Node& map, const char* key, const std::string& fallback) const {
+std::string YamlSource::stringOr(const YAML::Node& map, const char* key,
+                                 const std::string& fallback) const {
     YAML::Node value = map[key];
     return value ? string(value) : fallback;
 }
@@ -141,6 +217,21 @@ std::string YamlSource::pathOf(const YAML::Node& node) const {
     if (named.is_absolute())
         return named.string();
     return (std::filesystem::path(folder_) / named).lexically_normal().string();
+}
+
+std::string YamlSource::pathInsideOf(const YAML::Node& node, const char* what) const {
+    const std::string named = string(node);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path folder = fs::weakly_canonical(fs::absolute(folder_.empty() ? "." : folder_), error);
+    fs::path path = error ? fs::path() : fs::weakly_canonical(folder / named, error);
+    if (error)
+        fail(node, std::string("cannot find ") + what + " " + named + ": " + error.message());
+    fs::path inside = path.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..")
+        fail(node, std::string(what) + " " + named + " lies outside the source's folder " +
+                       folder.string() + "; it lies in that folder or below it");
+    return path.string();
 }
 
 void YamlSource::onlyKeys(const YAML::Node& map, std::initializer_list<const char*> keys) const {

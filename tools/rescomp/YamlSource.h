@@ -25,7 +25,8 @@ class YamlSource {
     // The member, failing when it is missing.
     YAML::Node required(const YAML::Node& map, const char* key) const;
     int64_t integer(const YAML::Node& node, int64_t low, int64_t high) const;
-    int64_t integerOr(const YAML::Node& map, const char* key, int64_t fallback, int64_t low, int64_t high) const;
+    int64_t integerOr(const YAML::Node& map, const char* key, int64_t fallback, int64_t low,
+                      int64_t high) const;
     std::string string(const YAML::Node& node) const;
     std::string stringOr(const YAML::Node& map, const char* key, const std::string& fallback) const;
     bool boolean(const YAML::Node& map, const char* key, bool fallback) const;
@@ -34,6 +35,10 @@ class YamlSource {
     std::array<uint8_t, 3> colour(const YAML::Node& node) const;
     // A path named in the source, relative to the source's folder unless absolute.
     std::string pathOf(const YAML::Node& node) const;
+    // The whole path, links resolved, of a file named relative to the source's folder
+    // (or by its whole path), failing when it lies outside that folder; what names it in
+    // the message.
+    std::string pathInsideOf(const YAML::Node& node, const char* what) const;
     // Fails for any member of the map whose key is not in the list.
     void onlyKeys(const YAML::Node& map, std::initializer_list<const char*> keys) const;
 

@@ -3,9 +3,10 @@
 // A source with a "pack" section is a game pack; any other is a collection.
 // --check only checks. Broken content is reported as "file:line: reason", any
 // other failure as "rescomp: path: reason"; the exit code is 1 for either and
-// 2 for a wrong command line.
+// 2 for a wrong command line. A signal that ends it ends the programs it runs too.
 #include "tools/rescomp/BundleCompiler.h"
 #include "tools/rescomp/PackCompiler.h"
+#include "tools/rescomp/ProgramRun.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,12 +17,15 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: rescomp [--check] [--depfile FILE --target NAME] --out FOLDER SOURCE.yaml\n");
+    std::fprintf(
+        stderr,
+        "usage: rescomp [--check] [--depfile FILE --target NAME] --out FOLDER SOURCE.yaml\n");
     return 2;
 }
 
 // A make-style dependency file: the target depends on every input read.
-bool writeDepfile(const std::string& path, const std::string& target, const std::vector<std::string>& inputs) {
+bool writeDepfile(const std::string& path, const std::string& target,
+                  const std::vector<std::string>& inputs) {
     std::ofstream out(path);
     out << target << ":";
     for (const auto& input : inputs) {
@@ -37,6 +41,7 @@ bool writeDepfile(const std::string& path, const std::string& target, const std:
 } // namespace
 
 int main(int argc, char** argv) {
+    ProgramRun::endRunsOnSignals();
     bool checkOnly = false;
     std::string out, depfile, target, source;
     for (int i = 1; i < argc; ++i) {
@@ -49,7 +54,10 @@ int main(int argc, char** argv) {
         };
         if (arg == "--check")
             checkOnly = true;
-        else if (arg == "--out" ? !next(out) : arg == "--depfile" ? !next(depfile) : arg == "--target" ? !next(target) : false)
+        else if (arg == "--out"       ? !next(out)
+                 : arg == "--depfile" ? !next(depfile)
+                 : arg == "--target"  ? !next(target)
+                                      : false)
             return usage();
         else if (arg != "--out" && arg != "--depfile" && arg != "--target") {
             if (!source.empty() || arg.rfind("--", 0) == 0)
@@ -60,7 +68,8 @@ int main(int argc, char** argv) {
     if (source.empty() || (!checkOnly && out.empty()) || (!depfile.empty() && target.empty()))
         return usage();
     try {
-        ContentBundle bundle = PackCompiler::isPackSource(source) ? PackCompiler::read(source) : BundleReader::read(source);
+        ContentBundle bundle = PackCompiler::isPackSource(source) ? PackCompiler::read(source)
+                                                                  : BundleReader::read(source);
         if (checkOnly) {
             BundleCompiler::check(bundle);
         } else {

@@ -16,9 +16,15 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -35,7 +41,8 @@ class ContentTest : public ::testing::Test {
     }
     // Compiles the source (collection or pack) into the folder "out".
     CompiledBundle compileInto(const std::string& path, const std::string& out = "out") {
-        ContentBundle bundle = PackCompiler::isPackSource(path) ? PackCompiler::read(path) : BundleReader::read(path);
+        ContentBundle bundle =
+            PackCompiler::isPackSource(path) ? PackCompiler::read(path) : BundleReader::read(path);
         CompiledBundle compiled = BundleCompiler::compile(bundle);
         BundleCompiler::writeFiles(bundle, compiled, folder.file(out));
         return compiled;
@@ -43,7 +50,8 @@ class ContentTest : public ::testing::Test {
     // The message of the ContentError that compiling the source raises, "" when none.
     std::string errorOf(const std::string& path) {
         try {
-            ContentBundle bundle = PackCompiler::isPackSource(path) ? PackCompiler::read(path) : BundleReader::read(path);
+            ContentBundle bundle = PackCompiler::isPackSource(path) ? PackCompiler::read(path)
+                                                                    : BundleReader::read(path);
             BundleCompiler::compile(bundle);
         } catch (const ContentError& e) {
             return e.what();
@@ -52,22 +60,32 @@ class ContentTest : public ::testing::Test {
     }
 
     struct Run {
-        int status = -1; // exit code; -1 when the program did not exit
+        int status = -1;    // exit code; -1 when the program did not exit
+        int signal = 0;     // the signal that ended it; 0 when none
         std::string errors; // what it wrote to standard error
     };
     // Runs rescomp with the arguments and the environment's settings changed
-    // as given ("NAME=value"); sanitizer builds read rescomp's suppressions.
-    Run rescomp(std::vector<std::string> args, const std::vector<std::string>& settings = {}) {
+    // as given ("NAME=value"), in the folder given (else this one); sanitizer
+    // builds read rescomp's suppressions.
+    Run rescomp(std::vector<std::string> args, const std::vector<std::string>& settings = {},
+                const std::string& in = "") {
+        return finish(start(std::move(args), settings, in));
+    }
+    // Starts rescomp as rescomp() runs it; finish waits for it.
+    pid_t start(std::vector<std::string> args, const std::vector<std::string>& settings = {},
+                const std::string& in = "") {
         args.insert(args.begin(), ZV_RESCOMP_PROGRAM);
         std::vector<std::string> environment = {
-            "LSAN_OPTIONS=print_suppressions=0:suppressions=" ZV_RESCOMP_DIR "/leak-suppressions.txt",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" ZV_RESCOMP_DIR
+            "/leak-suppressions.txt",
             "TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR "/thread-suppressions.txt"};
         environment.insert(environment.end(), settings.begin(), settings.end());
         for (char** e = environ; *e; ++e) {
             std::string entry = *e;
             bool replaced = false;
             for (const auto& s : environment)
-                replaced = replaced || entry.substr(0, entry.find('=') + 1) == s.substr(0, s.find('=') + 1);
+                replaced = replaced ||
+                           entry.substr(0, entry.find('=') + 1) == s.substr(0, s.find('=') + 1);
             if (!replaced)
                 environment.push_back(entry);
         }
@@ -78,20 +96,62 @@ class ContentTest : public ::testing::Test {
             envp.push_back(e.data());
         argv.push_back(nullptr);
         envp.push_back(nullptr);
-        std::string errorFile = folder.file("rescomp-errors.txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!in.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, in.c_str());
         pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+    Run finish(pid_t pid) {
         Run run;
         int status = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0 &&
-            waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        posix_spawn_file_actions_destroy(&actions);
-        run.errors = bytesOf(errorFile);
-        std::filesystem::remove(errorFile);
+        if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+            if (WIFEXITED(status))
+                run.status = WEXITSTATUS(status);
+            if (WIFSIGNALED(status))
+                run.signal = WTERMSIG(status);
+        }
+        run.errors = bytesOf(errorFile());
+        std::filesystem::remove(errorFile());
         return run;
+    }
+    std::string errorFile() { return folder.file("rescomp-errors.txt"); }
+    // Writes an executable shell script beside the sources.
+    void script(const std::string& name, const std::string& body) {
+        std::filesystem::path path = source(name, "#!/bin/sh\n" + body + "\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    }
+    // The ids the named file lists (one a line) that still run once every one has had
+    // ten seconds to end; the file is removed.
+    std::vector<std::string> stillRunning(const std::string& name) {
+        std::vector<std::string> listed;
+        std::istringstream lines(bytesOf(folder.file(name)));
+        for (std::string id; std::getline(lines, id);)
+            listed.push_back(id);
+        std::filesystem::remove(folder.file(name));
+        auto running = [](const std::string& id) {
+            // A zombie has ended: only whoever adopted it has yet to reap it.
+            std::string stat = bytesOf("/proc/" + id + "/stat");
+            size_t state = stat.rfind(") ");
+            return state != std::string::npos && stat[state + 2] != 'Z' && stat[state + 2] != 'X';
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> left = listed;
+        while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+            left.erase(std::remove_if(left.begin(), left.end(),
+                                      [&](const std::string& id) { return !running(id); }),
+                       left.end());
+            if (!left.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return left;
     }
     static std::string bytesOf(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -101,7 +161,8 @@ class ContentTest : public ::testing::Test {
     std::map<std::string, std::string> filesIn(const std::string& name) {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.file(name)))
-            files[entry.path().string()] = entry.is_directory() ? "(folder)" : bytesOf(entry.path().string());
+            files[entry.path().string()] =
+                entry.is_directory() ? "(folder)" : bytesOf(entry.path().string());
         return files;
     }
 

@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><circle cx="4" cy="4" r="3" fill="#3a6"/></svg>)";
+const char* kPicture =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><circle cx="4" cy="4" r="3" fill="#3a6"/></svg>)";
 
 const char* kPack = R"(pack:
   collection: 12
@@ -86,7 +87,8 @@ TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
     source("p.svg", kPicture);
     compileInto(source("pack.yaml", kPack));
     std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(folder.folder("out"), "T.MMS"));
-    std::unique_ptr<MMPictureLoader> pictures(MMPictureLoader::open(folder.folder("out"), "T.MMP", false));
+    std::unique_ptr<MMPictureLoader> pictures(
+        MMPictureLoader::open(folder.folder("out"), "T.MMP", false));
     MMSoundResourceFile sounds;
     ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
     ASSERT_TRUE(sounds.open(folder.folder("out"), "T.MMA", false, true));
@@ -96,7 +98,8 @@ TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
     EXPECT_EQ(header.getFieldU16(0, 0, 0), 3);
     for (uint16_t field = 1; field <= 3; ++field)
         EXPECT_EQ(header.getFieldInt(field, 0, 0) >> 16, 12);
-    EXPECT_EQ(pictures->getSize(static_cast<int16_t>(header.getFieldInt(3, 0, 0) & 0xFFFF)).width, 16);
+    EXPECT_EQ(pictures->getSize(static_cast<int16_t>(header.getFieldInt(3, 0, 0) & 0xFFFF)).width,
+              16);
     UUPoint corner;
     header.getFieldPoint(corner, 4, 0, 0);
     EXPECT_EQ(corner.x, 4);
@@ -105,7 +108,8 @@ TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
     ASSERT_EQ(header.countRows(0, 0, 8), 2);
 
     MMScriptHandle sums(static_cast<uint32_t>(header.getFieldResource(8, 0, 0)));
-    EXPECT_EQ(pictures->getSize(static_cast<int16_t>(sums.getFieldInt(0, 0, 0) & 0xFFFF)).width, 20);
+    EXPECT_EQ(pictures->getSize(static_cast<int16_t>(sums.getFieldInt(0, 0, 0) & 0xFFFF)).width,
+              20);
     ASSERT_EQ(sums.countRows(0, 0, 1), 6);
     MMScriptHandle third(static_cast<uint32_t>(sums.getFieldResource(1, 0, 2)));
     EXPECT_EQ(third.getFieldU16(1, 0, 0), 30);
@@ -149,23 +153,48 @@ TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
 
 TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing) {
     source("p.svg", kPicture);
-    ASSERT_TRUE(writePng(folder.file("wide.png"), {70000, 1, std::vector<uint8_t>(70000 * 4, 0x80)}));
+    ASSERT_TRUE(
+        writePng(folder.file("wide.png"), {70000, 1, std::vector<uint8_t>(70000 * 4, 0x80)}));
     std::string pixels = noise(40 * 40 * 4);
-    ASSERT_TRUE(writePng(folder.file("small.png"), {40, 40, std::vector<uint8_t>(pixels.begin(), pixels.end())}));
+    ASSERT_TRUE(writePng(folder.file("small.png"),
+                         {40, 40, std::vector<uint8_t>(pixels.begin(), pixels.end())}));
     std::string small = bytesOf(folder.file("small.png"));
     source("huge.png", pngClaiming(small, 1000000, 1000000));
     source("cut.png", small.substr(0, small.size() / 2));
     source("noise.svg", noise(3000));
     source("noise.wav", noise(3000));
-    source("loop.svg", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>\n"
-                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><text>&a;</text></svg>\n");
-    source("big.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>");
+    source("loop.svg",
+           "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" "
+           "height=\"8\"><text>&a;</text></svg>\n");
+    source("big.svg",
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>");
+    // Sound programs: each records the ids of its processes in "pids", and any that
+    // runs on after rescomp has ended is a fault.
+    const std::string record = "echo $$ >> \"$(dirname \"$0\")/pids\"; ";
+    script("sleepy.sh", record + "sleep 600 & echo $! >> \"$(dirname \"$0\")/pids\"; wait");
+    script("leaver.sh", record + "sleep 600 & echo $! >> \"$(dirname \"$0\")/pids\"; exit 3");
+    script("garbage.sh", record + "printf 'not a sound at all' > \"$1\"");
+    script("silent.sh", record + "exit 0");
+    script("maker", record + "exit 3");
+    // A program of the same name on the PATH, which would make a good sound.
+    folder.makeFolder("path");
+    script("path/maker", "exec espeak-ng -w \"$1\" hello");
+    folder.makeFolder("tmp");
+    const std::vector<std::string> settings = {
+        "TMPDIR=" + folder.file("tmp"), "PATH=" + folder.file("path") + ":" + std::getenv("PATH")};
+    auto program = [&](const std::string& name) {
+        return "the program " + std::filesystem::canonical(folder.file(name)).string();
+    };
     struct Case {
         const char* what;
         std::string text;
         std::string message; // after "<file>:"
+        bool bare = false;   // the source named by its file name alone, from its folder
     };
     const std::string collection = "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP}\n";
+    const std::string sounds =
+        "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n";
     auto pack = [](const std::string& from, const std::string& to, std::string text = kPack) {
         size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -181,95 +210,123 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
     for (int i = 0; i < 255; ++i)
         manyQuestions += "      - {q: \"Q" + std::to_string(i) + "\", a: [\"A\"]}\n";
     const std::vector<Case> cases = {
-        {"unresolved script", collection + "scripts:\n  - name: a\n    rows:\n      - [0, {script: nowhere}]\n",
+        {"unresolved script",
+         collection + "scripts:\n  - name: a\n    rows:\n      - [0, {script: nowhere}]\n",
          "6: no script is named \"nowhere\""},
-        {"unresolved picture", collection + "scripts:\n  - {name: a, rows: [[0, {picture: gone}]]}\n",
+        {"unresolved picture",
+         collection + "scripts:\n  - {name: a, rows: [[0, {picture: gone}]]}\n",
          "4: no picture is named \"gone\""},
         {"missing picture file", collection + "pictures:\n  - {name: a, file: lost.png}\n",
          "4: there is no file "},
-        {"twice the same name", collection + "pictures:\n  - {name: a, file: p.svg}\n  - {name: a, file: p.svg}\n",
+        {"twice the same name",
+         collection + "pictures:\n  - {name: a, file: p.svg}\n  - {name: a, file: p.svg}\n",
          "5: the picture name \"a\" is used twice (first at line 4)"},
-        {"colliding indexes", collection + "scripts:\n  - {name: a, index: 1}\n  - {name: b, index: 1}\n",
+        {"colliding indexes",
+         collection + "scripts:\n  - {name: a, index: 1}\n  - {name: b, index: 1}\n",
          "5: scripts \"a\" and \"b\" both take index 1"},
         {"cache collection", "collection: 99\nfiles: {scripts: A.MMS, pictures: A.MMP}\n",
          "1: collection 99 belongs to the picture cache"},
         {"PNG wider than any picture", collection + "pictures:\n  - {name: a, file: wide.png}\n",
-         "4: the PNG file " + folder.file("wide.png") + " is 70000 x 1 pixels; pictures are at most 4096 x 4096"},
-        {"PNG header claiming a million by a million", collection + "pictures:\n  - {name: a, file: huge.png}\n",
+         "4: the PNG file " + folder.file("wide.png") +
+             " is 70000 x 1 pixels; pictures are at most 4096 x 4096"},
+        {"PNG header claiming a million by a million",
+         collection + "pictures:\n  - {name: a, file: huge.png}\n",
          "4: the PNG file " + folder.file("huge.png") + " is 1000000 x 1000000 pixels"},
-        {"PNG cut short", collection + "pictures:\n  - {name: a, file: cut.png}\n", "4: cannot read the PNG file"},
+        {"PNG cut short", collection + "pictures:\n  - {name: a, file: cut.png}\n",
+         "4: cannot read the PNG file"},
         {"random bytes named .svg", collection + "pictures:\n  - {name: a, file: noise.svg}\n",
          "4: cannot read the SVG file"},
-        {"SVG entity loop", collection + "pictures:\n  - {name: a, file: loop.svg}\n", "4: cannot read the SVG file"},
+        {"SVG entity loop", collection + "pictures:\n  - {name: a, file: loop.svg}\n",
+         "4: cannot read the SVG file"},
         {"SVG too big to draw", collection + "pictures:\n  - {name: a, file: big.svg}\n",
          "4: the SVG file " + folder.file("big.svg") + " has no usable size"},
         {"random bytes named .wav",
-         "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n  - {name: s, file: noise.wav}\n",
+         "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n  - "
+         "{name: s, file: noise.wav}\n",
          "4: cannot read the sound file"},
         {"unknown voice",
          "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n"
          "  - name: s\n    speak: Hello\n    voice: xx-nobody\n",
          "6: espeak-ng has no voice \"xx-nobody\""},
-        {"unknown voice variant", pack("speech: questions", "speech: questions\n  voice: en-us+nobody"),
+        {"unknown voice variant",
+         pack("speech: questions", "speech: questions\n  voice: en-us+nobody"),
          "6: espeak-ng has no voice \"en-us+nobody\""},
         {"two outputs of one name", "collection: 3\nfiles: {scripts: A.MMS, pictures: a.mms}\n",
          "2: the pictures file and the scripts file are both named \"a.mms\""},
         {"pack outputs of one name", pack("sounds: T.MMA", "sounds: T.MMS"),
          "4: the sounds file and the scripts file are both named \"T.MMS\""},
-        {"output outside the folder", "collection: 3\nfiles: {scripts: ../../x.MMS, pictures: A.MMP}\n",
+        {"output outside the folder",
+         "collection: 3\nfiles: {scripts: ../../x.MMS, pictures: A.MMP}\n",
          "2: \"../../x.MMS\" is not a plain file name"},
-        {"output in a missing folder", "collection: 3\nfiles: {scripts: A.MMS, pictures: missing/A.MMP}\n",
+        {"output in a missing folder",
+         "collection: 3\nfiles: {scripts: A.MMS, pictures: missing/A.MMP}\n",
          "2: \"missing/A.MMP\" is not a plain file name"},
         {"nesting deeper than the reader takes",
-         collection + "scripts:\n  - name: a\n    rows:\n      - " + std::string(600, '[') + std::string(600, ']') + "\n",
+         collection + "scripts:\n  - name: a\n    rows:\n      - " + std::string(600, '[') +
+             std::string(600, ']') + "\n",
          "6: lists and maps nest more than"},
         {"number too large", collection + "scripts:\n  - {name: a, rows: [[0, 70000]]}\n",
          "4: 70000 is outside 0 to 65535"},
         {"unknown type", collection + "scripts:\n  - {name: a, rows: [[0, {colour: 3}]]}\n",
          "4: unknown value type \"colour\""},
-        {"text outside the code page", collection + "scripts:\n  - {name: a, rows: [[0, \"\u2192\"]]}\n",
+        {"text outside the code page",
+         collection + "scripts:\n  - {name: a, rows: [[0, \"\u2192\"]]}\n",
          "4: the text holds a character that Windows-1252 lacks"},
-        {"row wider than the script", collection + "scripts:\n  - name: a\n    width: 4\n    rows:\n      - [0, {i32: 1}]\n",
+        {"row wider than the script",
+         collection + "scripts:\n  - name: a\n    width: 4\n    rows:\n      - [0, {i32: 1}]\n",
          "7: the row needs 6 bytes; the script's rows are 4 wide"},
-        {"font record without its blink", collection + "scripts:\n  - name: f\n    kind: font\n    rows:\n"
-                                                       "      - [0, \"Big\"]\n      - [1, {i32: 0}]\n      - [2, {i32: 0}]\n",
+        {"font record without its blink",
+         collection + "scripts:\n  - name: f\n    kind: font\n    rows:\n"
+                      "      - [0, \"Big\"]\n      - [1, {i32: 0}]\n      - [2, {i32: 0}]\n",
          "4: the font record \"f\" needs field 3"},
-        {"font list naming a plain script", collection + "scripts:\n  - {name: plain}\n  - name: list\n    kind: font-list\n"
-                                                         "    rows:\n      - [0, {script: plain}]\n",
+        {"font list naming a plain script",
+         collection + "scripts:\n  - {name: plain}\n  - name: list\n    kind: font-list\n"
+                      "    rows:\n      - [0, {script: plain}]\n",
          "8: field 0 of a font-list record names a font record; \"plain\" is of no kind"},
-        {"text box naming no font", collection + "scripts:\n  - name: t\n    kind: text-box\n    rows:\n"
-                                                  "      - [0, \"Nope\"]\n      - [1, {i32: 0}]\n      - [2, {rect: [0, 0, 9, 9]}]\n",
+        {"text box naming no font",
+         collection +
+             "scripts:\n  - name: t\n    kind: text-box\n    rows:\n"
+             "      - [0, \"Nope\"]\n      - [1, {i32: 0}]\n      - [2, {rect: [0, 0, 9, 9]}]\n",
          "7: field 0 of a text-box record names a font; no font is named \"Nope\""},
-        {"button whose parent is no button", collection + "scripts:\n  - {name: plain}\n  - name: b\n    kind: button\n"
-                                                         "    rows:\n      - [0, {script: plain}]\n",
+        {"button whose parent is no button",
+         collection + "scripts:\n  - {name: plain}\n  - name: b\n    kind: button\n"
+                      "    rows:\n      - [0, {script: plain}]\n",
          "8: field 0 of a button record names a button record; \"plain\" is of no kind"},
-        {"event type as a u16", collection + "scripts:\n  - name: b\n    kind: button\n    rows:\n      - [5, 46]\n",
+        {"event type as a u16",
+         collection + "scripts:\n  - name: b\n    kind: button\n    rows:\n      - [5, 46]\n",
          "7: field 5 of a button record is i32, not u16"},
         {"Challenge leaving out a question the category lacks",
-         collection + "pictures:\n  - {name: p, file: p.svg}\nscripts:\n"
-                      "  - {name: o, kind: ai-profile, rows: [[0, {i32: 0}], [1, 50], [2, {point: [0, 0]}]]}\n"
-                      "  - name: c\n    kind: category\n    rows:\n      - [0, {picture: p}]\n" +
+         collection +
+             "pictures:\n  - {name: p, file: p.svg}\nscripts:\n"
+             "  - {name: o, kind: ai-profile, rows: [[0, {i32: 0}], [1, 50], [2, {point: [0, "
+             "0]}]]}\n"
+             "  - name: c\n    kind: category\n    rows:\n      - [0, {picture: p}]\n" +
              "      - [1, {script: o}]\n      - [1, {script: o}]\n      - [1, {script: o}]\n"
-             "      - [1, {script: o}]\n      - [1, {script: o}]\n      - [1, {script: o}]\n      - [3, 0]\n",
+             "      - [1, {script: o}]\n      - [1, {script: o}]\n      - [1, {script: o}]\n      "
+             "- [3, 0]\n",
          "17: list 3 of a category record names question 0 of 0"},
         {"users lists without the edition's row",
          collection + "scripts:\n  - {name: e, index: 0, kind: edition, rows: [[0, 3]]}\n"
-                      "  - {name: u, kind: users, rows: [[0, \"U.dat\"], [1, \"P\"], [2, 0], [3, 0], [4, 0]]}\n",
+                      "  - {name: u, kind: users, rows: [[0, \"U.dat\"], [1, \"P\"], [2, 0], [3, "
+                      "0], [4, 0]]}\n",
          "5: list 1 of the users record needs a row for edition 3"},
         {"the game's collection without a record it reads",
          "collection: 0\nfiles: {scripts: A.MMS, pictures: A.MMP}\nscripts:\n"
          "  - {name: e, index: 0, kind: edition, rows: [[0, 1]]}\n",
          "1: the game's collection needs the font-list record at script 1"},
         {"the game's collection with another record where the game reads one",
-         "collection: 0\nfiles: {scripts: A.MMS, pictures: A.MMP}\nscripts:\n  - {name: e, index: 0}\n",
+         "collection: 0\nfiles: {scripts: A.MMS, pictures: A.MMP}\nscripts:\n  - {name: e, index: "
+         "0}\n",
          "4: script 0 of the game's collection is the edition record; \"e\" is of no kind"},
-        {"a picture record's position given twice over", collection + "scripts:\n  - name: p\n    kind: picture\n"
-                                                               "    rows:\n      - [0, {i32: 0}]\n      - [1, {point: [0, 0]}, 5]\n",
+        {"a picture record's position given twice over",
+         collection + "scripts:\n  - name: p\n    kind: picture\n"
+                      "    rows:\n      - [0, {i32: 0}]\n      - [1, {point: [0, 0]}, 5]\n",
          "8: a row of a picture record is [field number, value]"},
         {"an introduction delay without its milliseconds",
-         collection + "scripts:\n  - {name: l, kind: screen-layout}\n  - name: i\n    kind: introduction\n"
-                      "    rows:\n      - [0, {i32: 0}]\n      - [0, {i32: 0}]\n      - [1, {script: l}]\n"
-                      "      - [3, {i16: 1}]\n",
+         collection +
+             "scripts:\n  - {name: l, kind: screen-layout}\n  - name: i\n    kind: introduction\n"
+             "    rows:\n      - [0, {i32: 0}]\n      - [0, {i32: 0}]\n      - [1, {script: l}]\n"
+             "      - [3, {i16: 1}]\n",
          "11: field 3 of a introduction record holds 2 values"},
         {"an animation frame without its duration",
          collection + "scripts:\n  - name: a\n    kind: animation\n    rows:\n      - [0, \"a\"]\n"
@@ -281,15 +338,18 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          "2: collection 99 belongs to the picture cache"},
         {"five answers", pack("a: [\"4\", \"3\", \"5\"]", "a: [\"4\", \"3\", \"5\", \"6\", \"7\"]"),
          "16: a question has 1 to 4 answers, the right one first"},
-        {"no answer", pack("a: [\"4\", \"3\", \"5\"]", "a: []"), "16: a question has 1 to 4 answers"},
+        {"no answer", pack("a: [\"4\", \"3\", \"5\"]", "a: []"),
+         "16: a question has 1 to 4 answers"},
         {"the same answer twice", pack("a: [\"4\", \"3\", \"5\"]", "a: [\"4\", \"3\", \"4\"]"),
          "16: the answer \"4\" is given twice"},
         {"true/false misspelt", pack("a: [\"True\", \"False\"]", "a: [\"True.\", \"False\"]"),
          "17: a true/false question has exactly the two answers \"True\" and \"False\""},
-        {"true/false with a third answer", pack("a: [\"True\", \"False\"]", "a: [\"True\", \"False\", \"Maybe\"]"),
+        {"true/false with a third answer",
+         pack("a: [\"True\", \"False\"]", "a: [\"True\", \"False\", \"Maybe\"]"),
          "17: a true/false question has exactly"},
         {"nothing for Challenge",
-         pack("{q: {show", "{challenge: false, q: {show", pack("{q: \"What", "{challenge: false, q: \"What")),
+         pack("{q: {show", "{challenge: false, q: {show",
+              pack("{q: \"What", "{challenge: false, q: \"What")),
          "every question is left out of Challenge"},
         {"five opponents", pack("[10, 20, 30, 40, 50, 60]", "[10, 20, 30, 40, 50]"),
          "14: \"opponents\" gives the six computer opponents' chances in percent"},
@@ -301,11 +361,41 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          pack("{q: \"What is 2 + 2?\", ", "{q: \"" + std::string(800, 'x') + "\", "),
          "a question with its texts takes at most 818 bytes in a network message"},
         {"missing question text", pack("{q: \"What is 2 + 2?\", ", "{"), "16: missing \"q\""},
-        {"shown text without its spoken words", pack(", say: \"Which word is a color?\"", ""), "22: missing \"say\""},
+        {"shown text without its spoken words", pack(", say: \"Which word is a color?\"", ""),
+         "22: missing \"say\""},
+        {"a program past its time limit",
+         sounds + "  - {name: s, program: [sleepy.sh], time_limit: 1}\n",
+         "4: " + program("sleepy.sh") + " ran past its time limit of 1 second and was ended"},
+        {"a program that fails and leaves a child",
+         sounds + "  - {name: s, program: [leaver.sh]}\n",
+         "4: " + program("leaver.sh") + " could not make its sound"},
+        {"a program named without a slash", sounds + "  - {name: s, program: [maker]}\n",
+         "4: " + program("maker") + " could not make its sound", true},
+        {"a program outside the source's folder",
+         sounds + "  - {name: s, program: [../../../../../../../../../../bin/sh, -c, \"exec "
+                  "espeak-ng -w \\\"$0\\\" hi\"]}\n",
+         "4: the program ../../../../../../../../../../bin/sh lies outside the source's folder"},
+        {"a program writing garbage", sounds + "  - {name: s, program: [garbage.sh]}\n",
+         "4: the output of " + program("garbage.sh") + " is not a WAV file: "},
+        {"a program writing nothing", sounds + "  - {name: s, program: [silent.sh]}\n",
+         "4: the output of " + program("silent.sh") + " is not a WAV file: it is empty"},
+        {"a top-level key given twice", collection + "collection: 4\n",
+         "3: the key \"collection\" is given twice in this map (first at line 1)"},
+        {"a second scripts section",
+         collection +
+             "scripts:\n  - {name: a}\nscripts:\n  - {name: b, rows: [[0, {picture: gone}]]}\n",
+         "5: the key \"scripts\" is given twice in this map (first at line 3)"},
+        {"a key given twice inside a map",
+         "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, scripts: B.MMS}\n",
+         "2: the key \"scripts\" is given twice in this map (first at line 2)"},
+        {"a key given twice in a map of a list",
+         collection + "scripts:\n  - name: a\n    rows: []\n    name: b\n",
+         "6: the key \"name\" is given twice in this map (first at line 4)"},
     };
     // A folder holding a good build of a collection and of a pack.
     std::string good = folder.file("good"), empty = folder.file("empty");
-    std::string goodCollection = source("good.yaml", collection + "pictures:\n  - {name: a, file: p.svg}\n");
+    std::string goodCollection =
+        source("good.yaml", collection + "pictures:\n  - {name: a, file: p.svg}\n");
     ASSERT_EQ(rescomp({"--out", good, goodCollection}).status, 0);
     ASSERT_EQ(rescomp({"--out", good, source("goodpack.yaml", kPack)}).status, 0);
     folder.makeFolder("empty");
@@ -314,12 +404,20 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string path = source("broken.yaml", c.text);
-        for (const auto& args : {std::vector<std::string>{"--check", path}, {"--out", empty, path}, {"--out", good, path}}) {
-            Run run = rescomp(args);
+        if (c.bare)
+            path = "broken.yaml";
+        for (const auto& args : {std::vector<std::string>{"--check", path},
+                                 {"--out", empty, path},
+                                 {"--out", good, path}}) {
+            Run run = rescomp(args, settings, c.bare ? folder.file("") : "");
             EXPECT_EQ(run.status, 1) << args[0];
             EXPECT_EQ(run.errors.rfind(path + ":", 0), 0u) << args[0] << ": " << run.errors;
-            EXPECT_NE(run.errors.find(c.message), std::string::npos) << args[0] << ": " << run.errors;
-            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << args[0] << ": " << run.errors;
+            EXPECT_NE(run.errors.find(c.message), std::string::npos)
+                << args[0] << ": " << run.errors;
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1)
+                << args[0] << ": " << run.errors;
+            EXPECT_TRUE(stillRunning("pids").empty()) << args[0];
+            EXPECT_TRUE(filesIn("tmp").empty()) << args[0];
         }
         EXPECT_TRUE(filesIn("empty").empty());
         EXPECT_EQ(filesIn("good"), built);
@@ -328,13 +426,15 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
 
 TEST_F(ContentTest, FailuresOutsideTheSourceAreReportedAndChangeNothing) {
     source("p.svg", kPicture);
-    std::string collection = source("c.yaml", "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP}\n");
+    std::string collection =
+        source("c.yaml", "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP}\n");
     std::string pack = source("pack.yaml", kPack);
     std::string plain = source("plain", "not a folder");
     for (const std::string& out : {plain, plain + "/under"}) {
         Run run = rescomp({"--out", out, collection});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.errors.rfind("rescomp: " + out + ": cannot make the output folder: ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.rfind("rescomp: " + out + ": cannot make the output folder: ", 0), 0u)
+            << run.errors;
     }
     EXPECT_EQ(bytesOf(plain), "not a folder");
 
@@ -346,7 +446,7 @@ TEST_F(ContentTest, FailuresOutsideTheSourceAreReportedAndChangeNothing) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, collection + ":2: cannot write " + taken + "/A.MMP: it is a folder\n");
     EXPECT_EQ(filesIn("taken"), (std::map<std::string, std::string>{{taken + "/A.MMP", "(folder)"},
-                                                                     {taken + "/A.MMS", "old"}}));
+                                                                    {taken + "/A.MMS", "old"}}));
 
     std::string good = folder.file("good");
     ASSERT_EQ(rescomp({"--out", good, pack}).status, 0);
@@ -354,6 +454,7 @@ TEST_F(ContentTest, FailuresOutsideTheSourceAreReportedAndChangeNothing) {
     run = rescomp({"--out", good, pack}, {"TMPDIR=" + plain});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors.rfind(pack + ":", 0), 0u) << run.errors;
-    EXPECT_NE(run.errors.find("cannot make a temporary file for speech"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("cannot make a temporary file for speech"), std::string::npos)
+        << run.errors;
     EXPECT_EQ(filesIn("good"), built);
 }

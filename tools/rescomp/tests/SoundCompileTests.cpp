@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <set>
 
+#include <signal.h>
+
 namespace {
 
 // Mouth shape of a level, as the lip-sync thread chooses it.
@@ -33,7 +35,8 @@ SampledSound steps(const std::vector<double>& amplitudes, int32_t rate = 22050) 
     for (size_t s = 0; s < amplitudes.size(); ++s)
         for (int32_t i = 0; i < step; ++i) {
             double t = static_cast<double>(s * step + i) / rate;
-            sound.samples.push_back(static_cast<int16_t>(std::lround(amplitudes[s] * 30000 * std::sin(2 * M_PI * 440 * t))));
+            sound.samples.push_back(static_cast<int16_t>(
+                std::lround(amplitudes[s] * 30000 * std::sin(2 * M_PI * 440 * t))));
         }
     return sound;
 }
@@ -95,9 +98,11 @@ sounds:
     ASSERT_EQ(file.getLipSyncSize(0), 4u);
     EXPECT_EQ(file.getDuration(0), 160);
     std::vector<uint8_t> plain = subfileBytes(file, 0);
-    EXPECT_EQ(std::vector<uint8_t>(plain.begin(), plain.begin() + 4), SoundEncoder::lipSyncLevels(tone));
+    EXPECT_EQ(std::vector<uint8_t>(plain.begin(), plain.begin() + 4),
+              SoundEncoder::lipSyncLevels(tone));
     for (size_t i = 0; i < tone.samples.size(); ++i)
-        ASSERT_EQ(static_cast<int16_t>(plain[4 + 2 * i] | plain[5 + 2 * i] << 8), tone.samples[i]) << i;
+        ASSERT_EQ(static_cast<int16_t>(plain[4 + 2 * i] | plain[5 + 2 * i] << 8), tone.samples[i])
+            << i;
 
     for (int16_t index : {1, 2}) {
         const SampledSound& original = index == 1 ? tone : stereo;
@@ -112,7 +117,8 @@ sounds:
         double error = 0;
         for (size_t i = 0; i < codes.size(); ++i) {
             int channel = static_cast<int>(i % original.channels);
-            previous[channel] = UUSoundBytesUncompressFromBufferedInput::decode(codes[i], previous[channel]);
+            previous[channel] =
+                UUSoundBytesUncompressFromBufferedInput::decode(codes[i], previous[channel]);
             error += std::abs(previous[channel] - original.samples[i]);
         }
         EXPECT_LT(error / codes.size(), 300.0); // within about 1% of full scale on average
@@ -120,7 +126,8 @@ sounds:
 }
 
 TEST_F(ContentTest, SpeechIsSpokenAtTheGamesRateAndMovesEveryMouthShape) {
-    SampledSound speech = SoundEncoder::speak("What is seven plus five? It is twelve.", "en-us", {});
+    SampledSound speech =
+        SoundEncoder::speak("What is seven plus five? It is twelve.", "en-us", {});
     EXPECT_EQ(speech.rate, 22050);
     EXPECT_EQ(speech.channels, 1);
     EXPECT_GT(speech.samples.size(), 22050u);
@@ -132,8 +139,9 @@ TEST_F(ContentTest, SpeechIsSpokenAtTheGamesRateAndMovesEveryMouthShape) {
 
 TEST_F(ContentTest, SoundsAtOtherRatesAreRefused) {
     writeWav(folder.file("odd.wav"), steps({0.5}, 16000));
-    std::string message = errorOf(source("odd.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, sounds: "
-                                                     "S.MMA}\nsounds:\n  - {name: odd, file: odd.wav}\n"));
+    std::string message = errorOf(
+        source("odd.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, sounds: "
+                           "S.MMA}\nsounds:\n  - {name: odd, file: odd.wav}\n"));
     EXPECT_NE(message.find("odd.yaml:4: the sound file"), std::string::npos) << message;
     EXPECT_NE(message.find("16000 Hz"), std::string::npos) << message;
 }
@@ -152,7 +160,8 @@ sounds:
     EXPECT_EQ(file.getCoding(0), 2);
 
     csd::CSDEncoderSettings settings;
-    csd::CSDEncodedSound encoded = csd::csdEncode(tone.samples.data(), tone.samples.size(), settings);
+    csd::CSDEncodedSound encoded =
+        csd::csdEncode(tone.samples.data(), tone.samples.size(), settings);
     EXPECT_EQ(file.getFrameCount(0), encoded.frames.size());
     EXPECT_EQ(file.getDecodedSize(0), encoded.decodedBytes());
     std::vector<uint8_t> frames;
@@ -160,7 +169,8 @@ sounds:
         frames.insert(frames.end(), frame.begin(), frame.end());
     std::vector<uint8_t> stored = subfileBytes(file, 0);
     ASSERT_GE(stored.size(), frames.size());
-    EXPECT_TRUE(std::equal(frames.begin(), frames.end(), stored.end() - static_cast<std::ptrdiff_t>(frames.size())));
+    EXPECT_TRUE(std::equal(frames.begin(), frames.end(),
+                           stored.end() - static_cast<std::ptrdiff_t>(frames.size())));
 }
 
 TEST_F(ContentTest, StreamedSoundsKeepTheirPreloadModeAndHeadDivisor) {
@@ -178,35 +188,35 @@ sounds:
     EXPECT_EQ(file.getHeadDivisor(1), 5);
     EXPECT_EQ(file.getCoding(1), 2);
 
-    std::string message = errorOf(source("divisor.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, "
-                                                         "sounds: S.MMA}\nsounds:\n  - {name: d, file: tone.wav, "
-                                                         "head_divisor: 4}\n"));
+    std::string message =
+        errorOf(source("divisor.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, "
+                                       "sounds: S.MMA}\nsounds:\n  - {name: d, file: tone.wav, "
+                                       "head_divisor: 4}\n"));
     EXPECT_NE(message.find("a head divisor is for a streamed sound"), std::string::npos) << message;
-    message = errorOf(source("range.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, sounds: "
-                                           "S.MMA}\nsounds:\n  - {name: r, file: tone.wav, preload: 1, "
-                                           "head_divisor: 32}\n"));
+    message = errorOf(source("range.yaml",
+                             "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, sounds: "
+                             "S.MMA}\nsounds:\n  - {name: r, file: tone.wav, preload: 1, "
+                             "head_divisor: 32}\n"));
     EXPECT_NE(message, "");
 }
 
 // A sound a program of the source's makes: the program, found beside the source, gets its
 // arguments and the WAV file to write; the sound is what it wrote, and the program is an
-// input of the build. A program that fails, or is missing, fails the source at its line.
+// input of the build. What the program left running is ended with it. A program that
+// fails, or is missing, fails the source at its line.
 TEST_F(ContentTest, AProgramOfTheSourcesMakesItsSound) {
     SampledSound tone = steps({0.2, 0.8});
     writeWav(folder.file("tone.wav"), tone);
-    auto script = [&](const std::string& name, const std::string& body) {
-        std::filesystem::path path = source(name, "#!/bin/sh\n" + body + "\n");
-        std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
-                                     std::filesystem::perm_options::add);
-    };
-    script("copy.sh", R"(cp "$(dirname "$0")/$1" "$2")");
+    script("copy.sh",
+           "sleep 600 & echo $! > \"$(dirname \"$0\")/pids\"; cp \"$(dirname \"$0\")/$1\" \"$2\"");
     script("fail.sh", "exit 3");
     const std::string head =
         "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, sounds: S.MMA}\n"
         "sounds:\n";
-    const std::string made =
-        source("made.yaml", head + "  - {name: made, program: [copy.sh, tone.wav]}\n");
+    const std::string made = source(
+        "made.yaml", head + "  - {name: made, program: [copy.sh, tone.wav], time_limit: 30}\n");
     compileInto(made);
+    EXPECT_TRUE(stillRunning("pids").empty());
     MMSoundResourceFile file;
     ASSERT_TRUE(file.open(folder.folder("out"), "S.MMA", false, true)) << AFGetErrorCode();
     std::vector<uint8_t> stored = subfileBytes(file, 0);
@@ -215,7 +225,9 @@ TEST_F(ContentTest, AProgramOfTheSourcesMakesItsSound) {
         ASSERT_EQ(static_cast<int16_t>(stored[2 * i] | stored[2 * i + 1] << 8), tone.samples[i])
             << i;
     const std::vector<std::string> inputs = BundleReader::read(made).inputs;
-    EXPECT_NE(std::find(inputs.begin(), inputs.end(), folder.file("copy.sh")), inputs.end());
+    EXPECT_NE(
+        std::find(inputs.begin(), inputs.end(), std::filesystem::canonical(folder.file("copy.sh"))),
+        inputs.end());
 
     const struct {
         const char* what;
@@ -223,15 +235,47 @@ TEST_F(ContentTest, AProgramOfTheSourcesMakesItsSound) {
         std::string message;
     } cases[] = {
         {"a program that fails", "{name: m, program: [fail.sh, x]}",
-         "4: the program " + folder.file("fail.sh") + " x could not make its sound"},
+         "4: the program " + std::filesystem::canonical(folder.file("fail.sh")).string() +
+             " x could not make its sound"},
         {"a missing program", "{name: m, program: [none.sh]}", "4: there is no file"},
         {"a program and a file", "{name: m, file: tone.wav, program: [copy.sh, tone.wav]}",
          "4: a sound has one of"},
         {"a program that is no list", "{name: m, program: copy.sh}", "4: a program is a list"},
+        {"a program by a whole path elsewhere", "{name: m, program: [/bin/true]}",
+         "4: the program /bin/true lies outside the source's folder"},
+        {"a time limit without a program", "{name: m, file: tone.wav, time_limit: 5}",
+         "4: a time limit (in seconds) is for a sound that a program makes"},
+        {"a time limit of nothing", "{name: m, program: [copy.sh, tone.wav], time_limit: 0}",
+         "4: 0 is outside 1 to 3600"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string message = errorOf(source("broken.yaml", head + "  - " + c.sound + "\n"));
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+// Ended by a signal, rescomp ends the programs it runs and removes their files first.
+TEST_F(ContentTest, EndingRescompEndsItsSoundProgramsAndLeavesNoTemporaryFile) {
+    script("slow.sh", "echo $$ >> \"$(dirname \"$0\")/pids\"; sleep 600");
+    folder.makeFolder("tmp");
+    const std::string path =
+        source("slow.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, "
+                            "sounds: S.MMA}\nsounds:\n  - {name: s, program: [slow.sh]}\n");
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        pid_t pid = start({"--out", folder.file("out"), path}, {"TMPDIR=" + folder.file("tmp")});
+        ASSERT_GT(pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(folder.file("pids")) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(filesIn("tmp").size(), 1u) << "the program's file while it runs";
+        kill(pid, signal);
+        Run run = finish(pid);
+        EXPECT_EQ(run.signal, signal) << run.errors;
+        EXPECT_TRUE(stillRunning("pids").empty());
+        EXPECT_TRUE(filesIn("tmp").empty());
+        EXPECT_FALSE(std::filesystem::exists(folder.file("out/S.MMA")));
     }
 }
