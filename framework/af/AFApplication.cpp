@@ -6,9 +6,11 @@
 #include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UUStringTable.h"
 #include "framework/uu/UUStrings.h"
+#include "platform/kernel/MessageBoxHook.h"
 #include "platform/window/WinProcess.h"
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -115,10 +117,12 @@ bool AFApplication::run() {
 bool AFApplication::reportFatalError() {
     char caption[256];
     UULoadStringOrDefault(ERROR_CAPTION_STRING, caption, "Application Error");
-    AFErrorState state = AFGetErrorState();
-    std::string text = AFFormatErrorMessage(state.code, state.folder, state.name);
-    if (state.systemError != 0)
-        text += std::string("\n\n") + AFSystemErrorText(state.systemError);
+    std::string text = AFFormatErrorReport(AFGetErrorState());
+    // Standard error has it too, whether or not a box can be shown.
+    if (!MessageBoxHook::writesToStandardError()) {
+        std::fprintf(stderr, "%s: %s\n", caption, text.c_str());
+        std::fflush(stderr);
+    }
     MessageBoxA(nullptr, text.c_str(), caption, MB_OK);
     return false;
 }

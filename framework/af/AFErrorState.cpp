@@ -114,11 +114,17 @@ void notifyListener(bool stored) {
 
 } // namespace
 
-void AFSetErrorListener(AFErrorListener listener) { errorListener = listener; }
+void AFSetErrorListener(AFErrorListener listener) {
+    errorListener = listener;
+}
 
-AFErrorSilence::AFErrorSilence() { ++silenceDepth; }
+AFErrorSilence::AFErrorSilence() {
+    ++silenceDepth;
+}
 
-AFErrorSilence::~AFErrorSilence() { --silenceDepth; }
+AFErrorSilence::~AFErrorSilence() {
+    --silenceDepth;
+}
 
 bool AFSetError(int32_t code, const UUPath& folder, const char* name, uint32_t systemError) {
     bool stored = false;
@@ -172,25 +178,53 @@ AFErrorState AFGetErrorState() {
     return theState();
 }
 
+namespace {
+
+// The message template of the code (cut at kTemplateLength).
+void templateOf(int32_t code, char* format) {
+    if (code == AFE_USER_ERROR) {
+        std::lock_guard<std::mutex> guard(stateLock);
+        UUCopyString(theState().userMessage, format, kTemplateLength + 1);
+    } else {
+        bool known = code >= 0 && code < AF_ERROR_CODE_COUNT;
+        UUCopyString(kTemplates[known ? code : AFE_FAILURE_WITHOUT_ERROR], format,
+                     kTemplateLength + 1);
+    }
+}
+
+// The text that names the file: the full path when it fits beside the template, else the
+// name; false when there is neither.
+bool fileText(const UUPath& folder, const char* name, const char* format, char* file) {
+    if (folder.isSet() && UUMakeFullPath(file, folder, name ? name : "") &&
+        std::strlen(file) + std::strlen(format) <= static_cast<size_t>(AF_MESSAGE_SIZE))
+        return true;
+    if (!name || !name[0])
+        return false;
+    UUCopyString(name, file, UU_PATH_SIZE);
+    return true;
+}
+
+} // namespace
+
 const char* AFFormatErrorMessage(int32_t code, const UUPath& folder, const char* name) {
     thread_local char output[AF_MESSAGE_SIZE];
     char format[kTemplateLength + 1];
-    if (code == AFE_USER_ERROR) {
-        std::lock_guard<std::mutex> guard(stateLock);
-        UUCopyString(theState().userMessage, format, sizeof format);
-    } else {
-        bool known = code >= 0 && code < AF_ERROR_CODE_COUNT;
-        UUCopyString(kTemplates[known ? code : AFE_FAILURE_WITHOUT_ERROR], format, sizeof format);
-    }
-
+    templateOf(code, format);
     char file[UU_PATH_SIZE];
-    if (!(folder.isSet() && UUMakeFullPath(file, folder, name ? name : "") &&
-          std::strlen(file) + std::strlen(format) <= static_cast<size_t>(AF_MESSAGE_SIZE))) {
-        if (name && name[0])
-            UUCopyString(name, file, UU_PATH_SIZE);
-        else
-            UULoadStringOrDefault(426, file, "<unknown file>");
-    }
+    if (!fileText(folder, name, format, file))
+        UULoadStringOrDefault(426, file, "<unknown file>");
     substitute(format, file, output);
     return output;
+}
+
+std::string AFFormatErrorReport(const AFErrorState& state) {
+    std::string text = AFFormatErrorMessage(state.code, state.folder, state.name);
+    std::string reason = AFSystemErrorText(state.systemError);
+    char format[kTemplateLength + 1];
+    templateOf(state.code, format);
+    char file[UU_PATH_SIZE];
+    if (!std::strstr(format, "%s") && state.name[0] &&
+        fileText(state.folder, state.name, format, file))
+        return text + "\n\n" + file + (reason.empty() ? "" : ": " + reason);
+    return reason.empty() ? text : text + "\n\n" + reason;
 }

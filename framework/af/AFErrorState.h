@@ -8,6 +8,7 @@
 #include "framework/uu/UUPath.h"
 
 #include <cstdint>
+#include <string>
 
 enum AFErrorCode : int32_t {
     AFE_NO_ERROR = 0,
@@ -118,3 +119,7 @@ AFErrorState AFGetErrorState();
 const char* AFFormatErrorMessage(int32_t code, const UUPath& folder, const char* name);
 // The system's text for an error number; empty for 0.
 const char* AFSystemErrorText(uint32_t systemError);
+// The whole report of the error, as its box shows it: the message, then after an empty
+// line the file when the message does not name it (and the error names one), followed by
+// the system's text ("<file>: <text>"), or the system's text alone.
+std::string AFFormatErrorReport(const AFErrorState& state);

@@ -52,12 +52,14 @@ bool UUGetCurrentFolder(UUPath& folder);
 
 // True for folders too.
 bool UUFileExists(const UUPath& folder, const char* name);
-bool UUGetFileSize(const UUPath& folder, const char* name, int32_t& size);
+bool UUGetFileSize(const UUPath& folder, const char* name, int64_t& size);
 // A file that does not exist counts as deleted.
 bool UUDeleteFile(const UUPath& folder, const char* name);
 // Renames source over target in the folder in one step (a missing target is fine); the
 // new name is on the disk when it returns true.
 bool UUReplaceFile(const UUPath& folder, const char* source, const char* target);
+// The system error number of this thread's last file-system call that failed.
+uint32_t UULastFileError();
 
 // Hands every entry but "." and ".." to the processor, in name order ignoring case;
 // false when the folder does not exist or the processor stopped the listing.

@@ -12,10 +12,13 @@
 #include <cstdint>
 
 // Error values of the streams themselves (others are system error numbers).
-constexpr int32_t UU_ERROR_BAD_BYTE_ORDER = 11; // the mark is neither "II" nor "MM"
-constexpr int32_t UU_ERROR_SHORT_WRITE = 29;    // fewer bytes written than asked
-constexpr int32_t UU_ERROR_SHORT_READ = 38;     // fewer bytes read than asked (end of file)
-constexpr int32_t UU_ERROR_OUT_OF_BOUNDS = -1;  // beyond a memory stream's buffer
+constexpr int32_t UU_ERROR_BAD_FORMAT = 11; // the bytes do not read as their format
+constexpr int32_t UU_ERROR_BAD_BYTE_ORDER =
+    UU_ERROR_BAD_FORMAT;                         // the mark is neither "II" nor "MM"
+constexpr int32_t UU_ERROR_FILE_TOO_LARGE = 223; // larger than its reader takes
+constexpr int32_t UU_ERROR_SHORT_WRITE = 29;     // fewer bytes written than asked
+constexpr int32_t UU_ERROR_SHORT_READ = 38;      // fewer bytes read than asked (end of file)
+constexpr int32_t UU_ERROR_OUT_OF_BOUNDS = -1;   // beyond a memory stream's buffer
 
 // Seek origins.
 enum UUSeekOrigin : int32_t { UU_SEEK_START = 0, UU_SEEK_CURRENT = 1, UU_SEEK_END = 2 };

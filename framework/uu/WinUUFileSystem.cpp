@@ -66,7 +66,7 @@ bool UUFileExists(const UUPath& folder, const char* name) {
     return joinedPath(folder, name, path) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool UUGetFileSize(const UUPath& folder, const char* name, int32_t& size) {
+bool UUGetFileSize(const UUPath& folder, const char* name, int64_t& size) {
     size = -1;
     char path[UU_PATH_SIZE];
     if (!joinedPath(folder, name, path) || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
@@ -76,7 +76,7 @@ bool UUGetFileSize(const UUPath& folder, const char* name, int32_t& size) {
     if (search == INVALID_HANDLE_VALUE)
         return false;
     FindClose(search);
-    size = static_cast<int32_t>(found.nFileSizeLow);
+    size = static_cast<int64_t>(uint64_t{found.nFileSizeHigh} << 32 | found.nFileSizeLow);
     return true;
 }
 
@@ -92,6 +92,10 @@ bool UUReplaceFile(const UUPath& folder, const char* source, const char* target)
     char to[UU_PATH_SIZE];
     return joinedPath(folder, source, from) && joinedPath(folder, target, to) &&
            MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+uint32_t UULastFileError() {
+    return GetLastError();
 }
 
 bool UUEnumerateFolder(const UUPath& folder, UUDirectoryEntryProcessor& processor) {

@@ -45,6 +45,10 @@ MessageBoxHook* MessageBoxHook::install(MessageBoxHook* hook) {
     return currentHook.exchange(hook ? hook : &standardErrorBox);
 }
 
+bool MessageBoxHook::writesToStandardError() {
+    return currentHook.load() == &standardErrorBox;
+}
+
 int MessageBoxHook::defaultButton(UINT type) {
     static constexpr int buttons[][3] = {
         {IDOK, IDOK, IDOK},            // MB_OK

@@ -48,6 +48,9 @@ class MessageBoxHook {
     // it replaces; null puts the standard-error box back.
     static MessageBoxHook* install(MessageBoxHook* hook);
 
+    // Whether boxes go to standard error now (no other hook is installed).
+    static bool writesToStandardError();
+
     // The id of the button the type marks as default (MB_DEFBUTTONn).
     static int defaultButton(UINT type);
     // The answer of a box that nobody can answer (no display, or the box

@@ -50,6 +50,8 @@ DWORD WinErrorFromErrno(int error) {
         return ERROR_SHARING_VIOLATION;
     case ENOTSUP:
         return ERROR_NOT_SUPPORTED;
+    case EFBIG:
+        return ERROR_FILE_TOO_LARGE;
     default:
         return ERROR_GEN_FAILURE;
     }
@@ -106,6 +108,8 @@ const char* messageOf(DWORD error) {
         return "It already exists.";
     case ERROR_FILENAME_EXCED_RANGE:
         return "The name is too long.";
+    case ERROR_FILE_TOO_LARGE:
+        return "The file is too large.";
     case ERROR_MORE_DATA:
         return "More data is available.";
     case ERROR_DIRECTORY:

@@ -115,6 +115,29 @@ TEST_F(AFApplicationTest, TheBoxAddsTheSystemsTextAfterAnEmptyLine) {
     EXPECT_EQ(boxes_.texts[0], message + "\n\n" + system);
 }
 
+// A message that does not name the file itself gets it, with the system's text, after an
+// empty line; standard error has the box too.
+TEST_F(AFApplicationTest, TheBoxNamesTheFileItsMessageDoesNotAndGoesToStandardError) {
+    TestApplication application(&allocator_);
+    AFSetError(DISK_IO_ERROR, UUPath("/tmp/"), "ZentrUsr.dat", 5);
+    const std::string text = "Unable to load or save data to disk. Please reinstall ZENTRIVO.\n\n"
+                             "/tmp/ZentrUsr.dat: " +
+                             std::string(AFSystemErrorText(5));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(application.reportFatalError());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_EQ(boxes_.texts[0], text);
+    EXPECT_NE(printed.find("Application Error: " + text + "\n"), std::string::npos) << printed;
+
+    // Without a file, the message and the system's text as they are.
+    AFClearError();
+    AFSetError(DISK_IO_ERROR, UUPath(), "", 0);
+    EXPECT_FALSE(application.reportFatalError());
+    ASSERT_EQ(boxes_.texts.size(), 2u);
+    EXPECT_EQ(boxes_.texts[1], "Unable to load or save data to disk. Please reinstall ZENTRIVO.");
+}
+
 TEST_F(AFApplicationTest, AFailedStartUpSkipsTheLoopButStillClosesAndTerminates) {
     TestApplication application(&allocator_);
     application.initializeSucceeds = false;

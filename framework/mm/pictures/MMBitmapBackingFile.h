@@ -9,6 +9,7 @@
 #include "framework/uu/UUPath.h"
 
 #include <cstdint>
+#include <string>
 
 class MMBitmapBackingFile {
   public:
@@ -27,6 +28,9 @@ class MMBitmapBackingFile {
     bool truncate();
     // Bytes in the file; 0 when it is not open.
     uint64_t size() const;
+    // "<folder><namePrefix>: <the system's reason>" of the last call that failed; empty
+    // when none has.
+    std::string failure() const;
 
     // The per-user data folder: ZENTRIVO_DATA, else $XDG_DATA_HOME/zentrivo,
     // else ~/.local/share/zentrivo; made when missing. False when there is none.
@@ -36,5 +40,10 @@ class MMBitmapBackingFile {
     MMBitmapBackingFile& operator=(const MMBitmapBackingFile&) = delete;
 
   private:
+    // Keeps the errno value of a failed call; false.
+    bool failed(int error);
+
     int descriptor_ = -1;
+    std::string name_;
+    int error_ = 0;
 };

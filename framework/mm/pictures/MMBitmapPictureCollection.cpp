@@ -2,6 +2,7 @@
 
 #include "framework/mm/pictures/MMBitmap.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -12,12 +13,21 @@ constexpr uint32_t kPaletteBytes = sizeof(AFPalette);
 
 MMBitmapPictureCollection::MMBitmapPictureCollection(int16_t capacity, uint16_t collectionNumber,
                                                      const UUPath& folder, const char* fileName)
-    : MMPictureCollection(collectionNumber), cache_("bitmap picture resource cache", capacity), manager_(*this),
-      helper_(cache_, *this, &MMBitmapPictureCollection::reserveBlock, &MMBitmapPictureCollection::reload),
+    : MMPictureCollection(collectionNumber), cache_("bitmap picture resource cache", capacity),
+      manager_(*this), helper_(cache_, *this, &MMBitmapPictureCollection::reserveBlock,
+                               &MMBitmapPictureCollection::reload),
       capacity_(cache_.entryCount()) {
     records_.insert(0, capacity_, Record{});
-    if (folder.isSet())
-        backingFile_.create(folder, fileName);
+    if (folder.isSet() && !backingFile_.create(folder, fileName))
+        reportBackingFileFailure("the picture cache keeps its pictures in memory");
+}
+
+void MMBitmapPictureCollection::reportBackingFileFailure(const char* consequence) {
+    if (backingFileReported_)
+        return;
+    backingFileReported_ = true;
+    std::fprintf(stderr, "%s; %s\n", backingFile_.failure().c_str(), consequence);
+    std::fflush(stderr);
 }
 
 MMBitmapPictureCollection::~MMBitmapPictureCollection() {
@@ -37,7 +47,9 @@ int32_t MMBitmapPictureCollection::referenceCount(int32_t index) const {
 }
 
 int64_t MMBitmapPictureCollection::fileOffset(int16_t index) const {
-    return isInUse(index) && records_[index].inFile ? static_cast<int64_t>(records_[index].fileOffset) : -1;
+    return isInUse(index) && records_[index].inFile
+               ? static_cast<int64_t>(records_[index].fileOffset)
+               : -1;
 }
 
 uint32_t MMBitmapPictureCollection::firstFitOffset(uint32_t size) const {
@@ -70,12 +82,18 @@ bool MMBitmapPictureCollection::reserveBlock(int32_t index) {
 
 bool MMBitmapPictureCollection::reload(int32_t index) {
     const Record& record = records_[index];
-    return record.inFile && backingFile_.readAt(record.fileOffset, cache_.address(index), record.dataSize);
+    if (!record.inFile)
+        return false;
+    if (backingFile_.readAt(record.fileOffset, cache_.address(index), record.dataSize))
+        return true;
+    reportBackingFileFailure("a picture of the picture cache is not drawn");
+    return false;
 }
 
 MMPictureReference MMBitmapPictureCollection::addPicture(int16_t index, const MMBitmap& source,
                                                          const AFPalette* palette) {
-    if (index < 0 || index >= capacity_ || records_[index].inUse || !source.isValid() || !isRegistered())
+    if (index < 0 || index >= capacity_ || records_[index].inUse || !source.isValid() ||
+        !isRegistered())
         return MMPictureReference();
     Record& record = records_[index];
     int32_t width = source.width(), height = source.height();
@@ -110,6 +128,8 @@ MMPictureReference MMBitmapPictureCollection::addPicture(int16_t index, const MM
     if (backingFile_.isOpen()) {
         record.fileOffset = firstFitOffset(record.dataSize);
         record.inFile = backingFile_.writeAt(record.fileOffset, block, record.dataSize);
+        if (!record.inFile)
+            reportBackingFileFailure("the picture cache keeps its pictures in memory");
     }
     cache_.markReferenced(index);
     if (!record.inFile) {
@@ -147,7 +167,8 @@ void MMBitmapPictureCollection::releaseReference(int16_t index) {
 }
 
 MMPictureSize MMBitmapPictureCollection::getSize(int16_t index) {
-    return isInUse(index) ? MMPictureSize{records_[index].width, records_[index].height} : MMPictureSize{};
+    return isInUse(index) ? MMPictureSize{records_[index].width, records_[index].height}
+                          : MMPictureSize{};
 }
 
 int32_t MMBitmapPictureCollection::getTransparencyMode(int16_t index) {
@@ -158,7 +179,8 @@ int32_t MMBitmapPictureCollection::getBitsPerPixel(int16_t index) {
     return isInUse(index) ? static_cast<int32_t>(records_[index].bitsPerPixel) : 0;
 }
 
-bool MMBitmapPictureCollection::lockBitmap(int16_t index, MMBitmap& bitmap, const AFPalette** palette) {
+bool MMBitmapPictureCollection::lockBitmap(int16_t index, MMBitmap& bitmap,
+                                           const AFPalette** palette) {
     if (!isInUse(index))
         return false;
     if (!cache_.lock(index)) {

@@ -5,7 +5,9 @@
 // a picture that has no copy in the file (no backing file could be made, or
 // the write failed) stays pinned in memory instead. A picture lives while
 // references to it exist; when none is left the backing file is cut back to
-// nothing. Stage thread (main thread at construction and destruction); no lock.
+// nothing. The first failure of the backing file is told on standard error, naming the
+// file and the system's reason. Stage thread (main thread at construction and
+// destruction); no lock.
 #pragma once
 
 #include "framework/mm/pictures/MMBitmapBackingFile.h"
@@ -74,9 +76,13 @@ class MMBitmapPictureCollection : public MMPictureCollection {
         uint32_t fileOffset;
         uint32_t dataSize;
     };
-    bool isInUse(int32_t index) const { return index >= 0 && index < capacity_ && records_[index].inUse; }
+    bool isInUse(int32_t index) const {
+        return index >= 0 && index < capacity_ && records_[index].inUse;
+    }
     // The lowest offset where size bytes overlap no picture kept in the file.
     uint32_t firstFitOffset(uint32_t size) const;
+    // Tells standard error of the backing file's failure and what follows, once.
+    void reportBackingFileFailure(const char* consequence);
 
     MMResourceCache cache_;
     MMBitmapPictureManager manager_;
@@ -84,4 +90,5 @@ class MMBitmapPictureCollection : public MMPictureCollection {
     int16_t capacity_;
     UUArray<Record> records_;
     MMBitmapBackingFile backingFile_;
+    bool backingFileReported_ = false;
 };

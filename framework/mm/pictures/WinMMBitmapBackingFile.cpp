@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -11,7 +12,8 @@ namespace {
 
 // Makes every folder of the path that is missing, private to the user.
 bool makeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
         if (mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
             return false;
     struct stat info {};
@@ -20,13 +22,16 @@ bool makeFolders(const std::string& path) {
 
 } // namespace
 
-MMBitmapBackingFile::~MMBitmapBackingFile() { close(); }
+MMBitmapBackingFile::~MMBitmapBackingFile() {
+    close();
+}
 
 bool MMBitmapBackingFile::create(const UUPath& folder, const char* namePrefix) {
     close();
     if (!folder.isSet())
         return false;
     std::string path = folder.text();
+    name_ = path + namePrefix;
 #ifdef O_TMPFILE
     descriptor_ = open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 #endif
@@ -38,7 +43,16 @@ bool MMBitmapBackingFile::create(const UUPath& folder, const char* namePrefix) {
         if (descriptor_ >= 0)
             unlink(pattern.c_str());
     }
-    return descriptor_ >= 0;
+    return descriptor_ >= 0 || failed(errno);
+}
+
+bool MMBitmapBackingFile::failed(int error) {
+    error_ = error;
+    return false;
+}
+
+std::string MMBitmapBackingFile::failure() const {
+    return error_ == 0 ? std::string() : name_ + ": " + std::strerror(error_);
 }
 
 void MMBitmapBackingFile::close() {
@@ -54,7 +68,7 @@ bool MMBitmapBackingFile::writeAt(uint32_t offset, const void* data, uint32_t si
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return false;
+            return failed(written == 0 ? ENOSPC : errno); // nothing written: no room
         bytes += written;
         offset += static_cast<uint32_t>(written);
         size -= static_cast<uint32_t>(written);
@@ -69,7 +83,7 @@ bool MMBitmapBackingFile::readAt(uint32_t offset, void* data, uint32_t size) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return false;
+            return failed(got == 0 ? EIO : errno); // the file ends before the block
         bytes += got;
         offset += static_cast<uint32_t>(got);
         size -= static_cast<uint32_t>(got);
@@ -77,11 +91,14 @@ bool MMBitmapBackingFile::readAt(uint32_t offset, void* data, uint32_t size) {
     return size == 0;
 }
 
-bool MMBitmapBackingFile::truncate() { return descriptor_ >= 0 && ftruncate(descriptor_, 0) == 0; }
+bool MMBitmapBackingFile::truncate() {
+    return descriptor_ >= 0 && (ftruncate(descriptor_, 0) == 0 || failed(errno));
+}
 
 uint64_t MMBitmapBackingFile::size() const {
     struct stat info {};
-    return descriptor_ >= 0 && fstat(descriptor_, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    return descriptor_ >= 0 && fstat(descriptor_, &info) == 0 ? static_cast<uint64_t>(info.st_size)
+                                                              : 0;
 }
 
 bool MMBitmapBackingFile::userDataFolder(UUPath& folder) {

@@ -158,7 +158,7 @@ TEST(UUFileSystem, ResolvesAbsoluteTexts) {
 TEST(UUFileSystem, TestsSizesAndDeletesFiles) {
     TempFolder temp;
     temp.write("f.bin", "12345");
-    int32_t size = 0;
+    int64_t size = 0;
     EXPECT_TRUE(UUFileExists(temp.path(), "f.bin"));
     EXPECT_TRUE(UUGetFileSize(temp.path(), "f.bin", size));
     EXPECT_EQ(size, 5);
@@ -181,7 +181,7 @@ TEST(UUFileSystem, ReplacesAFileByAFlushedOne) {
     EXPECT_TRUE(file.close());
     EXPECT_TRUE(UUReplaceFile(temp.path(), "users.tmp", "users.dat"));
     EXPECT_FALSE(UUFileExists(temp.path(), "users.tmp"));
-    int32_t size = 0;
+    int64_t size = 0;
     EXPECT_TRUE(UUGetFileSize(temp.path(), "users.dat", size));
     EXPECT_EQ(size, 3);
     EXPECT_FALSE(UUReplaceFile(temp.path(), "users.tmp", "users.dat"));

@@ -18,8 +18,8 @@ UURandom& GameRandom() {
     return fallback;
 }
 
-void GameQuitWithError(int32_t code) {
-    AFSetError(code, UUPath(), "", 0);
+void GameQuitWithError(int32_t code, const UUPath& folder, const char* name, uint32_t systemError) {
+    AFSetError(code, folder, name, systemError);
     if (AFApplication* application = AFApplication::current())
         application->quit();
 }

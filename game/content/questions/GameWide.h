@@ -7,6 +7,8 @@
 // and the main thread at start-up and shut-down; no lock.
 #pragma once
 
+#include "framework/uu/UUPath.h"
+
 #include <cstdint>
 
 class GamePackManager;
@@ -26,6 +28,8 @@ struct GameWide {
 // own, seeded from the clock.
 UURandom& GameRandom();
 
-// Records the error (the first one wins) and asks the application to end the
-// run; its message is shown at the end.
-void GameQuitWithError(int32_t code);
+// Records the error (the first one wins), with the file it concerns and the system's
+// error number when there are, and asks the application to end the run; its message is
+// shown at the end.
+void GameQuitWithError(int32_t code, const UUPath& folder = UUPath(), const char* name = "",
+                       uint32_t systemError = 0);

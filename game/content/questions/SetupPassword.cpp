@@ -37,16 +37,41 @@ bool SetupPasswordHash(const char* text, SetupPasswordField& field) {
 }
 
 bool SetupPasswordIsSet(const SetupPasswordField& field) {
-    for (uint8_t byte : field)
-        if (byte)
-            return true;
-    return false;
+    return field[0] != 0;
 }
+
+namespace {
+
+// The text of a plain field: up to its zero, at most 32 characters.
+size_t plainLength(const SetupPasswordField& field) {
+    return strnlen(reinterpret_cast<const char*>(field.data()), field.size() - 1);
+}
+
+} // namespace
 
 bool SetupPasswordMatches(const SetupPasswordField& field, const char* typed) {
     if (!SetupPasswordIsSet(field))
         return !typed || !typed[0];
+    if (!typed)
+        return false;
+    if (field[0] != kFormatArgon2id) {
+        size_t length = plainLength(field);
+        return std::strlen(typed) == length && sodium_memcmp(typed, field.data(), length) == 0;
+    }
     uint8_t computed[kHashSize];
-    return field[0] == kFormatArgon2id && typed && hash(typed, field.data() + 1, computed) &&
+    return hash(typed, field.data() + 1, computed) &&
            sodium_memcmp(computed, field.data() + 1 + kSaltSize, kHashSize) == 0;
+}
+
+bool SetupPasswordHashInPlace(SetupPasswordField& field) {
+    if (!SetupPasswordIsSet(field) || field[0] == kFormatArgon2id)
+        return true;
+    char text[sizeof(SetupPasswordField)] = {};
+    std::memcpy(text, field.data(), plainLength(field));
+    SetupPasswordField hashed;
+    bool made = SetupPasswordHash(text, hashed);
+    sodium_memzero(text, sizeof text);
+    if (made)
+        field = hashed;
+    return made;
 }

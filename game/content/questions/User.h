@@ -22,6 +22,13 @@ class User {
   public:
     static constexpr int32_t kNameSize = 33; // 32 characters and the zero
     static constexpr int32_t kModes = 3;
+    // A record in the file without its pack records: name, screen name, preferences,
+    // best scores, game mode, two play arrangements, opponents, map positions, crisis,
+    // destinations, awards, pack-record count | current pack, carry-over, edition values.
+    static constexpr int64_t kFixedFileSize =
+        kNameSize + 2 + 8 + 2 * kModes + 4 + 4 + 4 + 2 + 4 * kModes + 2 + 2 + 8 + 2 + 4 + 8 + 6;
+    // The most pack records one record counts (an i16).
+    static constexpr int32_t kMaxPackInfos = 32767;
 
     // Play arrangements of Challenge and Competition.
     enum Arrangement : int32_t {

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The head of the file: last user index, password, option flag.
-constexpr uint32_t kHeadSize = 2 + 33 + 4;
-
 // A stream that collects what is written, so the file is written in one piece.
 class ByteCollector : public UUWriter {
   public:
@@ -57,19 +54,26 @@ UserList::~UserList() {
 }
 
 bool UserList::load() {
-    int32_t size = 0;
+    int64_t size = 0;
     if (!UUGetFileSize(folder_, fileName_, size) || size == 0)
         return true;
+    if (size > kMaxFileSize)
+        return refuseFile(UU_ERROR_FILE_TOO_LARGE);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     UUFile file;
-    bool ok = file.initForReading(folder_, fileName_) &&
-              file.read(bytes.data(), static_cast<uint32_t>(size));
+    bool read = file.initForReading(folder_, fileName_) &&
+                file.read(bytes.data(), static_cast<uint32_t>(size));
+    auto error = static_cast<uint32_t>(file.getError());
     file.close();
-    if (ok && parse(bytes))
-        return true;
+    if (!read)
+        return refuseFile(error);
+    return parse(bytes) || refuseFile(UU_ERROR_BAD_FORMAT);
+}
+
+bool UserList::refuseFile(uint32_t systemError) {
     // What could not be read is kept on disc as it is.
     loadFailed_ = true;
-    GameQuitWithError(DISK_IO_ERROR);
+    GameQuitWithError(DISK_IO_ERROR, folder_, fileName_, systemError);
     return false;
 }
 
@@ -83,8 +87,8 @@ bool UserList::parse(const std::vector<uint8_t>& bytes) {
         !UUReadU32Array(in, reinterpret_cast<uint32_t*>(&option), 1))
         return false;
     optionFlag_ = option != 0 ? 1 : 0;
-    // A field of an unknown format holds no password.
-    if (password_[0] != 1)
+    // A password written as plain text is kept as it stands until the next save hashes it.
+    if (!SetupPasswordIsSet(password_))
         password_.fill(0);
     while (in.position() < in.size()) {
         std::unique_ptr<User> user = User::read(in);
@@ -113,6 +117,8 @@ std::vector<uint8_t> UserList::serialize() const {
 bool UserList::save() {
     if (loadFailed_)
         return false;
+    // When hashing fails, a password of plain text is written as it was read.
+    SetupPasswordHashInPlace(password_);
     std::vector<uint8_t> bytes = serialize();
     char temporary[260];
     bool ok = UUCopyString(fileName_, temporary, sizeof temporary - 4) &&
@@ -121,10 +127,16 @@ bool UserList::save() {
     ok = ok && fileName_[0] && file.open(folder_, temporary, UU_FILE_CREATE) &&
          file.write(bytes.data(), static_cast<uint32_t>(bytes.size())) && file.flush();
     ok = file.close() && ok;
-    ok = ok && UUReplaceFile(folder_, temporary, fileName_);
+    const char* failed = temporary;
+    auto error = static_cast<uint32_t>(file.getError());
+    if (ok && !UUReplaceFile(folder_, temporary, fileName_)) {
+        ok = false;
+        failed = fileName_;
+        error = UULastFileError();
+    }
     if (!ok) {
         UUDeleteFile(folder_, temporary);
-        GameQuitWithError(DISK_IO_ERROR);
+        GameQuitWithError(DISK_IO_ERROR, folder_, failed, error);
     }
     return ok;
 }

@@ -24,15 +24,26 @@ class UserList {
     // The users record of the game's script file: the users file's name and the
     // default player name per edition.
     static constexpr uint32_t kUsersScript = GameScripts::USERS;
+    // The largest users file read: the head, then four users' records with the most pack
+    // records a record's count (an i16) gives, about 33 MB. A user has a pack record per
+    // pack played, so no file the game writes comes near it; a larger one is refused
+    // before it is read.
+    // The head of the file: last user index, password, option flag.
+    static constexpr int64_t kHeadSize = 2 + 33 + 4;
+    static constexpr int64_t kMaxFileSize =
+        kHeadSize + kMaxSignedIn * (User::kFixedFileSize +
+                                    int64_t{User::kMaxPackInfos} * UserPackInfo::kFileSize);
 
     // Reads the users file when it exists and is not empty; a file that does
-    // not read ends the run with error 37 and is never written over.
+    // not read, or is larger than kMaxFileSize, ends the run with error 37
+    // naming the file and the reason, and is never written over.
     UserList();
     // Saves, then deletes every user.
     ~UserList();
 
-    // Writes the whole file; a failure ends the run with error 37 and leaves
-    // the file as it was. False (nothing written) after a failed load.
+    // Writes the whole file, hashing a password read as plain text; a failure
+    // ends the run with error 37, naming the file that failed and the reason,
+    // and leaves the file as it was. False (nothing written) after a failed load.
     bool save();
 
     int16_t userCount() const { return static_cast<int16_t>(users_.size()); }
@@ -76,6 +87,8 @@ class UserList {
 
   private:
     bool load();
+    // Marks the load failed and ends the run with error 37 for the file; false.
+    bool refuseFile(uint32_t systemError);
     bool parse(const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> serialize() const;
     bool isSignedIn(const char* name) const;

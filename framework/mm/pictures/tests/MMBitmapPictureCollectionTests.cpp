@@ -16,7 +16,9 @@ struct Source {
     Source(int32_t width, int32_t height, int32_t bitsPerPixel, uint8_t seed) {
         bitmap.bitsPerPixel = bitsPerPixel;
         bitmap.bytesPerPixel = bitsPerPixel / 8;
-        bitmap.format = bitsPerPixel == 8 ? MM_FORMAT_8_BIT : bitsPerPixel == 32 ? MM_FORMAT_32_BIT : MM_FORMAT_24_BIT;
+        bitmap.format = bitsPerPixel == 8    ? MM_FORMAT_8_BIT
+                        : bitsPerPixel == 32 ? MM_FORMAT_32_BIT
+                                             : MM_FORMAT_24_BIT;
         bitmap.bounds = MMRect(0, 0, width, height);
         bitmap.rowStride = width * bitmap.bytesPerPixel + 5; // not the collection's stride
         pixels.resize(static_cast<size_t>(bitmap.rowStride) * height);
@@ -33,7 +35,9 @@ void expectSamePixels(MMBitmapPictureCollection& collection, int16_t index, cons
     ASSERT_TRUE(collection.lockBitmap(index, locked, nullptr));
     int32_t rowBytes = source.bitmap.width() * source.bitmap.bytesPerPixel;
     for (int32_t y = 0; y < source.bitmap.height(); ++y)
-        EXPECT_EQ(std::memcmp(locked.pixelAddress(0, y), source.bitmap.pixelAddress(0, y), rowBytes), 0) << y;
+        EXPECT_EQ(
+            std::memcmp(locked.pixelAddress(0, y), source.bitmap.pixelAddress(0, y), rowBytes), 0)
+            << y;
     collection.unlock(index);
 }
 
@@ -90,11 +94,18 @@ TEST(MMBitmapPictureCollection, EvictedPicturesAreReadBackFromTheFile) {
     collection.unlock(0);
 }
 
+// A backing file that cannot be made is told once on standard error, with its reason.
 TEST(MMBitmapPictureCollection, WithoutABackingFilePicturesStayInMemory) {
     TempFolder folder;
     for (const UUPath& where : {UUPath(), folder.folder("missing")}) {
+        testing::internal::CaptureStderr();
         MMBitmapPictureCollection collection(2, 97, where, "tempPictures");
         EXPECT_FALSE(collection.hasBackingFile());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  where.isSet() ? folder.file("missing") +
+                                      "/tempPictures: No such file or directory; the picture "
+                                      "cache keeps its pictures in memory\n"
+                                : "");
         Source source(3, 2, 32, 4);
         MMPictureReference ref = collection.addPicture(0, source.bitmap, nullptr);
         ASSERT_FALSE(ref.isEmpty());

@@ -4,6 +4,7 @@
 
 #include "game/content/questions/UserList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,98 @@ TEST_F(UserListTest, AFileCutAnywhereIsError37AndIsNeverWrittenOver) {
             EXPECT_FALSE(users.save());
         }
         EXPECT_EQ(readUsers(), damaged) << cut;
+    }
+}
+
+// The head and four users, each counting the most pack records a record can: the largest
+// file read, its pack records left as holes that read as zeros.
+void writeLargestFile(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    const Bytes head = ::head(-1).bytes;
+    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    for (const char* name : {"Al", "Bea", "Cid", "Dan"}) {
+        FileBytes user;
+        newUserRecord(user, name, 0);
+        const size_t count = 87; // where a new user's record keeps its count of pack records
+        user.bytes[count] = 0xFF;
+        user.bytes[count + 1] = 0x7F;
+        out.write(reinterpret_cast<const char*>(user.bytes.data()), std::streamsize(count + 2));
+        out.seekp(std::streamoff(User::kMaxPackInfos) * UserPackInfo::kFileSize, std::ios::cur);
+        out.write(reinterpret_cast<const char*>(user.bytes.data()) + count + 2,
+                  std::streamsize(user.bytes.size() - count - 2));
+    }
+}
+
+TEST_F(UserListTest, AFileLargerThanTheLargestTheFormatHoldsIsRefusedUnreadAndLeftUntouched) {
+    writeLargestFile(usersFile());
+    ASSERT_EQ(std::filesystem::file_size(usersFile()), uint64_t(UserList::kMaxFileSize));
+    {
+        UserList users;
+        EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
+        ASSERT_EQ(users.userCount(), 4);
+        EXPECT_EQ(users.getUserAt(3)->packInfos().size(), size_t(User::kMaxPackInfos));
+    }
+    // Past the bound, and past 4 GiB with a good file in its first 146 bytes (a size kept
+    // in 32 bits would read those alone): sparse files, refused before they are read.
+    FileBytes good = head(0);
+    newUserRecord(good, "Ann", 1);
+    for (uint64_t size :
+         {uint64_t(UserList::kMaxFileSize) + 1, (uint64_t{1} << 32) + good.bytes.size()}) {
+        SCOPED_TRACE(size);
+        writeUsers(good.bytes);
+        std::filesystem::resize_file(usersFile(), size);
+        const auto written = std::filesystem::last_write_time(usersFile());
+        AFClearError();
+        {
+            UserList users;
+            EXPECT_TRUE(users.loadFailed());
+            EXPECT_EQ(users.userCount(), 0);
+            const AFErrorState error = AFGetErrorState();
+            EXPECT_EQ(error.code, DISK_IO_ERROR);
+            EXPECT_EQ(error.systemError, uint32_t(UU_ERROR_FILE_TOO_LARGE));
+        }
+        EXPECT_EQ(std::filesystem::file_size(usersFile()), size);
+        EXPECT_EQ(std::filesystem::last_write_time(usersFile()), written);
+        std::ifstream in(usersFile(), std::ios::binary);
+        Bytes start(good.bytes.size());
+        in.read(reinterpret_cast<char*>(start.data()), std::streamsize(start.size()));
+        EXPECT_EQ(start, good.bytes);
+    }
+}
+
+// The error names the file that failed and the system's reason.
+TEST_F(UserListTest, EveryFailureOfTheUsersFileNamesTheFileAndTheReason) {
+    const std::string message =
+        "Unable to load or save data to disk. Please reinstall ZENTRIVO.\n\n";
+    FileBytes whole = head(0);
+    newUserRecord(whole, "Ann", 1);
+    writeUsers(Bytes(whole.bytes.begin(), whole.bytes.end() - 3)); // cut short
+    {
+        UserList users;
+        EXPECT_EQ(AFFormatErrorReport(AFGetErrorState()),
+                  message + usersFile() + ": The data is not in the expected format.");
+    }
+    std::filesystem::remove(usersFile());
+    struct Case {
+        const char* what;
+        const char* folder; // made in the way of the save
+        const char* named;  // the file the report names
+    } cases[] = {
+        {"the temporary file cannot be made", "Users.dat.new", "Users.dat.new"},
+        {"the file cannot be replaced", "Users.dat", "Users.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directory(data.file(c.folder));
+        AFClearError();
+        {
+            UserList users;
+            ASSERT_TRUE(signInUser(users, "Cy"));
+            EXPECT_FALSE(users.save());
+            EXPECT_EQ(AFFormatErrorReport(AFGetErrorState()),
+                      message + data.file(c.named) + ": Permission denied.");
+        }
+        std::filesystem::remove_all(data.file(c.folder));
     }
 }
 
@@ -337,6 +430,45 @@ TEST_F(UserListTest, TheSetupPasswordIsKeptAsASaltedHash) {
     EXPECT_TRUE(SetupPasswordMatches(b, "Secret"));
     ASSERT_TRUE(users.setPassword(""));
     EXPECT_FALSE(users.hasPassword());
+}
+
+// A users file written as the format describes it, its password in plain text: the
+// password is kept, unlocks the set-up, and the next save hashes it.
+TEST_F(UserListTest, APasswordStoredAsPlainTextUnlocksAsItDidAndIsHashedAtTheNextSave) {
+    const std::string thirtyThree(33, 'P');
+    struct Case {
+        std::string stored;   // the field's bytes, up to its zero
+        std::string password; // what unlocks it
+    };
+    for (const Case& c : std::vector<Case>{
+             {"owl", "owl"}, {"Tr0ub4dor", "Tr0ub4dor"}, {thirtyThree, std::string(32, 'P')}}) {
+        SCOPED_TRACE(c.stored);
+        FileBytes file;
+        file.le16(0).text(c.stored, 33).le32(1);
+        newUserRecord(file, "Ann", 1);
+        writeUsers(file.bytes);
+        {
+            UserList users;
+            EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
+            EXPECT_TRUE(users.hasPassword());
+            EXPECT_FALSE(users.isUnlocked());
+            EXPECT_FALSE(users.checkPassword(""));
+            EXPECT_FALSE(users.checkPassword((c.password + "x").c_str()));
+            EXPECT_FALSE(users.checkPassword(c.password.substr(1).c_str()));
+            EXPECT_FALSE(users.isUnlocked());
+            EXPECT_TRUE(users.checkPassword(c.password.c_str()));
+            EXPECT_TRUE(users.isUnlocked());
+        }
+        Bytes saved = readUsers();
+        ASSERT_EQ(saved.size(), file.bytes.size());
+        EXPECT_EQ(saved[2], 1) << "hashed";
+        EXPECT_EQ(std::search(saved.begin(), saved.end(), c.password.begin(), c.password.end()),
+                  saved.end());
+        EXPECT_TRUE(std::equal(saved.begin() + 35, saved.end(), file.bytes.begin() + 35));
+        UserList users;
+        EXPECT_FALSE(users.isUnlocked());
+        EXPECT_TRUE(users.checkPassword(c.password.c_str()));
+    }
 }
 
 TEST(UserPackInfo, CountsProgressWithinItsLimits) {

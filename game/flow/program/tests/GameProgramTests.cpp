@@ -6,10 +6,12 @@
 #include "game/flow/program/tests/GameRunner.h"
 #include "platform/kernel/InstanceLock.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -172,10 +174,9 @@ TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
 
 namespace {
 
-// The built program, started on the headless display with this test's folders, ends the
-// normal way on SIGTERM, with exit code 0, at whatever point of its start the signal comes.
-TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
-    volumes->mounted.clear(); // the program finds its own files and packs
+// Starts the built program on the headless display with this test's folders, its standard
+// error going to the file.
+pid_t startBuiltProgram(const fs::path& errors) {
     const std::string program = std::string(ZV_PROGRAM_DIR) + "/zentrivo";
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     // SDL's audio keeps a few bytes to the process's end, which sanitizer builds would
@@ -188,24 +189,67 @@ TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     for (std::string& setting : settings)
         environment.push_back(setting.data());
     environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
-              0);
-    const fs::path lock = runtime / "zentrivo" / "ZentrivoSemaphore.lock";
-    for (int i = 0; i < 2500 && !fs::exists(lock); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    EXPECT_TRUE(fs::exists(lock)) << "the program took no instance lock";
-    kill(child, SIGTERM);
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environment.data()) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// The program's wait status once it has ended, within 30 s; ended by force after that.
+int waitForEnd(pid_t child) {
     int status = -1;
     for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        FAIL() << "the program did not end on SIGTERM";
+        ADD_FAILURE() << "the program did not end";
     }
+    return status;
+}
+
+// The built program ends the normal way on SIGTERM, with exit code 0, at whatever point
+// of its start the signal comes.
+TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
+    volumes->mounted.clear(); // the program finds its own files and packs
+    pid_t child = startBuiltProgram(data / "errors.txt");
+    ASSERT_GT(child, 0);
+    const fs::path lock = runtime / "zentrivo" / "ZentrivoSemaphore.lock";
+    for (int i = 0; i < 2500 && !fs::exists(lock); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    EXPECT_TRUE(fs::exists(lock)) << "the program took no instance lock";
+    kill(child, SIGTERM);
+    int status = waitForEnd(child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A users file that does not read ends the headless program with error 37, which names
+// the file and the reason on standard error; the file stays as it was.
+TEST_F(GameProgramTest, AUsersFileThatDoesNotReadEndsTheProgramNamingItOnStandardError) {
+    volumes->mounted.clear();
+    const std::string cut = "\xff\xff not a users file";
+    std::ofstream(data / "ZentrUsr.dat", std::ios::binary) << cut;
+    pid_t child = startBuiltProgram(data / "errors.txt");
+    ASSERT_GT(child, 0);
+    int status = waitForEnd(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(data / "errors.txt");
+    const std::string errors{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(errors.find("Unable to load or save data to disk. Please reinstall ZENTRIVO.\n\n" +
+                          (data / "ZentrUsr.dat").string() +
+                          ": The data is not in the expected format.\n"),
+              std::string::npos)
+        << errors;
+    std::ifstream users(data / "ZentrUsr.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(users), std::istreambuf_iterator<char>()),
+              cut);
 }
 
 } // namespace
