@@ -69,13 +69,21 @@ void NetScrounger::start(uint16_t edition, uint32_t gameMode) {
     counter_ = 0;
     host_ = false;
     peerAddress_ = 0;
-    heardQuery_.reset();
+    heardLower_ = false;
+    askedAgain_ = false;
     port_->close();
     if (!port_->bind(settings_.discoveryPort))
         return end(false, false, 0);
     ownAddresses_ = port_->localAddresses();
     if (timer_)
         timer_->arm(STEP_TIME, this);
+}
+
+void NetScrounger::stop() {
+    state_ = ENDED;
+    if (timer_)
+        timer_->disarm();
+    port_->close();
 }
 
 NetworkFinderResult NetScrounger::getResult() const {
@@ -109,6 +117,10 @@ void NetScrounger::step() {
                 ++counter_;
         } else {
             finishAsking();
+            // Hosting begins in this step: a question that came since the last read is
+            // answered while its asker still waits.
+            if (state_ == HOSTING)
+                readWaiting();
         }
         return;
     case HOSTING:
@@ -124,6 +136,16 @@ void NetScrounger::step() {
 }
 
 bool NetScrounger::sendQuery() {
+    // What came before the question answers none of it, and a question that waited since is
+    // no longer asked: only what comes after counts.
+    for (int32_t i = 0; i < STALE_LIMIT; ++i) {
+        uint8_t stale[NETWORK_DATAGRAM_SIZE + 1];
+        int32_t length = sizeof stale;
+        uint32_t address = 0;
+        uint16_t port = 0;
+        if (!port_->receive(address, port, stale, length))
+            break;
+    }
     uint8_t bytes[NETWORK_DATAGRAM_SIZE];
     NetworkDatagram{QUERY, gameMode_, edition_}.write(bytes);
     return port_->sendTo(settings_.broadcastAddress, settings_.discoveryPeerPort, bytes,
@@ -138,15 +160,18 @@ bool NetScrounger::readWaiting() {
         if (!port_->receive(sender.address, sender.port, bytes, length))
             return false;
         NetworkDatagram datagram;
-        if (!datagram.read(bytes, length) || datagram.gameMode != gameMode_ ||
-            datagram.edition != edition_ || isOwn(sender))
+        if (!datagram.read(bytes, length) || isOwn(sender))
             continue;
-        if (datagram.kind == REPLY)
+        // A reply counts while asking, whatever its keys; a question only with ours.
+        if (datagram.kind == REPLY && state_ == ASKING) {
             end(true, false, sender.address);
-        else if (datagram.kind == QUERY && state_ == HOSTING)
-            answer(sender);
-        else if (datagram.kind == QUERY)
-            heardQuery_ = sender;
+        } else if (datagram.kind == QUERY && datagram.gameMode == gameMode_ &&
+                   datagram.edition == edition_) {
+            if (state_ == HOSTING || isLowerThanPeer(sender))
+                answer(sender);
+            else
+                heardLower_ = true;
+        }
     }
     return state_ == ENDED;
 }
@@ -154,14 +179,17 @@ bool NetScrounger::readWaiting() {
 void NetScrounger::finishAsking() {
     state_ = HOSTING;
     counter_ = 0;
-    if (!heardQuery_)
+    const bool heard = heardLower_;
+    heardLower_ = false;
+    if (!heard || askedAgain_)
         return;
-    const Sender peer = *heardQuery_;
-    heardQuery_.reset();
-    if (isLowerThanPeer(peer))
-        answer(peer);
-    else if (!sendQuery())
-        end(false, false, 0);
+    // A lower machine asked too and has not answered (it may host by now): ask once more, for
+    // the three steps of a reply, before hosting.
+    askedAgain_ = true;
+    if (!sendQuery())
+        return end(false, false, 0);
+    state_ = ASKING;
+    counter_ = 1;
 }
 
 bool NetScrounger::answer(const Sender& sender) {

@@ -1,10 +1,13 @@
 // The local-network finder: asks the network by broadcast whether a machine already waits for
 // a game of the same edition and mode, and when nobody answers hosts, answering the first
-// matching question. One step per second from its timer. Two machines that ask at about the
-// same time both see the other's question; when asking ends the one with the lower address
-// (then port) answers and hosts, the other asks again and takes that answer. Replies count
-// only at full size with our keys; the own looped-back question is never answered. Reports
-// {80, 1} at the start, then {80, 6} or {80, 5}. Stage thread only; owns its socket and timer.
+// matching question. One step per second from its timer. What waited before a question is
+// dropped when it is sent. Of two machines that ask at about the same time, the one with the
+// lower address (then port) answers the other's question as soon as it hears it, and hosts;
+// the other, having heard the lower one ask, asks once more before it hosts. Only whole
+// datagrams count: while asking a reply, whatever its keys; while
+// hosting only a question with our keys (a late reply is ignored). The own looped-back
+// question is never answered. Reports {80, 1} at the start, then {80, 6} or {80, 5}. Stage
+// thread only; owns its socket and timer.
 #pragma once
 
 #include "game/events/TimerCallback.h"
@@ -15,7 +18,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 class CarouselTimer;
 class MMStage;
@@ -39,6 +41,7 @@ class NetScrounger : public NetworkFinder, public TimerCallback {
     static constexpr uint32_t STEP_TIME = 1000;
     static constexpr int16_t HOSTING_STEPS = 30;
     static constexpr int32_t READS_PER_STEP = 16;
+    static constexpr int32_t STALE_LIMIT = 64; // datagrams dropped before a question at most
 
     // stage: the owner of the timer; null when the caller calls timerFired itself.
     NetScrounger(MMStage* stage, std::unique_ptr<NetworkDatagramPort> port,
@@ -46,6 +49,8 @@ class NetScrounger : public NetworkFinder, public TimerCallback {
     ~NetScrounger() override;
 
     void start(uint16_t edition, uint32_t gameMode) override;
+    // Closes the socket.
+    void stop() override;
     NetworkFinderResult getResult() const override;
     void timerFired(uint32_t argument) override;
 
@@ -79,5 +84,6 @@ class NetScrounger : public NetworkFinder, public TimerCallback {
     int16_t counter_ = 0;
     bool host_ = false;
     uint32_t peerAddress_ = 0;
-    std::optional<Sender> heardQuery_; // a matching question heard while asking
+    bool heardLower_ = false; // a lower machine's matching question heard while asking
+    bool askedAgain_ = false;
 };

@@ -84,13 +84,20 @@ struct Machine {
     bool ended() const { return !events.empty() && events.back() != 1; }
 };
 
-// Steps each machine once a second from its start, on a 250 ms clock, for at most 60 s.
-void run(std::vector<std::pair<Machine*, int32_t>> machines) {
-    for (int32_t now = 0; now <= 60000; now += 250) {
-        for (auto& [machine, startedAt] : machines) {
+// A machine, when it starts, and the time between its steps (1000 ms for the real second).
+struct Running {
+    Machine* machine;
+    int32_t startedAt;
+    int32_t step = 1000;
+};
+
+// Steps each machine from its start, on a 250 ms clock, for at most 90 s.
+void run(std::vector<Running> machines) {
+    for (int32_t now = 0; now <= 90000; now += 250) {
+        for (auto& [machine, startedAt, step] : machines) {
             if (now == startedAt)
                 machine->finder->start(3, 2);
-            else if (now > startedAt && (now - startedAt) % 1000 == 0 && !machine->ended())
+            else if (now > startedAt && (now - startedAt) % step == 0 && !machine->ended())
                 machine->finder->timerFired(0);
         }
     }
@@ -138,21 +145,31 @@ TEST(NetworkBroadcastTargets, EachBroadcastAddressOnceInInterfaceOrder) {
         EXPECT_EQ(NetworkBroadcastTargets(c.interfaces), c.targets) << c.what;
 }
 
+// Machines whose steps keep time alike or not (two copies of the game on a busy machine),
+// started up to ten seconds apart in either order.
 TEST(NetScrounger, MachinesStartedUpToTenSecondsApartPair) {
-    for (int32_t offset = 0; offset <= 10000; offset += 250) {
-        for (bool lowerFirst : {true, false}) {
-            Hub hub;
-            Machine low(hub, 0x0A000001), high(hub, 0x0A000002);
-            run({{&low, lowerFirst ? 0 : offset}, {&high, lowerFirst ? offset : 0}});
-            ASSERT_EQ(low.events, (std::vector<int32_t>{1, 6})) << offset << lowerFirst;
-            ASSERT_EQ(high.events, (std::vector<int32_t>{1, 6})) << offset << lowerFirst;
-            const NetworkFinderResult a = low.finder->getResult();
-            const NetworkFinderResult b = high.finder->getResult();
-            ASSERT_NE(a.host, b.host) << offset << lowerFirst;
-            const NetworkFinderResult& host = a.host ? a : b;
-            const NetworkFinderResult& guest = a.host ? b : a;
-            EXPECT_EQ(guest.hostAddress, a.host ? 0x0A000001u : 0x0A000002u);
-            EXPECT_EQ(host.peerAddress, a.host ? 0x0A000002u : 0x0A000001u);
+    for (int32_t slowStep : {1000, 2000, 3000}) {
+        for (int32_t offset = 0; offset <= 10000; offset += 250) {
+            for (bool lowerFirst : {true, false}) {
+                for (bool lowerSlow : {true, false}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "step " << slowStep << " offset " << offset << " lower first "
+                                 << lowerFirst << " lower slow " << lowerSlow);
+                    Hub hub;
+                    Machine low(hub, 0x0A000001), high(hub, 0x0A000002);
+                    run({{&low, lowerFirst ? 0 : offset, lowerSlow ? slowStep : 1000},
+                         {&high, lowerFirst ? offset : 0, lowerSlow ? 1000 : slowStep}});
+                    ASSERT_EQ(low.events, (std::vector<int32_t>{1, 6}));
+                    ASSERT_EQ(high.events, (std::vector<int32_t>{1, 6}));
+                    const NetworkFinderResult a = low.finder->getResult();
+                    const NetworkFinderResult b = high.finder->getResult();
+                    ASSERT_NE(a.host, b.host);
+                    const NetworkFinderResult& host = a.host ? a : b;
+                    const NetworkFinderResult& guest = a.host ? b : a;
+                    EXPECT_EQ(guest.hostAddress, a.host ? 0x0A000001u : 0x0A000002u);
+                    EXPECT_EQ(host.peerAddress, a.host ? 0x0A000002u : 0x0A000001u);
+                }
+            }
         }
     }
 }
@@ -166,29 +183,43 @@ TEST(NetScrounger, AloneItHostsThirtySecondsIgnoringItsOwnQueryThenFails) {
     EXPECT_EQ(hub.sent[0].address, 0xFFFFFFFFu);
 }
 
-TEST(NetScrounger, OnlyWholeDatagramsWithOurKeysCount) {
+// Only whole datagrams count. While asking, a reply ends the search as the guest whatever its
+// keys; while hosting, only a question with our keys does (as the host), and a late reply,
+// even with our keys, is ignored.
+TEST(NetScrounger, RepliesCountWhileAskingAndQuestionsWithOurKeysWhileHosting) {
     struct Case {
         const char* what;
+        bool hosting;
         NetworkDatagram datagram;
         int32_t size;
-        bool answered;
+        bool ended;
     } cases[] = {
-        {"matching query", {0, 2, 3}, 60, true}, {"other mode", {0, 1, 3}, 60, false},
-        {"other edition", {0, 2, 4}, 60, false}, {"short", {0, 2, 3}, 59, false},
-        {"long", {0, 2, 3}, 61, false},          {"reply with other keys", {1, 1, 3}, 60, false},
+        {"matching query", true, {0, 2, 3}, 60, true},
+        {"other mode", true, {0, 1, 3}, 60, false},
+        {"other edition", true, {0, 2, 4}, 60, false},
+        {"short", true, {0, 2, 3}, 59, false},
+        {"long", true, {0, 2, 3}, 61, false},
+        {"late reply", true, {1, 2, 3}, 60, false},
+        {"late reply with other keys", true, {1, 1, 3}, 60, false},
+        {"reply", false, {1, 2, 3}, 60, true},
+        {"reply with other keys", false, {1, 1, 4}, 60, true},
+        {"short reply", false, {1, 2, 3}, 59, false},
     };
     for (const Case& c : cases) {
         Hub hub;
-        Machine host(hub, 0x0A000001);
-        host.finder->start(3, 2);
-        for (int i = 0; i < 6; ++i) // asking ends with nothing heard
-            host.finder->timerFired(0);
-        ASSERT_EQ(host.finder->getState(), 2) << c.what;
+        Machine machine(hub, 0x0A000001);
+        machine.finder->start(3, 2);
+        // Asking has sent its query after two steps and ends with nothing heard after six.
+        for (int i = 0; i < (c.hosting ? 6 : 2); ++i)
+            machine.finder->timerFired(0);
+        ASSERT_EQ(machine.finder->getState(), c.hosting ? 2 : 1) << c.what;
         writeDatagram(hub, 0x0A000009, 0x0A000001, c.datagram, c.size);
-        host.finder->timerFired(0);
-        EXPECT_EQ(host.ended(), c.answered) << c.what;
-        if (c.answered) {
-            EXPECT_EQ(host.finder->getResult().peerAddress, 0x0A000009u);
+        machine.finder->timerFired(0);
+        EXPECT_EQ(machine.ended(), c.ended) << c.what;
+        if (c.ended) {
+            const NetworkFinderResult result = machine.finder->getResult();
+            EXPECT_EQ(result.host, c.hosting) << c.what;
+            EXPECT_EQ(c.hosting ? result.peerAddress : result.hostAddress, 0x0A000009u) << c.what;
         }
     }
 }
