@@ -130,6 +130,14 @@ void MatchMaker::start(uint16_t edition, uint32_t gameMode) {
     arm(LOOKUP);
 }
 
+void MatchMaker::stop() {
+    next_ = ENDED;
+    if (timer_)
+        timer_->disarm();
+    lookup_.reset();
+    client_.reset();
+}
+
 NetworkFinderResult MatchMaker::getResult() const {
     return result_;
 }

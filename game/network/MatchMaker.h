@@ -54,6 +54,8 @@ class MatchMaker : public NetworkFinder, public TimerCallback {
     ~MatchMaker() override;
 
     void start(uint16_t edition, uint32_t gameMode) override;
+    // Closes the connection and cancels a lookup; an address already found is kept.
+    void stop() override;
     NetworkFinderResult getResult() const override;
     void timerFired(uint32_t step) override;
 

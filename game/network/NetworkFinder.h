@@ -1,6 +1,7 @@
 // A way of finding the partner machine (the local-network finder or the match-maker): started
 // for an edition and game mode, it reports through event 80 and then gives its result.
-// Deleting a finder stops its search.
+// Stopping it, or deleting it, ends its search without a report; a stopped finder keeps what
+// it learnt for its next search.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +17,6 @@ class NetworkFinder {
   public:
     virtual ~NetworkFinder() = default;
     virtual void start(uint16_t edition, uint32_t gameMode) = 0;
+    virtual void stop() = 0;
     virtual NetworkFinderResult getResult() const = 0;
 };

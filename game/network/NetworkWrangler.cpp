@@ -234,8 +234,9 @@ NetworkMessagePtr NetworkWrangler::receive() {
 }
 
 void NetworkWrangler::close() {
-    finders_[0].reset();
-    finders_[1].reset();
+    for (const std::unique_ptr<NetworkFinder>& finder : finders_)
+        if (finder)
+            finder->stop();
     if (state_ == CONNECTED) {
         const uint32_t start = now();
         for (int32_t i = 0; i < 200 && now() - start < QUIT_FLUSH_TIME; ++i) {

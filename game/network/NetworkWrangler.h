@@ -47,7 +47,8 @@ class NetworkWrangler final : public NetworkInterface, public TimerCallback {
                     NetworkPoster post = NetworkPostToCurrent(), Clock clock = nullptr);
     ~NetworkWrangler();
 
-    // Closes, then starts the finder of that kind (made on first use and kept).
+    // Closes, then starts the finder of that kind (made on first use and kept for the run, so
+    // the match-making service is looked up once).
     void match(uint16_t edition, uint32_t gameMode, bool internet);
     // Opens the game connection to the partner the last finder found.
     void connect();
@@ -56,7 +57,8 @@ class NetworkWrangler final : public NetworkInterface, public TimerCallback {
     uint16_t getOwnIndex() const { return host_ ? 0 : 1; }
     bool isHost() const { return host_; }
     bool isConnected() const { return state_ == CONNECTED; }
-    // Stops both finders, sends what is queued (a quit among it) for at most 1 s, closes all.
+    // Stops both finders (they are kept), sends what is queued (a quit among it) for at most
+    // 1 s, closes the connection.
     void close();
 
     bool send(NetworkMessagePtr message) override;

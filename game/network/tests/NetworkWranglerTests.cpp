@@ -1,10 +1,12 @@
 #include "cmake/TestEnvironment.h"
 #include "framework/uu/UUTCPClient.h"
 #include "game/events/EMEventType.h"
+#include "game/network/MatchMaker.h"
 #include "game/network/NetScrounger.h"
 #include "game/network/NetworkSession.h"
 #include "game/network/NetworkWrangler.h"
 #include "platform/kernel/Threads.h"
+#include "platform/window/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +308,39 @@ TEST(NetworkWrangler, TwoCopiesFindEachOtherConnectAndSwapRecords) {
     ASSERT_NE(guest.session->getPeerRecord(0), nullptr);
     EXPECT_EQ(guest.session->getPeerRecord(0)->name, "Host");
     EXPECT_EQ(host.count(EVENT_PEER_LEFT_SETUP) + guest.count(EVENT_PEER_LEFT_SETUP), 0);
+}
+
+// The match-maker is made once and kept when the search is closed: the service's name is
+// looked up for the first search only, and the next search goes straight to its address.
+TEST(NetworkWrangler, TheMatchMakingServiceIsLookedUpOncePerRun) {
+    NetworkSettings settings;
+    settings.matchMakerHost = "localhost";
+    settings.matchMakerPort = ownPort(); // nothing listens: the search never gets that far
+    std::vector<int32_t> events;
+    const auto post = [&events](const EMEvent& e) { events.push_back(e.a); };
+    std::vector<MatchMaker*> made;
+    NetworkWrangler wrangler(nullptr, settings, [&](bool) -> std::unique_ptr<NetworkFinder> {
+        auto maker = std::make_unique<MatchMaker>(nullptr, settings, post);
+        made.push_back(maker.get());
+        return maker;
+    });
+    wrangler.match(2, 1, true);
+    ASSERT_EQ(made.size(), 1u);
+    MatchMaker& maker = *made[0];
+    EXPECT_EQ(maker.nextStep(), MatchMaker::LOOKUP);
+    for (int i = 0; i < 5000 && maker.nextStep() == MatchMaker::LOOKUP; ++i) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        maker.timerFired(MatchMaker::LOOKUP);
+        Sleep(1);
+    }
+    ASSERT_EQ(maker.nextStep(), MatchMaker::CONNECT) << "the name was found";
+    wrangler.close();
+    wrangler.match(2, 1, true);
+    ASSERT_EQ(made.size(), 1u) << "the match-maker was kept";
+    EXPECT_EQ(maker.nextStep(), MatchMaker::CONNECT) << "no second lookup";
+    wrangler.close();
+    EXPECT_EQ(maker.nextStep(), MatchMaker::ENDED) << "closing stops the search";
+    EXPECT_EQ(events, (std::vector<int32_t>{1, 1})) << "a stopped search reports nothing";
 }
