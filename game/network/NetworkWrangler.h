@@ -16,6 +16,7 @@
 #include "game/network/NetworkInterface.h"
 #include "game/network/NetworkSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,9 @@ class NetworkWrangler final : public NetworkInterface, public TimerCallback {
     // The same for a given result.
     void connect(const NetworkFinderResult& result);
     uint16_t getOwnIndex() const { return host_ ? 0 : 1; }
+    // The other machines a network game waits for, as the set-up chose them: at least one.
+    void setPeerCount(uint16_t peers) { peers_ = std::max<uint16_t>(peers, 1); }
+    uint16_t getPeerCount() const { return peers_; }
     bool isHost() const { return host_; }
     bool isConnected() const { return state_ == CONNECTED; }
     // Stops both finders (they are kept), sends what is queued (a quit among it) for at most
@@ -90,6 +94,7 @@ class NetworkWrangler final : public NetworkInterface, public TimerCallback {
     std::unique_ptr<NetworkFinder> finders_[2]; // local network, Internet
     bool internet_ = false;
     bool host_ = false;
+    uint16_t peers_ = 1;
     State state_ = IDLE;
     uint32_t stateSince_ = 0;
     uint32_t hostAddress_ = 0; // host byte order

@@ -17,6 +17,7 @@
 #include "game/flow/program/Stage.h"
 #include "game/flow/setup/SetupLists.h"
 #include "game/flow/setup/SetupScene.h"
+#include "game/network/NetworkWrangler.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -181,6 +182,12 @@ NetworkFlags ConnectivityDialogState::readNetworkFlags() {
     return parseNetworkFlags(text.str());
 }
 
+void ConnectivityDialogState::setNetworkPeers(int32_t peers) {
+    Stage* stage = getBaseScene()->getGameStage();
+    if (NetworkWrangler* wrangler = stage != nullptr ? stage->getNetworkWrangler() : nullptr)
+        wrangler->setPeerCount(uint16_t(peers));
+}
+
 void ConnectivityDialogState::apply() {
     User* user = setupUser();
     const int32_t players = selectedValue(PLAYER_COUNT_GROUP);
@@ -200,13 +207,13 @@ void ConnectivityDialogState::apply() {
         openState(stateWithId(KEYBOARD_SIGN_IN_DIALOG));
         break;
     case User::LOCAL_NETWORK:
-        start.networkPeers = uint16_t(players - 1);
+        setNetworkPeers(players - 1);
         openState(stateWithId(flags.localNetwork && networkPlayAvailable()
                                   ? NETWORK_MATCHMAKING
                                   : DOWNLOAD_PATCH_DIALOG));
         break;
     case User::INTERNET:
-        start.networkPeers = uint16_t(players - 1);
+        setNetworkPeers(players - 1);
         openState(stateWithId(flags.internet && networkPlayAvailable() ? INTERNET_SIGN_IN_DIALOG
                                                                        : DOWNLOAD_PATCH_DIALOG));
         break;

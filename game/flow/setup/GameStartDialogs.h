@@ -6,12 +6,13 @@
 //
 // What they choose is left where the game scenes read it when they open: the first
 // signed-in user's mode, pack, play arrangement and player count; the users signed in at
-// the keyboard with their packs; ComputerOpponentChoice; GameStartChoice.
+// the keyboard with their packs; ComputerOpponentChoice; GameStartChoice; the connection
+// manager's number of peers (the players chosen for a network game, less this machine's).
 #pragma once
 
 #include "framework/uu/WebPageOpener.h"
-#include "game/records/RecordFields.h"
 #include "game/flow/setup/SetupStates.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 #include <string_view>
@@ -24,8 +25,6 @@ struct GameStartChoice {
     static constexpr int32_t MAX_KEYBOARD_PLAYERS = 4;
     // Players taking turns at this machine's keyboard, 1 to 4.
     uint16_t keyboardPlayers = 1;
-    // Other machines a network game waits for.
-    uint16_t networkPeers = 0;
 
     static GameStartChoice& get();
 };
@@ -84,6 +83,8 @@ class ConnectivityDialogState : public BaseSetupDialogState {
 
   private:
     int32_t selectedValue(uint16_t group) const;
+    // The connection manager's number of peers.
+    void setNetworkPeers(int32_t peers);
 };
 
 class KeyboardSignInDialogState : public BaseSetupDialogState {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t HIDDEN = 0, SHOWN = 1;
 constexpr int32_t FIRST_NETWORK_EVENT = 79, LAST_NETWORK_EVENT = 89;
-constexpr int32_t NETWORK_PLAYERS = 2;
 constexpr int32_t ALL_IN_PAUSE = 1000; // ms between the last record and the game
 
 // Match-making progress, event 80's a.
@@ -170,7 +169,7 @@ void NetworkMakeConnectionsState::startSession() {
     record.playerIndex = int16_t(manager->getOwnIndex());
     record.singleTry = user->singleTry;
     record.packId = user->getCurrentPack();
-    getBaseScene()->getGameStage()->createNetworkSession(record, NETWORK_PLAYERS);
+    getBaseScene()->getGameStage()->createNetworkSession(record, manager->getPeerCount() + 1);
     if (manager->isHost())
         EMEventQueue::postToCurrent({EVENT_SESSION_HELLO, 0, 0, 0});
 }

@@ -10,10 +10,12 @@
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/setup/GameStartDialogs.h"
+#include "game/network/NetworkWrangler.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace setuptest;
 
@@ -102,6 +104,21 @@ TEST_F(GameStartTest, TheConnectivityDialogOffersNetworkPlayForTwoPlayers) {
     EXPECT_EQ(top(), state(NETWORK_MATCHMAKING));
     send(EVENT_CANCEL);
     EXPECT_EQ(top(), state(CONNECTIVITY_DIALOG));
+}
+
+// The players chosen for a network game, less this machine's, are the peers the connection
+// manager makes the session for; a network game has one at least.
+TEST_F(GameStartTest, TheConnectivityDialogGivesTheConnectionManagerItsPeers) {
+    user().gameMode = GAME_MODE_COMPETITION;
+    users().setInternetAllowed(true);
+    NetworkWrangler& wrangler = *stage->getNetworkWrangler();
+    for (auto [players, arrangement] : {std::pair{2, User::LOCAL_NETWORK}, {1, User::INTERNET}}) {
+        wrangler.setPeerCount(3);
+        choose(players, arrangement);
+        EXPECT_EQ(wrangler.getPeerCount(), 1) << players;
+        EXPECT_EQ(user().playerCount, players);
+        send(EVENT_CANCEL); // back from the match-making or the screen names
+    }
 }
 
 // A network.ini that turns both ways off leads to the download note instead.
