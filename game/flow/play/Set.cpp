@@ -12,6 +12,7 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
+#include "game/content/questions/UserNames.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/ProjectionScreen.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
@@ -38,6 +39,24 @@ namespace {
 // The script reference of the Set record's field, or -1.
 int32_t fieldRef(int32_t record, uint16_t field) {
     return record >= 0 ? fieldScriptRef(static_cast<uint32_t>(record), field, 0) : -1;
+}
+
+// The names in player order, each that an earlier player already has made unique ("Sunny
+// Otter" -> "Sunny Otter #1"): every machine of a network game has the same names in the same
+// order, so they all show the same distinct names. For the screen names of the Internet, a
+// short list that two players may well both draw or choose.
+std::vector<std::string> distinctNames(std::vector<std::string> names) {
+    const char* fallback =
+        GameWide::userList != nullptr ? GameWide::userList->defaultPlayerName() : "Player";
+    for (size_t i = 1; i < names.size(); ++i) {
+        const auto taken = [&names, i](const char* name) {
+            return std::find(names.begin(), names.begin() + std::ptrdiff_t(i), name) !=
+                   names.begin() + std::ptrdiff_t(i);
+        };
+        if (taken(names[i].c_str()))
+            names[i] = makeUniqueUserName(names[i].c_str(), fallback, taken).data();
+    }
+    return names;
 }
 
 } // namespace
@@ -334,13 +353,18 @@ void Set::makeNetworkPlayers() {
         return makeLonePlayer(*user);
     const int32_t count = session->getPlayerCount();
     const int32_t own = session->getOwnIndex();
-    for (int32_t i = 0; i < count; ++i)
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i) {
         if (i != own && session->getPeerRecord(i) == nullptr)
             return makeLonePlayer(*user);
+        names.push_back(i == own ? NetworkPlayerName(*user) : session->getPeerRecord(i)->name);
+    }
+    if (user->getPlayArrangement() == User::INTERNET)
+        names = distinctNames(std::move(names));
     for (int32_t i = 0; i < count; ++i) {
         if (i == own) {
             KeyboardPlayer::Identity identity{};
-            UUCopyString(NetworkPlayerName(*user).c_str(), identity.name, sizeof identity.name);
+            UUCopyString(names[size_t(i)].c_str(), identity.name, sizeof identity.name);
             identity.session = session;
             identity.playerIndex = i;
             setPlayer(i, std::make_unique<KeyboardPlayer>(stage, user, identity, user->singleTry));
@@ -348,7 +372,7 @@ void Set::makeNetworkPlayers() {
         }
         const NetworkPlayerRecord& record = *session->getPeerRecord(i);
         auto peer =
-            std::make_unique<NetworkPlayer>(session, i, record.name.c_str(), record.singleTry,
+            std::make_unique<NetworkPlayer>(session, i, names[size_t(i)].c_str(), record.singleTry,
                                             record.packId, remotePlayerPicture());
         session->setPlayer(i, peer.get());
         setPlayer(i, std::move(peer));

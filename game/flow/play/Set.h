@@ -8,10 +8,10 @@
 #pragma once
 
 #include "game/content/players/PlayerSet.h"
-#include "game/records/RecordFields.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/SoundList.h"
 #include "game/flow/play/SwitchablePicture.h"
+#include "game/records/RecordFields.h"
 
 #include <array>
 #include <cstdint>
@@ -178,8 +178,9 @@ class Set : public PlayerSet {
     void makeKeyboardPlayers();
     // The players of the stage's network session, in its player order: the first signed-in
     // user at the keyboard (mirrored to the session) in the session's own place, a network
-    // player for each peer record. Without a whole session, the user alone, and the game
-    // hears that the peer is lost.
+    // player for each peer record; on the Internet a screen name an earlier player has already
+    // is made unique. Without a whole session, the user alone, and the game hears that the
+    // peer is lost.
     void makeNetworkPlayers();
     // The first signed-in user at the keyboard against computer players, up to four in all.
     void makeComputerPlayers();

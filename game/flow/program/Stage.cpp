@@ -17,7 +17,6 @@
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
-#include "game/records/RecordFields.h"
 #include "game/content/widgets/PictureFontList.h"
 #include "game/events/WaitCursorAgent.h"
 #include "game/flow/program/GameScenes.h"
@@ -26,10 +25,12 @@
 #include "game/flow/program/TheApplication.h"
 #include "game/network/NetworkSession.h"
 #include "game/network/NetworkWrangler.h"
+#include "game/records/RecordFields.h"
 #include "platform/window/WinProcess.h"
 #include "platform/window/WinUser.h"
 
 #include <new>
+#include <random>
 
 namespace {
 
@@ -133,8 +134,10 @@ void Stage::threadStart() {
 
 // In the game's order; false when one of them could not be made.
 bool Stage::makeGameWideObjects() {
-    GameWide::random = CastWide::random =
-        new (std::nothrow) UURandom(static_cast<int32_t>(ALGetMilliseconds()));
+    // The clock's first reading is about 1000 in every run: alone it would give copies started
+    // together (and every run) the same draws, such as a new user's screen name.
+    GameWide::random = CastWide::random = new (std::nothrow)
+        UURandom(static_cast<int32_t>(ALGetMilliseconds() ^ std::random_device{}()));
     CastWide::speechChannel = soundChannel_;
     loadCursors();
     PictureFontList::setCurrent(new (std::nothrow) PictureFontList(GameScripts::FONT_LIST));

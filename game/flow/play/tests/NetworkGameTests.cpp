@@ -118,7 +118,8 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
     const Player* peer = set->getPlayer(1 - set->getLocalPlayer());
     out << "ok " << set->getLocalPlayer() << ' ' << int32_t(peer->isSingleTry()) << ' '
         << first->getQuestion()->questionNumber << ' ' << int32_t(session->isStopped()) << ' '
-        << peer->getName() << '\n';
+        << peer->getName() << '\n'
+        << set->getPlayer(set->getLocalPlayer())->getName() << '\n';
 }
 
 pid_t spawnCopy(Copy& copy, const Copy& partner, const std::string& settingsLines, int singleTry,
@@ -129,7 +130,7 @@ pid_t spawnCopy(Copy& copy, const Copy& partner, const std::string& settingsLine
 }
 
 struct Outcome {
-    std::string ok, name;
+    std::string ok, name, ownName;
     int index = -1, peerSingleTry = -1, question = -1, stopped = -1;
 };
 
@@ -138,6 +139,9 @@ Outcome outcomeOf(const Copy& copy) {
     Outcome o;
     in >> o.ok >> o.index >> o.peerSingleTry >> o.question >> o.stopped;
     std::getline(in >> std::ws, o.name);
+    const std::vector<std::string> lines = copy.result();
+    if (lines.size() > 1)
+        o.ownName = lines[1];
     return o;
 }
 
@@ -166,6 +170,12 @@ void pair(const std::string& settingsA, const std::string& settingsB, bool inter
             EXPECT_TRUE(!o->name.empty() && o->name != "Ada") << "only a screen name: " << o->name;
         else
             EXPECT_EQ(o->name, "Ada");
+    }
+    EXPECT_EQ(oa.name, ob.ownName) << "A shows B as B shows itself";
+    EXPECT_EQ(ob.name, oa.ownName) << "B shows A as A shows itself";
+    // Two new users of copies started together: their screen names still differ.
+    if (internet) {
+        EXPECT_NE(oa.name, ob.name) << "the two players' screen names";
     }
 }
 
