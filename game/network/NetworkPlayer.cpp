@@ -84,7 +84,7 @@ void NetworkPlayer::peerChoseCategory(uint16_t entry) {
 }
 
 void NetworkPlayer::peerPlaysAgain() {
-    post(EVENT_PLAY_AGAIN);
+    post(EVENT_PLAY_AGAIN, getPlayerIndex());
     session_->setAllPeersWaiting(true);
 }
 

@@ -49,6 +49,7 @@ class NetworkPlayer : public Player, public NetworkPeerPlayer {
     bool receiveQuestionList(NetworkPayloadReader& reader, uint16_t count) override;
     bool peerAnswered(bool right, uint16_t answer) override;
     void peerChoseCategory(uint16_t entry) override;
+    // Posts 77 with this player's index (the agreement is the peer's), then holds every peer.
     void peerPlaysAgain() override;
     void peerRequestedNewQuestion() override;
 

@@ -115,23 +115,24 @@ TEST_F(NetworkPlayerTest, EachPeerMessageBecomesItsEvent) {
         auto q = std::make_unique<Question>(makeQuestion(4));
         list->insert(i, 1, q);
     }
+    // The peer's agreement to play again is the peer's own: a = its player index.
     struct Case {
         std::function<void()> send;
-        std::vector<int32_t> types;
+        EMEvent event;
     } cases[] = {
-        {[&] { peer.sendQuestionList(*list); }, {EVENT_QUESTION_LIST_READY}},
-        {[&] { peer.sendCategory(4); }, {EVENT_CATEGORY_CHOSEN}},
-        {[&] { peer.sendTimeUp(); }, {EVENT_TIME_UP}},
-        {[&] { peer.sendNewQuestion(); }, {EVENT_NEW_QUESTION}},
-        {[&] { peer.sendPlayAgain(); }, {EVENT_PLAY_AGAIN}},
-        {[&] { peer.sendQuit(); }, {EVENT_PEER_LOST}},
+        {[&] { peer.sendQuestionList(*list); }, {EVENT_QUESTION_LIST_READY, 0, 0, 0}},
+        {[&] { peer.sendCategory(4); }, {EVENT_CATEGORY_CHOSEN, 4, 0, 0}},
+        {[&] { peer.sendTimeUp(); }, {EVENT_TIME_UP, 0, 0, 0}},
+        {[&] { peer.sendNewQuestion(); }, {EVENT_NEW_QUESTION, 0, 0, 0}},
+        {[&] { peer.sendPlayAgain(); }, {EVENT_PLAY_AGAIN, 1, 0, 0}},
+        {[&] { peer.sendQuit(); }, {EVENT_PEER_LOST, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         c.send();
         relay();
         player->requestQuestionList();
         pump(2);
-        EXPECT_EQ(events.types(), c.types);
+        EXPECT_EQ(events.take(), std::vector<EMEvent>{c.event});
     }
     EXPECT_TRUE(session.isStopped());
 }

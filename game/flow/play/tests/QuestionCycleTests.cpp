@@ -1,6 +1,7 @@
 // The question cycle played on the headless stage by keyboard and computer players: first
 // tries right and wrong with and without the reveal, scores on the podiums, turns passing,
 // common events, the end of the game and playing again.
+#include "game/flow/play/tests/LoopbackPeer.h"
 #include "game/flow/play/tests/PlayFixture.h"
 
 #include "game/content/characters/CastWide.h"
@@ -172,20 +173,47 @@ TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
     EXPECT_EQ(path[path.size() - 3], LOWER_SCREEN); // no start-up, no intro
 }
 
-// Playing again is agreed per player: a player who agrees twice is counted once.
-TEST_F(PlayTest, PlayAgainWaitsForEveryPlayer) {
-    signIn({"Ann", "Ben"});
-    scene->questions = 1;
-    startGame();
+// A network game against a peer over loopback: this machine hosts Ann (player 0), the peer
+// plays Bo (player 1).
+class NetworkPlayTest : public PlayTest {
+  protected:
+    gametest::LoopbackGamePort gamePort; // before the stage starts
+};
+
+// Playing again is agreed per player, wherever the agreement comes from: this machine's Yes
+// speaks for Ann and counts once however often it comes; Bo's comes through his network
+// player, and with it the game starts again.
+TEST_F(NetworkPlayTest, PlayAgainWaitsForEveryPlayer) {
+    User* ann = signIn({"Ann"});
+    ann->gameMode = GAME_MODE_CHALLENGE;
+    ann->setPlayArrangement(User::LOCAL_NETWORK);
+    gametest::LoopbackPeer peer(gamePort);
+    const uint32_t pack = ann->getCurrentPack();
+    ASSERT_TRUE(peer.pair(*stage, {"Ann", 0, 0, pack}, {"Bo", 1, 0, pack}));
+    peer.session().sendQuestion(gametest::LoopbackPeer::question(1));
+    peer.session().sendAnsweredRight(0);
+    const auto until = [&](int32_t id) {
+        return runUntil([&] {
+            peer.poll();
+            return stateId() == id;
+        });
+    };
+    ASSERT_TRUE(until(ANSWER_FIRST));
     clickAnswer(true);
-    ASSERT_TRUE(runUntil([&] { return stateId() == GAME_OVER; }));
+    ASSERT_TRUE(until(GAME_OVER));
+    EXPECT_EQ(score(1), 10) << "Bo's turn came from the peer";
     post(EVENT_PLAY_AGAIN, 0);
     post(EVENT_PLAY_AGAIN, 0);
     post(EVENT_PLAY_AGAIN, 7); // no such player
-    harness->cycles(20, STEP);
+    for (int i = 0; i < 20; ++i) {
+        peer.poll();
+        harness->cycles(1, STEP);
+    }
     EXPECT_EQ(stateId(), GAME_OVER);
-    post(EVENT_PLAY_AGAIN, 1);
-    ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
+    peer.session().sendPlayAgain();
+    ASSERT_TRUE(until(ANSWER_FIRST));
+    EXPECT_EQ(score(0), 0);
+    finishStage();
 }
 
 // The events every game state shares: quit opens the mode's confirmation on the next level,
