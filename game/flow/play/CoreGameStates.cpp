@@ -73,6 +73,8 @@ void LowerScreenState::enter() {
 void LowerScreenState::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_SCREEN_LOWERED) {
         openQuery(nextStateId_);
+        if (gameMode() != GAME_MODE_TRADITIONAL)
+            getSet()->showSwitchablePicture(true);
         if (Environment* environment = Environment::getCurrent())
             environment->startAmbientAnimation();
     } else

@@ -17,7 +17,8 @@ class StartUpState : public AnimationState {
     void enter() override;
 };
 
-// Lowers the projection screen and opens the Set's turn start when it is down.
+// Lowers the projection screen and opens the Set's turn start when it is down; outside
+// Traditional the switchable picture shows from then on.
 class LowerScreenState : public AnimationState {
   public:
     explicit LowerScreenState(BaseGameScene* scene);

@@ -6,6 +6,7 @@
 
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/stage/MMPictureVisual.h"
+#include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
@@ -190,6 +191,39 @@ TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
     EXPECT_FALSE(sign.isEmpty());
     EXPECT_TRUE(sign.left >= 0 && sign.top >= 0 && sign.right <= 640 && sign.bottom <= 480);
     EXPECT_GT(picture.getVisual()->getLayer(), 431); // the scenery's moving parts
+}
+
+// Once the screen is lowered the switchable picture's sign shows outside Traditional and
+// stays hidden in Traditional: the frame shows the sign exactly when its molecule is shown.
+TEST_F(GameScreenTest, TheSwitchablePictureShowsOnceTheScreenIsLoweredOutsideTraditional) {
+    for (int32_t mode : {GAME_MODE_TRADITIONAL, GAME_MODE_CHALLENGE, GAME_MODE_COMPETITION}) {
+        SCOPED_TRACE(mode);
+        signIn({"Ann"})->gameMode = mode;
+        startGame();
+        MMVisualMolecule* sign = set().getSwitchablePicture()->getMolecule();
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->getState(), mode == GAME_MODE_TRADITIONAL ? 0 : 1);
+        // The sign's part of the frame as the game left it, with the sign hidden and shown;
+        // the stage's time stands still meanwhile.
+        const MMRect box = set().getSwitchablePicture()->getVisual()->getBoundsRect();
+        const auto signArea = [&] {
+            harness->cycles(1);
+            std::vector<uint32_t> pixels;
+            for (int32_t y = box.top; y < box.bottom; ++y)
+                for (int32_t x = box.left; x < box.right; ++x)
+                    pixels.push_back(harness->pixel(x, y) & 0xFFFFFF);
+            return pixels;
+        };
+        const std::vector<uint32_t> asLeft = signArea();
+        set().showSwitchablePicture(false);
+        const std::vector<uint32_t> hidden = signArea();
+        set().showSwitchablePicture(true);
+        const std::vector<uint32_t> shown = signArea();
+        EXPECT_NE(hidden, shown) << "the sign is seen when shown";
+        EXPECT_EQ(asLeft, mode == GAME_MODE_TRADITIONAL ? hidden : shown);
+        finishStage();
+        startStage();
+    }
 }
 
 } // namespace
