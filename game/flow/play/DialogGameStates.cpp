@@ -1,6 +1,8 @@
 #include "game/flow/play/DialogGameStates.h"
 
 #include "framework/mm/pictures/MMPictureReference.h"
+#include "framework/mm/stage/MMTopEnclosure.h"
+#include "framework/mm/stage/MMVisual.h"
 #include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
@@ -24,8 +26,15 @@ DialogGameState::DialogGameState(BaseGameScene* scene, uint32_t layoutScriptId)
 
 DialogGameState::~DialogGameState() = default;
 
+int32_t DialogGameState::layerAboveTheScreen() const {
+    MMTopEnclosure* top = getGameScene()->getTopEnclosure();
+    return top != nullptr && !top->getVisuals().isEmpty() ? top->getVisuals().back()->getLayer() + 1
+                                                          : INT32_MIN;
+}
+
 void DialogGameState::enter() {
-    layout_.reset(new (std::nothrow) ScreenLayout(getGameScene(), layoutScriptId_));
+    layout_.reset(new (std::nothrow)
+                      ScreenLayout(getGameScene(), layoutScriptId_, layerAboveTheScreen()));
     Environment* environment = Environment::getCurrent();
     ambientWasRunning_ = environment != nullptr && environment->isAmbientRunning();
     if (ambientWasRunning_)

@@ -1,8 +1,8 @@
-// The in-game dialogs, drawn by a screen layout over the game screen and pushed above the
-// game state: confirm quit, the encyclopedia offer, play again, a lost network player, the
-// end of a multi-player game, a false click and the award cabinet. While one is open the
-// game below is frozen (performances, idle animations, the scenery's ambient animation and
-// the music stop); when it closes they resume, and the state below hears 66 (its
+// The in-game dialogs, drawn by a screen layout above everything the game screen shows when
+// they open, and pushed above the game state: confirm quit, the encyclopedia offer, play again, a
+// lost network player, the end of a multi-player game, a false click and the award cabinet. While
+// one is open the game below is frozen (performances, idle animations, the scenery's ambient
+// animation and the music stop); when it closes they resume, and the state below hears 66 (its
 // performance was cut short) and 64 (a dialog closed). Events a dialog does not handle go
 // the usual way: navigation keys are dropped, notifications reach the game state below.
 // Registered by the mode's context for the whole game; stage thread only.
@@ -28,6 +28,11 @@ class DialogGameState : public BaseGameState {
     ScreenLayout* getDialogLayout() const { return layout_.get(); }
 
   private:
+    // One above the highest layer of the scene's visuals, the states' click catchers among
+    // them: the dialog lies above everything the game screen shows when it opens, and takes
+    // the clicks.
+    int32_t layerAboveTheScreen() const;
+
     uint32_t layoutScriptId_;
     std::unique_ptr<ScreenLayout> layout_;
     bool ambientWasRunning_ = false;

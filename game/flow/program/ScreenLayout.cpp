@@ -18,6 +18,7 @@
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/TheApplication.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -70,12 +71,13 @@ bool isStageDisplayOpen() {
            stage->getOffscreenSurface() != nullptr;
 }
 
-ScreenLayout::ScreenLayout(MMBaseScene* scene, uint32_t layoutScriptId) {
+ScreenLayout::ScreenLayout(MMBaseScene* scene, uint32_t layoutScriptId, int32_t lowestBase) {
     MMScriptHandle script(layoutScriptId);
     if (!script.hasData())
         return;
     if (const int32_t row = script.findField(LAYER_BASE, 0, 0); row >= 0)
         layerBase_ = script.getI32(row, 2);
+    layerBase_ = std::max(layerBase_, lowestBase);
     const int32_t base = layerBase_;
     auto maker = [scene, base](auto create) {
         return [scene, base, create](uint32_t id) { return create(scene, id, base); };

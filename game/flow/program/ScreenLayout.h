@@ -50,7 +50,9 @@ class ScreenLayout {
     // The text-box record's optional field that names the box for findTextBox.
     static constexpr uint16_t TEXT_BOX_ID_FIELD = TextBoxFields::ID;
 
-    ScreenLayout(MMBaseScene* scene, uint32_t layoutScriptId);
+    // lowestBase: the layer base at least, whatever the record says (a dialog that must lie
+    // above what the screen shows).
+    ScreenLayout(MMBaseScene* scene, uint32_t layoutScriptId, int32_t lowestBase = INT32_MIN);
     // Frees the arrays only.
     ~ScreenLayout();
 

@@ -13,11 +13,14 @@
 #include "game/content/players/LocalPlayer.h"
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
+#include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/ButtonVisual.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/challenge/CrisisStates.h"
+#include "game/flow/play/DialogGameStates.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/play/tests/LoopbackPeer.h"
@@ -29,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -333,6 +337,66 @@ TEST_F(ChallengeTest, ANetworkGameWithoutItsSessionIsTheUserAloneAndThePartnerLo
     EXPECT_TRUE(set().getPlayer(0)->isHuman());
     EXPECT_FALSE(set().getSendQuitOnExit()) << "the loss was heard";
     EXPECT_EQ(stateId(1), Id::LOST_NETWORK_PLAYER_DIALOG);
+}
+
+// The lost-player dialog lies above everything the game screen shows, in whatever state of a
+// turn it opens: its OK button is seen whole in the frame, as when the dialog opened before
+// the projection screen came down. A game without its session hears of the loss at once;
+// each time the dialog is closed again the game goes on (a performance below it ends), and
+// the next state of the turn hears of a loss too. The user answers wrong, then right.
+TEST_F(ChallengeTest, TheLostPlayerDialogLiesAboveTheGameScreenInEveryStateOfATurn) {
+    signIn({"Ann"}, User::LOCAL_NETWORK)->singleTry = 1;
+    const auto dialog = [&] { return context().getState(Id::LOST_NETWORK_PLAYER_DIALOG); };
+    const auto okButton = [&] {
+        ButtonMolecule* ok = nullptr;
+        ScreenLayout* layout = static_cast<DialogGameState*>(dialog())->getDialogLayout();
+        return layout != nullptr && layout->findButton(EVENT_OK, ok) ? ok : nullptr;
+    };
+    // The inside of the OK button in the next frame (its rounded ends left out); the stage's
+    // time stands still meanwhile.
+    const auto okInside = [&] {
+        harness->cycles(1);
+        std::vector<uint32_t> pixels;
+        const MMRect box = okButton()->getVisual()->getBoundsRect();
+        for (int32_t y = box.top + 3; y < box.bottom - 3; ++y)
+            for (int32_t x = box.left + 12; x < box.right - 12; ++x)
+                pixels.push_back(harness->pixel(x, y) & 0xFFFFFF);
+        return pixels;
+    };
+    // The states that last a cycle at least here (the pause and the consolation after an
+    // answer pass within one).
+    std::set<int32_t> turn{Id::ITS_YOUR_TURN, Id::YOUVE_GOT_60, Id::GO,
+                           Id::ANSWER_FIRST,  Id::REVEAL,       Id::EXPLANATION,
+                           Id::STOPWATCH_DOWN};
+    std::vector<uint32_t> seenWhole;
+    std::vector<int32_t> openedOver;
+    int32_t answers = 0;
+    for (int i = 0; i < 3 * TURN && !(turn.empty() && stateId(1) == -1); ++i) {
+        const int32_t id = stateId();
+        if (stateId(1) == Id::LOST_NETWORK_PLAYER_DIALOG) {
+            ASSERT_NE(okButton(), nullptr);
+            if (seenWhole.empty()) {
+                EXPECT_FALSE(entered(Id::LOWER_SCREEN));
+                seenWhole = okInside();
+                okButton()->changeState(0);
+                EXPECT_NE(okInside(), seenWhole) << "the button is what the frame shows there";
+                okButton()->changeState(1);
+            } else {
+                openedOver.push_back(id);
+                EXPECT_EQ(okInside(), seenWhole) << "the OK button over state " << id;
+            }
+            context().getLevels().close(dialog());
+        } else if (turn.erase(id) > 0) {
+            post(EVENT_PEER_LOST);
+        } else if (answerNext && id == Id::ANSWER_FIRST) {
+            answerNext = false;
+            postAnswer(*set().getCurrentPlayer()->getQuestion(), ++answers % 2 == 0);
+        }
+        harness->cycles(1, STEP);
+    }
+    EXPECT_TRUE(turn.empty()) << "states never seen: " << ::testing::PrintToString(turn);
+    EXPECT_FALSE(seenWhole.empty());
+    EXPECT_EQ(openedOver.size(), 7u) << ::testing::PrintToString(openedOver);
 }
 
 // A click during an opponent's ready line goes straight to the start signal when the host's
