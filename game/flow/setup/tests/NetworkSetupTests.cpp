@@ -3,15 +3,20 @@
 // computer button, late network events dropped, and the way to the game scene.
 #include "game/flow/setup/tests/SetupFixture.h"
 
+#include "framework/mm/stage/MMTopEnclosure.h"
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/PictureFont.h"
+#include "game/content/widgets/PictureFontList.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/setup/NetworkSetupStates.h"
 #include "game/network/NetworkWrangler.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace setuptest {
 namespace {
@@ -123,6 +128,49 @@ TEST_F(NetworkSetupTest, AllRecordsInLeadToTheModesSceneASecondLater) {
     EXPECT_STREQ(sceneShown(), "SetupScene");
     cycles(40);
     EXPECT_STREQ(sceneShown(), "ChallengeScene");
+}
+
+// The screen's title is drawn whole on one line: the columns of the frame that show it span
+// the width of all its text, within its box.
+TEST_F(NetworkSetupTest, TheTitleIsDrawnWhole) {
+    for (int32_t arrangement : {User::LOCAL_NETWORK, User::INTERNET}) {
+        SCOPED_TRACE(arrangement);
+        user().setPlayArrangement(arrangement);
+        openDialog(NETWORK_MATCHMAKING);
+        const PictureFont* titleFont = PictureFontList::current()->find("TitleText");
+        TextBoxVisual* title = nullptr;
+        for (MMVisual* visual : scene->getTopEnclosure()->getVisuals())
+            if (auto* box = dynamic_cast<TextBoxVisual*>(visual);
+                box != nullptr && box->isShown() && box->getFont() == titleFont)
+                title = box;
+        ASSERT_NE(title, nullptr);
+        const MMRect box = title->getRectangle();
+        const int32_t width = titleFont->measureText(title->getText(), -1).x;
+        EXPECT_LE(width, box.width()) << title->getText();
+        // The columns where the frame with the title differs from the frame without it.
+        const auto frameOfBox = [&] {
+            cycles(1);
+            std::vector<uint32_t> pixels;
+            for (int32_t y = box.top; y < box.bottom; ++y)
+                for (int32_t x = box.left; x < box.right; ++x)
+                    pixels.push_back(harness->pixel(x, y) & 0xFFFFFF);
+            return pixels;
+        };
+        const std::vector<uint32_t> shown = frameOfBox();
+        title->setState(0);
+        const std::vector<uint32_t> hidden = frameOfBox();
+        title->setState(1);
+        int32_t first = box.right, last = box.left - 1;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] == hidden[i])
+                continue;
+            const int32_t x = box.left + int32_t(i % size_t(box.width()));
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+        EXPECT_GE(last - first + 1, width - 4) << title->getText();
+        send(EVENT_CANCEL);
+    }
 }
 
 } // namespace
