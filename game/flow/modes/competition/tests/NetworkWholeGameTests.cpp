@@ -1,9 +1,10 @@
 // Whole network games of the two network modes, the test program run as two processes: each
 // copy signs in, finds its partner in the set-up (Challenge on the local network on loopback,
 // Competition through the match-making service the test runs), plays its own person to the
-// end of the game by the digit keys and picks, and reports what it saw: every answered
-// question with the player who answered it, and both podiums' scores. The two reports must
-// agree. A copy killed in the game leaves the other at the lost-player dialog.
+// end of the game by the digit keys and picks, says Yes to playing again, plays the second
+// game to its end too, and reports what it saw of each: every answered question with the
+// player who answered it, and both podiums' scores. The two reports must agree. A copy killed
+// in the game leaves the other at the lost-player dialog.
 #include "game/flow/play/tests/NetworkCopies.h"
 #include "game/flow/setup/tests/SetupFixture.h"
 
@@ -37,13 +38,14 @@ namespace {
 using namespace networkcopies;
 
 constexpr const char* COPY_TEST = "NetworkWholeGameCopy.PlaysOneSide";
-constexpr int CYCLE_LIMIT = 60000;               // a copy's cycles at most
-constexpr std::chrono::seconds COPY_LIMIT{100};  // for a copy's game
-constexpr std::chrono::seconds CHILD_LIMIT{110}; // for both copies to end
+constexpr int CYCLE_LIMIT = 60000;               // a copy's cycles at most, a wait
+constexpr std::chrono::seconds COPY_LIMIT{150};  // for a copy's two games
+constexpr std::chrono::seconds CHILD_LIMIT{160}; // for both copies to end
+constexpr int GAMES = 2;                         // the first and the one played again
 
 // The states a copy acts in, by mode; -1 for none.
 struct ModeStates {
-    int32_t answerFirst, answerAgain, pause, pick, prize, gameOver, lostPlayer, last;
+    int32_t answerFirst, answerAgain, pause, pick, prize, gameOver, playAgain, lostPlayer, last;
     int32_t generate; // after a new question was asked for (-1: no new-question button)
 };
 constexpr ModeStates CHALLENGE{ChallengeSet::ANSWER_FIRST,
@@ -52,13 +54,20 @@ constexpr ModeStates CHALLENGE{ChallengeSet::ANSWER_FIRST,
                                -1,
                                -1,
                                ChallengeSet::GAME_OVER,
+                               ChallengeSet::PLAY_AGAIN_DIALOG,
                                ChallengeSet::LOST_NETWORK_PLAYER_DIALOG,
                                ChallengeSet::LAST_STATE,
                                ChallengeSet::GENERATE};
-constexpr ModeStates COMPETITION{
-    CompetitionSet::ANSWER_FIRST,       CompetitionSet::ANSWER_AGAIN, CompetitionSet::PAUSE,
-    CompetitionSet::ITS_YOUR_PICK,      CompetitionSet::VENDING_1,    CompetitionSet::GAME_OVER,
-    CompetitionSet::LOST_PLAYER_DIALOG, CompetitionSet::LAST_STATE,   -1};
+constexpr ModeStates COMPETITION{CompetitionSet::ANSWER_FIRST,
+                                 CompetitionSet::ANSWER_AGAIN,
+                                 CompetitionSet::PAUSE,
+                                 CompetitionSet::ITS_YOUR_PICK,
+                                 CompetitionSet::VENDING_1,
+                                 CompetitionSet::GAME_OVER,
+                                 CompetitionSet::PLAY_AGAIN_DIALOG,
+                                 CompetitionSet::LOST_PLAYER_DIALOG,
+                                 CompetitionSet::LAST_STATE,
+                                 -1};
 
 // One copy, run only as a child of the tests below. ZV_COPY_MODE names the mode
 // ("challenge" on the local network, else Competition on the Internet), ZV_COPY_SINGLE_TRY
@@ -109,17 +118,20 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
         const int32_t id = stateId(), from = lastId;
         lastId = id;
         path << id << '/' << stateId(-1) << ' ';
+        std::ostringstream& answers = answered[gameNumber];
         if (id == states.pause && (from == states.answerFirst || from == states.answerAgain))
-            answered << set()->getCurrentPlayerIndex() << ':'
-                     << set()->getCurrentPlayer()->getQuestion()->questionNumber << ' ';
+            answers << set()->getCurrentPlayerIndex() << ':'
+                    << set()->getCurrentPlayer()->getQuestion()->questionNumber << ' ';
         if (id == states.generate && from == states.answerFirst)
-            answered << set()->getCurrentPlayerIndex() << ":new ";
+            answers << set()->getCurrentPlayerIndex() << ":new ";
         if (id == states.answerFirst || id == states.answerAgain)
             toAnswer = true;
         if (id == states.pick)
             toPick = true;
         if (id == states.prize)
             toTakePrize = true;
+        if (saidYes && id == set()->stateAfterStartUp())
+            startedAgain = true;
     }
     // This machine's player answers with the digit key: a wrong first try for every third
     // of its questions, right otherwise; in the Challenge it first asks for a new question. Its
@@ -184,11 +196,28 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
         return out.str();
     }
 
+    // The game's end as the report's line: the local player, the player count and both
+    // scores.
+    std::string endOfGame() const {
+        std::ostringstream out;
+        out << set()->getLocalPlayer() << ' ' << set()->getPlayerCount() << ' '
+            << set()->getPodium(0)->getScore() << ' ' << set()->getPodium(1)->getScore();
+        return out.str();
+    }
+    // The second game starts as the first did.
+    void playAgain() {
+        gameNumber = 1;
+        skipped = false;
+        picks = firstTries = 0;
+    }
+
     std::optional<gametest::StageClock> stageClock;
     std::optional<CopyClock> copyClock;
     ModeStates states = CHALLENGE;
-    std::ostringstream answered, path;
+    std::ostringstream answered[GAMES], path;
+    int gameNumber = 0; // 0 the first game, 1 the one played again
     bool toAnswer = false, toPick = false, toTakePrize = false, skipped = false;
+    bool saidYes = false, startedAgain = false;
     int32_t picks = 0, firstTries = 0, lastId = -1;
 };
 
@@ -240,21 +269,45 @@ TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
         out << "failed in the game: " << where() << '\n';
         return;
     }
-    out << "end " << set()->getLocalPlayer() << ' ' << set()->getPlayerCount() << ' '
-        << set()->getPodium(0)->getScore() << ' ' << set()->getPodium(1)->getScore() << ' '
-        << int32_t(stage->getNetworkSession()->isStopped()) << '\n'
-        << answered.str() << '\n';
+    const std::string first = endOfGame();
+    // Yes to another game with the same players; it starts where the Set starts a game again.
+    if (!cycleUntil([&] { return stateId(-1) == states.playAgain; }, deadline)) {
+        out << "failed to ask to play again: " << where() << '\n';
+        return;
+    }
+    game()->getContext()->getQueue().post(EMEvent{EVENT_YES, 0, 0, 0});
+    saidYes = true;
+    const int32_t again = set()->stateAfterStartUp();
+    if (!cycleUntil([&] { return startedAgain; }, deadline)) {
+        out << "failed to play again: " << where() << '\n';
+        return;
+    }
+    playAgain();
+    if (!cycleUntil([&] { return stateId() == states.gameOver; }, deadline)) {
+        out << "failed in the second game: " << where() << '\n';
+        return;
+    }
+    out << "end " << first << ' ' << endOfGame() << ' ' << again << ' '
+        << int32_t(stage->getNetworkSession()->isStopped()) << '\n';
+    for (const std::ostringstream& answers : answered)
+        out << answers.str() << '\n';
     out.flush();
     mark("done");
     // Stay in the game until the partner has ended its game too.
     cycleUntil([&] { return marked("release"); }, deadline);
 }
 
-struct Report {
-    std::string kind;
-    int local = -1, players = -1, stopped = -1;
+// What a copy saw of each game.
+struct GameReport {
+    int local = -1, players = -1;
     int score[2] = {-1, -1};
     std::string answered;
+};
+
+struct Report {
+    std::string kind;
+    GameReport games[GAMES];
+    int playedAgainFrom = -1, stopped = -1;
 };
 
 Report reportOf(const Copy& copy) {
@@ -263,14 +316,17 @@ Report reportOf(const Copy& copy) {
     if (lines.empty())
         return r;
     std::istringstream in(lines[0]);
-    in >> r.kind >> r.local >> r.players >> r.score[0] >> r.score[1] >> r.stopped;
-    if (lines.size() > 1)
-        r.answered = lines[1];
+    in >> r.kind;
+    for (GameReport& g : r.games)
+        in >> g.local >> g.players >> g.score[0] >> g.score[1];
+    in >> r.playedAgainFrom >> r.stopped;
+    for (size_t i = 0; i < size_t(GAMES) && i + 1 < lines.size(); ++i)
+        r.games[i].answered = lines[i + 1];
     return r;
 }
 
-// The number of answers the player gave in the report's list.
-int answersOf(const Report& r, int player) {
+// The number of answers the player gave in the game's list.
+int answersOf(const GameReport& r, int player) {
     std::istringstream in(r.answered);
     int count = 0;
     for (std::string entry; in >> entry;)
@@ -287,8 +343,9 @@ pid_t spawn(Copy& copy, const Copy& partner, const std::string& settings, const 
                       std::string("ZV_COPY_UNTIL=") + until});
 }
 
-// Plays one whole game on two copies and compares their reports.
-void playWholeGame(const std::string& settingsA, const std::string& settingsB, const char* mode) {
+// Plays two whole games on two copies and compares their reports.
+void playWholeGame(const std::string& settingsA, const std::string& settingsB, const char* mode,
+                   int32_t firstStateAgain) {
     Copy a, b;
     a.pid = spawn(a, b, settingsA, mode, 1, "end");
     b.pid = spawn(b, a, settingsB, mode, 0, "end");
@@ -303,36 +360,43 @@ void playWholeGame(const std::string& settingsA, const std::string& settingsB, c
     const Report ra = reportOf(a), rb = reportOf(b);
     ASSERT_EQ(ra.kind, "end") << a.firstLine();
     ASSERT_EQ(rb.kind, "end") << b.firstLine();
-    EXPECT_EQ(ra.local + rb.local, 1) << "one hosts, the other is the guest";
-    EXPECT_EQ(ra.players, 2);
-    EXPECT_EQ(rb.players, 2);
-    EXPECT_EQ(ra.stopped + rb.stopped, 0) << "neither lost its partner in the game";
-    EXPECT_EQ(ra.answered, rb.answered) << "both saw the same questions answered";
-    for (int player = 0; player < 2; ++player) {
-        EXPECT_GT(answersOf(ra, player), 0) << "player " << player << " answered";
-        const bool askedNew =
-            ra.answered.find(std::to_string(player) + ":new") != std::string::npos;
-        EXPECT_EQ(askedNew, std::string(mode) == "challenge")
-            << "player " << player << " asked for a new question";
-        EXPECT_EQ(ra.score[player], rb.score[player]) << "player " << player << "'s score";
-        EXPECT_GT(ra.score[player], 0) << "player " << player << "'s score";
+    EXPECT_EQ(ra.playedAgainFrom, firstStateAgain) << "A played again from the first state";
+    EXPECT_EQ(rb.playedAgainFrom, firstStateAgain) << "B played again from the first state";
+    EXPECT_EQ(ra.stopped + rb.stopped, 0) << "neither lost its partner in the games";
+    for (int g = 0; g < GAMES; ++g) {
+        SCOPED_TRACE(g == 0 ? "the first game" : "the game played again");
+        const GameReport &ga = ra.games[g], &gb = rb.games[g];
+        EXPECT_EQ(ga.local + gb.local, 1) << "one hosts, the other is the guest";
+        EXPECT_EQ(ga.players, 2);
+        EXPECT_EQ(gb.players, 2);
+        EXPECT_EQ(ga.answered, gb.answered) << "both saw the same questions answered";
+        for (int player = 0; player < 2; ++player) {
+            EXPECT_GT(answersOf(ga, player), 0) << "player " << player << " answered";
+            const bool askedNew =
+                ga.answered.find(std::to_string(player) + ":new") != std::string::npos;
+            EXPECT_EQ(askedNew, std::string(mode) == "challenge")
+                << "player " << player << " asked for a new question";
+            EXPECT_EQ(ga.score[player], gb.score[player]) << "player " << player << "'s score";
+            EXPECT_GT(ga.score[player], 0) << "player " << player << "'s score";
+        }
     }
+    EXPECT_NE(ra.games[0].answered, ra.games[1].answered) << "the second game's own questions";
 }
 
-TEST(NetworkWholeGame, ChallengeOnTheLocalNetworkIsPlayedToTheEndOnBothCopies) {
+TEST(NetworkWholeGame, ChallengeOnTheLocalNetworkIsPlayedToTheEndAndAgainOnBothCopies) {
     if (copyResult() != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
     const std::vector<std::string> settings = localNetworkPair(basePort());
-    playWholeGame(settings[0], settings[1], "challenge");
+    playWholeGame(settings[0], settings[1], "challenge", ChallengeSet::CRISIS_ANNOUNCE);
 }
 
-TEST(NetworkWholeGame, CompetitionThroughTheMatchMakingServiceIsPlayedToTheEndOnBothCopies) {
+TEST(NetworkWholeGame, CompetitionThroughTheMatchMakingServiceIsPlayedToTheEndAndAgain) {
     if (copyResult() != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
     LoopbackMatchMaker service;
     ASSERT_TRUE(service.running());
     const std::string settings = service.settings(basePort());
-    playWholeGame(settings, settings, "competition");
+    playWholeGame(settings, settings, "competition", CompetitionSet::LOWER_SCREEN);
 }
 
 // One copy killed once both play their first question: the other stops the session, hears
