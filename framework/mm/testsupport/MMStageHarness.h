@@ -93,6 +93,14 @@ class MMStageHarness {
         std::memcpy(&value, frame().pixelAddress(x, y), 4);
         return value;
     }
+    // The colours (0xRRGGBB) of the presented pixels in the rectangle, row by row.
+    std::vector<uint32_t> pixels(const MMRect& box) const {
+        std::vector<uint32_t> colours;
+        for (int32_t y = box.top; y < box.bottom; ++y)
+            for (int32_t x = box.left; x < box.right; ++x)
+                colours.push_back(pixel(x, y) & 0xFFFFFF);
+        return colours;
+    }
     // FNV-1a over the presented frame's colour bytes (the transparency byte left out).
     uint64_t frameHash() const {
         const MMBitmap f = frame();

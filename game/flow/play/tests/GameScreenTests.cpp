@@ -208,11 +208,7 @@ TEST_F(GameScreenTest, TheSwitchablePictureShowsOnceTheScreenIsLoweredOutsideTra
         const MMRect box = set().getSwitchablePicture()->getVisual()->getBoundsRect();
         const auto signArea = [&] {
             harness->cycles(1);
-            std::vector<uint32_t> pixels;
-            for (int32_t y = box.top; y < box.bottom; ++y)
-                for (int32_t x = box.left; x < box.right; ++x)
-                    pixels.push_back(harness->pixel(x, y) & 0xFFFFFF);
-            return pixels;
+            return harness->pixels(box);
         };
         const std::vector<uint32_t> asLeft = signArea();
         set().showSwitchablePicture(false);

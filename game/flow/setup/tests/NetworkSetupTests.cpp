@@ -150,11 +150,7 @@ TEST_F(NetworkSetupTest, TheTitleIsDrawnWhole) {
         // The columns where the frame with the title differs from the frame without it.
         const auto frameOfBox = [&] {
             cycles(1);
-            std::vector<uint32_t> pixels;
-            for (int32_t y = box.top; y < box.bottom; ++y)
-                for (int32_t x = box.left; x < box.right; ++x)
-                    pixels.push_back(harness->pixel(x, y) & 0xFFFFFF);
-            return pixels;
+            return harness->pixels(box);
         };
         const std::vector<uint32_t> shown = frameOfBox();
         title->setState(0);

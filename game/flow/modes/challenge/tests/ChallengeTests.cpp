@@ -356,12 +356,8 @@ TEST_F(ChallengeTest, TheLostPlayerDialogLiesAboveTheGameScreenInEveryStateOfATu
     // time stands still meanwhile.
     const auto okInside = [&] {
         harness->cycles(1);
-        std::vector<uint32_t> pixels;
         const MMRect box = okButton()->getVisual()->getBoundsRect();
-        for (int32_t y = box.top + 3; y < box.bottom - 3; ++y)
-            for (int32_t x = box.left + 12; x < box.right - 12; ++x)
-                pixels.push_back(harness->pixel(x, y) & 0xFFFFFF);
-        return pixels;
+        return harness->pixels(MMRect(box.left + 12, box.top + 3, box.right - 12, box.bottom - 3));
     };
     // The states that last a cycle at least here (the pause and the consolation after an
     // answer pass within one).
