@@ -1,3 +1,4 @@
+#include "cmake/TestEnvironment.h"
 #include "game/events/EMEventType.h"
 #include "game/network/NetScrounger.h"
 #include "platform/kernel/Threads.h"
@@ -237,12 +238,13 @@ TEST(NetScrounger, AFailedBindOrSendEndsTheSearch) {
     EXPECT_TRUE(hub.sent.empty());
 }
 
-// Two real sockets on loopback: crossed ports, the loopback broadcast address.
+// Two real sockets on loopback: crossed ports of the test process's own, the loopback
+// broadcast address.
 TEST(NetScrounger, TwoCopiesOnLoopbackPairThroughRealSockets) {
     NetworkSettings first;
     first.broadcastAddress = 0x7FFFFFFF;
-    first.discoveryPort = 42510;
-    first.discoveryPeerPort = 42511;
+    first.discoveryPort = testenv::port(2);
+    first.discoveryPeerPort = testenv::port(3);
     NetworkSettings second = first;
     std::swap(second.discoveryPort, second.discoveryPeerPort);
     std::vector<int32_t> eventsA, eventsB;
