@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -84,6 +85,39 @@ const ScriptEntry* scriptNamed(const ContentBundle& bundle, const std::string& n
     return nullptr;
 }
 
+// The names of the fonts the font lists hold, or nothing when the bundle has no font list.
+// The game finds a font by name only among those of its font list.
+std::optional<std::set<std::string>> listedFonts(const ContentBundle& bundle) {
+    std::optional<std::set<std::string>> names;
+    for (const auto& list : bundle.scripts) {
+        if (list.kind != FontListFields::KIND)
+            continue;
+        names.emplace();
+        for (const auto& row : list.rows) {
+            const ScriptEntry* font =
+                row.values.size() > 1 ? scriptNamed(bundle, row.values[1].text) : nullptr;
+            if (font == nullptr)
+                continue;
+            for (const auto& field : font->rows)
+                if (field.values.size() > 1 && field.values[0].numbers[0] == FontFields::NAME)
+                    names->insert(field.values[1].text);
+        }
+    }
+    return names;
+}
+
+void checkFontName(const ContentBundle& bundle, const ScriptEntry& script, uint16_t field,
+                   const FieldValue& value) {
+    const std::string named =
+        "field " + std::to_string(field) + " of a " + script.kind + " record names a font; ";
+    if (!hasName(bundle.fonts, value.text))
+        throw ContentError(value.place, named + "no font is named \"" + value.text + "\"");
+    const auto listed = listedFonts(bundle);
+    if (listed && listed->count(value.text) == 0)
+        throw ContentError(value.place,
+                           named + "the font list does not hold \"" + value.text + "\"");
+}
+
 void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const KindRules& kind) {
     std::map<uint16_t, int> counts;
     for (const auto& row : script.rows) {
@@ -114,9 +148,7 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
                                                             typeName(row.values[i].type));
         }
         if (rule->targetKind != nullptr && std::string(rule->targetKind) == FONT_NAME) {
-            if (!hasName(bundle.fonts, value.text))
-                throw ContentError(value.place, "field " + std::to_string(field) + " of a " + script.kind +
-                                                    " record names a font; no font is named \"" + value.text + "\"");
+            checkFontName(bundle, script, field, value);
         } else if (rule->targetKind) {
             const ScriptEntry* target = scriptNamed(bundle, value.text);
             if (target && target->kind != rule->targetKind)

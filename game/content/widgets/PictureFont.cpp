@@ -67,8 +67,15 @@ UUPoint PictureFont::measureText(const char* text, int16_t length) const {
 
 bool PictureFont::drawText(MMSurface* surface, UUPoint origin, const char* text, int16_t length,
                            bool highlight) const {
+    return drawText(surface, origin, text, length, highlight, surface->getClipRect());
+}
+
+bool PictureFont::drawText(MMSurface* surface, UUPoint origin, const char* text, int16_t length,
+                           bool highlight, const MMRect& limit) const {
     MMRect clip = surface->getBounds();
     clip.intersect(surface->getClipRect());
+    MMRect line = surface->getBounds();
+    line.intersect(limit);
     if (text == nullptr)
         return highlight;
     const MMPictureReference highlightPicture(highlightPicture_);
@@ -83,13 +90,17 @@ bool PictureFont::drawText(MMSurface* surface, UUPoint origin, const char* text,
         const UUPoint size = PictureSize(glyph);
         const Placement at = place(ch, pen, size.x);
         const MMRect box(at.left, origin.y, at.left + size.x, origin.y + size.y);
-        if (box.overlaps(clip)) {
-            if (box.right > clip.right)
+        if (box.overlaps(line)) {
+            if (box.right > line.right)
                 return highlight;
-            drawPicture(surface, glyph, box, 0);
-            if (highlight && !highlightPicture.isEmpty()) {
-                ClippingAgent limit(surface, box);
-                drawPicture(surface, highlightPicture, box, 0);
+            if (box.overlaps(clip)) {
+                drawPicture(surface, glyph, box, 0);
+                if (highlight && !highlightPicture.isEmpty()) {
+                    MMRect mark = box;
+                    mark.intersect(clip);
+                    ClippingAgent glyphOnly(surface, mark);
+                    drawPicture(surface, highlightPicture, box, 0);
+                }
             }
         }
         pen = at.nextPen;

@@ -30,6 +30,11 @@ class PictureFont {
     // A length of 0 or less draws the whole text. Returns the highlight state after it.
     bool drawText(MMSurface* surface, UUPoint origin, const char* text, int16_t length,
                   bool highlight) const;
+    // The same within the limit: the first glyph that the limit's right edge would cut ends
+    // the line, and of the glyphs only what lies inside the clip rectangle too is drawn, so
+    // that redrawing part of a text draws nothing outside that part.
+    bool drawText(MMSurface* surface, UUPoint origin, const char* text, int16_t length,
+                  bool highlight, const MMRect& limit) const;
 
     const char* getName() const { return name_; }
     uint16_t getLastCharacter() const { return lastCharacter_; }

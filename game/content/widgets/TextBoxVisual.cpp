@@ -158,13 +158,17 @@ void TextBoxVisual::draw(MMSurface* surface) {
     if (font == nullptr || !text_)
         return;
     const MMRect& box = getRectangle();
-    ClippingAgent limit(surface, box);
+    // The lines end at the box; the pixels are limited to the part being redrawn as well,
+    // since the blended glyphs drawn again over themselves outside it would darken.
+    MMRect part = box;
+    part.intersect(surface->getClipRect());
+    ClippingAgent limit(surface, part);
     bool highlight = false;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         if (line.length != 0)
             highlight = font->drawText(
                 surface, {box.left + line.indent, box.top + static_cast<int32_t>(i) * lineHeight_},
-                text_->c_str() + line.start, line.length, highlight);
+                text_->c_str() + line.start, line.length, highlight, box);
     }
 }

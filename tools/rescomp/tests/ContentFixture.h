@@ -29,6 +29,9 @@
 
 extern char** environ;
 
+// A TrueType font of the build machine (Debian's fonts-dejavu-core).
+inline const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 class ContentTest : public ::testing::Test {
   protected:
     void SetUp() override { AFClearError(); }

@@ -288,6 +288,13 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
              "scripts:\n  - name: t\n    kind: text-box\n    rows:\n"
              "      - [0, \"Nope\"]\n      - [1, {i32: 0}]\n      - [2, {rect: [0, 0, 9, 9]}]\n",
          "7: field 0 of a text-box record names a font; no font is named \"Nope\""},
+        {"text box naming a font the font list leaves out",
+         collection + "fonts:\n  - {name: Big, file: " + kSans + ", size: 12, blink: 500}\n" +
+             "  - {name: Small, file: " + kSans + ", size: 8, blink: 500}\nscripts:\n" +
+             "  - {name: list, kind: font-list, rows: [[0, {script: Big.font}]]}\n" +
+             "  - name: t\n    kind: text-box\n    rows:\n" +
+             "      - [0, \"Small\"]\n      - [1, {i32: 0}]\n      - [2, {rect: [0, 0, 9, 9]}]\n",
+         "11: field 0 of a text-box record names a font; the font list does not hold \"Small\""},
         {"button whose parent is no button",
          collection + "scripts:\n  - {name: plain}\n  - name: b\n    kind: button\n"
                       "    rows:\n      - [0, {script: plain}]\n",

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 // FreeType's own metrics of a font at a pixel size.
 class FreeTypeFace {
   public:

@@ -54,15 +54,18 @@ class Fonts : public WidgetTest {
             for (int32_t x = 0; x < 10; ++x)
                 pictures.setPixel(glyph, x, y, colour);
     }
-    // Draws on a 60 x 20 surface clipped to clip; one letter per column of row 0:
-    // '.' nothing, 'a' ink, 'o' the overlap glyph, 'h' the highlight.
+    // Draws on a 60 x 20 surface clipped to clip (within the limit, when given); one letter
+    // per column of row 0: '.' nothing, 'a' ink, 'o' the overlap glyph, 'h' the highlight.
     std::string line(const char* font, const char* text, MMRect clip, int32_t x = 5,
-                     bool* state = nullptr) {
+                     bool* state = nullptr, const MMRect* within = nullptr) {
         MMTestSurface surface(MMCreateOffscreenSurface(32, {0, 0, 60, 20}, AFPalette()));
         bool result;
         {
             ClippingAgent limit(surface.get(), clip);
-            result = fonts->find(font)->drawText(surface.get(), {x, 0}, text, 0, false);
+            const PictureFont& drawn = *fonts->find(font);
+            result = within != nullptr
+                         ? drawn.drawText(surface.get(), {x, 0}, text, 0, false, *within)
+                         : drawn.drawText(surface.get(), {x, 0}, text, 0, false);
         }
         if (state != nullptr)
             *state = result;
@@ -127,6 +130,22 @@ TEST_F(Fonts, DrawsGlyphsWithinTheClip) {
     // A glyph wholly left of the clip is skipped; the next is drawn where it belongs.
     EXPECT_EQ(line("Plain", "AB", {15, 0, 60, 20}),
               "...............aaaaaaaaaa...................................");
+}
+
+// Redrawing part of a line: the limit ends the line, the clip only cuts what is drawn.
+TEST_F(Fonts, WithinALimitTheClipCutsGlyphsWithoutEndingTheLine) {
+    const MMRect whole(0, 0, 60, 20);
+    // 'A' 5 to 15 and 'B' 15 to 25 are drawn as far as they lie in 12 to 22; 'C' is not.
+    const MMRect part(12, 0, 22, 20);
+    EXPECT_EQ(line("Plain", "ABC", part, 5, nullptr, &whole),
+              "............aaaaaaaaaa......................................");
+    // The limit's right edge ends the line before 'C', whatever the clip.
+    const MMRect limit(0, 0, 34, 20);
+    EXPECT_EQ(line("Plain", "ABC", whole, 5, nullptr, &limit),
+              ".....aaaaaaaaaaaaaaaaaaaa...................................");
+    // The highlight picture is cut by the clip too.
+    EXPECT_EQ(line("Fancy", "A^B^C", part, 5, nullptr, &whole),
+              "............aaahhhhhhh......................................");
 }
 
 TEST_F(Fonts, OverlapGlyphIsDrawnWhereItIsMeasured) {

@@ -1,6 +1,9 @@
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/tests/WidgetTestSupport.h"
 
+#include "framework/mm/testsupport/MMTestSurfaces.h"
+#include "game/events/ClippingAgent.h"
+
 using namespace widgettest;
 
 std::ostream& operator<<(std::ostream& out, const TextBoxVisual::Line& l) {
@@ -91,6 +94,26 @@ TEST_F(TextBoxes, LayOut) {
         EXPECT_TRUE(box.getLines().empty());
         EXPECT_EQ(box.getTextExtent().bottom, c.box.top) << c.name;
     }
+}
+
+// A redraw of part of the box (the surface clipped to it) draws the glyphs only there, the
+// one that the part's edge cuts included: blended glyphs drawn again over the rest darken it.
+TEST_F(TextBoxes, RedrawOfPartOfTheBoxDrawsOnlyThatPart) {
+    open();
+    TextBoxVisual box({0, 0, 60, 20}, 1, "abc", FindPictureFont("Box"), nullptr, nullptr, 0,
+                      nullptr);
+    MMTestSurface surface(MMCreateOffscreenSurface(32, {0, 0, 60, 20}, AFPalette()));
+    {
+        ClippingAgent part(surface.get(), {12, 0, 25, 20});
+        box.draw(surface.get());
+        EXPECT_EQ(surface->getClipRect(), MMRect(12, 0, 25, 20));
+    }
+    MMBitmap bitmap;
+    surface->getImageDescription(bitmap);
+    std::string row;
+    for (int32_t x = 0; x < 60; ++x)
+        row += *bitmap.pixelAddress(x, 0) == 0xAA ? 'a' : '.';
+    EXPECT_EQ(row, "............aaaaaaaaaaaaa...................................");
 }
 
 TEST_F(TextBoxes, TextLongerThanLineOffsetsReachIsCut) {

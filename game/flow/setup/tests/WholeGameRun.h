@@ -13,6 +13,7 @@
 #include "game/content/widgets/RadioButtonGroup.h"
 #include "game/content/widgets/ScrollingListMolecule.h"
 #include "game/content/widgets/TextBoxMouse.h"
+#include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/tests/GameRunner.h"
@@ -20,7 +21,11 @@
 #include "game/flow/setup/SetupScene.h"
 #include "game/flow/setup/SignInScene.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace gamerun {
 
@@ -79,6 +84,86 @@ inline bool questionCovered(const QuestionDisplayMolecule* display) {
 // Whether the button is shown with a picture over part of it. Stage thread.
 inline bool buttonCovered(const ButtonMolecule* button) {
     return button != nullptr && button->getState() != 0 && coveredByAPicture(button->getVisual());
+}
+
+// The stage in a presented frame: 640 x 480 pixels, 0x00RRGGBB; none when no frame came.
+struct StageFrame {
+    std::vector<uint32_t> pixels;
+    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * 640 + size_t(x)]; }
+};
+inline StageFrame stageFrame(HWND window) {
+    PresentedFrame frame;
+    StageFrame stage;
+    if (!ReadPresentedFrame(window, &frame) || frame.width <= 0)
+        return stage;
+    const MMRect at = centreStageRect(frame.width, frame.height);
+    stage.pixels.reserve(640 * 480);
+    for (int32_t y = at.top; y < at.bottom; ++y)
+        for (int32_t x = at.left; x < at.right; ++x)
+            stage.pixels.push_back(frame.pixels[size_t(y) * frame.width + size_t(x)]);
+    return stage;
+}
+
+// The sum of the three channels' differences.
+inline int32_t colourDistance(uint32_t a, uint32_t b) {
+    int32_t sum = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        sum += std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF));
+    return sum;
+}
+
+// What is drawn on a plain ground in a rectangle of the frame: the pixels far from the
+// rectangle's commonest colour, how many and their mean colour.
+struct Ink {
+    int32_t pixels = 0;
+    uint32_t mean = 0;
+};
+inline Ink inkIn(const StageFrame& frame, MMRect area) {
+    area.intersect(MMRect(0, 0, 640, 480));
+    Ink ink;
+    if (frame.pixels.empty() || area.isEmpty())
+        return ink;
+    std::map<uint32_t, int32_t> counts;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x)
+            ++counts[frame.at(x, y)];
+    const uint32_t ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first;
+    int64_t sums[3] = {};
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x) {
+            const uint32_t p = frame.at(x, y);
+            if (colourDistance(p, ground) < 150)
+                continue;
+            ++ink.pixels;
+            for (int c = 0; c < 3; ++c)
+                sums[c] += (p >> (16 - 8 * c)) & 0xFF;
+        }
+    for (int c = 0; ink.pixels > 0 && c < 3; ++c)
+        ink.mean |= uint32_t(sums[c] / ink.pixels) << (16 - 8 * c);
+    return ink;
+}
+
+// The centre of the pixels near the colour (each channel within 20) whose whole square of
+// the radius around them is near it too, inside the area; {-1, -1} when there are none.
+inline UUPoint blobCentre(const StageFrame& frame, MMRect area, uint32_t rgb, int32_t radius) {
+    area.intersect(MMRect(radius, radius, 640 - radius, 480 - radius));
+    auto close = [&](int32_t x, int32_t y) { return near(frame.at(x, y), rgb); };
+    int64_t sx = 0, sy = 0, n = 0;
+    for (int32_t y = area.top; !frame.pixels.empty() && y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x) {
+            bool inside = true;
+            for (int32_t dy = -radius; inside && dy <= radius; ++dy)
+                for (int32_t dx = -radius; inside && dx <= radius; ++dx)
+                    inside = close(x + dx, y + dy);
+            if (inside) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    return n > 0 ? UUPoint{int32_t(sx / n), int32_t(sy / n)} : UUPoint{-1, -1};
 }
 
 class WholeGameRun : public GameRunTest {
@@ -192,15 +277,75 @@ class WholeGameRun : public GameRunTest {
         return waitForScene(gameScene);
     }
 
-    // Types the number of the right (or a wrong) answer of the question the display shows;
-    // false when it shows none that takes a click.
-    bool typeAnswer(HWND window, const std::function<QuestionDisplayMolecule*()>& display,
-                    bool right) {
+    // Types the number of the right (or a wrong) answer of the question the display shows
+    // and returns the answer's index; -1 when it shows none that takes a click.
+    int16_t typeAnswer(HWND window, const std::function<QuestionDisplayMolecule*()>& display,
+                       bool right) {
         const int16_t chosen = read<int16_t>([&] { return shownAnswer(display(), right); }, -1);
-        if (chosen < 0)
-            return fail(std::string("a ") + (right ? "right" : "wrong") + " answer on show");
+        if (chosen < 0) {
+            fail(std::string("a ") + (right ? "right" : "wrong") + " answer on show");
+            return -1;
+        }
         const char number[] = {char('1' + chosen), 0};
         InjectText(window, number); // typed, as the display takes an answer's number
+        return chosen;
+    }
+
+    // Whether the ground below the podiums, where a scenery caption would stand, shows
+    // nothing but the ground.
+    static bool groundPlain(HWND window) {
+        const StageFrame frame = stageFrame(window);
+        return !frame.pixels.empty() && inkIn(frame, MMRect(0, 460, 640, 480)).pixels == 0;
+    }
+
+    // During the explanation state: the explanation's text drawn inside the question area,
+    // under no picture, in the frame (kept as "explanation").
+    bool explanationDrawn(HWND window,
+                          const std::function<QuestionDisplayMolecule*()>& display) {
+        settle();
+        MMRect box, area;
+        bool shown = false, covered = true;
+        onStage([&] {
+            const QuestionDisplayMolecule* shownDisplay = display();
+            if (shownDisplay == nullptr)
+                return;
+            const TextBoxVisual* explanation = shownDisplay->getExplanationBox();
+            shown = shownDisplay->getState() == 1 && explanation->isShown();
+            box = explanation->getBoundsRect();
+            area = shownDisplay->getQuestionBox()->getHomeRect();
+            covered = coveredByAPicture(explanation);
+        });
+        keep(window, "explanation");
+        MMRect inside = box;
+        inside.intersect(area);
+        return shown && !covered && !box.isEmpty() && inside == box &&
+               inkIn(stageFrame(window), box).pixels >= 40;
+    }
+
+    // After the answer was chosen (its number typed): its text in the frame is of a colour
+    // clearly apart from each other answer's (kept as "chosen").
+    bool chosenAnswerStandsOut(HWND window,
+                               const std::function<QuestionDisplayMolecule*()>& display,
+                               int16_t chosen) {
+        settle();
+        std::vector<MMRect> boxes;
+        onStage([&] {
+            const QuestionDisplayMolecule* shownDisplay = display();
+            for (int16_t i = 0; shownDisplay != nullptr && i < shownDisplay->getCount(); ++i)
+                boxes.push_back(shownDisplay->getAnswerBox(i)->getBoundsRect());
+        });
+        keep(window, "chosen");
+        const StageFrame frame = stageFrame(window);
+        if (chosen < 0 || size_t(chosen) >= boxes.size() || boxes.size() < 2)
+            return false;
+        const Ink taken = inkIn(frame, boxes[size_t(chosen)]);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Ink other = inkIn(frame, boxes[i]);
+            if (i != size_t(chosen) &&
+                (taken.pixels == 0 || other.pixels == 0 ||
+                 colourDistance(taken.mean, other.mean) < 150))
+                return false;
+        }
         return true;
     }
 

@@ -3,6 +3,8 @@
 // a round answered at the keyboard (the answer read from the question shown), the map, the
 // next round, and the game left through its confirm-quit dialog and the credits; the
 // users file keeps the journey. Its frames land in frames/traditional/ of the build folder.
+#include "game/content/characters/PauseNotifyAnimation.h"
+#include "game/content/environment/Environment.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/TextBoxVisual.h"
@@ -15,6 +17,9 @@ using namespace gamerun;
 namespace {
 
 using Id = TraditionalSet::StateId;
+
+// The demo maps' marker and the red dot of the destination the way leads to.
+constexpr uint32_t MARKER = 0x2A60D0, DESTINATION = 0xD04040;
 
 // The demo's third pack (Grade 4; a new user starts on Grade 3).
 constexpr int16_t THIRD_PACK = 2;
@@ -37,21 +42,23 @@ class WholeGameTest : public WholeGameRun {
     }
 
     // Waits for the question's answers to take clicks, then types the number of the right
-    // answer or of a wrong one.
-    bool answer(HWND window, bool right) {
+    // answer or of a wrong one; the answer typed, or -1.
+    int16_t answer(HWND window, bool right) {
         if (!waitFor(
                 [] {
                     return currentStateId() == Id::ANSWER_FIRST ||
                            currentStateId() == Id::ANSWER_AGAIN;
                 },
                 "a question to answer"))
-            return false;
+            return -1;
         const int32_t at = stateId();
-        return typeAnswer(window, &display, right) &&
-               waitFor([at] { return currentStateId() != at; }, "the answer taken");
+        const int16_t chosen = typeAnswer(window, &display, right);
+        return chosen >= 0 && waitFor([at] { return currentStateId() != at; }, "the answer taken")
+                   ? chosen
+                   : -1;
     }
-    // Whether the presented frame shows the question's dark text over the scenery: drawn
-    // above the environment's views and the projection screen.
+    // Whether the presented frame shows the question's text over the scenery: drawn above
+    // the environment's views and the projection screen.
     bool showsQuestion(HWND window) {
         const MMRect area = read<MMRect>(
             [] {
@@ -59,22 +66,59 @@ class WholeGameTest : public WholeGameRun {
                                             : MMRect();
             },
             MMRect());
-        PresentedFrame frame;
-        if (!ReadPresentedFrame(window, &frame) || frame.width <= 0)
-            return false;
-        const MMRect stage = centreStageRect(frame.width, frame.height);
-        for (int32_t y = area.top; y < area.bottom; ++y)
-            for (int32_t x = area.left; x < area.right; ++x) {
-                const uint32_t p =
-                    frame.pixels[size_t(stage.top + y) * frame.width + size_t(stage.left + x)];
-                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 0x140)
-                    return true;
-            }
-        return false;
+        return inkIn(stageFrame(window), area).pixels > 0;
     }
+
+    // The map's marker and its destination, the red dot at the way's end, in the frame
+    // ({-1, -1} for one not found), and whether the caption strip at its top has text.
+    struct MapMarks {
+        UUPoint marker{-1, -1}, destination{-1, -1};
+        bool captioned = false;
+    };
+    MapMarks mapMarks(HWND window) {
+        const MMRect map = read<MMRect>(
+            [] {
+                Environment* environment = Environment::getCurrent();
+                PauseNotifyAnimation* animation =
+                    environment != nullptr ? environment->getMapProgressAnimation() : nullptr;
+                MMVisual* picture =
+                    animation != nullptr ? animation->getChannelVisual(0) : nullptr;
+                return picture != nullptr && picture->isShown() ? picture->getBoundsRect()
+                                                                : MMRect();
+            },
+            MMRect());
+        const StageFrame frame = stageFrame(window);
+        MapMarks marks;
+        marks.marker = blobCentre(frame, map, MARKER, 4);
+        marks.destination = blobCentre(frame, map, DESTINATION, 6);
+        marks.captioned =
+            inkIn(frame, MMRect(map.left + 8, map.top + 6, map.right - 8, map.top + 32)).pixels > 0;
+        return marks;
+    }
+    static int32_t distance2(UUPoint a, UUPoint b) {
+        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+    }
+    // From the map's first frame with its marker to its rest: the marker goes toward the
+    // destination its caption names (kept as "map").
+    bool markerGoesToTheDestination(HWND window) {
+        MapMarks start;
+        for (int i = 0; i < 50 && start.marker.x < 0; ++i) {
+            start = mapMarks(window);
+            if (start.marker.x < 0)
+                step();
+        }
+        for (int i = 0; i < 100; ++i)
+            step();
+        keep(window, "map");
+        const MapMarks rest = mapMarks(window);
+        return start.marker.x >= 0 && rest.marker.x >= 0 && rest.destination.x >= 0 &&
+               rest.captioned && rest.destination == start.destination &&
+               distance2(rest.marker, rest.destination) < distance2(start.marker, start.destination);
+    }
+
     // Answers right, then clicks the explanation away.
     bool answerRightAndGoOn(HWND window) {
-        if (!answer(window, true) || !waitForState(Id::EXPLANATION, "the explanation"))
+        if (answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation"))
             return false;
         click(window, 320, 240);
         return waitFor([] { return currentStateId() != Id::EXPLANATION; }, "the explanation left");
@@ -83,7 +127,8 @@ class WholeGameTest : public WholeGameRun {
 
 TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFileKeepsIt) {
     uint32_t chosenPack = 0;
-    bool packChanged = false, questionShown = false, questionCovered = true;
+    bool packChanged = false, questionShown = false, questionCovered = true, groundPlain = false;
+    bool chosenStandsOut = false, explanationShown = false, markerMoves = false;
     int32_t hidden = -1;
     int32_t modeChosen = -1, stepAtTheMap = -1, scoreAtTheMap = -1;
     const int result = runGame([&](HWND window) {
@@ -117,18 +162,21 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
             hidden = hiddenUnderABackdrop();
         });
         keep(window, "question");
-        if (!answer(window, false))
+        groundPlain = WholeGameRun::groundPlain(window);
+        const int16_t wrong = answer(window, false);
+        if (wrong < 0)
             return;
-        if (!answer(window, true) || !waitForState(Id::EXPLANATION, "the explanation"))
+        chosenStandsOut = chosenAnswerStandsOut(window, &display, wrong);
+        if (answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation"))
             return;
+        explanationShown = explanationDrawn(window, &display);
         click(window, 320, 240);
-        for (int i = 0; i < 2; ++i)
-            if (!answerRightAndGoOn(window))
-                return;
-        if (!waitForState(Id::MAP_PROGRESS, "the map"))
+        // The round's last explanation ends with its reading; the map follows.
+        if (!answerRightAndGoOn(window) || answer(window, true) < 0 ||
+            !waitForState(Id::EXPLANATION, "the explanation") ||
+            !waitForState(Id::MAP_PROGRESS, "the map"))
             return;
-        settle();
-        keep(window, "map");
+        markerMoves = markerGoesToTheDestination(window);
         onStage([&] {
             stepAtTheMap = firstUser()->mapPosition[GAME_MODE_TRADITIONAL].step;
             scoreAtTheMap = set()->getPodium(0)->getScore();
@@ -150,6 +198,10 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     EXPECT_TRUE(questionShown);
     EXPECT_FALSE(questionCovered); // nor its button, by no picture of the screen
     EXPECT_EQ(hidden, 0);          // nothing of the screen under the scenery's backdrop
+    EXPECT_TRUE(groundPlain);      // the journey's caption is the map's, not the scenery's
+    EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the click
+    EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
+    EXPECT_TRUE(markerMoves);      // toward the destination the map's caption names
     EXPECT_EQ(stepAtTheMap, 1);
     EXPECT_EQ(scoreAtTheMap, 20); // nothing for the second try, 10 for each first one
     readSavedUsers([&](UserList& users) {
