@@ -288,9 +288,12 @@ void Character::stopPerformance() {
     if (CharacterPerformer* performer = performerInUse())
         performer->stop();
     inUse_ = NO_PERFORMER;
+    // A performance that speaks silences the reading aloud or help on the shared speech
+    // channel; a silent one (an idle fidget) leaves it, or no reading outlasted the idle timer.
     CharacterPerformance* record = current_ >= 1 ? getPerformance(current_) : nullptr;
     if (record != nullptr && record->isEnabled() && !record->isLooping() &&
-        CastWide::speechChannel != nullptr && CastWide::speechChannel->isPlaying())
+        !record->getSounds().empty() && CastWide::speechChannel != nullptr &&
+        CastWide::speechChannel->isPlaying())
         CastWide::speechChannel->stop();
     unloadLoadedAnimation();
     link_ = nullptr;

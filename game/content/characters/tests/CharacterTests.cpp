@@ -1,5 +1,6 @@
 #include "framework/mm/sound/MMArcadeSoundChannel.h"
 #include "game/content/characters/AnimationWithSoundPerformer.h"
+#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterPerformance.h"
 #include "game/content/characters/EventSound.h"
@@ -136,6 +137,25 @@ TEST_F(Characters, StoppedPerformancesPostNothing) {
         runUntil([&] { return character->getPerformerInUse() == Character::NO_PERFORMER; }));
     run(30);
     EXPECT_TRUE(recorder.events.empty());
+}
+
+// The shared speech channel (a text read aloud, button help) is stopped by a performance
+// that speaks, not by a silent one such as an idle fidget.
+TEST_F(Characters, OnlyAPerformanceThatSpeaksStopsTheSpeechChannel) {
+    character->loadBaseAnimation(&scene);
+    MMGenericSoundChannel speech(*stage.getSoundManager());
+    CastWide::speechChannel = &speech;
+    speech.play(MMSoundReference(kLongSound), false);
+    run(2);
+    ASSERT_TRUE(speech.isPlaying());
+    character->perform(ONE_SEGMENT, nullptr);
+    run(2);
+    EXPECT_TRUE(speech.isPlaying());
+    character->stopPerformance();
+    EXPECT_TRUE(speech.isPlaying());
+    character->perform(SOUND_ONLY, nullptr);
+    EXPECT_FALSE(speech.isPlaying());
+    CastWide::speechChannel = nullptr;
 }
 
 TEST_F(Characters, AnimationWithoutSegmentsPlaysLabelOneOnceAndEndsFromTheTimer) {

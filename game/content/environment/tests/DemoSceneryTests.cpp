@@ -12,6 +12,9 @@
 #include "game/content/widgets/tests/WidgetTestSupport.h"
 #include "game/flow/program/ScreenLayout.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace {
 
 // The demo edition is edition 3, row 2 of the edition tables.
@@ -78,6 +81,66 @@ TEST_F(DemoScenery, AnimationsRestAtEveryLabelPlayed) {
         environment.playDestinationAnimation(&scene, nullptr);
         EXPECT_TRUE(restsWithinTenSeconds(*environment.getDestinationAnimation(), 1));
         environment.destroyDestinationAnimation();
+    }
+}
+
+// Each map's way, position by position from the start to the arrival: its marker (blue)
+// comes nearer to the destination (the red dot, the place the map's caption names) and
+// ends on it, and every position shows its caption at the map's top.
+TEST_F(DemoScenery, EveryMapsMarkerGoesToTheDestinationItsCaptionNames) {
+    ASSERT_TRUE(scripts && pictures);
+    EnvironmentList list(static_cast<uint32_t>(EnvironmentList::editionListRecord(DEMO_EDITION)));
+    // The centre of the pixels of the colour whose whole square of the radius is of it too.
+    auto centre = [this](const MMRect& area, uint32_t rgb, int32_t radius) {
+        auto of = [&](int32_t x, int32_t y) {
+            const uint32_t p = harness.pixel(x, y) & 0xFFFFFF;
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(int32_t((p >> shift) & 0xFF) - int32_t((rgb >> shift) & 0xFF)) > 12)
+                    return false;
+            return true;
+        };
+        int64_t sx = 0, sy = 0, n = 0;
+        for (int32_t y = area.top + radius; y < area.bottom - radius; ++y)
+            for (int32_t x = area.left + radius; x < area.right - radius; ++x) {
+                bool inside = true;
+                for (int32_t d = -radius; inside && d <= radius; ++d)
+                    for (int32_t e = -radius; inside && e <= radius; ++e)
+                        inside = of(x + d, y + e);
+                if (inside) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        return n > 0 ? UUPoint{int32_t(sx / n), int32_t(sy / n)} : UUPoint{-1, -1};
+    };
+    for (int16_t e = 0; e < list.getCount(); ++e) {
+        Environment& environment = *list.getEnvironment(e);
+        SCOPED_TRACE(testing::Message() << "environment " << e);
+        environment.createMapProgressAnimation(&scene);
+        PauseNotifyAnimation& map = *environment.getMapProgressAnimation();
+        int32_t last = INT32_MAX;
+        UUPoint destination{-1, -1}; // found before the marker stands on it
+        for (int32_t position = 0; position < Environment::POSITIONS; ++position) {
+            SCOPED_TRACE(testing::Message() << "position " << position);
+            ASSERT_TRUE(restsWithinTenSeconds(map, environment.getMapLabel(position)));
+            harness.cycles(2);
+            const MMRect area = map.getChannelVisual(0)->getBoundsRect();
+            const UUPoint marker = centre(area, 0x2A60D0, 4);
+            if (position == 0)
+                destination = centre(area, 0xD04040, 6);
+            ASSERT_GE(marker.x, 0);
+            ASSERT_GE(destination.x, 0);
+            const int32_t dx = marker.x - destination.x, dy = marker.y - destination.y;
+            EXPECT_LT(dx * dx + dy * dy, last);
+            last = dx * dx + dy * dy;
+            const MMRect caption = map.getChannelVisual(2)->getBoundsRect();
+            EXPECT_TRUE(map.getChannelVisual(2)->isShown());
+            EXPECT_LE(caption.bottom, area.top + 36); // in the strip above the way
+            EXPECT_GE(caption.top, area.top);
+        }
+        EXPECT_LT(last, 16); // the arrival stands on the destination
+        environment.destroyMapProgressAnimation();
     }
 }
 

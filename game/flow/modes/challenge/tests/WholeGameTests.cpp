@@ -31,6 +31,9 @@ class ChallengeWholeGameTest : public WholeGameRun {
         auto* scene = dynamic_cast<ChallengeScene*>(currentScene());
         return scene != nullptr ? static_cast<ChallengeSet*>(scene->getSet()) : nullptr;
     }
+    static QuestionDisplayMolecule* display() {
+        return set() != nullptr ? set()->getQuestionDisplay() : nullptr;
+    }
 
     // What the driver looks at between two steps.
     struct Seen {
@@ -71,7 +74,13 @@ class ChallengeWholeGameTest : public WholeGameRun {
             if (seen.state == Id::SECOND_RESOLUTION && !endKept) {
                 settle();
                 keep(window, "end");
+                endGroundPlain = groundPlain(window);
                 endKept = true;
+            }
+            if (seen.state == Id::EXPLANATION && !explanationChecked) {
+                explanationShown = explanationDrawn(window, &display);
+                explanationChecked = true;
+                continue;
             }
             const bool first = seen.state == Id::ANSWER_FIRST;
             if (seen.humanTurn && (first || seen.state == Id::ANSWER_AGAIN) &&
@@ -84,18 +93,24 @@ class ChallengeWholeGameTest : public WholeGameRun {
                         hidden = hiddenUnderABackdrop();
                     });
                     keep(window, "question");
+                    questionGroundPlain = groundPlain(window);
                     questionKept = true;
                 }
                 const bool right = !first || seen.wrong < 0 || (typedRight + typedWrong) % 2 == 0;
-                const char number[] = {char('1' + (right ? seen.right : seen.wrong)), 0};
+                const int16_t chosen = right ? seen.right : seen.wrong;
+                const char number[] = {char('1' + chosen), 0};
                 InjectText(window, number);
                 answered = seen.question;
                 answeredIn = seen.state;
                 if (!waitFor([at = seen.state] { return currentStateId() != at; },
                              "the answer taken"))
                     return false;
-                if (first && stateId() == Id::PAUSE)
+                if (first && stateId() == Id::PAUSE) {
                     ++(right ? typedRight : typedWrong);
+                    if (!chosenChecked)
+                        chosenStandsOut = chosenAnswerStandsOut(window, &display, chosen);
+                    chosenChecked = true;
+                }
                 continue;
             }
             step(50);
@@ -107,6 +122,9 @@ class ChallengeWholeGameTest : public WholeGameRun {
     FirstTryTally tally;
     int32_t typedRight = 0, typedWrong = 0;
     bool questionKept = false, endKept = false;
+    bool chosenChecked = false, chosenStandsOut = false;
+    bool explanationChecked = false, explanationShown = false;
+    bool questionGroundPlain = false, endGroundPlain = false;
     bool questionCovered = true, timeCovered = true;
     int32_t hidden = -1;
 };
@@ -144,6 +162,11 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     EXPECT_FALSE(questionCovered);
     EXPECT_FALSE(timeCovered);
     EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the key
+    EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
+    // No caption of the Traditional journey on the scenery.
+    EXPECT_TRUE(questionGroundPlain);
+    EXPECT_TRUE(endGroundPlain);
     EXPECT_TRUE(playAgainShown); // at the game's end, clear of the podiums
     EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
     ASSERT_EQ(scores.size(), 3u);

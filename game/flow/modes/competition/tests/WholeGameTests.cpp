@@ -6,6 +6,7 @@
 // confirm-quit dialog and the credits; the podiums hold what the first tries earned and the
 // users file keeps the game and the prize. Its frames land in frames/competition/ of the
 // build folder.
+#include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/UserPackInfo.h"
 #include "game/flow/modes/competition/CompetitionEndStates.h"
@@ -42,6 +43,9 @@ class CompetitionWholeGameTest : public WholeGameRun {
         auto* scene = dynamic_cast<CompetitionScene*>(currentScene());
         return scene != nullptr ? static_cast<CompetitionSet*>(scene->getSet()) : nullptr;
     }
+    static QuestionDisplayMolecule* display() {
+        return set() != nullptr ? set()->getQuestionDisplay() : nullptr;
+    }
 
     // The button of the vending layout that drops the prize, and its bounds; stage thread.
     static ButtonMolecule* vendingButtonMolecule() {
@@ -59,6 +63,36 @@ class CompetitionWholeGameTest : public WholeGameRun {
     }
     static MMRect vendingButton() {
         return vendingVisual() != nullptr ? vendingVisual()->getBoundsRect() : MMRect();
+    }
+
+    using VendingPicture = MMMolecule* (CompetitionVendingStateSet::*)() const;
+
+    // Whether the vending state set shows the picture (the van, the machine or the prize)
+    // wholly on the stage and under no other picture; stage thread.
+    static bool inFullView(VendingPicture picture) {
+        auto* vanState =
+            static_cast<CompetitionVendingBaseState*>(currentContext()->getState(Id::VAN_DRIVE_UP));
+        auto* molecule = dynamic_cast<MMVisualMolecule*>((vanState->getVendingSet()->*picture)());
+        const MMVisual* visual = molecule != nullptr ? molecule->getVisual() : nullptr;
+        if (visual == nullptr || !visual->isShown())
+            return false;
+        const MMRect bounds = visual->getBoundsRect();
+        return bounds.left >= 0 && bounds.top >= 0 && bounds.right <= 640 && bounds.bottom <= 480 &&
+               !coveredByAPicture(visual);
+    }
+    // Once the picture has come: whether it is in full view (the frame kept as the name).
+    bool seenInFullView(HWND window, VendingPicture shown, const char* frame) {
+        if (!waitFor(
+                [shown] {
+                    auto* vanState = static_cast<CompetitionVendingBaseState*>(
+                        currentContext()->getState(Id::VAN_DRIVE_UP));
+                    return (vanState->getVendingSet()->*shown)() != nullptr;
+                },
+                frame))
+            return false;
+        settle();
+        keep(window, frame);
+        return read<bool>([shown] { return inFullView(shown); }, false);
     }
 
     // What the driver looks at between two steps: the key to type for the keyboard player,
@@ -95,10 +129,34 @@ class CompetitionWholeGameTest : public WholeGameRun {
             const Seen seen = look();
             if (seen.state == Id::GAME_OVER)
                 return true;
+            if (seen.state == Id::EXPLANATION && !explanationChecked) {
+                explanationShown = explanationDrawn(window, &display);
+                explanationChecked = true;
+                continue;
+            }
+            if (seen.state == Id::VAN_DRIVE_UP && !vanChecked) {
+                vanInView =
+                    seenInFullView(window, &CompetitionVendingStateSet::getVanPicture, "van");
+                vanChecked = true;
+                continue;
+            }
+            if (seen.state == Id::VENDING_2 && !prizeChecked) {
+                prizeInView =
+                    seenInFullView(window, &CompetitionVendingStateSet::getPrizePicture, "prize");
+                prizeChecked = true;
+                continue;
+            }
             if (seen.state == Id::VENDING_1) {
                 // The winner at this keyboard presses the machine's button.
                 settle();
                 if (!endKept) {
+                    machineInView = read<bool>(
+                        [] {
+                            return inFullView(
+                                &CompetitionVendingStateSet::getVendingMachinePicture);
+                        },
+                        false);
+                    endGroundPlain = groundPlain(window);
                     const MMRect button = read<MMRect>(&vendingButton, MMRect());
                     vendingButtonClear = button.left >= 0 && button.right <= 640 &&
                                          button.top >= 0 && button.bottom <= 480 &&
@@ -117,18 +175,19 @@ class CompetitionWholeGameTest : public WholeGameRun {
                 continue;
             }
             if (seen.key >= 0) {
-                if (seen.state == Id::ANSWER_FIRST && !questionKept) {
+                const bool answering = seen.state == Id::ANSWER_FIRST;
+                if (answering && !questionKept) {
                     onStage([this] {
                         questionCovered = gamerun::questionCovered(set()->getQuestionDisplay()) ||
                                           buttonCovered(set()->getNewQuestionButton());
                         hidden = hiddenUnderABackdrop();
                     });
                     keep(window, "question");
+                    questionGroundPlain = groundPlain(window);
                     questionKept = true;
                 }
                 const char number[] = {char('1' + seen.key), 0};
                 InjectText(window, number);
-                const bool answering = seen.state == Id::ANSWER_FIRST;
                 // A pick goes on to the pause before the picked question.
                 if (!waitFor(
                         [answering] {
@@ -138,10 +197,14 @@ class CompetitionWholeGameTest : public WholeGameRun {
                         },
                         "the key taken"))
                     return false;
-                if (answering)
+                if (answering) {
                     ++typedRight;
-                else
+                    if (!chosenChecked)
+                        chosenStandsOut = chosenAnswerStandsOut(window, &display, seen.key);
+                    chosenChecked = true;
+                } else {
                     ++picked;
+                }
                 continue;
             }
             step(50);
@@ -154,6 +217,11 @@ class CompetitionWholeGameTest : public WholeGameRun {
     int32_t typedRight = 0, picked = 0;
     bool questionKept = false, endKept = false, questionCovered = true;
     bool vendingButtonClear = false;
+    bool chosenChecked = false, chosenStandsOut = false;
+    bool explanationChecked = false, explanationShown = false;
+    bool vanChecked = false, prizeChecked = false;
+    bool vanInView = false, machineInView = false, prizeInView = false;
+    bool questionGroundPlain = false, endGroundPlain = false;
     int32_t hidden = -1;
 };
 
@@ -196,6 +264,15 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     EXPECT_EQ(hidden, 0);
     EXPECT_TRUE(playAgainShown);     // at the game's end, clear of the podiums
     EXPECT_TRUE(vendingButtonClear); // wholly on the stage, under no picture
+    // So are the van, the machine and the prize, each in its state.
+    EXPECT_TRUE(vanInView);
+    EXPECT_TRUE(machineInView);
+    EXPECT_TRUE(prizeInView);
+    EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the key
+    EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
+    // No caption of the Traditional journey on the scenery.
+    EXPECT_TRUE(questionGroundPlain);
+    EXPECT_TRUE(endGroundPlain);
     EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
     ASSERT_EQ(scores.size(), 2u);
     EXPECT_EQ(human, (std::vector<bool>{true, false}));

@@ -3,6 +3,7 @@
 // a round answered at the keyboard (the answer read from the question shown), the map, the
 // next round, and the game left through its confirm-quit dialog and the credits; the
 // users file keeps the journey. Its frames land in frames/traditional/ of the build folder.
+#include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/environment/Environment.h"
 #include "game/content/questions/User.h"
@@ -129,6 +130,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     uint32_t chosenPack = 0;
     bool packChanged = false, questionShown = false, questionCovered = true, groundPlain = false;
     bool chosenStandsOut = false, explanationShown = false, markerMoves = false;
+    int32_t readingTime = -1, explanationTime = -1;
     int32_t hidden = -1;
     int32_t modeChosen = -1, stepAtTheMap = -1, scoreAtTheMap = -1;
     const int result = runGame([&](HWND window) {
@@ -171,11 +173,23 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
             return;
         explanationShown = explanationDrawn(window, &display);
         click(window, 320, 240);
-        // The round's last explanation ends with its reading; the map follows.
+        // The round's last explanation lasts as long as its reading (which the cast's idle
+        // fidgets meanwhile leave alone); the map follows.
         if (!answerRightAndGoOn(window) || answer(window, true) < 0 ||
-            !waitForState(Id::EXPLANATION, "the explanation") ||
-            !waitForState(Id::MAP_PROGRESS, "the map"))
+            !waitForState(Id::EXPLANATION, "the explanation", 1))
             return;
+        const uint32_t explained = clock.load();
+        settle();
+        readingTime = read<int32_t>(
+            [] {
+                MMGenericSoundChannel* speech =
+                    TheApplication::get()->getStage()->getSoundChannel();
+                return speech->isPlaying() ? speech->duration() : -1;
+            },
+            -1);
+        if (!waitForState(Id::MAP_PROGRESS, "the map"))
+            return;
+        explanationTime = int32_t(clock.load() - explained);
         markerMoves = markerGoesToTheDestination(window);
         onStage([&] {
             stepAtTheMap = firstUser()->mapPosition[GAME_MODE_TRADITIONAL].step;
@@ -202,6 +216,8 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the click
     EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
     EXPECT_TRUE(markerMoves);      // toward the destination the map's caption names
+    EXPECT_GT(readingTime, 0);     // speech is on for a new player: the explanation is read
+    EXPECT_GE(explanationTime, readingTime);
     EXPECT_EQ(stepAtTheMap, 1);
     EXPECT_EQ(scoreAtTheMap, 20); // nothing for the second try, 10 for each first one
     readSavedUsers([&](UserList& users) {
