@@ -5,8 +5,10 @@
 // and the game left through its confirm-quit dialog and the credits; the podiums hold what
 // the first tries earned and the users file keeps the game. Its frames land in
 // frames/challenge/ of the build folder.
+#include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/UserPackInfo.h"
+#include "game/content/widgets/ProjectionScreen.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
@@ -60,6 +62,27 @@ class ChallengeWholeGameTest : public WholeGameRun {
             Seen());
     }
 
+    // The pixels of the projection screen's badge of whose turn it is, in the frame; none
+    // unless it is the screen's one picture and shown.
+    std::vector<uint32_t> badge(HWND window) {
+        const MMRect at = read<MMRect>(
+            [] {
+                const ProjectionScreen* screen = set()->getProjectionScreen();
+                if (screen == nullptr || screen->getPictureCount() != 1 ||
+                    !screen->getPicture(0)->getVisual()->isShown())
+                    return MMRect();
+                return screen->getPicture(0)->getVisual()->getBoundsRect();
+            },
+            MMRect());
+        const StageFrame frame = stageFrame(window);
+        std::vector<uint32_t> pixels;
+        for (int32_t y = std::max(at.top, 0); !frame.pixels.empty() && y < std::min(at.bottom, 480);
+             ++y)
+            for (int32_t x = std::max(at.left, 0); x < std::min(at.right, 640); ++x)
+                pixels.push_back(frame.at(x, y));
+        return pixels;
+    }
+
     // Plays on in steps of 50 ms until the game is over: at each question of the keyboard
     // player its right answer, or a wrong one at every second first try, typed once the
     // answers take clicks; an answer counts when the pause after it begins. The first
@@ -83,6 +106,10 @@ class ChallengeWholeGameTest : public WholeGameRun {
                 continue;
             }
             const bool first = seen.state == Id::ANSWER_FIRST;
+            if (first && !seen.humanTurn && opponentBadge.empty()) {
+                settle();
+                opponentBadge = badge(window);
+            }
             if (seen.humanTurn && (first || seen.state == Id::ANSWER_AGAIN) &&
                 (seen.question != answered || seen.state != answeredIn) && seen.right >= 0) {
                 if (!questionKept) {
@@ -94,6 +121,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
                     });
                     keep(window, "question");
                     questionGroundPlain = groundPlain(window);
+                    playerBadge = badge(window);
                     questionKept = true;
                 }
                 const bool right = !first || seen.wrong < 0 || (typedRight + typedWrong) % 2 == 0;
@@ -125,6 +153,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
     bool chosenChecked = false, chosenStandsOut = false;
     bool explanationChecked = false, explanationShown = false;
     bool questionGroundPlain = false, endGroundPlain = false;
+    std::vector<uint32_t> playerBadge, opponentBadge;
     bool questionCovered = true, timeCovered = true;
     int32_t hidden = -1;
 };
@@ -167,6 +196,10 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     // No caption of the Traditional journey on the scenery.
     EXPECT_TRUE(questionGroundPlain);
     EXPECT_TRUE(endGroundPlain);
+    // The screen's one badge tells the keyboard player's turn from an opponent's.
+    EXPECT_FALSE(playerBadge.empty());
+    EXPECT_FALSE(opponentBadge.empty());
+    EXPECT_NE(playerBadge, opponentBadge);
     EXPECT_TRUE(playAgainShown); // at the game's end, clear of the podiums
     EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
     ASSERT_EQ(scores.size(), 3u);
