@@ -4,6 +4,7 @@
 #include "framework/mm/pictures/MMPictureLoader.h"
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
+#include "framework/mm/testsupport/MMFramePatches.h"
 #include "framework/uu/UURandom.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/environment/EnvironmentList.h"
@@ -13,7 +14,6 @@
 #include "game/flow/program/ScreenLayout.h"
 
 #include <climits>
-#include <cstdlib>
 
 namespace {
 
@@ -90,29 +90,9 @@ TEST_F(DemoScenery, AnimationsRestAtEveryLabelPlayed) {
 TEST_F(DemoScenery, EveryMapsMarkerGoesToTheDestinationItsCaptionNames) {
     ASSERT_TRUE(scripts && pictures);
     EnvironmentList list(static_cast<uint32_t>(EnvironmentList::editionListRecord(DEMO_EDITION)));
-    // The centre of the pixels of the colour whose whole square of the radius is of it too.
     auto centre = [this](const MMRect& area, uint32_t rgb, int32_t radius) {
-        auto of = [&](int32_t x, int32_t y) {
-            const uint32_t p = harness.pixel(x, y) & 0xFFFFFF;
-            for (int shift = 0; shift < 24; shift += 8)
-                if (std::abs(int32_t((p >> shift) & 0xFF) - int32_t((rgb >> shift) & 0xFF)) > 12)
-                    return false;
-            return true;
-        };
-        int64_t sx = 0, sy = 0, n = 0;
-        for (int32_t y = area.top + radius; y < area.bottom - radius; ++y)
-            for (int32_t x = area.left + radius; x < area.right - radius; ++x) {
-                bool inside = true;
-                for (int32_t d = -radius; inside && d <= radius; ++d)
-                    for (int32_t e = -radius; inside && e <= radius; ++e)
-                        inside = of(x + d, y + e);
-                if (inside) {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-            }
-        return n > 0 ? UUPoint{int32_t(sx / n), int32_t(sy / n)} : UUPoint{-1, -1};
+        return MMPatchCentre([this](int32_t x, int32_t y) { return harness.pixel(x, y); }, area,
+                             rgb, radius);
     };
     for (int16_t e = 0; e < list.getCount(); ++e) {
         Environment& environment = *list.getEnvironment(e);

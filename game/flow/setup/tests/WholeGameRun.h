@@ -7,6 +7,7 @@
 // the credits. Each run keeps its frames in frames/<mode>/ of the build folder.
 #pragma once
 
+#include "framework/mm/testsupport/MMFramePatches.h"
 #include "game/content/environment/ViewLayout.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
@@ -145,25 +146,13 @@ inline Ink inkIn(const StageFrame& frame, MMRect area) {
     return ink;
 }
 
-// The centre of the pixels near the colour (each channel within 20) whose whole square of
-// the radius around them is near it too, inside the area; {-1, -1} when there are none.
+// The centre of the pixels near the colour whose whole square of the radius is near it too,
+// inside the area; {-1, -1} when there are none.
 inline UUPoint blobCentre(const StageFrame& frame, MMRect area, uint32_t rgb, int32_t radius) {
-    area.intersect(MMRect(radius, radius, 640 - radius, 480 - radius));
-    auto close = [&](int32_t x, int32_t y) { return near(frame.at(x, y), rgb); };
-    int64_t sx = 0, sy = 0, n = 0;
-    for (int32_t y = area.top; !frame.pixels.empty() && y < area.bottom; ++y)
-        for (int32_t x = area.left; x < area.right; ++x) {
-            bool inside = true;
-            for (int32_t dy = -radius; inside && dy <= radius; ++dy)
-                for (int32_t dx = -radius; inside && dx <= radius; ++dx)
-                    inside = close(x + dx, y + dy);
-            if (inside) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-        }
-    return n > 0 ? UUPoint{int32_t(sx / n), int32_t(sy / n)} : UUPoint{-1, -1};
+    if (frame.pixels.empty())
+        return {-1, -1};
+    area.intersect(MMRect(0, 0, 640, 480));
+    return MMPatchCentre([&](int32_t x, int32_t y) { return frame.at(x, y); }, area, rgb, radius);
 }
 
 class WholeGameRun : public GameRunTest {
