@@ -37,6 +37,8 @@ class MMSoundManager {
 
     void addChannel(MMLogicalSoundChannel* channel) { channels_.pushBack(channel); }
     void removeChannel(MMLogicalSoundChannel* channel);
+    // Every channel, in the order they were made.
+    const UUList<MMLogicalSoundChannel*>& getChannels() const { return channels_; }
 
     // A secondary buffer with frequency, pan and volume control plus the extra
     // flags; null without DirectSound or when it cannot be made.

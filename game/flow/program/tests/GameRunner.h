@@ -12,6 +12,8 @@
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/mm/sound/MMLogicalSoundChannel.h"
+#include "framework/mm/sound/MMSoundManager.h"
+#include "framework/mm/sound/MMStreamedPhysicalSoundChannel.h"
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/uu/UUFileSystem.h"
@@ -401,10 +403,34 @@ class GameRunTest : public ::testing::Test {
     }
     // Some ms of the stage clock and of the null sound device's output, taken by the stage
     // before the next step: however slow its cycles, the game sees at most one step a cycle.
+    // Nor does the device get ahead of a streamed sound further than its refill, which runs
+    // on a clock of its own, keeps up: the step waits (at most 5 s) until each stream being
+    // filled has half its ring queued.
     void step(uint32_t ms = 10) {
         clock += ms;
         NullSoundDevice::advance(SOUND_RATE * ms / 1000);
-        onStage([] {});
+        bool fed = false;
+        onStage([&] { fed = streamsFed(); });
+        for (int i = 0; i < 5000 && !fed && !stageLost; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            onStage([&] { fed = streamsFed(); });
+        }
+    }
+    // Whether every stream of the stage's sounds that is still being filled has at least
+    // half its ring queued. Stage thread.
+    static bool streamsFed() {
+        TheApplication* application = TheApplication::get();
+        const MMSoundManager* sounds =
+            application != nullptr ? application->getStage()->getSoundManager() : nullptr;
+        if (sounds == nullptr)
+            return true;
+        for (MMLogicalSoundChannel* channel : sounds->getChannels()) {
+            auto* stream = dynamic_cast<MMStreamedPhysicalSoundChannel*>(channel->physical());
+            if (stream != nullptr && stream->fillState() == 1 &&
+                stream->queuedBytes() < stream->ringBytes() / 2)
+                return false;
+        }
+        return true;
     }
     // A few steps of the stage, so that injected input is taken before the next.
     void settle() {
