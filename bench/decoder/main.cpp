@@ -1,17 +1,17 @@
 // Decoding speed: 60 s of 44100 Hz stereo made by our encoder, against a
 // memcpy of the decoded PCM and against libavcodec's AAC decoder on an AAC-LC
 // stream that libavcodec's own AAC encoder made from the same PCM at our
-// stream's bitrate, all in the same run. Prints both bitrates, both real-time
-// factors on one core (from CPU time, so other load on the machine counts
-// less), our speed relative to libavcodec's and the decode / memcpy ratio.
-#include "bench/RecordingReporter.h"
+// stream's bitrate, each pair timed alternately in one loop (bench/Alternation.h).
+// Prints both bitrates, both real-time factors on one core (from processor time),
+// our speed relative to libavcodec's and the decode / memcpy ratio.
+#include "bench/Alternation.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,8 +31,7 @@ constexpr int kRate = 44100;
 constexpr double kSeconds = 60.0;
 
 // Chords with vibrato, a little noise and a click every second.
-const std::vector<int16_t>& sourcePcm()
-{
+const std::vector<int16_t>& sourcePcm() {
     static const std::vector<int16_t> pcm = [] {
         const size_t frames = size_t(kRate * kSeconds);
         std::vector<int16_t> pcm(frames * 2);
@@ -54,8 +53,7 @@ const std::vector<int16_t>& sourcePcm()
     return pcm;
 }
 
-const csd::CSDEncodedSound& sound()
-{
+const csd::CSDEncodedSound& sound() {
     static const csd::CSDEncodedSound encoded = [] {
         csd::CSDEncoderSettings s;
         s.sampleRate = kRate;
@@ -65,13 +63,11 @@ const csd::CSDEncodedSound& sound()
     return encoded;
 }
 
-double bitsPerSecond(size_t bytes)
-{
+double bitsPerSecond(size_t bytes) {
     return double(bytes) * 8 / kSeconds;
 }
 
-double ourBitrate()
-{
+double ourBitrate() {
     size_t bytes = 0;
     for (const std::vector<uint8_t>& frame : sound().frames)
         bytes += frame.size();
@@ -85,8 +81,7 @@ struct AacStream {
     size_t bytes = 0;
 };
 
-void collectPackets(AVCodecContext* encoder, AVFrame* frame, AacStream& stream)
-{
+void collectPackets(AVCodecContext* encoder, AVFrame* frame, AacStream& stream) {
     avcodec_send_frame(encoder, frame);
     AVPacket* packet = av_packet_alloc();
     while (avcodec_receive_packet(encoder, packet) == 0) {
@@ -97,8 +92,7 @@ void collectPackets(AVCodecContext* encoder, AVFrame* frame, AacStream& stream)
     av_packet_free(&packet);
 }
 
-const AacStream& aacStream()
-{
+const AacStream& aacStream() {
     static const AacStream stream = [] {
         av_log_set_level(AV_LOG_ERROR);
         AacStream s;
@@ -144,16 +138,15 @@ const AacStream& aacStream()
 }
 
 // Decodes the whole AAC stream on one thread; returns the samples decoded per channel.
-size_t decodeAac()
-{
+size_t decodeAac() {
     const AacStream& s = aacStream();
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
     AVCodecContext* decoder = avcodec_alloc_context3(codec);
     decoder->thread_count = 1;
     decoder->sample_rate = kRate;
     av_channel_layout_default(&decoder->ch_layout, 2);
-    decoder->extradata = static_cast<uint8_t*>(
-        av_mallocz(s.configuration.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    decoder->extradata =
+        static_cast<uint8_t*>(av_mallocz(s.configuration.size() + AV_INPUT_BUFFER_PADDING_SIZE));
     std::memcpy(decoder->extradata, s.configuration.data(), s.configuration.size());
     decoder->extradata_size = int(s.configuration.size());
     avcodec_open2(decoder, codec, nullptr);
@@ -176,8 +169,7 @@ size_t decodeAac()
     return samples;
 }
 
-std::vector<uint8_t> decodeAll()
-{
+std::vector<uint8_t> decodeAll() {
     const csd::CSDEncodedSound& s = sound();
     CSDOpenInfo info{};
     info.channels = 2;
@@ -192,65 +184,42 @@ std::vector<uint8_t> decodeAll()
     for (size_t f = 0; f < s.frames.size(); ++f) {
         frame = s.frames[f];
         uint32_t bytes = 4096;
-        CSDDecoderDecode(decoder, 1, frame.data(), uint32_t(frame.size()), pcm.data() + f * 4096, &bytes, &options,
-                         &status);
+        CSDDecoderDecode(decoder, 1, frame.data(), uint32_t(frame.size()), pcm.data() + f * 4096,
+                         &bytes, &options, &status);
     }
     CSDDecoderClose(decoder);
     return pcm;
 }
 
-void BM_Decode(benchmark::State& state)
-{
+} // namespace
+
+int main() {
     sound();
-    for (auto _ : state) {
-        std::vector<uint8_t> pcm = decodeAll();
-        benchmark::DoNotOptimize(pcm.data());
-    }
-}
-BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
-
-void BM_AvcodecAacDecode(benchmark::State& state)
-{
     aacStream();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(decodeAac());
-}
-BENCHMARK(BM_AvcodecAacDecode)->Unit(benchmark::kMillisecond);
-
-void BM_MemcpyDecodedPcm(benchmark::State& state)
-{
     const std::vector<uint8_t> pcm = decodeAll();
     std::vector<uint8_t> copy(pcm.size());
-    for (auto _ : state) {
+    auto decode = [] { benchmark::DoNotOptimize(decodeAll().data()); };
+    auto avcodec = [] { benchmark::DoNotOptimize(decodeAac()); };
+    auto copyPcm = [&] {
         std::memcpy(copy.data(), pcm.data(), pcm.size());
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MemcpyDecodedPcm)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double decode = reporter.cpuSeconds["BM_Decode"];
-    const double copy = reporter.cpuSeconds["BM_MemcpyDecodedPcm"];
-    const double aac = reporter.cpuSeconds["BM_AvcodecAacDecode"];
+    };
+    const Alternation aac = alternate(decode, avcodec);
+    const Alternation memcpyOfPcm = alternate(decode, copyPcm);
     std::printf("bitrates: ours %.1f kbit/s, libavcodec AAC-LC %.1f kbit/s\n", ourBitrate() / 1e3,
                 bitsPerSecond(aacStream().bytes) / 1e3);
-    if (decode > 0)
-        std::printf("real-time factor, ours: %.0f x (60 s of 44100 Hz stereo in %.1f ms)\n", kSeconds / decode,
-                    decode * 1e3);
-    if (aac > 0)
-        std::printf("real-time factor, libavcodec AAC: %.0f x (%zu samples per channel in %.1f ms)\n",
-                    kSeconds / aac, decodeAac(), aac * 1e3);
-    if (decode > 0 && aac > 0)
-        std::printf("our speed relative to libavcodec's AAC decoder: %.2f (goal >= 1.0)\n", aac / decode);
-    if (decode > 0 && copy > 0)
-        std::printf("decode / memcpy of the decoded PCM: %.0f\n", decode / copy);
-    benchmark::Shutdown();
+    std::printf("processor time a decode, the fastest of %d rounds alternating with the anchor:\n",
+                aac.rounds);
+    printTime("ours, 60 s of 44100 Hz stereo", aac.ours);
+    printTime("libavcodec AAC", aac.anchor);
+    std::printf(
+        "real-time factor, ours: %.0f x; libavcodec AAC: %.0f x (%zu samples per channel)\n",
+        kSeconds / aac.ours, kSeconds / aac.anchor, decodeAac());
+    std::printf(
+        "our speed relative to libavcodec's AAC decoder: %.2f (median of %d rounds; goal >= 1.0)\n",
+        1 / aac.ratio, aac.rounds);
+    std::printf("decode / memcpy of the decoded PCM: %.0f (median of %d rounds)\n",
+                memcpyOfPcm.ratio, memcpyOfPcm.rounds);
     return 0;
 }

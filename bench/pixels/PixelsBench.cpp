@@ -1,12 +1,14 @@
-// Blits of the stage's frame size and the update region, each beside a memcpy of the same
-// bytes in the same run, and pixman's OVER composite of the blended blit's bytes. Prints
-// each operation's speed relative to its memcpy.
+// Blits of the stage's frame size and the update region, each against a memcpy of the same
+// bytes (the rows the blit writes, into the same frame), and the blended blit against
+// pixman's OVER composite of the same bytes, each pair timed alternately in one loop
+// (bench/Alternation.h). Prints each operation's speed relative to its memcpy, and the
+// blended blit's relative to pixman's.
 #include "framework/mm/pictures/MMBitmapBlitRequest.h"
 #include "framework/mm/pictures/MMProcessorFeatures.h"
 #include "framework/mm/pictures/MMUpdateRegion.h"
 #include "framework/mm/testsupport/MMEncodedBlockBuilder.h"
 
-#include "bench/RecordingReporter.h"
+#include "bench/Alternation.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -48,68 +50,77 @@ Image makeBitmap(int32_t width, int32_t height, int32_t mode, uint32_t seed) {
     return image;
 }
 
-void blit(benchmark::State& state, const MMImageDescription& source, Image& frame,
-          const MMRect& rectangle) {
-    for (auto _ : state) {
+// A blit of the source into the frame's rectangle, one a call.
+struct Blit {
+    const MMImageDescription& source;
+    Image& frame;
+    MMRect rectangle;
+    void operator()() {
         MMBitmapBlitRequest request;
         request.prepare(source, frame.bitmap, rectangle);
         request.execute();
         benchmark::DoNotOptimize(frame.pixels.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * rectangle.width() * rectangle.height() * 4);
-}
+};
 
-void copyBytes(benchmark::State& state, size_t bytes) {
-    std::vector<uint8_t> from(bytes, 7), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
+// A memcpy of the rectangle's rows from the source image into the frame, the bytes a blit
+// of the rectangle writes, one a call.
+struct CopyRows {
+    const Image& from;
+    Image& to;
+    MMRect rectangle;
+    void operator()() {
+        const size_t row = size_t(rectangle.width()) * 4;
+        for (int32_t y = rectangle.top; y < rectangle.bottom; ++y) {
+            const size_t at = (size_t(y) * kWidth + size_t(rectangle.left)) * 4;
+            std::memcpy(to.pixels.data() + at, from.pixels.data() + at, row);
+        }
+        benchmark::DoNotOptimize(to.pixels.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+// A memcpy of the bytes, one a call.
+struct CopyBytes {
+    explicit CopyBytes(size_t bytes) : from(bytes, 7), to(bytes) {}
+    std::vector<uint8_t> from, to;
+    void operator()() {
+        std::memcpy(to.data(), from.data(), to.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * bytes);
-}
+};
 
-void BM_OpaqueBlit(benchmark::State& state) {
-    Image source = makeBitmap(kWidth, kHeight, MM_OPAQUE, 1);
-    Image frame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 2);
-    blit(state, source.bitmap, frame, {0, 0, kWidth, kHeight});
-}
-
-void BM_OpaqueMemcpy(benchmark::State& state) {
-    copyBytes(state, kWidth * kHeight * 4);
-}
-
-void BM_BlendedBlit(benchmark::State& state) {
-    Image source = makeBitmap(kWidth, kHeight, MM_BLENDED, 3);
-    Image frame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 4);
-    blit(state, source.bitmap, frame, {0, 0, kWidth, kHeight});
-}
-
-// The same source and destination bytes as the blended blit, composited by pixman.
-void BM_PixmanOver(benchmark::State& state) {
-    Image source = makeBitmap(kWidth, kHeight, MM_BLENDED, 3);
-    Image frame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 4);
-    pixman_image_t* from =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                 reinterpret_cast<uint32_t*>(source.pixels.data()), kWidth * 4);
-    pixman_image_t* to =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight,
-                                 reinterpret_cast<uint32_t*>(frame.pixels.data()), kWidth * 4);
-    for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth,
+// pixman's OVER composite of the source onto the frame, one a call.
+class PixmanOver {
+  public:
+    PixmanOver(Image& source, Image& frame)
+        : from_(pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
+                                         reinterpret_cast<uint32_t*>(source.pixels.data()),
+                                         kWidth * 4)),
+          to_(pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight,
+                                       reinterpret_cast<uint32_t*>(frame.pixels.data()),
+                                       kWidth * 4)),
+          frame_(frame) {}
+    ~PixmanOver() {
+        pixman_image_unref(from_);
+        pixman_image_unref(to_);
+    }
+    PixmanOver(const PixmanOver&) = delete;
+    PixmanOver& operator=(const PixmanOver&) = delete;
+    void operator()() {
+        pixman_image_composite32(PIXMAN_OP_OVER, from_, nullptr, to_, 0, 0, 0, 0, 0, 0, kWidth,
                                  kHeight);
-        benchmark::DoNotOptimize(frame.pixels.data());
+        benchmark::DoNotOptimize(frame_.pixels.data());
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(from);
-    pixman_image_unref(to);
-    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
-}
 
-void BM_BlendedMemcpy(benchmark::State& state) {
-    copyBytes(state, kWidth * kHeight * 4);
-}
+  private:
+    pixman_image_t* from_;
+    pixman_image_t* to_;
+    Image& frame_;
+};
 
 // A 32-bit colour-keyed encoded image of 200 x 150 with transparent runs in every row.
 constexpr int32_t kEncodedWidth = 200;
@@ -131,29 +142,6 @@ std::vector<uint8_t> makeEncodedBlock() {
     return MMBuildEncodedBlock(rows);
 }
 
-void BM_EncodedBlit(benchmark::State& state) {
-    std::vector<uint8_t> block = makeEncodedBlock();
-    MMEncodedImage image =
-        MMDescribeEncoded(block, kEncodedWidth, kEncodedHeight, 4, MM_COLOUR_KEY);
-    image.blockValidated = image.isValid(); // as the loader does once when it reads a block
-    Image frame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 6);
-    blit(state, image, frame, {100, 100, 100 + kEncodedWidth, 100 + kEncodedHeight});
-}
-
-void BM_EncodedMemcpy(benchmark::State& state) {
-    copyBytes(state, kEncodedWidth * kEncodedHeight * 4);
-}
-
-void BM_ScaledBlit(benchmark::State& state) {
-    Image source = makeBitmap(kWidth / 2, kHeight / 2, MM_OPAQUE, 7);
-    Image frame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 8);
-    blit(state, source.bitmap, frame, {0, 0, kWidth, kHeight});
-}
-
-void BM_ScaledMemcpy(benchmark::State& state) {
-    copyBytes(state, kWidth * kHeight * 4);
-}
-
 constexpr int32_t kRectangles = 1000;
 
 std::vector<MMRect> randomRectangles() {
@@ -167,56 +155,78 @@ std::vector<MMRect> randomRectangles() {
     return rectangles;
 }
 
-void BM_RegionAdds(benchmark::State& state) {
+// Prints the operation's speed relative to the anchor's (anchor time / operation time).
+void printSpeed(const char* name, const Alternation& pair) {
+    std::printf("  %-44s %.3g\n", name, 1 / pair.ratio);
+}
+
+} // namespace
+
+int main() {
+    MMSetUpRowBlitters();
+    const MMRect whole{0, 0, kWidth, kHeight};
+    Image opaque = makeBitmap(kWidth, kHeight, MM_OPAQUE, 1);
+    Image opaqueFrame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 2);
+    Blit opaqueBlitter{opaque.bitmap, opaqueFrame, whole};
+    CopyRows opaqueCopy{opaque, opaqueFrame, whole};
+
+    Image blended = makeBitmap(kWidth, kHeight, MM_BLENDED, 3);
+    Image blendedFrame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 4);
+    Blit blendedBlitter{blended.bitmap, blendedFrame, whole};
+    CopyRows blendedCopy{blended, blendedFrame, whole};
+    PixmanOver pixman(blended, blendedFrame);
+
+    std::vector<uint8_t> block = makeEncodedBlock();
+    MMEncodedImage encoded =
+        MMDescribeEncoded(block, kEncodedWidth, kEncodedHeight, 4, MM_COLOUR_KEY);
+    encoded.blockValidated = encoded.isValid(); // as the loader does once when it reads a block
+    Image encodedFrame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 6);
+    const MMRect placed{100, 100, 100 + kEncodedWidth, 100 + kEncodedHeight};
+    Blit encodedBlitter{encoded, encodedFrame, placed};
+    CopyRows encodedCopy{opaque, encodedFrame, placed};
+
+    Image half = makeBitmap(kWidth / 2, kHeight / 2, MM_OPAQUE, 7);
+    Image scaledFrame = makeBitmap(kWidth, kHeight, MM_OPAQUE, 8);
+    Blit scaledBlitter{half.bitmap, scaledFrame, whole};
+    CopyRows scaledCopy{opaque, scaledFrame, whole};
+
     const std::vector<MMRect> rectangles = randomRectangles();
-    for (auto _ : state) {
+    auto regionAdder = [&] {
         MMUpdateRegion region;
         for (const MMRect& r : rectangles)
             region.addRect(r);
         benchmark::DoNotOptimize(region);
-    }
-    state.SetItemsProcessed(state.iterations() * kRectangles);
-}
-
-void BM_RegionMemcpy(benchmark::State& state) {
-    copyBytes(state, kRectangles * sizeof(MMRect));
-}
-
-BENCHMARK(BM_OpaqueBlit);
-BENCHMARK(BM_OpaqueMemcpy);
-BENCHMARK(BM_BlendedBlit);
-BENCHMARK(BM_PixmanOver);
-BENCHMARK(BM_BlendedMemcpy);
-BENCHMARK(BM_EncodedBlit);
-BENCHMARK(BM_EncodedMemcpy);
-BENCHMARK(BM_ScaledBlit);
-BENCHMARK(BM_ScaledMemcpy);
-BENCHMARK(BM_RegionAdds);
-BENCHMARK(BM_RegionMemcpy);
-
-} // namespace
-
-int main(int argc, char** argv) {
-    MMSetUpRowBlitters();
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("speed relative to memcpy of the same bytes (memcpy time / operation time)%s:\n",
-                MMXInUse ? ", vector copies in use" : "");
-    const char* pairs[][3] = {
-        {"opaque 640 x 480 blit (goal >= 0.8)", "BM_OpaqueBlit", "BM_OpaqueMemcpy"},
-        {"blended 640 x 480 blit (goal >= 0.4)", "BM_BlendedBlit", "BM_BlendedMemcpy"},
-        {"pixman OVER composite, the same bytes", "BM_PixmanOver", "BM_BlendedMemcpy"},
-        {"encoded colour-keyed 200 x 150 blit", "BM_EncodedBlit", "BM_EncodedMemcpy"},
-        {"2:1 scaled blit to 640 x 480", "BM_ScaledBlit", "BM_ScaledMemcpy"},
-        {"update region, 1000 random adds", "BM_RegionAdds", "BM_RegionMemcpy"},
     };
-    for (const auto& pair : pairs) {
-        const double operation = reporter.realSeconds[pair[1]];
-        const double baseline = reporter.realSeconds[pair[2]];
-        if (operation > 0 && baseline > 0)
-            std::printf("  %-40s %.3g\n", pair[0], baseline / operation);
-    }
-    benchmark::Shutdown();
+    CopyBytes regionCopy(kRectangles * sizeof(MMRect));
+
+    const Alternation opaqueBlit = alternate(opaqueBlitter, opaqueCopy);
+    const Alternation blendedAgainstCopy = alternate(blendedBlitter, blendedCopy);
+    const Alternation pixmanAgainstCopy = alternate(pixman, blendedCopy);
+    const Alternation blendedAgainstPixman = alternate(blendedBlitter, pixman);
+    const Alternation encodedBlit = alternate(encodedBlitter, encodedCopy);
+    const Alternation scaledBlit = alternate(scaledBlitter, scaledCopy);
+    const Alternation regionAdds = alternate(regionAdder, regionCopy);
+
+    std::printf("speed relative to memcpy of the same bytes (memcpy time / operation time), each "
+                "the median of the rounds alternating with it%s:\n",
+                MMXInUse ? ", vector copies in use" : "");
+    printSpeed("opaque 640 x 480 blit (goal >= 0.8)", opaqueBlit);
+    printSpeed("blended 640 x 480 blit (goal >= 0.4)", blendedAgainstCopy);
+    printSpeed("pixman OVER composite, the same bytes", pixmanAgainstCopy);
+    printSpeed("encoded colour-keyed 200 x 150 blit", encodedBlit);
+    printSpeed("2:1 scaled blit to 640 x 480", scaledBlit);
+    printSpeed("update region, 1000 random adds", regionAdds);
+    std::printf("speed relative to pixman's OVER composite of the same bytes, the median of %d "
+                "rounds alternating with it:\n",
+                blendedAgainstPixman.rounds);
+    printSpeed("blended 640 x 480 blit", blendedAgainstPixman);
+    std::printf("processor time a call, the fastest of the rounds:\n");
+    printTime("opaque 640 x 480 blit", opaqueBlit.ours);
+    printTime("blended 640 x 480 blit", blendedAgainstPixman.ours);
+    printTime("pixman OVER composite", blendedAgainstPixman.anchor);
+    printTime("memcpy of a 640 x 480 frame", opaqueBlit.anchor);
+    printTime("encoded colour-keyed 200 x 150 blit", encodedBlit.ours);
+    printTime("2:1 scaled blit to 640 x 480", scaledBlit.ours);
+    printTime("update region, 1000 random adds", regionAdds.ours);
     return 0;
 }

@@ -1,19 +1,19 @@
 // Mixing 16 looping channels of 22050 Hz 16-bit mono into the 44100 Hz stereo
 // device, against copying the same number of output bytes and against SDL's
 // SDL_MixAudioFormat mixing 16 buffers of the same output length (which neither
-// resamples nor pans) in the same run. Prints the ratios and how many times
-// faster than real time each mix runs.
+// resamples nor pans), each pair timed alternately in one loop
+// (bench/Alternation.h). Prints the ratios and how many times faster than real
+// time each mix runs.
 #include "platform/sound/DirectSound.h"
 #include "platform/sound/NullSoundDevice.h"
 
-#include "bench/RecordingReporter.h"
+#include "bench/Alternation.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -22,97 +22,103 @@ constexpr DWORD kDeviceRate = 44100;
 constexpr DWORD kFrames = 512; // one device period
 constexpr int kChannels = 16;
 
-void BM_Mix16Channels(benchmark::State& state) {
-    NullSoundDevice::install(kDeviceRate);
-    LPDIRECTSOUND sound = nullptr;
-    DirectSoundCreate(nullptr, &sound, nullptr);
-    WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
-    std::vector<IDirectSoundBuffer*> buffers;
-    for (int c = 0; c < kChannels; ++c) {
-        DSBUFFERDESC desc{sizeof(DSBUFFERDESC),
-                          DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, 69632, 0,
-                          &f};
-        IDirectSoundBuffer* b = nullptr;
-        sound->CreateSoundBuffer(&desc, &b, nullptr);
-        LPVOID p1, p2;
-        DWORD n1, n2;
-        b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER);
-        auto* s = static_cast<std::int16_t*>(p1);
-        for (DWORD i = 0; i < n1 / 2; ++i)
-            s[i] = static_cast<std::int16_t>((i * 37 + c * 1000) & 0x3FFF);
-        b->Unlock(p1, n1, p2, n2);
-        b->SetVolume(-300 * (c % 4));
-        b->SetPan(-2000 + 250 * c);
-        b->Play(0, 0, DSBPLAY_LOOPING);
-        buffers.push_back(b);
+// Our mix: 16 looping, panned buffers of different volumes on the null device, one device
+// period a call.
+class OurMix {
+  public:
+    OurMix() : out_(2 * kFrames) {
+        NullSoundDevice::install(kDeviceRate);
+        DirectSoundCreate(nullptr, &sound_, nullptr);
+        WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+        for (int c = 0; c < kChannels; ++c) {
+            DSBUFFERDESC desc{sizeof(DSBUFFERDESC),
+                              DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, 69632,
+                              0, &f};
+            IDirectSoundBuffer* b = nullptr;
+            sound_->CreateSoundBuffer(&desc, &b, nullptr);
+            LPVOID p1, p2;
+            DWORD n1, n2;
+            b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER);
+            auto* s = static_cast<std::int16_t*>(p1);
+            for (DWORD i = 0; i < n1 / 2; ++i)
+                s[i] = static_cast<std::int16_t>((i * 37 + c * 1000) & 0x3FFF);
+            b->Unlock(p1, n1, p2, n2);
+            b->SetVolume(-300 * (c % 4));
+            b->SetPan(-2000 + 250 * c);
+            b->Play(0, 0, DSBPLAY_LOOPING);
+            buffers_.push_back(b);
+        }
     }
-    std::vector<std::int16_t> out(2 * kFrames);
-    for (auto _ : state) {
-        NullSoundDevice::advance(kFrames, out.data());
-        benchmark::DoNotOptimize(out.data());
+    ~OurMix() {
+        for (auto* b : buffers_)
+            b->Release();
+        sound_->Release();
+        NullSoundDevice::uninstall();
     }
-    state.SetBytesProcessed(state.iterations() * kFrames * 4);
-    for (auto* b : buffers)
-        b->Release();
-    sound->Release();
-    NullSoundDevice::uninstall();
-}
+    OurMix(const OurMix&) = delete;
+    OurMix& operator=(const OurMix&) = delete;
 
-void BM_CopyOutputBytes(benchmark::State& state) {
-    std::vector<std::int16_t> in(2 * kFrames, 7), out(2 * kFrames);
-    for (auto _ : state) {
-        std::memcpy(out.data(), in.data(), out.size() * 2);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+    void operator()() {
+        NullSoundDevice::advance(kFrames, out_.data());
+        benchmark::DoNotOptimize(out_.data());
     }
-    state.SetBytesProcessed(state.iterations() * kFrames * 4);
-}
 
-void BM_SdlMix16Buffers(benchmark::State& state) {
-    std::vector<std::vector<std::int16_t>> sources(kChannels);
-    for (int c = 0; c < kChannels; ++c)
-        for (DWORD i = 0; i < 2 * kFrames; ++i)
-            sources[c].push_back(static_cast<std::int16_t>((i * 37 + c * 1000) & 0x3FFF));
-    std::vector<std::int16_t> out(2 * kFrames);
-    const Uint32 bytes = static_cast<Uint32>(out.size() * 2);
-    for (auto _ : state) {
-        std::memset(out.data(), 0, bytes);
+  private:
+    LPDIRECTSOUND sound_ = nullptr;
+    std::vector<IDirectSoundBuffer*> buffers_;
+    std::vector<std::int16_t> out_;
+};
+
+// SDL_MixAudioFormat: 16 buffers of the output's length into it.
+class SdlMix {
+  public:
+    SdlMix() : sources_(kChannels), out_(2 * kFrames) {
         for (int c = 0; c < kChannels; ++c)
-            SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()),
-                               reinterpret_cast<const Uint8*>(sources[c].data()), AUDIO_S16SYS,
+            for (DWORD i = 0; i < 2 * kFrames; ++i)
+                sources_[c].push_back(static_cast<std::int16_t>((i * 37 + c * 1000) & 0x3FFF));
+    }
+    void operator()() {
+        const auto bytes = static_cast<Uint32>(out_.size() * 2);
+        std::memset(out_.data(), 0, bytes);
+        for (int c = 0; c < kChannels; ++c)
+            SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out_.data()),
+                               reinterpret_cast<const Uint8*>(sources_[c].data()), AUDIO_S16SYS,
                                bytes, SDL_MIX_MAXVOLUME * 3 / 4);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out_.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kFrames * 4);
-}
 
-BENCHMARK(BM_Mix16Channels);
-BENCHMARK(BM_SdlMix16Buffers);
-BENCHMARK(BM_CopyOutputBytes);
+  private:
+    std::vector<std::vector<std::int16_t>> sources_;
+    std::vector<std::int16_t> out_;
+};
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double mix = reporter.realSeconds["BM_Mix16Channels"];
-    double copy = reporter.realSeconds["BM_CopyOutputBytes"];
-    double sdl = reporter.realSeconds["BM_SdlMix16Buffers"];
+int main() {
+    OurMix mix;
+    SdlMix sdl;
+    std::vector<std::int16_t> in(2 * kFrames, 7), out(2 * kFrames);
+    auto copy = [&] {
+        std::memcpy(out.data(), in.data(), out.size() * 2);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    };
+    const Alternation againstSdl = alternate(mix, sdl);
+    const Alternation againstCopy = alternate(mix, copy);
     const double period = kFrames / double(kDeviceRate);
-    if (mix > 0 && copy > 0) {
-        std::printf("mix 16 channels / copy of the output bytes: %.1f x\n", mix / copy);
-        std::printf("real-time factor of the mix: %.0f x (%u frames at %u Hz per pass; goal >= "
-                    "500 x)\n",
-                    period / mix, kFrames, kDeviceRate);
-    }
-    if (mix > 0 && sdl > 0) {
-        std::printf("real-time factor of SDL_MixAudioFormat, 16 buffers of the same output "
-                    "length, no resampling or pan: %.0f x\n",
-                    period / sdl);
-        std::printf("our mix's speed relative to SDL_MixAudioFormat's: %.2f\n", sdl / mix);
-    }
-    benchmark::Shutdown();
+    std::printf("processor time a pass of %u frames at %u Hz, the fastest of %d rounds:\n", kFrames,
+                kDeviceRate, againstSdl.rounds);
+    printTime("our mix of 16 channels", againstSdl.ours);
+    printTime("SDL_MixAudioFormat, 16 buffers", againstSdl.anchor);
+    printTime("copy of the output bytes", againstCopy.anchor);
+    std::printf("mix 16 channels / copy of the output bytes: %.0f x (median of %d rounds)\n",
+                againstCopy.ratio, againstCopy.rounds);
+    std::printf("real-time factor of the mix: %.0f x (goal >= 500 x)\n", period / againstSdl.ours);
+    std::printf("real-time factor of SDL_MixAudioFormat, 16 buffers of the same output length, "
+                "no resampling or pan: %.0f x\n",
+                period / againstSdl.anchor);
+    std::printf("our mix's speed relative to SDL_MixAudioFormat's: %.2f (median of %d rounds)\n",
+                1 / againstSdl.ratio, againstSdl.rounds);
     return 0;
 }
