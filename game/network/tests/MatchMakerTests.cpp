@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <thread>
 #include <vector>
@@ -103,7 +104,13 @@ struct Client {
     MatchMaker maker;
 };
 
-// Steps the clients (and the scripted service) until all ended, at most 20000 rounds.
+// The real time a client's step gives a service that runs on a thread of its own: a reply
+// not read within the client's 400 steps fails it, so 4 s at least, however slow the
+// service's thread (the sanitizer builds on a loaded machine).
+constexpr DWORD SERVICE_STEP_MS = 10;
+
+// Steps the clients until all ended, at most 20000 rounds: with the scripted service polled
+// between the steps, else beside a service on its own thread.
 void run(std::vector<Client*> clients, ScriptedService* service = nullptr) {
     for (int i = 0; i < 20000; ++i) {
         bool all = true;
@@ -116,8 +123,8 @@ void run(std::vector<Client*> clients, ScriptedService* service = nullptr) {
         if (service)
             for (int j = 0; j < 4; ++j)
                 service->poll();
-        if (i % 8 == 0)
-            Sleep(1);
+        else
+            Sleep(SERVICE_STEP_MS);
     }
 }
 
@@ -215,11 +222,18 @@ TEST(MatchMaker, ClientsPairThroughTheServiceByGrade) {
     Client second("127.0.0.1", static_cast<uint16_t>(port));
     first.maker.start(2, 1);
     other.maker.start(4, 1);
-    for (int i = 0; i < 200; ++i) { // the first waits a little longer
+    // The first waits longer: the second starts once the first's mode is on the board (the
+    // first polls), however long the service takes.
+    const auto polling = [](const Client& client) {
+        return client.maker.request().rfind("POST /cgi-zvm/cookie_client.pl HTTP/1.0", 0) == 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(polling(first) && polling(other)) && std::chrono::steady_clock::now() < deadline) {
         first.maker.timerFired(first.maker.nextStep());
         other.maker.timerFired(other.maker.nextStep());
-        Sleep(1);
+        Sleep(SERVICE_STEP_MS);
     }
+    ASSERT_TRUE(polling(first) && polling(other));
     second.maker.start(2, 1);
     run({&first, &second});
     service.stop();
