@@ -5,6 +5,7 @@
 // and its ports; the test hands each of them the ports it is to use.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -21,5 +22,10 @@ uint16_t port(int index);
 // The process's home folder, removed when the process ends: a place for files of its own
 // beside its data/, config/ and run/ folders (a process a test starts shares the test's).
 std::string home();
+
+// How long a test of this build may take (ZV_TEST_TIMEOUT, after which CTest ends it): the
+// sanitizer builds take longer. Tests that wait for other processes bound their waits by a
+// share of it, so that they end with what they saw before CTest ends them.
+constexpr std::chrono::seconds TIME_LIMIT{ZV_TEST_TIMEOUT};
 
 } // namespace testenv

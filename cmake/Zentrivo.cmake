@@ -12,12 +12,13 @@ function(zv_tests name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
-  target_compile_definitions(${name} PRIVATE ZV_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/tests/home/${name}")
+  target_compile_definitions(${name} PRIVATE ZV_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/tests/home/${name}"
+                                             ZV_TEST_TIMEOUT=${ZV_TEST_TIMEOUT})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120 LABELS ${name})
+    PROPERTIES TIMEOUT ${ZV_TEST_TIMEOUT} LABELS ${name})
 endfunction()
 
 # zv_library(<name> [LIBS <targets...>] [TEST_LIBS <targets...>])

@@ -33,7 +33,7 @@ using namespace networkcopies;
 
 constexpr int CYCLE_LIMIT = 2500; // CYCLE_MS each: 50 s of play at most
 constexpr uint32_t CYCLE_MS = 20;
-constexpr std::chrono::seconds CHILD_LIMIT{90}; // for both copies to end
+constexpr auto CHILD_LIMIT = testenv::TIME_LIMIT * 3 / 4; // for both copies to end
 constexpr const char* COPY_TEST = "NetworkCopy.PlaysOneSideOnTheLocalNetwork";
 
 // One copy, run only as a child of the pairing test: it writes what it saw to ZV_COPY_RESULT.

@@ -1,6 +1,7 @@
 // The whole game on the headless display: started from its demo content, stepped through
 // the intro by injected input, with frames read back, and ended through the credits; a
 // second copy, missing resource files and the game disc found by its label.
+#include "cmake/TestEnvironment.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/ScriptRowsWriter.h"
 #include "game/flow/program/tests/GameRunner.h"
@@ -200,12 +201,19 @@ pid_t startBuiltProgram(const fs::path& errors) {
     return child;
 }
 
-// The program's wait status once it has ended, within 30 s; ended by force after that.
-int waitForEnd(pid_t child) {
-    int status = -1;
-    for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i)
+// Within what this build's tests may take, however slowly the program starts and ends.
+std::chrono::steady_clock::time_point programDeadline() {
+    return std::chrono::steady_clock::now() + testenv::TIME_LIMIT * 3 / 4;
+}
+
+// The program's wait status once it has ended, by the deadline; ended by force after it.
+int waitForEnd(pid_t child, std::chrono::steady_clock::time_point deadline) {
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+    if (ended != child) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         ADD_FAILURE() << "the program did not end";
@@ -217,14 +225,15 @@ int waitForEnd(pid_t child) {
 // of its start the signal comes.
 TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     volumes->mounted.clear(); // the program finds its own files and packs
+    const auto deadline = programDeadline();
     pid_t child = startBuiltProgram(data / "errors.txt");
     ASSERT_GT(child, 0);
     const fs::path lock = runtime / "zentrivo" / "ZentrivoSemaphore.lock";
-    for (int i = 0; i < 2500 && !fs::exists(lock); ++i)
+    while (!fs::exists(lock) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     EXPECT_TRUE(fs::exists(lock)) << "the program took no instance lock";
     kill(child, SIGTERM);
-    int status = waitForEnd(child);
+    int status = waitForEnd(child, deadline);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -237,7 +246,7 @@ TEST_F(GameProgramTest, AUsersFileThatDoesNotReadEndsTheProgramNamingItOnStandar
     std::ofstream(data / "ZentrUsr.dat", std::ios::binary) << cut;
     pid_t child = startBuiltProgram(data / "errors.txt");
     ASSERT_GT(child, 0);
-    int status = waitForEnd(child);
+    int status = waitForEnd(child, programDeadline());
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream in(data / "errors.txt");

@@ -38,10 +38,10 @@ namespace {
 using namespace networkcopies;
 
 constexpr const char* COPY_TEST = "NetworkWholeGameCopy.PlaysOneSide";
-constexpr int CYCLE_LIMIT = 60000;               // a copy's cycles at most, a wait
-constexpr std::chrono::seconds COPY_LIMIT{150};  // for a copy's two games
-constexpr std::chrono::seconds CHILD_LIMIT{160}; // for both copies to end
-constexpr int GAMES = 2;                         // the first and the one played again
+constexpr int CYCLE_LIMIT = 60000;                          // a copy's cycles at most, a wait
+constexpr auto COPY_LIMIT = testenv::TIME_LIMIT * 5 / 6;    // for a copy's two games
+constexpr auto CHILD_LIMIT = testenv::TIME_LIMIT * 11 / 12; // for both copies to end
+constexpr int GAMES = 2;                                    // the first and the one played again
 
 // The states a copy acts in, by mode; -1 for none.
 struct ModeStates {
