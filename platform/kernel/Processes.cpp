@@ -2,8 +2,8 @@
 
 #include "platform/kernel/CaseInsensitivePath.h"
 #include "platform/kernel/HandleTable.h"
+#include "platform/kernel/SpawnAttributes.h"
 
-#include <csignal>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,21 +32,13 @@ bool isFolder(const char *path)
 int spawn(pid_t &pid, const std::string &program, LPCSTR currentDirectory)
 {
     posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    SpawnAttributes attributes;
     if (currentDirectory != nullptr)
         posix_spawn_file_actions_addchdir_np(&actions, currentDirectory);
     std::string argument0 = program;
     char *argv[] = {argument0.data(), nullptr};
-    int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
+    int error = posix_spawn(&pid, program.c_str(), &actions, attributes.get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     return error;
 }

@@ -1,5 +1,7 @@
 #include "platform/kernel/WebPages.h"
 
+#include "platform/kernel/SpawnAttributes.h"
+
 #include <atomic>
 #include <spawn.h>
 #include <strings.h>
@@ -17,7 +19,8 @@ class XdgOpenLauncher : public BrowserLauncher {
         std::string argument = url;
         char* arguments[] = {program.data(), argument.data(), nullptr};
         pid_t child = 0;
-        if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ) != 0)
+        SpawnAttributes attributes;
+        if (posix_spawnp(&child, "xdg-open", nullptr, attributes.get(), arguments, environ) != 0)
             return false;
         // Collects the child when it ends, so no zombie is left behind.
         std::thread([child] { waitpid(child, nullptr, 0); }).detach();

@@ -1,5 +1,7 @@
 #include "registration/posting/ProgramOutput.h"
 
+#include "platform/kernel/SpawnAttributes.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -38,7 +40,8 @@ pid_t start(const std::vector<std::string>& argv, Pipe& in, Pipe& out) {
     posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = -1;
-    if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0)
+    SpawnAttributes attributes;
+    if (posix_spawnp(&child, args[0], &actions, attributes.get(), args.data(), environ) != 0)
         child = -1;
     posix_spawn_file_actions_destroy(&actions);
     return child;

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <map>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -351,4 +353,17 @@ TEST(ProgramOutput, CancelKillsTheProgram) {
     SetProgramCancel(-1);
     ::close(cancel[0]);
     ::close(cancel[1]);
+}
+
+TEST(ProgramOutput, ProgramStartsWithNoSignalBlocked) {
+    // The wizard blocks SIGINT and SIGTERM in every thread for its watcher.
+    sigset_t termination, before;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGINT);
+    sigaddset(&termination, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &termination, &before);
+    // Not through a shell: dash clears the mask it starts with.
+    auto blocked = ProgramOutput({"grep", "SigBlk", "/proc/self/status"}, "", 64, 30);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    EXPECT_EQ(blocked, "SigBlk:\t0000000000000000\n");
 }
