@@ -36,7 +36,7 @@ std::string asciiAddress(std::string_view address) {
 } // namespace
 
 std::string DesktopFolder() {
-    if (std::string setting(PosterSetting("DesktopFolder")); !setting.empty())
+    if (std::string setting = PosterFolderSetting("DesktopFolder"); !setting.empty())
         return setting;
     if (auto named = ProgramOutput({"xdg-user-dir", "DESKTOP"}, "", 4096, 5)) {
         std::string folder = named->substr(0, named->find('\n'));

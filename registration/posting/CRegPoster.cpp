@@ -1,5 +1,6 @@
 #include "registration/posting/CRegPoster.h"
 
+#include "platform/dialog/Mbcs.h"
 #include "platform/dialog/WinUser.h"
 #include "platform/mfc/CDialog.h"
 #include "registration/app/CRegException.h"
@@ -187,6 +188,10 @@ ConnectionSettings& GetConnectionSettings() {
 
 CString PosterSetting(const char* name) {
     return RegReadString(HKEY_LOCAL_MACHINE, CString(WIZARD_KEY) + "Posting", name);
+}
+
+std::string PosterFolderSetting(const char* name) {
+    return Mbcs::toUtf8(PosterSetting(name).str());
 }
 
 CRegPoster::CRegPoster() {

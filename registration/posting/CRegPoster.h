@@ -25,6 +25,10 @@ class CRegException;
 // Registration\Posting" values DirectHost, DirectAddress, RedirectHosts (a
 // comma list) and SmbiosTables, SmbiosIds; empty when not set.
 CString PosterSetting(const char* name);
+// A setting that names a folder (DesktopFolder, SmbiosTables, SmbiosIds) as
+// the file system's path: the setting's text, read in the program's code
+// page, in UTF-8. Empty when not set.
+std::string PosterFolderSetting(const char* name);
 
 class CRegPoster {
   public:

@@ -34,10 +34,10 @@ CString trimmedLeft(CString text) {
 
 SmbiosFolders ConfiguredSmbiosFolders() {
     SmbiosFolders folders;
-    if (CString tables = PosterSetting("SmbiosTables"); !tables.IsEmpty())
-        folders.tables = std::string(tables);
-    if (CString ids = PosterSetting("SmbiosIds"); !ids.IsEmpty())
-        folders.id = std::string(ids);
+    if (std::string tables = PosterFolderSetting("SmbiosTables"); !tables.empty())
+        folders.tables = tables;
+    if (std::string ids = PosterFolderSetting("SmbiosIds"); !ids.empty())
+        folders.id = ids;
     return folders;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/kernel/Registry.h"
 #include "registration/app/CRegException.h"
 #include "registration/posting/Bookmarks.h"
+#include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/CWebSiteOffer.h"
 #include "registration/posting/RegistrationNumber.h"
 #include "registration/posting/RegistryUtils.h"
@@ -226,6 +227,30 @@ TEST(Bookmark, AnEntryThatCannotTakeItsNameIsAFailure) {
     EXPECT_EQ(AddBookmark("Zentrivo", "https://zentrivo.example/"), 0);
     EXPECT_EQ(filesIn(desktop), std::vector<std::string>{"Zentrivo.desktop"}) << "no leftovers";
     EXPECT_TRUE(fs::is_directory(desktop / "Zentrivo.desktop" / "kept"));
+}
+
+TEST(Bookmark, FolderSettingsWrittenByHandNameTheirFolders) {
+    struct Case {
+        unsigned codePage;
+        const char* folder; // UTF-8, as the hive holds it
+    } cases[] = {{1252, "Área de trabalho"}, {932, "デスクトップ"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        RegSandbox sandbox;
+        const std::string folder = (sandbox.path() / c.folder).string();
+        fs::create_directories(folder);
+        std::ofstream(sandbox.path() / "settings" / "HKLM.reg")
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Korvath\\Product Registration\\Posting]\n"
+               "\"DesktopFolder\"=\"" +
+                   folder + "\"\n\"SmbiosTables\"=\"" + folder + "\"\n";
+        Mbcs::setCodePage(c.codePage);
+        EXPECT_EQ(DesktopFolder(), folder);
+        EXPECT_EQ(AddBookmark("Zentrivo", "https://zentrivo.example/"), 1);
+        EXPECT_TRUE(fs::exists(fs::path(folder) / "Zentrivo.desktop"));
+        EXPECT_EQ(ConfiguredSmbiosFolders().tables, folder);
+        Mbcs::setCodePage(1252);
+    }
 }
 
 TEST(Bookmark, DesktopFolderOfTheDesktopWithoutTheSetting) {
