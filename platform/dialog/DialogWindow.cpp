@@ -282,7 +282,9 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent *event)
         else
             commands[menu.addAction(item.text)] = item.id;
     }
+    openMenu_ = &menu;
     QAction *chosen = menu.exec(event->globalPos());
+    openMenu_ = nullptr;
     if (auto found = commands.find(chosen); found != commands.end())
         send(WM_SYSCOMMAND, found->second, 0);
 }
@@ -372,6 +374,10 @@ bool DialogWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         send(WM_QUERYNEWPALETTE, 0, 0);
+    // A dialog that hides (a timer of its own ending it) takes its open menu
+    // with it, so that nothing chosen there comes after the window has gone.
+    if (event->type() == QEvent::Hide && openMenu_ != nullptr)
+        openMenu_->close();
     return QDialog::event(event);
 }
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+class QMenu;
 class QPaintEvent;
 class QTimer;
 
@@ -85,4 +86,5 @@ private:
     };
     bool hasSystemMenu_;
     std::vector<MenuItem> systemMenu_;
+    QMenu *openMenu_ = nullptr; // the system menu while it is shown
 };

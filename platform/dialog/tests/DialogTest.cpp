@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -354,6 +355,33 @@ TEST_F(DialogBoxTest, SystemMenuItemsAreTheContextMenuAndSendSystemCommands)
     EXPECT_EQ(offered, QStringList{QString::fromUtf8("&About \u201Cit\u201D...")});
     EXPECT_EQ(command, 16u);
     EXPECT_FALSE(pressOffered); // the right click was the menu's
+}
+
+TEST_F(DialogBoxTest, SystemMenuClosesWithItsDialog)
+{
+    // As the splash's timer ends it, to run the next page, while its menu is open.
+    QWidget *leftOpen = nullptr;
+    run([&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            AppendMenuA(GetSystemMenu(dialog, FALSE), MF_STRING, 16, "&About...");
+            onceShown(dialog, [&, dialog] {
+                QTimer::singleShot(0, [&, dialog] {
+                    EndDialog(dialog, 0);
+                    // Left open, it would stand over the next page, and the item
+                    // chosen there come to this dialog once that page has ended.
+                    if ((leftOpen = QApplication::activePopupWidget()) != nullptr)
+                        leftOpen->close();
+                });
+                QWidget *window = WindowHandles::widget(dialog);
+                QPoint at(10, 10);
+                QContextMenuEvent context(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+                QApplication::sendEvent(window, &context);
+            });
+            return TRUE;
+        }
+        return FALSE;
+    });
+    EXPECT_EQ(leftOpen, nullptr);
 }
 
 TEST_F(DialogBoxTest, NoSystemMenuWithoutTheStyle)
