@@ -177,8 +177,18 @@ ProgramRun::TemporaryFile::~TemporaryFile() {
 void ProgramRun::endRunsOnSignals() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (int s : kEndingSignals)
+    bool any = false;
+    // A signal rescomp was started ignoring (nohup's SIGHUP) stays ignored: a blocked
+    // signal is kept for sigwait even when its action is to ignore it.
+    for (int s : kEndingSignals) {
+        struct sigaction action {};
+        if (sigaction(s, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            continue;
         sigaddset(&ending, s);
+        any = true;
+    }
+    if (!any)
+        return;
     // Blocked here before any thread starts, so every thread has them blocked and only
     // the waiting thread takes them.
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);

@@ -37,6 +37,7 @@ class ProgramRun {
     };
 
     // Makes SIGINT, SIGTERM and SIGHUP end every run in flight and remove the temporary
-    // files before rescomp ends by the signal. Called once by main, before any thread starts.
+    // files before rescomp ends by the signal; one that rescomp was started ignoring stays
+    // ignored. Called once by main, before any thread starts.
     static void endRunsOnSignals();
 };

@@ -255,25 +255,36 @@ TEST_F(ContentTest, AProgramOfTheSourcesMakesItsSound) {
     }
 }
 
-// Ended by a signal, rescomp ends the programs it runs and removes their files first.
+// Ended by a signal, rescomp ends the programs it runs and removes their files first. A
+// hangup it was started ignoring (under nohup) is still ignored.
 TEST_F(ContentTest, EndingRescompEndsItsSoundProgramsAndLeavesNoTemporaryFile) {
     script("slow.sh", "echo $$ >> \"$(dirname \"$0\")/pids\"; sleep 600");
     folder.makeFolder("tmp");
     const std::string path =
         source("slow.yaml", "collection: 6\nfiles: {scripts: S.MMS, pictures: S.MMP, "
                             "sounds: S.MMA}\nsounds:\n  - {name: s, program: [slow.sh]}\n");
-    for (int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    const struct {
+        int ending;
+        bool hangupIgnored;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ending);
+        SCOPED_TRACE(c.hangupIgnored ? "started ignoring SIGHUP" : "SIGHUP as it comes");
+        // An ignored signal stays ignored in the program started.
+        auto hangup = signal(SIGHUP, c.hangupIgnored ? SIG_IGN : SIG_DFL);
         pid_t pid = start({"--out", folder.file("out"), path}, {"TMPDIR=" + folder.file("tmp")});
+        signal(SIGHUP, hangup);
         ASSERT_GT(pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!std::filesystem::exists(folder.file("pids")) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(filesIn("tmp").size(), 1u) << "the program's file while it runs";
-        kill(pid, signal);
+        if (c.hangupIgnored)
+            kill(pid, SIGHUP); // dropped: were it taken, rescomp would end by it first
+        kill(pid, c.ending);
         Run run = finish(pid);
-        EXPECT_EQ(run.signal, signal) << run.errors;
+        EXPECT_EQ(run.signal, c.ending) << run.errors;
         EXPECT_TRUE(stillRunning("pids").empty());
         EXPECT_TRUE(filesIn("tmp").empty());
         EXPECT_FALSE(std::filesystem::exists(folder.file("out/S.MMA")));
