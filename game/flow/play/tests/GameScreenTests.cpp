@@ -154,8 +154,6 @@ TEST_F(GameScreenTest, TheNextTrackIsKeptPerUserAndMode) {
     EXPECT_EQ(competition.getCount(), 3);
 }
 
-// Picture 0 is the picture record's own, 1 and on the record's list; other indexes change
-// nothing. The demo's sign stands on the stage, above the scenery.
 // The new-question button stands clear of the stage's edges, as the rest of the screen does.
 TEST_F(GameScreenTest, TheNewQuestionButtonStandsClearOfTheStagesEdges) {
     signIn({"Ann"});
@@ -169,6 +167,8 @@ TEST_F(GameScreenTest, TheNewQuestionButtonStandsClearOfTheStagesEdges) {
     EXPECT_LE(box.bottom, 480 - 8);
 }
 
+// Picture 0 is the picture record's own, 1 and on the record's list; other indexes change
+// nothing. The demo's sign stands on the stage, above the scenery.
 TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
     signIn({"Ann"});
     startGame();
