@@ -24,12 +24,13 @@ class UserList {
     // The users record of the game's script file: the users file's name and the
     // default player name per edition.
     static constexpr uint32_t kUsersScript = GameScripts::USERS;
-    // The largest users file read: the head, then four users' records with the most pack
-    // records a record's count (an i16) gives, about 33 MB. A user has a pack record per
-    // pack played, so no file the game writes comes near it; a larger one is refused
-    // before it is read.
     // The head of the file: last user index, password, option flag.
     static constexpr int64_t kHeadSize = 2 + 33 + 4;
+    // The largest users file read: the head, then four users' records with the most pack
+    // records a record's count (an i16) gives, about 33 MB. The file keeps every user who
+    // ever signed in, but a user has a pack record per pack played (about 900 bytes with
+    // the demo's three packs), so even thousands of users stay far below it; a larger file
+    // is refused before it is read.
     static constexpr int64_t kMaxFileSize =
         kHeadSize + kMaxSignedIn * (User::kFixedFileSize +
                                     int64_t{User::kMaxPackInfos} * UserPackInfo::kFileSize);
