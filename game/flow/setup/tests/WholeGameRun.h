@@ -281,10 +281,11 @@ class WholeGameRun : public GameRunTest {
     }
 
     // Whether the ground below the podiums, where a scenery caption would stand, shows
-    // nothing but the ground.
-    static bool groundPlain(HWND window) {
+    // nothing but the ground beside the mode's own sign (the switchable picture), if any.
+    static bool groundPlain(HWND window, MMRect sign = MMRect()) {
         const StageFrame frame = stageFrame(window);
-        return !frame.pixels.empty() && inkIn(frame, MMRect(0, 460, 640, 480)).pixels == 0;
+        return !frame.pixels.empty() && inkIn(frame, MMRect(0, 460, sign.left, 480)).pixels == 0 &&
+               inkIn(frame, MMRect(sign.right, 460, 640, 480)).pixels == 0;
     }
 
     // During the explanation state: the explanation's text drawn inside the question area,

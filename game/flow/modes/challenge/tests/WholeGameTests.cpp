@@ -12,6 +12,7 @@
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/play/tests/FirstTryTally.h"
 #include "game/flow/setup/tests/WholeGameRun.h"
 
@@ -32,6 +33,11 @@ class ChallengeWholeGameTest : public WholeGameRun {
     static ChallengeSet* set() {
         auto* scene = dynamic_cast<ChallengeScene*>(currentScene());
         return scene != nullptr ? static_cast<ChallengeSet*>(scene->getSet()) : nullptr;
+    }
+    // Where the mode's sign (the switchable picture) stands on the ground.
+    MMRect signRect() {
+        return read<MMRect>(
+            [] { return set()->getSwitchablePicture()->getVisual()->getBoundsRect(); }, MMRect());
     }
     static QuestionDisplayMolecule* display() {
         return set() != nullptr ? set()->getQuestionDisplay() : nullptr;
@@ -97,7 +103,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
             if (seen.state == Id::SECOND_RESOLUTION && !endKept) {
                 settle();
                 keep(window, "end");
-                endGroundPlain = groundPlain(window);
+                endGroundPlain = groundPlain(window, signRect());
                 endKept = true;
             }
             if (seen.state == Id::EXPLANATION && !explanationChecked) {
@@ -120,7 +126,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
                         hidden = hiddenUnderABackdrop();
                     });
                     keep(window, "question");
-                    questionGroundPlain = groundPlain(window);
+                    questionGroundPlain = groundPlain(window, signRect());
                     playerBadge = badge(window);
                     questionKept = true;
                 }

@@ -12,6 +12,7 @@
 #include "game/flow/modes/competition/CompetitionEndStates.h"
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/play/tests/FirstTryTally.h"
 #include "game/flow/setup/tests/WholeGameRun.h"
 
@@ -42,6 +43,11 @@ class CompetitionWholeGameTest : public WholeGameRun {
     static CompetitionSet* set() {
         auto* scene = dynamic_cast<CompetitionScene*>(currentScene());
         return scene != nullptr ? static_cast<CompetitionSet*>(scene->getSet()) : nullptr;
+    }
+    // Where the mode's sign (the switchable picture) stands on the ground.
+    MMRect signRect() {
+        return read<MMRect>(
+            [] { return set()->getSwitchablePicture()->getVisual()->getBoundsRect(); }, MMRect());
     }
     static QuestionDisplayMolecule* display() {
         return set() != nullptr ? set()->getQuestionDisplay() : nullptr;
@@ -156,7 +162,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
                                 &CompetitionVendingStateSet::getVendingMachinePicture);
                         },
                         false);
-                    endGroundPlain = groundPlain(window);
+                    endGroundPlain = groundPlain(window, signRect());
                     const MMRect button = read<MMRect>(&vendingButton, MMRect());
                     vendingButtonClear = button.left >= 0 && button.right <= 640 &&
                                          button.top >= 0 && button.bottom <= 480 &&
@@ -183,7 +189,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
                         hidden = hiddenUnderABackdrop();
                     });
                     keep(window, "question");
-                    questionGroundPlain = groundPlain(window);
+                    questionGroundPlain = groundPlain(window, signRect());
                     questionKept = true;
                 }
                 const char number[] = {char('1' + seen.key), 0};
