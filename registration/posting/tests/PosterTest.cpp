@@ -16,7 +16,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
-#include <memory>
 #include <string>
 
 namespace {
@@ -307,23 +306,25 @@ class Replies : public Poster, public ::testing::WithParamInterface<ReplyCase> {
 TEST_P(Replies, AreJudged) {
     const ReplyCase& c = GetParam();
     LoopbackPeer other([](PeerConnection& peer, int) { answer(peer, {success}); });
-    std::unique_ptr<LoopbackPeer> first;
-    first = std::make_unique<LoopbackPeer>([&c, &other, &first](PeerConnection& peer, int) {
+    // The first server's replies name its own port, known once it listens.
+    std::atomic<int> firstPort{0};
+    LoopbackPeer first([&c, &other, &firstPort](PeerConnection& peer, int) {
         peer.readLine();
-        while (!first)
+        while (firstPort == 0)
             std::this_thread::yield();
         for (const std::string& piece : c.pieces) {
-            peer.write(fill(piece, first->port(), other.port()));
+            peer.write(fill(piece, firstPort, other.port()));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (c.hold)
             peer.waitForClose();
     });
+    firstPort = first.port();
     GetRegOptions().timeout = c.timeout;
     TestPoster poster(direct());
-    poster.SetDirectServers("", at(*first));
+    poster.SetDirectServers("", at(first));
     EXPECT_EQ(post(poster), c.expected ? failure(c.expected) : "");
-    EXPECT_EQ(first->connections(), c.firstRequests);
+    EXPECT_EQ(first.connections(), c.firstRequests);
     EXPECT_EQ(other.connections(), c.otherRequests);
     if (c.otherRequests == 1) {
         EXPECT_EQ(other.requests().at(0), "GET /next" + script + "a=1\n");
