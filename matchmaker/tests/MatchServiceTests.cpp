@@ -17,8 +17,7 @@ const uint32_t FIRST = LoopbackPlayer::address(127, 0, 0, 1);
 const uint32_t SECOND = LoopbackPlayer::address(127, 0, 0, 2);
 
 struct Pairing {
-    std::string host, guest;   // the bodies of their match replies
-    Clock::duration slowest{}; // the longest any exchange took
+    std::string host, guest; // the bodies of their match replies
 };
 
 // Two players from one address: cookies, Challenge grade 6, then each polls in turn until
@@ -30,9 +29,7 @@ Pairing pairUp(uint16_t port, uint32_t from) {
     std::string* heard[2] = {&pairing.host, &pairing.guest};
     std::string body;
     auto exchange = [&](auto send) {
-        const Clock::time_point start = Clock::now();
         const std::string reply = send();
-        pairing.slowest = std::max(pairing.slowest, Clock::now() - start);
         body = LoopbackPlayer::body(reply);
         return reply.rfind("HTTP/1.0 200 ", 0) == 0;
     };
@@ -103,7 +100,9 @@ TEST(MatchService, OneAddressAskingForCookiesLeavesRoomForOthers) {
 
 // 300 connections that sent nothing and 300 that sent the start of a request and then
 // nothing more, all held open while two players pair (once the service has taken the slow
-// ones, each by a worker of its own).
+// ones, each by a worker of its own). The players are paired while the service still holds
+// every one of them: a player who waited behind one would be served only once its time ran
+// out and the service cut it.
 TEST(MatchService, IdleAndSlowConnectionsDoNotHoldUpPlayers) {
     ServiceProcess service;
     ASSERT_NE(service.port(), 0);
@@ -121,9 +120,12 @@ TEST(MatchService, IdleAndSlowConnectionsDoNotHoldUpPlayers) {
     const Pairing pairing = pairUp(service.port(), SECOND);
     EXPECT_FALSE(pairing.host.empty());
     EXPECT_FALSE(pairing.guest.empty());
-    EXPECT_LT(pairing.slowest, std::chrono::seconds(1));
-    for (int fd : held)
+    size_t cut = 0;
+    for (int fd : held) {
+        cut += SocketCalls::waitFor(fd, false, -1, 0) != 0; // the service's reply or its end
         SocketCalls::close(fd);
+    }
+    EXPECT_EQ(cut, 0u);
 }
 
 TEST(MatchService, LongRequestsAreRefusedAsSoonAsTheyPassTheBound) {
