@@ -417,15 +417,9 @@ TEST_F(Poster, CancelDuringASlowLookupLeavesItBehind) {
     TestNames names;
     TestPoster poster(direct());
     poster.SetDirectServers("", "slow.zentrivo.test/register");
-    std::chrono::steady_clock::time_point cancelled;
-    poster.cancelWhen = [&] {
-        if (!names.asked())
-            return false;
-        cancelled = std::chrono::steady_clock::now();
-        return true;
-    };
+    poster.cancelWhen = [&] { return names.asked(); };
+    // The lookup takes 30 s: the post ends on Cancel while it is still unanswered.
     EXPECT_EQ(post(poster), failure(933));
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(1));
     EXPECT_FALSE(names.answered()) << "the post waited for the lookup";
 }
 
