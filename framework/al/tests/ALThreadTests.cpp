@@ -93,8 +93,12 @@ TEST(ALClock, StartsAtAThousandAndFollowsTheSystemClock) {
     uint32_t later = ALGetMilliseconds();
     EXPECT_GE(later - first, 15u);
     EXPECT_LT(later - first, 5000u);
-    uint32_t converted = ALConvertSystemTime(timeGetTime());
-    EXPECT_LE(ALGetMilliseconds() - converted, 2u);
+    // A system clock reading converts to the application clock read around it.
+    const uint32_t before = ALGetMilliseconds();
+    const uint32_t converted = ALConvertSystemTime(timeGetTime());
+    const uint32_t after = ALGetMilliseconds();
+    EXPECT_LE(before, converted);
+    EXPECT_LE(converted, after);
 }
 
 } // namespace
