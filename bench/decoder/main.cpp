@@ -205,8 +205,12 @@ int main() {
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     };
-    const Alternation aac = alternate(decode, avcodec);
-    const Alternation memcpyOfPcm = alternate(decode, copyPcm);
+    Alternations alternations;
+    alternations.add(decode, avcodec);
+    alternations.add(decode, copyPcm);
+    const std::vector<Alternation> pairs = alternations.run();
+    const Alternation& aac = pairs[0];
+    const Alternation& memcpyOfPcm = pairs[1];
     std::printf("bitrates: ours %.1f kbit/s, libavcodec AAC-LC %.1f kbit/s\n", ourBitrate() / 1e3,
                 bitsPerSecond(aacStream().bytes) / 1e3);
     std::printf("processor time a decode, the fastest of %d rounds alternating with the anchor:\n",
@@ -216,10 +220,12 @@ int main() {
     std::printf(
         "real-time factor, ours: %.0f x; libavcodec AAC: %.0f x (%zu samples per channel)\n",
         kSeconds / aac.ours, kSeconds / aac.anchor, decodeAac());
+    std::printf("our speed relative to libavcodec's AAC decoder: %.2f (median of the seven fastest "
+                "of %d rounds; goal "
+                ">= 1.0)\n",
+                1 / aac.ratio, aac.rounds);
     std::printf(
-        "our speed relative to libavcodec's AAC decoder: %.2f (median of %d rounds; goal >= 1.0)\n",
-        1 / aac.ratio, aac.rounds);
-    std::printf("decode / memcpy of the decoded PCM: %.0f (median of %d rounds)\n",
-                memcpyOfPcm.ratio, memcpyOfPcm.rounds);
+        "decode / memcpy of the decoded PCM: %.0f (median of the seven fastest of %d rounds)\n",
+        memcpyOfPcm.ratio, memcpyOfPcm.rounds);
     return 0;
 }

@@ -199,16 +199,25 @@ int main() {
     };
     CopyBytes regionCopy(kRectangles * sizeof(MMRect));
 
-    const Alternation opaqueBlit = alternate(opaqueBlitter, opaqueCopy);
-    const Alternation blendedAgainstCopy = alternate(blendedBlitter, blendedCopy);
-    const Alternation pixmanAgainstCopy = alternate(pixman, blendedCopy);
-    const Alternation blendedAgainstPixman = alternate(blendedBlitter, pixman);
-    const Alternation encodedBlit = alternate(encodedBlitter, encodedCopy);
-    const Alternation scaledBlit = alternate(scaledBlitter, scaledCopy);
-    const Alternation regionAdds = alternate(regionAdder, regionCopy);
+    Alternations alternations;
+    const size_t opaqueIndex = alternations.add(opaqueBlitter, opaqueCopy);
+    const size_t blendedIndex = alternations.add(blendedBlitter, blendedCopy);
+    const size_t pixmanIndex = alternations.add(pixman, blendedCopy);
+    const size_t againstPixmanIndex = alternations.add(blendedBlitter, pixman);
+    const size_t encodedIndex = alternations.add(encodedBlitter, encodedCopy);
+    const size_t scaledIndex = alternations.add(scaledBlitter, scaledCopy);
+    const size_t regionIndex = alternations.add(regionAdder, regionCopy);
+    const std::vector<Alternation> pairs = alternations.run();
+    const Alternation& opaqueBlit = pairs[opaqueIndex];
+    const Alternation& blendedAgainstCopy = pairs[blendedIndex];
+    const Alternation& pixmanAgainstCopy = pairs[pixmanIndex];
+    const Alternation& blendedAgainstPixman = pairs[againstPixmanIndex];
+    const Alternation& encodedBlit = pairs[encodedIndex];
+    const Alternation& scaledBlit = pairs[scaledIndex];
+    const Alternation& regionAdds = pairs[regionIndex];
 
     std::printf("speed relative to memcpy of the same bytes (memcpy time / operation time), each "
-                "the median of the rounds alternating with it%s:\n",
+                "the median ratio of the seven fastest rounds alternating with it%s:\n",
                 MMXInUse ? ", vector copies in use" : "");
     printSpeed("opaque 640 x 480 blit (goal >= 0.8)", opaqueBlit);
     printSpeed("blended 640 x 480 blit (goal >= 0.4)", blendedAgainstCopy);
@@ -216,8 +225,8 @@ int main() {
     printSpeed("encoded colour-keyed 200 x 150 blit", encodedBlit);
     printSpeed("2:1 scaled blit to 640 x 480", scaledBlit);
     printSpeed("update region, 1000 random adds", regionAdds);
-    std::printf("speed relative to pixman's OVER composite of the same bytes, the median of %d "
-                "rounds alternating with it:\n",
+    std::printf("speed relative to pixman's OVER composite of the same bytes, the median ratio of "
+                "the seven fastest of %d rounds alternating with it:\n",
                 blendedAgainstPixman.rounds);
     printSpeed("blended 640 x 480 blit", blendedAgainstPixman);
     std::printf("processor time a call, the fastest of the rounds:\n");

@@ -104,21 +104,27 @@ int main() {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     };
-    const Alternation againstSdl = alternate(mix, sdl);
-    const Alternation againstCopy = alternate(mix, copy);
+    Alternations alternations;
+    alternations.add(mix, sdl);
+    alternations.add(mix, copy);
+    const std::vector<Alternation> pairs = alternations.run();
+    const Alternation& againstSdl = pairs[0];
+    const Alternation& againstCopy = pairs[1];
     const double period = kFrames / double(kDeviceRate);
     std::printf("processor time a pass of %u frames at %u Hz, the fastest of %d rounds:\n", kFrames,
                 kDeviceRate, againstSdl.rounds);
     printTime("our mix of 16 channels", againstSdl.ours);
     printTime("SDL_MixAudioFormat, 16 buffers", againstSdl.anchor);
     printTime("copy of the output bytes", againstCopy.anchor);
-    std::printf("mix 16 channels / copy of the output bytes: %.0f x (median of %d rounds)\n",
+    std::printf("mix 16 channels / copy of the output bytes: %.0f x (median of the seven fastest "
+                "of %d rounds)\n",
                 againstCopy.ratio, againstCopy.rounds);
     std::printf("real-time factor of the mix: %.0f x (goal >= 500 x)\n", period / againstSdl.ours);
     std::printf("real-time factor of SDL_MixAudioFormat, 16 buffers of the same output length, "
                 "no resampling or pan: %.0f x\n",
                 period / againstSdl.anchor);
-    std::printf("our mix's speed relative to SDL_MixAudioFormat's: %.2f (median of %d rounds)\n",
+    std::printf("our mix's speed relative to SDL_MixAudioFormat's: %.2f (median of the seven "
+                "fastest of %d rounds)\n",
                 1 / againstSdl.ratio, againstSdl.rounds);
     return 0;
 }

@@ -112,12 +112,16 @@ int main() {
             running.stage.cycle();
             benchmark::ClobberMemory();
         };
-        redraw = alternate(fullRedraw, frameCopy);
-        idle = alternate(idleCycle, frameCopy);
+        Alternations alternations;
+        alternations.add(fullRedraw, frameCopy);
+        alternations.add(idleCycle, frameCopy);
+        const std::vector<Alternation> pairs = alternations.run();
+        redraw = pairs[0];
+        idle = pairs[1];
     }
     NullSoundDevice::uninstall();
     std::printf("time relative to memcpy of one 640 x 480 frame (operation time / memcpy time), "
-                "each the median of the rounds alternating with it:\n");
+                "each the median ratio of the seven fastest rounds alternating with it:\n");
     std::printf("  %-40s %.3g\n", "full redraw and present, 20 pictures", redraw.ratio);
     std::printf("  %-40s %.3g\n", "idle cycle", idle.ratio);
     std::printf("processor time a call, the fastest of the rounds:\n");
