@@ -19,8 +19,11 @@
 // the caches.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -151,4 +154,11 @@ inline void printTime(const char* name, double seconds) {
         std::printf("  %-44s %10.3f us\n", name, seconds * 1e6);
     else
         std::printf("  %-44s %10.1f ns\n", name, seconds * 1e9);
+}
+
+// The memcpy anchor: the bytes copied, and the copy kept from the optimiser.
+inline void copyBytes(void* to, const void* from, size_t bytes) {
+    std::memcpy(to, from, bytes);
+    benchmark::DoNotOptimize(to);
+    benchmark::ClobberMemory();
 }

@@ -200,11 +200,7 @@ int main() {
     std::vector<uint8_t> copy(pcm.size());
     auto decode = [] { benchmark::DoNotOptimize(decodeAll().data()); };
     auto avcodec = [] { benchmark::DoNotOptimize(decodeAac()); };
-    auto copyPcm = [&] {
-        std::memcpy(copy.data(), pcm.data(), pcm.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    };
+    auto copyPcm = [&] { copyBytes(copy.data(), pcm.data(), pcm.size()); };
     Alternations alternations;
     alternations.add(decode, avcodec);
     alternations.add(decode, copyPcm);

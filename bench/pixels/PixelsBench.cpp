@@ -85,11 +85,7 @@ struct CopyRows {
 struct CopyBytes {
     explicit CopyBytes(size_t bytes) : from(bytes, 7), to(bytes) {}
     std::vector<uint8_t> from, to;
-    void operator()() {
-        std::memcpy(to.data(), from.data(), to.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    void operator()() { copyBytes(to.data(), from.data(), to.size()); }
 };
 
 // pixman's OVER composite of the source onto the frame, one a call.

@@ -99,11 +99,7 @@ int main() {
     OurMix mix;
     SdlMix sdl;
     std::vector<std::int16_t> in(2 * kFrames, 7), out(2 * kFrames);
-    auto copy = [&] {
-        std::memcpy(out.data(), in.data(), out.size() * 2);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    };
+    auto copy = [&] { copyBytes(out.data(), in.data(), out.size() * 2); };
     Alternations alternations;
     alternations.add(mix, sdl);
     alternations.add(mix, copy);

@@ -95,11 +95,7 @@ int main() {
     NullSoundDevice::install(); // the stages' sound without an audio device or its thread
     const size_t bytes = size_t(kWidth) * kHeight * 4;
     std::vector<uint8_t> from(bytes, 7), to(bytes);
-    auto frameCopy = [&] {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    };
+    auto frameCopy = [&] { copyBytes(to.data(), from.data(), bytes); };
     Alternation redraw, idle;
     {
         Running running;
