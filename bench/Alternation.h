@@ -1,52 +1,73 @@
 // Operations of ours timed against their anchors, each with its anchor alternately in one
 // loop, by the thread's processor time: a round times a batch of about half a millisecond of
-// each operation, then one of its anchor, for every pair in turn, each batch after an untimed
-// call that brings its memory back into the caches. A pair's figure is the median ratio of
-// its seven fastest rounds, a round being the faster the closer both its halves came to
-// their fastest.
+// each operation, then one of its anchor, each batch after an untimed call that brings its
+// memory back into the caches; a batch that the wall clock timed differently is left out.
+// A pair's figure is the median ratio of its seven fastest rounds, a round being the faster
+// the closer both its halves came to their fastest.
+//
+// A pair's rounds come in stretches of three, after an untimed round: what a pair finds in the
+// caches depends on what ran before it (a blit after a copy of other frames ran a third slower
+// than the same blit after a copy of its own), and the untimed round leaves the caches as the
+// pair itself leaves them. The pairs' stretches take turns for eight seconds at least.
 //
 // On a busy machine the core itself changes speed for seconds at a time: a busy thread on
 // the same physical core (a sibling hardware thread, which a virtual machine's processor
 // may have without showing it) slows code that keeps the core's units busy by up to two
-// thirds and a copy that waits on memory hardly at all. A pair of the two kinds then has one
-// ratio while the core is shared and another while it is not, and the median of all the
-// rounds says only which of the two the run met more. The fastest rounds are those on an
-// unshared core with nothing else in the way, the state the figure is for; taking every
-// pair's rounds in turn over the whole run, eight seconds at least, lets each pair meet
-// the stretches where the core was not shared, and comparing the two halves within a round keeps a
-// pair that waits on memory on both sides from meeting the memory's quiet moments in one half only.
-// Where the two halves can work on the same memory they should, so that both find the same of it in
-// the caches.
+// thirds and a copy that waits on memory hardly at all, so such a pair has one ratio while
+// the core is shared and another while it is not. The figure is the unshared core's: its
+// rounds are the fastest, where the run meets one. So each stretch lies between two readings
+// of the core (CoreProbe), and the rounds go on past the eight seconds, up to forty, until
+// every pair has had seven rounds on an unshared core; where the core was shared throughout,
+// the program says so.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct Alternation {
     double ratio = 0;  // the median over the fastest rounds of our time a call / the anchor's
-    double ours = 0;   // the fastest of our batches, seconds a call
-    double anchor = 0; // the fastest of the anchor's batches, seconds a call
+    double ours = 0;   // the median of our seven fastest batches, seconds a call
+    double anchor = 0; // the same of the anchor's
     int rounds = 0;    // at least fifteen
+    int unshared = 0;  // the rounds on a core no other thread shared
 };
 
-inline double threadSeconds() {
+inline double clockSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// Seconds for count calls of the operation.
-template <typename Operation> double timeBatch(Operation& operation, long count) {
-    const double start = threadSeconds();
+struct BatchTime {
+    double processor, wall; // seconds
+};
+
+// The thread's processor time and the wall-clock time of count calls of the operation.
+template <typename Operation> BatchTime timeCalls(Operation& operation, long count) {
+    const double wall = clockSeconds(CLOCK_MONOTONIC);
+    const double processor = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (long i = 0; i < count; ++i)
         operation();
-    return threadSeconds() - start;
+    return {clockSeconds(CLOCK_THREAD_CPUTIME_ID) - processor,
+            clockSeconds(CLOCK_MONOTONIC) - wall};
+}
+
+// Seconds for count calls of the operation by the thread's processor time, or 0 where the
+// wall clock read over 2 % more: the thread was held up, or its processor time left out time
+// it ran (a virtual machine's kernel, taking out the time its host ran other work, at times
+// takes out too much), and either way the time is not the operation's alone.
+template <typename Operation> double timeBatch(Operation& operation, long count) {
+    const BatchTime time = timeCalls(operation, count);
+    return time.processor >= 0.98 * time.wall ? time.processor : 0;
 }
 
 // Seconds for count calls of the operation after one untimed call, which brings the
@@ -61,10 +82,65 @@ template <typename Operation> double timeWarmBatch(Operation& operation, long co
 template <typename Operation> long batchFor(Operation& operation, double slice) {
     operation();
     long count = 1;
-    while (timeBatch(operation, count) < slice / 2 && count < (1L << 30))
+    while (timeCalls(operation, count).processor < slice / 2 && count < (1L << 30))
         count *= 2;
     return count;
 }
+
+// Whether another busy thread shares the core: a reading is the time of a loop that keeps
+// the core's vector units busy over that of a chain of dependent multiplications. A busy
+// sibling thread slows the loop and hardly the chain, and both follow the core's clock, so
+// the reading rises only while the core is shared; on a core of its own it comes out the
+// same every time.
+class CoreProbe {
+  public:
+    double read() {
+        const double busy = timeBatch(busyLoop, 1), chained = timeBatch(dependentChain, 1);
+        readings_.push_back(busy > 0 && chained > 0 ? busy / chained : 1e9); // 1e9: held up
+        return readings_.back();
+    }
+
+    // The highest reading of an unshared core: 3 % above the lowest reading that a hundredth
+    // of the readings (ten at least) lie within 1 % of. An unshared core's readings lie that
+    // close together; a shared core's spread out above them, and the few that a change of the
+    // core's state in the middle of a reading made too low lie apart.
+    double unsharedLimit() const {
+        std::vector<double> sorted = readings_;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t cluster = std::max<size_t>(10, sorted.size() / 100);
+        for (size_t i = 0; i + cluster < sorted.size(); ++i)
+            if (sorted[i + cluster] <= 1.01 * sorted[i])
+                return 1.03 * sorted[i];
+        return sorted.empty() ? 0 : 1.03 * sorted[0];
+    }
+
+  private:
+    // Eight independent chains of vector steps, more than the core's vector units take at
+    // once, held in registers.
+    static void busyLoop() {
+        using Lanes = uint32_t __attribute__((vector_size(16)));
+        uint32_t seed = 1;
+        benchmark::DoNotOptimize(seed);
+        Lanes a = Lanes{} + seed, b = a + 1u, c = a + 2u, d = a + 3u, e = a + 4u, f = a + 5u,
+              g = a + 6u, h = a + 7u;
+        auto step = [](Lanes& lane) { lane = (lane + (lane << 1)) ^ 0x9E3779B9u; };
+        for (int i = 0; i < 20000; ++i) {
+            step(a), step(b), step(c), step(d), step(e), step(f), step(g), step(h);
+        }
+        benchmark::DoNotOptimize(a ^ b ^ c ^ d ^ e ^ f ^ g ^ h);
+    }
+
+    // One chain of multiplications, each waiting for the one before.
+    static void dependentChain() {
+        uint64_t x = 1;
+        for (int i = 0; i < 40000; ++i) {
+            x = x * 0x9E3779B97F4A7C15u + 1;
+            benchmark::DoNotOptimize(x);
+        }
+    }
+
+    std::vector<double> readings_;
+};
 
 // Pairs of ours and an anchor, alternated together: add each pair, then run.
 class Alternations {
@@ -79,27 +155,30 @@ class Alternations {
         return pairs_.size() - 1;
     }
 
-    // Rounds of every pair until each has at least fifteen and they took span seconds of
-    // processor time in all: long enough to meet stretches where the core was not shared.
-    std::vector<Alternation> run(double span = 8) const {
+    // Stretches of every pair in turn until each pair has at least fifteen rounds, seven of
+    // them on an unshared core, and they took span seconds of processor time in all; or
+    // until they took longest seconds.
+    std::vector<Alternation> run(double span = 8, double longest = 40) const {
         std::vector<std::vector<Round>> rounds(pairs_.size());
-        auto fewest = [&] {
-            size_t least = rounds[0].size();
-            for (const std::vector<Round>& pairRounds : rounds)
-                least = std::min(least, pairRounds.size());
-            return least;
-        };
-        for (double spent = 0; fewest() < MIN_ROUNDS || spent < span;)
+        CoreProbe probe;
+        for (double spent = 0; spent < longest && (spent < span || !enough(rounds, probe));)
             for (size_t i = 0; i < pairs_.size(); ++i)
-                spent += timeRound(pairs_[i], rounds[i]);
+                spent += timeStretch(pairs_[i], rounds[i], probe);
         std::vector<Alternation> results;
         for (std::vector<Round>& pairRounds : rounds)
-            results.push_back(summary(pairRounds));
+            results.push_back(summary(pairRounds, probe.unsharedLimit()));
+        for (const Alternation& result : results)
+            if (result.unshared < int(FASTEST)) {
+                std::printf("(another busy thread shared the core for all but %d of a pair's %d "
+                            "rounds: figures of code that keeps the core busy can read high)\n",
+                            result.unshared, result.rounds);
+                break;
+            }
         return results;
     }
 
   private:
-    static constexpr size_t MIN_ROUNDS = 15, FASTEST = 7;
+    static constexpr size_t MIN_ROUNDS = 15, FASTEST = 7, STRETCH = 3;
 
     struct Pair {
         std::function<double()> ours, anchor; // seconds for one batch
@@ -108,28 +187,58 @@ class Alternations {
 
     struct Round {
         double ours, anchor; // seconds a call
+        double sharing;      // the higher of the core's readings around the round's stretch
     };
 
-    // One batch of ours, then one of the anchor; returns the seconds they took. A round that a
-    // clock step made read no time is left out.
-    static double timeRound(const Pair& pair, std::vector<Round>& rounds) {
-        const double ours = pair.ours(), anchor = pair.anchor();
-        if (ours > 0 && anchor > 0)
-            rounds.push_back({ours / double(pair.oursCount), anchor / double(pair.anchorCount)});
-        return std::max(ours, 0.0) + std::max(anchor, 0.0);
+    // An untimed round, then a stretch of the pair's rounds between two readings of the core;
+    // returns the seconds they took. A round with a batch left out is left out.
+    static double timeStretch(const Pair& pair, std::vector<Round>& rounds, CoreProbe& probe) {
+        double spent = pair.ours() + pair.anchor();
+        const double before = probe.read();
+        const size_t first = rounds.size();
+        for (size_t i = 0; i < STRETCH; ++i) {
+            const double ours = pair.ours(), anchor = pair.anchor();
+            if (ours > 0 && anchor > 0)
+                rounds.push_back(
+                    {ours / double(pair.oursCount), anchor / double(pair.anchorCount), 0});
+            spent += std::max(ours, 0.0) + std::max(anchor, 0.0);
+        }
+        const double sharing = std::max(before, probe.read());
+        for (size_t i = first; i < rounds.size(); ++i)
+            rounds[i].sharing = sharing;
+        return spent;
+    }
+
+    static bool enough(const std::vector<std::vector<Round>>& rounds, const CoreProbe& probe) {
+        const double limit = probe.unsharedLimit();
+        for (const std::vector<Round>& pairRounds : rounds)
+            if (pairRounds.size() < MIN_ROUNDS ||
+                std::count_if(pairRounds.begin(), pairRounds.end(),
+                              [&](const Round& r) { return r.sharing <= limit; }) < long(FASTEST))
+                return false;
+        return true;
+    }
+
+    // The median of the half's seven fastest batches: its fastest, which a clock that once
+    // read too little time cannot move.
+    static double fastest(const std::vector<Round>& rounds, double Round::*half) {
+        std::vector<double> times;
+        for (const Round& r : rounds)
+            times.push_back(r.*half);
+        std::nth_element(times.begin(), times.begin() + FASTEST / 2, times.end());
+        return times[FASTEST / 2];
     }
 
     // The fastest of each half, and the median ratio of the seven fastest rounds, a round's
     // speed being how close both its halves came to their fastest.
-    static Alternation summary(std::vector<Round>& rounds) {
+    static Alternation summary(std::vector<Round> rounds, double unsharedLimit) {
         Alternation result;
         result.rounds = int(rounds.size());
-        result.ours = rounds[0].ours;
-        result.anchor = rounds[0].anchor;
-        for (const Round& r : rounds) {
-            result.ours = std::min(result.ours, r.ours);
-            result.anchor = std::min(result.anchor, r.anchor);
-        }
+        result.unshared = int(std::count_if(rounds.begin(), rounds.end(), [&](const Round& r) {
+            return r.sharing <= unsharedLimit;
+        }));
+        result.ours = fastest(rounds, &Round::ours);
+        result.anchor = fastest(rounds, &Round::anchor);
         auto slowness = [&](const Round& r) {
             return r.ours / result.ours * (r.anchor / result.anchor);
         };
@@ -156,9 +265,32 @@ inline void printTime(const char* name, double seconds) {
         std::printf("  %-44s %10.1f ns\n", name, seconds * 1e9);
 }
 
-// The memcpy anchor: the bytes copied, and the copy kept from the optimiser.
-inline void copyBytes(void* to, const void* from, size_t bytes) {
-    std::memcpy(to, from, bytes);
-    benchmark::DoNotOptimize(to);
-    benchmark::ClobberMemory();
-}
+// The memcpy anchor: a copy of the given number of bytes from one buffer into another, both
+// starting on a page, as every run then copies with the same alignment (a heap buffer's start
+// moves between runs, and a 2 KB copy took a fifth longer in some runs than in others).
+class ByteCopy {
+  public:
+    explicit ByteCopy(size_t bytes)
+        : bytes_(bytes), from_(pageAligned(bytes)), to_(pageAligned(bytes)) {
+        std::memset(from_.get(), 7, bytes);
+        std::memset(to_.get(), 0, bytes);
+    }
+    void operator()() {
+        std::memcpy(to_.get(), from_.get(), bytes_);
+        benchmark::DoNotOptimize(to_.get());
+        benchmark::ClobberMemory();
+    }
+
+  private:
+    struct Free {
+        void operator()(void* memory) const { std::free(memory); }
+    };
+    using Buffer = std::unique_ptr<uint8_t, Free>;
+    static Buffer pageAligned(size_t bytes) {
+        constexpr size_t PAGE = 4096;
+        return Buffer(
+            static_cast<uint8_t*>(std::aligned_alloc(PAGE, (bytes + PAGE - 1) / PAGE * PAGE)));
+    }
+    size_t bytes_;
+    Buffer from_, to_;
+};

@@ -196,11 +196,9 @@ std::vector<uint8_t> decodeAll() {
 int main() {
     sound();
     aacStream();
-    const std::vector<uint8_t> pcm = decodeAll();
-    std::vector<uint8_t> copy(pcm.size());
+    ByteCopy copyPcm(decodeAll().size());
     auto decode = [] { benchmark::DoNotOptimize(decodeAll().data()); };
     auto avcodec = [] { benchmark::DoNotOptimize(decodeAac()); };
-    auto copyPcm = [&] { copyBytes(copy.data(), pcm.data(), pcm.size()); };
     Alternations alternations;
     alternations.add(decode, avcodec);
     alternations.add(decode, copyPcm);
@@ -209,7 +207,8 @@ int main() {
     const Alternation& memcpyOfPcm = pairs[1];
     std::printf("bitrates: ours %.1f kbit/s, libavcodec AAC-LC %.1f kbit/s\n", ourBitrate() / 1e3,
                 bitsPerSecond(aacStream().bytes) / 1e3);
-    std::printf("processor time a decode, the fastest of %d rounds alternating with the anchor:\n",
+    std::printf("processor time a decode, the median of the seven fastest of %d rounds alternating "
+                "with the anchor:\n",
                 aac.rounds);
     printTime("ours, 60 s of 44100 Hz stereo", aac.ours);
     printTime("libavcodec AAC", aac.anchor);

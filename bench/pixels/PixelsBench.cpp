@@ -81,13 +81,6 @@ struct CopyRows {
     }
 };
 
-// A memcpy of the bytes, one a call.
-struct CopyBytes {
-    explicit CopyBytes(size_t bytes) : from(bytes, 7), to(bytes) {}
-    std::vector<uint8_t> from, to;
-    void operator()() { copyBytes(to.data(), from.data(), to.size()); }
-};
-
 // pixman's OVER composite of the source onto the frame, one a call.
 class PixmanOver {
   public:
@@ -193,7 +186,7 @@ int main() {
             region.addRect(r);
         benchmark::DoNotOptimize(region);
     };
-    CopyBytes regionCopy(kRectangles * sizeof(MMRect));
+    ByteCopy regionCopy(kRectangles * sizeof(MMRect));
 
     Alternations alternations;
     const size_t opaqueIndex = alternations.add(opaqueBlitter, opaqueCopy);
@@ -225,7 +218,7 @@ int main() {
                 "the seven fastest of %d rounds alternating with it:\n",
                 blendedAgainstPixman.rounds);
     printSpeed("blended 640 x 480 blit", blendedAgainstPixman);
-    std::printf("processor time a call, the fastest of the rounds:\n");
+    std::printf("processor time a call, the median of the seven fastest rounds:\n");
     printTime("opaque 640 x 480 blit", opaqueBlit.ours);
     printTime("blended 640 x 480 blit", blendedAgainstPixman.ours);
     printTime("pixman OVER composite", blendedAgainstPixman.anchor);

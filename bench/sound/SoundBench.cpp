@@ -98,8 +98,7 @@ class SdlMix {
 int main() {
     OurMix mix;
     SdlMix sdl;
-    std::vector<std::int16_t> in(2 * kFrames, 7), out(2 * kFrames);
-    auto copy = [&] { copyBytes(out.data(), in.data(), out.size() * 2); };
+    ByteCopy copy(2 * kFrames * sizeof(std::int16_t));
     Alternations alternations;
     alternations.add(mix, sdl);
     alternations.add(mix, copy);
@@ -107,8 +106,9 @@ int main() {
     const Alternation& againstSdl = pairs[0];
     const Alternation& againstCopy = pairs[1];
     const double period = kFrames / double(kDeviceRate);
-    std::printf("processor time a pass of %u frames at %u Hz, the fastest of %d rounds:\n", kFrames,
-                kDeviceRate, againstSdl.rounds);
+    std::printf("processor time a pass of %u frames at %u Hz, the median of the seven fastest of "
+                "%d rounds:\n",
+                kFrames, kDeviceRate, againstSdl.rounds);
     printTime("our mix of 16 channels", againstSdl.ours);
     printTime("SDL_MixAudioFormat, 16 buffers", againstSdl.anchor);
     printTime("copy of the output bytes", againstCopy.anchor);

@@ -93,9 +93,7 @@ double idleShare(std::chrono::milliseconds period) {
 int main() {
     MMSetUpRowBlitters();
     NullSoundDevice::install(); // the stages' sound without an audio device or its thread
-    const size_t bytes = size_t(kWidth) * kHeight * 4;
-    std::vector<uint8_t> from(bytes, 7), to(bytes);
-    auto frameCopy = [&] { copyBytes(to.data(), from.data(), bytes); };
+    ByteCopy frameCopy(size_t(kWidth) * kHeight * 4);
     Alternation redraw, idle;
     {
         Running running;
@@ -120,7 +118,7 @@ int main() {
                 "each the median ratio of the seven fastest rounds alternating with it:\n");
     std::printf("  %-40s %.3g\n", "full redraw and present, 20 pictures", redraw.ratio);
     std::printf("  %-40s %.3g\n", "idle cycle", idle.ratio);
-    std::printf("processor time a call, the fastest of the rounds:\n");
+    std::printf("processor time a call, the median of the seven fastest rounds:\n");
     printTime("full redraw and present, 20 pictures", redraw.ours);
     printTime("idle cycle", idle.ours);
     printTime("memcpy of one frame", redraw.anchor);
