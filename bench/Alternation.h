@@ -1,9 +1,9 @@
 // Operations of ours timed against their anchors, each with its anchor alternately in one
 // loop, by the thread's processor time: a round times a batch of about half a millisecond of
 // each operation, then one of its anchor, each batch after an untimed call that brings its
-// memory back into the caches; a batch that the wall clock timed differently is left out.
-// A pair's figure is the median ratio of its seven fastest rounds, a round being the faster
-// the closer both its halves came to their fastest.
+// memory back into the caches; rounds in which the wall clock timed a batch differently are
+// left out where there are enough others. A pair's figure is the median ratio of its seven
+// fastest rounds, a round being the faster the closer both its halves came to their fastest.
 //
 // A pair's rounds come in stretches of three, after an untimed round: what a pair finds in the
 // caches depends on what ran before it (a blit after a copy of other frames ran a third slower
@@ -30,6 +30,8 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -38,7 +40,7 @@ struct Alternation {
     double ours = 0;   // the median of our seven fastest batches, seconds a call
     double anchor = 0; // the same of the anchor's
     int rounds = 0;    // at least fifteen
-    int unshared = 0;  // the rounds on a core no other thread shared
+    int unshared = 0;  // the rounds on a core no other thread shared, not held up
 };
 
 inline double clockSeconds(clockid_t clock) {
@@ -49,6 +51,12 @@ inline double clockSeconds(clockid_t clock) {
 
 struct BatchTime {
     double processor, wall; // seconds
+
+    // Whether the wall clock read at most 2 % more. Where it read more, the thread was held
+    // up, or its processor time left out time it ran (a virtual machine's kernel, taking out
+    // the time its host ran other work, at times takes out too much); either way the
+    // processor time may not be the operation's.
+    bool clocksAgree() const { return processor >= 0.98 * wall; }
 };
 
 // The thread's processor time and the wall-clock time of count calls of the operation.
@@ -61,20 +69,11 @@ template <typename Operation> BatchTime timeCalls(Operation& operation, long cou
             clockSeconds(CLOCK_MONOTONIC) - wall};
 }
 
-// Seconds for count calls of the operation by the thread's processor time, or 0 where the
-// wall clock read over 2 % more: the thread was held up, or its processor time left out time
-// it ran (a virtual machine's kernel, taking out the time its host ran other work, at times
-// takes out too much), and either way the time is not the operation's alone.
-template <typename Operation> double timeBatch(Operation& operation, long count) {
-    const BatchTime time = timeCalls(operation, count);
-    return time.processor >= 0.98 * time.wall ? time.processor : 0;
-}
-
-// Seconds for count calls of the operation after one untimed call, which brings the
+// The time of count calls of the operation after one untimed call, which brings the
 // operation's memory back into the caches from wherever the batch before left them.
-template <typename Operation> double timeWarmBatch(Operation& operation, long count) {
+template <typename Operation> BatchTime timeWarmBatch(Operation& operation, long count) {
     operation();
-    return timeBatch(operation, count);
+    return timeCalls(operation, count);
 }
 
 // How many calls fill a batch of about slice seconds (one at least), after a first call
@@ -94,9 +93,12 @@ template <typename Operation> long batchFor(Operation& operation, double slice) 
 // same every time.
 class CoreProbe {
   public:
+    // The reading, or infinity (kept out of the readings) where the thread was held up.
     double read() {
-        const double busy = timeBatch(busyLoop, 1), chained = timeBatch(dependentChain, 1);
-        readings_.push_back(busy > 0 && chained > 0 ? busy / chained : 1e9); // 1e9: held up
+        const BatchTime busy = timeCalls(busyLoop, 1), chained = timeCalls(dependentChain, 1);
+        if (!busy.clocksAgree() || !chained.clocksAgree())
+            return std::numeric_limits<double>::infinity();
+        readings_.push_back(busy.processor / chained.processor);
         return readings_.back();
     }
 
@@ -155,22 +157,32 @@ class Alternations {
         return pairs_.size() - 1;
     }
 
-    // Stretches of every pair in turn until each pair has at least fifteen rounds, seven of
-    // them on an unshared core, and they took span seconds of processor time in all; or
-    // until they took longest seconds.
+    // Stretches of every pair in turn until each pair has at least fifteen rounds and seven
+    // on an unshared core, and they took span seconds of processor time; or, once each has
+    // fifteen, until they took longest seconds.
     std::vector<Alternation> run(double span = 8, double longest = 40) const {
         std::vector<std::vector<Round>> rounds(pairs_.size());
         CoreProbe probe;
-        for (double spent = 0; spent < longest && (spent < span || !enough(rounds, probe));)
+        const double start = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        auto spent = [&] { return clockSeconds(CLOCK_THREAD_CPUTIME_ID) - start; };
+        auto fewest = [&] {
+            size_t least = rounds[0].size();
+            for (const std::vector<Round>& pairRounds : rounds)
+                least = std::min(least, pairRounds.size());
+            return least;
+        };
+        while (fewest() < MIN_ROUNDS ||
+               (spent() < longest && (spent() < span || !enough(rounds, probe))))
             for (size_t i = 0; i < pairs_.size(); ++i)
-                spent += timeStretch(pairs_[i], rounds[i], probe);
+                timeStretch(pairs_[i], rounds[i], probe);
         std::vector<Alternation> results;
         for (std::vector<Round>& pairRounds : rounds)
             results.push_back(summary(pairRounds, probe.unsharedLimit()));
         for (const Alternation& result : results)
             if (result.unshared < int(FASTEST)) {
-                std::printf("(another busy thread shared the core for all but %d of a pair's %d "
-                            "rounds: figures of code that keeps the core busy can read high)\n",
+                std::printf("(only %d of a pair's %d rounds ran on a core no other busy thread "
+                            "shared, not held up: figures of code that keeps the core busy can "
+                            "read high)\n",
                             result.unshared, result.rounds);
                 break;
             }
@@ -181,40 +193,38 @@ class Alternations {
     static constexpr size_t MIN_ROUNDS = 15, FASTEST = 7, STRETCH = 3;
 
     struct Pair {
-        std::function<double()> ours, anchor; // seconds for one batch
-        long oursCount, anchorCount;          // calls a batch
+        std::function<BatchTime()> ours, anchor; // one batch each
+        long oursCount, anchorCount;             // calls a batch
     };
 
     struct Round {
-        double ours, anchor; // seconds a call
+        double ours, anchor; // processor seconds a call
+        bool clocksAgree;    // in both halves
         double sharing;      // the higher of the core's readings around the round's stretch
+        bool unshared(double limit) const { return clocksAgree && sharing <= limit; }
     };
 
-    // An untimed round, then a stretch of the pair's rounds between two readings of the core;
-    // returns the seconds they took. A round with a batch left out is left out.
-    static double timeStretch(const Pair& pair, std::vector<Round>& rounds, CoreProbe& probe) {
-        double spent = pair.ours() + pair.anchor();
+    // An untimed round, then a stretch of the pair's rounds between two readings of the core.
+    static void timeStretch(const Pair& pair, std::vector<Round>& rounds, CoreProbe& probe) {
+        pair.ours(), pair.anchor();
         const double before = probe.read();
         const size_t first = rounds.size();
         for (size_t i = 0; i < STRETCH; ++i) {
-            const double ours = pair.ours(), anchor = pair.anchor();
-            if (ours > 0 && anchor > 0)
-                rounds.push_back(
-                    {ours / double(pair.oursCount), anchor / double(pair.anchorCount), 0});
-            spent += std::max(ours, 0.0) + std::max(anchor, 0.0);
+            const BatchTime ours = pair.ours(), anchor = pair.anchor();
+            rounds.push_back({ours.processor / double(pair.oursCount),
+                              anchor.processor / double(pair.anchorCount),
+                              ours.clocksAgree() && anchor.clocksAgree(), 0});
         }
         const double sharing = std::max(before, probe.read());
         for (size_t i = first; i < rounds.size(); ++i)
             rounds[i].sharing = sharing;
-        return spent;
     }
 
     static bool enough(const std::vector<std::vector<Round>>& rounds, const CoreProbe& probe) {
         const double limit = probe.unsharedLimit();
         for (const std::vector<Round>& pairRounds : rounds)
-            if (pairRounds.size() < MIN_ROUNDS ||
-                std::count_if(pairRounds.begin(), pairRounds.end(),
-                              [&](const Round& r) { return r.sharing <= limit; }) < long(FASTEST))
+            if (std::count_if(pairRounds.begin(), pairRounds.end(),
+                              [&](const Round& r) { return r.unshared(limit); }) < long(FASTEST))
                 return false;
         return true;
     }
@@ -230,13 +240,18 @@ class Alternations {
     }
 
     // The fastest of each half, and the median ratio of the seven fastest rounds, a round's
-    // speed being how close both its halves came to their fastest.
-    static Alternation summary(std::vector<Round> rounds, double unsharedLimit) {
+    // speed being how close both its halves came to their fastest; of the rounds whose clocks
+    // agreed where there are seven, else of all.
+    static Alternation summary(const std::vector<Round>& all, double unsharedLimit) {
         Alternation result;
-        result.rounds = int(rounds.size());
-        result.unshared = int(std::count_if(rounds.begin(), rounds.end(), [&](const Round& r) {
-            return r.sharing <= unsharedLimit;
-        }));
+        result.rounds = int(all.size());
+        result.unshared = int(std::count_if(
+            all.begin(), all.end(), [&](const Round& r) { return r.unshared(unsharedLimit); }));
+        std::vector<Round> rounds;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(rounds),
+                     [](const Round& r) { return r.clocksAgree; });
+        if (rounds.size() < FASTEST)
+            rounds = all;
         result.ours = fastest(rounds, &Round::ours);
         result.anchor = fastest(rounds, &Round::anchor);
         auto slowness = [&](const Round& r) {
