@@ -98,8 +98,9 @@ class CoreProbe {
         const BatchTime busy = timeCalls(busyLoop, 1), chained = timeCalls(dependentChain, 1);
         if (!busy.clocksAgree() || !chained.clocksAgree())
             return std::numeric_limits<double>::infinity();
-        readings_.push_back(busy.processor / chained.processor);
-        return readings_.back();
+        const double reading = busy.processor / chained.processor;
+        readings_.insert(std::upper_bound(readings_.begin(), readings_.end(), reading), reading);
+        return reading;
     }
 
     // The highest reading of an unshared core: 3 % above the lowest reading that a hundredth
@@ -107,13 +108,11 @@ class CoreProbe {
     // close together; a shared core's spread out above them, and the few that a change of the
     // core's state in the middle of a reading made too low lie apart.
     double unsharedLimit() const {
-        std::vector<double> sorted = readings_;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t cluster = std::max<size_t>(10, sorted.size() / 100);
-        for (size_t i = 0; i + cluster < sorted.size(); ++i)
-            if (sorted[i + cluster] <= 1.01 * sorted[i])
-                return 1.03 * sorted[i];
-        return sorted.empty() ? 0 : 1.03 * sorted[0];
+        const size_t cluster = std::max<size_t>(10, readings_.size() / 100);
+        for (size_t i = 0; i + cluster < readings_.size(); ++i)
+            if (readings_[i + cluster] <= 1.01 * readings_[i])
+                return 1.03 * readings_[i];
+        return readings_.empty() ? 0 : 1.03 * readings_[0];
     }
 
   private:
@@ -141,7 +140,7 @@ class CoreProbe {
         }
     }
 
-    std::vector<double> readings_;
+    std::vector<double> readings_; // in order, as the limit is asked for after every turn
 };
 
 // Pairs of ours and an anchor, alternated together: add each pair, then run.
