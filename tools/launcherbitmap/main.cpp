@@ -1,6 +1,8 @@
 // make_launcher_bitmap OUTPUT.cpp
 // Draws the launcher's picture: a sunny sky with clouds over green hills, the
-// name in bubbly letters and three answer bubbles A, B and C. It is written
+// name in bubbly letters and three balloons lettered A, B and C floating on
+// their strings, drawn so that nothing in the picture looks like a button to
+// press: no frames, no drop shadows, no row of boxes. It is written
 // as a bitmap resource (40-byte header, 256-entry colour table, 8-bit pixel
 // rows bottom-up, each padded to four bytes) in the C++ array
 // launcherBitmap113.
@@ -28,9 +30,10 @@ constexpr int sun = 130;       // 16 entries, centre to edge
 constexpr int cloud = 146;     // 8 entries, white to shade
 constexpr int letters = 154;   // 8 letter colours
 constexpr int shadow = 162;
-constexpr int bubble = 163;
-constexpr int bubbleEdge = 164;
-constexpr int greys = 165;     // the rest: a grey ramp
+constexpr int balloons = 163;  // 3 balloons, each body then shade
+constexpr int shine = 169;
+constexpr int cord = 170;
+constexpr int greys = 171;     // the rest: a grey ramp
 
 Colour blend(Colour a, Colour b, double t)
 {
@@ -56,8 +59,13 @@ std::vector<Colour> makePalette()
     for (int i = 0; i < 8; ++i)
         palette[letters + i] = letterColours[i];
     palette[shadow] = {40, 50, 90};
-    palette[bubble] = {255, 255, 255};
-    palette[bubbleEdge] = {60, 70, 120};
+    const Colour balloonColours[3] = {{235, 70, 80}, {250, 175, 40}, {80, 130, 230}};
+    for (int i = 0; i < 3; ++i) {
+        palette[balloons + 2 * i] = balloonColours[i];
+        palette[balloons + 2 * i + 1] = blend(balloonColours[i], {40, 30, 60}, 0.3);
+    }
+    palette[shine] = {255, 250, 235};
+    palette[cord] = {95, 95, 110};
     ramp(greys, 256 - greys, {20, 20, 20}, {250, 250, 250});
     return palette;
 }
@@ -81,20 +89,17 @@ public:
                     set(x, y, index);
     }
 
-    void roundedBox(int left, int top, int w, int h, int radius, int fill, int edge)
+    // An ellipse with radii rx, ry, turned by angle (radians, clockwise).
+    void ellipse(double cx, double cy, double rx, double ry, double angle, int index)
     {
-        for (int pass = 0; pass < 2; ++pass) {
-            int inset = pass == 0 ? 0 : 2;
-            int colour = pass == 0 ? edge : fill;
-            int r = radius - inset;
-            for (int y = top + inset; y < top + h - inset; ++y)
-                for (int x = left + inset; x < left + w - inset; ++x) {
-                    int dx = std::max({left + inset + r - x, 0, x - (left + w - inset - 1 - r)});
-                    int dy = std::max({top + inset + r - y, 0, y - (top + h - inset - 1 - r)});
-                    if (dx * dx + dy * dy <= r * r)
-                        set(x, y, colour);
-                }
-        }
+        double reach = std::max(rx, ry);
+        double c = std::cos(angle), s = std::sin(angle);
+        for (int y = int(cy - reach) - 1; y <= int(cy + reach) + 1; ++y)
+            for (int x = int(cx - reach) - 1; x <= int(cx + reach) + 1; ++x) {
+                double u = (x - cx) * c + (y - cy) * s, v = (y - cy) * c - (x - cx) * s;
+                if ((u * u) / (rx * rx) + (v * v) / (ry * ry) <= 1.0)
+                    set(x, y, index);
+            }
     }
 
 private:
@@ -195,15 +200,23 @@ void drawScene(Canvas &canvas)
     for (std::size_t i = 0; i < name.size(); ++i)
         drawLetter(canvas, name[i], left + int(i) * (5 * scale + gap), 104, scale, letters + int(i), 3);
 
-    // Three answer bubbles.
-    const char answers[] = {'A', 'B', 'C'};
-    const int boxWidth = 70, boxHeight = 34, boxGap = 31;
-    int boxLeft = (width - 3 * boxWidth - 2 * boxGap) / 2;
+    // Three balloons at different heights and tilts, each with its letter.
+    struct Balloon {
+        char letter;
+        double x, y, tilt;
+    };
+    const Balloon floating[] = {{'A', 112, 186, -0.2}, {'B', 196, 178, 0.06}, {'C', 280, 190, 0.22}};
+    const double rx = 21, ry = 25;
     for (int i = 0; i < 3; ++i) {
-        int x = boxLeft + i * (boxWidth + boxGap);
-        canvas.roundedBox(x + 3, 166 + 3, boxWidth, boxHeight, 12, shadow, shadow);
-        canvas.roundedBox(x, 166, boxWidth, boxHeight, 12, bubble, bubbleEdge);
-        drawLetter(canvas, answers[i], x + (boxWidth - 15) / 2, 166 + (boxHeight - 21) / 2, 3, letters + 5 - 2 * i, 0);
+        const Balloon &b = floating[i];
+        double knotX = b.x - ry * std::sin(b.tilt), knotY = b.y + ry * std::cos(b.tilt);
+        for (double t = 0; t <= 48; t += 0.5)
+            canvas.disc(knotX + 3 * std::sin(t / 7.0 + i), knotY + t, 0.7, cord);
+        canvas.disc(knotX, knotY + 1, 2.5, balloons + 2 * i + 1);
+        canvas.ellipse(b.x, b.y, rx, ry, b.tilt, balloons + 2 * i + 1);
+        canvas.ellipse(b.x - 2, b.y - 2, rx - 3, ry - 3, b.tilt, balloons + 2 * i);
+        canvas.ellipse(b.x - 13, b.y - 13, 2.5, 5, b.tilt + 0.5, shine);
+        drawLetter(canvas, b.letter, int(b.x) - 7, int(b.y) - 12, 3, shine, 0);
     }
 }
 
