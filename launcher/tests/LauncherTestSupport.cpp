@@ -1,6 +1,7 @@
 #include "LauncherTestSupport.h"
 
 #include "launcher/InstallKey.h"
+#include "launcher/Launcher.h"
 #include "launcher/LauncherResources.h"
 #include "platform/dialog/tests/GoldenImage.h"
 #include "platform/kernel/Registry.h"
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
@@ -105,6 +108,21 @@ void writeRecorder(const fs::path &program, const fs::path &record)
     fs::permissions(program, fs::perms::owner_all);
 }
 
+void writeProgramFolder(const fs::path &folder)
+{
+    fs::create_directories(folder / "GamePks" / "Demo");
+    std::ofstream(folder / "launcher") << "not copied\n";
+    std::ofstream(folder / "ZentrScr.MMS") << "scripts\n";
+    std::ofstream(folder / "GamePks" / "Demo" / "Pack.MMS") << "pack\n";
+    writeRecorder(folder / "zentrivo", folder.parent_path() / "record");
+}
+
+std::string installedFolder()
+{
+    char folder[installFolderSize];
+    return IsProductInstalled(folder) ? folder : "";
+}
+
 std::vector<std::string> waitForRecord(const fs::path &record)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -118,11 +136,17 @@ std::vector<std::string> waitForRecord(const fs::path &record)
 }
 
 int runProgram(const std::string &program, const std::vector<std::string> &environment, const fs::path &folder,
-               std::vector<std::string> arguments)
+               std::vector<std::string> arguments, const fs::path &output, const fs::path &errors)
 {
+    auto given = [&](const std::string &variable) {
+        std::string name = variable.substr(0, variable.find('=') + 1);
+        return std::any_of(environment.begin(), environment.end(),
+                           [&](const std::string &mine) { return mine.compare(0, name.size(), name) == 0; });
+    };
     std::vector<std::string> variables;
     for (char **entry = environ; *entry != nullptr; ++entry)
-        variables.emplace_back(*entry);
+        if (!given(*entry))
+            variables.emplace_back(*entry);
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<char *> envp;
     for (std::string &variable : variables)
@@ -136,6 +160,9 @@ int runProgram(const std::string &program, const std::vector<std::string> &envir
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    for (auto [stream, file] : {std::pair{STDOUT_FILENO, &output}, std::pair{STDERR_FILENO, &errors}})
+        if (!file->empty())
+            posix_spawn_file_actions_addopen(&actions, stream, file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -152,6 +179,12 @@ int runProgram(const std::string &program, const std::vector<std::string> &envir
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readText(const fs::path &file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void expectLooksLikeGolden(const QImage &shot, const std::string &name)

@@ -59,14 +59,26 @@ private:
 // Writes a stand-in program that records its current folder, its own path
 // and its argument count, one a line, in record.
 void writeRecorder(const fs::path &program, const fs::path &record);
+// A program folder as the build makes it, but for the installer: the
+// launcher, the game's program file (a recorder of its start, into
+// folder/../record) and some of its content.
+void writeProgramFolder(const fs::path &folder);
+// The installation folder that the install key names; empty when the game
+// does not count as installed.
+std::string installedFolder();
 // The record's lines once it is complete (within five seconds), else empty.
 std::vector<std::string> waitForRecord(const fs::path &record);
 
-// Runs a program with the environment of the test and these variables
-// besides, in folder; its exit status, or -1
-// when it has not ended within ten seconds (it is then killed).
+// Runs a program in folder with the environment of the test, where these
+// variables ("NAME=value") are added or take the place of the test's; its
+// exit status, or -1 when it has not ended within ten seconds (it is then
+// killed). Its standard output and error go to the files output and errors
+// when they are given.
 int runProgram(const std::string &program, const std::vector<std::string> &environment, const fs::path &folder,
-               std::vector<std::string> arguments = {});
+               std::vector<std::string> arguments = {}, const fs::path &output = {}, const fs::path &errors = {});
+
+// A file's whole text; empty when there is none.
+std::string readText(const fs::path &file);
 
 // Compares a screenshot with tests/golden/<name>.png; with ZV_UPDATE_GOLDEN
 // set, writes it there instead.
