@@ -140,6 +140,8 @@ const StringTableEntry strings[] = {
     {933, "Your registration has been canceled. "},
     {1051, "The registration is too long to be sent."},
     {1052, "The registration server's port is not valid."},
+    {1053, "The proxy server asks for a user name and password."},
+    {1054, "The proxy server could not reach the registration server."},
     {601, "Your phone number does not contain the minimum number of required digits.  Would you "
           "like to change it?"},
     {602, "Your zip code does not contain the minimum number of required characters.  Would you "

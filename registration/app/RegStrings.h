@@ -38,6 +38,10 @@ constexpr int IDS_REMINDER_FAILED = 1050;
 constexpr int IDS_POST_TOO_LONG = 1051;
 // Ours: a port outside 1 to 65535.
 constexpr int IDS_BAD_PORT = 1052;
+// Ours: the proxy answered 407.
+constexpr int IDS_PROXY_AUTHENTICATION = 1053;
+// Ours: the proxy answered that it could not reach the server (502 to 504).
+constexpr int IDS_PROXY_UNREACHABLE = 1054;
 
 // First ids of the name lists: country n is IDS_COUNTRY_NAMES + n.
 constexpr int IDS_COUNTRY_NAMES = 319;

@@ -15,11 +15,13 @@
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/ReplyJudge.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sodium.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -159,10 +161,12 @@ void sendAll(CRegPoster& poster, SOCKET s, const char* data, int length, const c
         poster.RaiseSocketError(WSAGetLastError(), 576);
 }
 
-// Waits for data until the deadline: true when some came, false when the
-// time passed.
-bool waitForData(CRegPoster& poster, SOCKET s, std::chrono::steady_clock::time_point deadline,
-                 int messageId) {
+// Waits up to the time-out for data, and not past the end of the post: true
+// when some came, false when the time passed.
+bool waitForData(CRegPoster& poster, SOCKET s, int timeout,
+                 std::chrono::steady_clock::time_point postEnd, int messageId) {
+    auto deadline =
+        std::min(std::chrono::steady_clock::now() + std::chrono::seconds(timeout), postEnd);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     long ms = left.count() > 0 ? static_cast<long>(left.count()) : 0;
@@ -172,6 +176,52 @@ bool waitForData(CRegPoster& poster, SOCKET s, std::chrono::steady_clock::time_p
     if (ready == SOCKET_ERROR)
         poster.RaiseSocketError(WSAGetLastError(), messageId);
     return ready > 0;
+}
+
+std::string base64(const std::string& bytes) {
+    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// The request of one round. Directly and through SOCKS it is the one line
+// the server has always been sent; an HTTP proxy is sent what proxies relay:
+// the whole address with the HTTP version, the Host, and the credentials
+// the proxy variable gave. The line must fit the poster's buffer.
+std::string requestFor(const ConnectionSettings& settings, const std::string& authority,
+                       const std::string& path) {
+    bool proxy = settings.type == ConnectionSettings::Proxy;
+    std::string line =
+        proxy ? "GET http://" + authority + path + " HTTP/1.0\r\n" : "GET " + path + "\n";
+    if (line.size() > CRegPoster::MAX_TEXT) {
+        RegLogLine(CString("Request too long: ") + std::to_string(line.size()).c_str());
+        fail(IDS_POST_TOO_LONG);
+    }
+    if (!proxy)
+        return line;
+    std::string request = line + "Host: " + authority + "\r\n";
+    if (!settings.proxyCredentials.empty())
+        request += "Proxy-Authorization: Basic " + base64(settings.proxyCredentials) + "\r\n";
+    return request + "\r\n";
+}
+
+// What a proxy script is asked about: the address posted to, up to its query.
+std::string addressBeforeQuery(const std::string& host, const std::string& port,
+                               const std::string& path) {
+    return "http://" + host + (ParsePort(port) != 80 ? ":" + port : "") +
+           path.substr(0, path.find('?'));
+}
+
+// The failure a reply's status line names.
+int failureOf(int status, bool throughProxy) {
+    if (status == 407)
+        return IDS_PROXY_AUTHENTICATION;
+    if (throughProxy && status >= 502 && status <= 504)
+        return IDS_PROXY_UNREACHABLE;
+    return 580;
 }
 
 [[noreturn]] void timedOut() {
@@ -337,7 +387,8 @@ void CRegPoster::FindConnection(ConnectionSettings& settings, const std::string&
         ReadSystemSettings(settings, serverHost);
 }
 
-void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& serverHost, int timeout) {
+void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& serverHost,
+                         const std::string& address, int timeout) {
     if (GetRegressionTestOption().CompareNoCase("yes") == 0) {
         RegLogLine("OS: Windows Regression OS");
         RegLogLine("Version: Windows Regression Version");
@@ -345,12 +396,14 @@ void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& server
         RegLogLine("OS: " + GetOsName());
         RegLogLine("Version: " + GetOsVersion());
     }
+    // Credentials go only to the proxy whose variable named them.
+    settings.proxyCredentials.clear();
     FindConnection(settings, serverHost);
     if (settings.type == ConnectionSettings::Script) {
         RegLogLine("Connection type: Autoconfig URL");
         RegLogLine(CString("Autoconfig URL length: ") +
                    std::to_string(settings.scriptUrl.size()).c_str());
-        FetchAutoConfigScript(settings, serverHost, timeout);
+        FetchAutoConfigScript(settings, address, serverHost, timeout);
     }
     switch (settings.type) {
     case ConnectionSettings::Direct:
@@ -439,13 +492,13 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
     std::string prefix = slash == std::string::npos ? "" : text.substr(slash);
     std::string host, port;
     SplitHostPort(text.substr(0, slash), host, port);
-    const std::string serverHost = host;
-    ConnectionSettings& settings = GetConnectionSettings();
-    Prepare(settings, host, timeout);
-    WinSockSession session(*this);
     if (port.empty())
         port = "80";
+    const std::string serverHost = host;
     std::string target = std::string(scriptPath) + std::string(query);
+    ConnectionSettings& settings = GetConnectionSettings();
+    Prepare(settings, host, addressBeforeQuery(host, port, prefix + target), timeout);
+    WinSockSession session(*this);
     RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
     RegLogLine(CString("Request target length: ") + std::to_string(target.size()).c_str());
     SOCKADDR_IN address{};
@@ -455,6 +508,7 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
         address.sin_port = htons(portOrFail(socks ? settings.socksPort : settings.proxyPort));
         address.sin_addr.s_addr = ResolveOrFail(socks ? settings.socksHost : settings.proxyHost);
     }
+    postEnd_ = std::chrono::steady_clock::now() + std::chrono::seconds(POST_TIMEOUTS * timeout);
     int rounds = 0;
     while (rounds < MAX_ROUNDS) {
         SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -466,6 +520,10 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
         ReplyVerdict verdict = JudgeReply(reply, std::string(scriptPath));
         if (verdict.kind == ReplyVerdict::Success)
             return 1;
+        if (verdict.kind == ReplyVerdict::Failed) {
+            RegLogLine(CString("Reply status: ") + std::to_string(verdict.status).c_str());
+            fail(failureOf(verdict.status, settings.type == ConnectionSettings::Proxy));
+        }
         if (verdict.kind == ReplyVerdict::NotSuccessful)
             fail(580);
         if (verdict.kind == ReplyVerdict::BadRedirect || !HostAllowed(verdict.host, serverHost)) {
@@ -494,20 +552,13 @@ int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR
         address.sin_port = htons(serverPort);
         address.sin_addr.s_addr = serverAddress;
     }
-    std::string request = "GET ";
-    if (proxy)
-        request += "http://" + host + (serverPort != 80 ? ":" + port : "");
-    request += prefix + target + "\n";
-    if (request.size() > MAX_TEXT) {
-        RegLogLine(CString("Request too long: ") + std::to_string(request.size()).c_str());
-        fail(IDS_POST_TOO_LONG);
-    }
+    std::string authority = host + (serverPort != 80 ? ":" + port : "");
+    std::string request = requestFor(settings, authority, prefix + target);
     RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
     int connected = connect(s, reinterpret_cast<const SOCKADDR*>(&address), sizeof address);
     RegLogLine(CString("Connecting returned ") + std::to_string(connected).c_str());
     if (connected == SOCKET_ERROR)
         RaiseSocketError(WSAGetLastError(), 576);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
     if (socks) {
         char socksRequest[8] = {4, 1};
         std::uint16_t networkPort = htons(serverPort);
@@ -519,7 +570,7 @@ int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR
         char socksReply[8];
         int got = 0;
         while (got < 8) {
-            if (!waitForData(*this, s, deadline, 578))
+            if (!waitForData(*this, s, timeout, postEnd_, 578))
                 timedOut();
             int n = recv(s, socksReply + got, 8 - got, 0);
             if (n == SOCKET_ERROR)
@@ -533,7 +584,6 @@ int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR
             RegLogLine("The Socks server refused the request.");
             fail(578);
         }
-        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
     }
     RegLogLine(CString("Length: ") + std::to_string(request.size()).c_str());
     sendAll(*this, s, request.data(), static_cast<int>(request.size()),
@@ -541,7 +591,7 @@ int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR
     char piece[4097];
     int received = 0;
     while (reply.size() < MAX_REPLY) {
-        if (!waitForData(*this, s, deadline, 579)) {
+        if (!waitForData(*this, s, timeout, postEnd_, 579)) {
             if (reply.empty())
                 timedOut();
             break; // judge what came

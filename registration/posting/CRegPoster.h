@@ -2,12 +2,14 @@
 // through an HTTP proxy or a SOCKS4 server, following redirects (to the
 // server's own host and the RedirectHosts setting only) for up to seven
 // requests, on a worker thread while the user-interface thread shows the
-// wait dialog. Cancel reaches the worker through a pipe that each of its
-// waits watches (sockets, host lookups, the programs it asks), so the worker
-// ends at once and joining it holds nothing up; a host lookup still running
-// is left to finish on its own thread. Console lines name keys and lengths,
-// never the query's values. Run on the user-interface thread; the rest runs
-// on the worker.
+// wait dialog. The time-out bounds each wait (connect, send, each piece of a
+// reply); the replies of one post are read for a few time-outs at most.
+// Cancel reaches the worker through a pipe that each of its waits watches
+// (sockets, host lookups, the programs it asks), so the worker ends at once
+// and joining it holds nothing up; a host lookup still running is left to
+// finish on its own thread. Console lines name keys and lengths, never the
+// query's values. Run on the user-interface thread; the rest runs on the
+// worker.
 #pragma once
 
 #include "platform/kernel/WinUserTypes.h"
@@ -15,6 +17,7 @@
 #include "platform/net/WinSock.h"
 #include "registration/posting/ConnectionSettings.h"
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +41,8 @@ class CRegPoster {
     static constexpr int MAX_ROUNDS = 7;
     // A reply is read up to this size, then judged.
     static constexpr std::size_t MAX_REPLY = 1 << 20;
+    // The replies of one post are read for at most this many time-outs.
+    static constexpr int POST_TIMEOUTS = 3;
 
     CRegPoster();
     virtual ~CRegPoster();
@@ -80,7 +85,9 @@ class CRegPoster {
 
   private:
     void WorkerBody();
-    void Prepare(ConnectionSettings& settings, const std::string& serverHost, int timeout);
+    // The address is the one posted to, up to its query, for a proxy script.
+    void Prepare(ConnectionSettings& settings, const std::string& serverHost,
+                 const std::string& address, int timeout);
     CString ServerText() const;
     // A redirect may lead to the server's own host or one of RedirectHosts
     // (compared without case).
@@ -91,6 +98,8 @@ class CRegPoster {
                   const std::string& target, int timeout, std::string& reply);
 
     std::uint32_t address_ = 0;
+    // Worker: when reading the post's replies ends.
+    std::chrono::steady_clock::time_point postEnd_;
     CString query_;
     CString directHost_ = "registration.zentrivo.invalid";
     CString directAddress_;

@@ -13,6 +13,9 @@ struct ConnectionSettings {
     std::string socksPort = "1080";
     std::string proxyHost;
     std::string proxyPort = "80";
+    // "user:password" for the HTTP proxy (from a proxy variable), or empty;
+    // sent only to that proxy and never written anywhere.
+    std::string proxyCredentials;
     std::string netscapeProxyType;
 };
 

@@ -195,20 +195,22 @@ bool TakeScriptAnswer(std::string_view answer, ConnectionSettings& settings) {
     return false;
 }
 
-void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& serverHost,
-                           int timeout) {
+void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& address,
+                           const std::string& serverHost, int timeout) {
     settings.type = ConnectionSettings::Unknown;
     std::optional<std::string> script;
-    if (upper(settings.scriptUrl.substr(0, 7)) == "FILE://")
-        script = readScriptFile(settings.scriptUrl.substr(7));
-    else if (upper(settings.scriptUrl.substr(0, 7)) == "HTTP://")
-        script = fetchOverHttp(settings.scriptUrl, timeout);
+    std::string url = StripHttpPrefix(settings.scriptUrl);
+    std::size_t scheme = url.find("://");
+    if (upper(url.substr(0, 7)) == "FILE://")
+        script = readScriptFile(url.substr(7));
+    else if (scheme == std::string::npos || scheme > url.find('/'))
+        script = fetchOverHttp(url, timeout);
     if (!script) {
         RegLogLine("The proxy script could not be read");
         return;
     }
-    std::string url = "http://" + serverHost + "/";
-    auto answer = ProgramOutput({runnerProgram(), url, serverHost}, *script, 4096, runnerSeconds);
+    auto answer =
+        ProgramOutput({runnerProgram(), address, serverHost}, *script, 4096, runnerSeconds);
     if (!answer || !TakeScriptAnswer(*answer, settings))
         RegLogLine("The proxy script gave no usable answer");
 }

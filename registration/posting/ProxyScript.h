@@ -1,7 +1,8 @@
 // Automatic proxy scripts: fetched over HTTP/1.0 (a 200 answer only, size
-// bound) or read from a file:// address, then run by the script runner in a
-// child process with processor, memory and time limits; the first PROXY,
-// SOCKS or DIRECT entry of its answer is used. Worker thread.
+// bound) from an http:// address (or one without a scheme, as the browser
+// settings' readers leave it) or read from a file:// address, then run by the
+// script runner in a child process with processor, memory and time limits;
+// the first PROXY, SOCKS or DIRECT entry of its answer is used. Worker thread.
 #pragma once
 
 #include "registration/posting/ConnectionSettings.h"
@@ -11,10 +12,11 @@
 
 constexpr std::size_t MAX_PROXY_SCRIPT = 256 * 1024;
 
-// Sets the type (Unknown when the script gives none) and the proxy found.
-// Throws the socket failures of a fetch; the runner's failure is Unknown.
-void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& serverHost,
-                           int timeout);
+// Sets the type (Unknown when the script gives none) and the proxy found for
+// the address posted to (up to its query) on the server host. Throws the
+// socket failures of a fetch; the runner's failure is Unknown.
+void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& address,
+                           const std::string& serverHost, int timeout);
 
 // Reads a FindProxyForURL answer into the settings; false when it holds no
 // usable entry.

@@ -7,6 +7,7 @@
 #include "registration/posting/ReplyJudge.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,22 @@ std::string trim(std::string_view text) {
         return {};
     std::size_t last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
+}
+
+// "%" and two hex digits as the byte they name; anything else as it is.
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '%' && at + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[at + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[at + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
+            at += 2;
+        } else {
+            out += text[at];
+        }
+    }
+    return out;
 }
 
 std::string environment(const char* name) {
@@ -91,9 +108,17 @@ void useSystem(ConnectionSettings& settings, const std::string& serverHost) {
     ReadSystemSettings(settings, serverHost);
 }
 
+void useHttpProxy(ConnectionSettings& settings, const std::string& host, const std::string& port,
+                  const std::string& credentials) {
+    settings.type = ConnectionSettings::Proxy;
+    settings.proxyHost = host;
+    settings.proxyPort = port.empty() ? "80" : port;
+    settings.proxyCredentials = credentials;
+}
+
 // From the environment: true when a variable decided.
 bool fromEnvironment(ConnectionSettings& settings, const std::string& serverHost) {
-    std::string scheme, host, port;
+    std::string scheme, host, port, credentials;
     std::string http = environment("http_proxy");
     std::string all = environment("all_proxy");
     if (http.empty() && all.empty())
@@ -102,13 +127,12 @@ bool fromEnvironment(ConnectionSettings& settings, const std::string& serverHost
         settings.type = ConnectionSettings::Direct;
         return true;
     }
-    if (ParseProxyValue(http, scheme, host, port) && (scheme.empty() || scheme == "http")) {
-        settings.type = ConnectionSettings::Proxy;
-        settings.proxyHost = host;
-        settings.proxyPort = port.empty() ? "80" : port;
+    if (ParseProxyValue(http, scheme, host, port, credentials) &&
+        (scheme.empty() || scheme == "http")) {
+        useHttpProxy(settings, host, port, credentials);
         return true;
     }
-    if (ParseProxyValue(all, scheme, host, port)) {
+    if (ParseProxyValue(all, scheme, host, port, credentials)) {
         if (scheme == "socks4" || scheme == "socks") {
             settings.type = ConnectionSettings::Socks;
             settings.socksHost = host;
@@ -116,9 +140,7 @@ bool fromEnvironment(ConnectionSettings& settings, const std::string& serverHost
             return true;
         }
         if (scheme.empty() || scheme == "http") {
-            settings.type = ConnectionSettings::Proxy;
-            settings.proxyHost = host;
-            settings.proxyPort = port.empty() ? "80" : port;
+            useHttpProxy(settings, host, port, credentials);
             return true;
         }
     }
@@ -293,16 +315,22 @@ bool DefaultBrowserIsFirefox() {
 }
 
 bool ParseProxyValue(std::string_view value, std::string& scheme, std::string& host,
-                     std::string& port) {
+                     std::string& port, std::string& credentials) {
     std::string text = trim(value);
     scheme.clear();
+    credentials.clear();
     if (std::size_t colon = text.find("://"); colon != std::string::npos) {
         scheme = lower(text.substr(0, colon));
         text = text.substr(colon + 3);
     }
     text = text.substr(0, text.find('/'));
-    if (std::size_t at = text.rfind('@'); at != std::string::npos)
+    if (std::size_t at = text.rfind('@'); at != std::string::npos) {
+        std::string user = text.substr(0, at);
+        std::size_t colon = user.find(':');
+        credentials = percentDecoded(user.substr(0, colon)) + ":" +
+                      (colon == std::string::npos ? "" : percentDecoded(user.substr(colon + 1)));
         text = text.substr(at + 1);
+    }
     SplitHostPort(text, host, port);
     return !host.empty();
 }

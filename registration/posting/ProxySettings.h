@@ -36,7 +36,8 @@ void ReadSystemSettings(ConnectionSettings& settings, const std::string& serverH
 bool DefaultBrowserIsFirefox();
 
 // "[scheme://][user[:password]@]host[:port][/]": false when there is no host.
+// The credentials are "user:password" with %-escapes decoded, empty without "@".
 bool ParseProxyValue(std::string_view value, std::string& scheme, std::string& host,
-                     std::string& port);
+                     std::string& port, std::string& credentials);
 // A comma (or blank) separated list of host suffixes, "*" for every host.
 bool HostBypassed(std::string_view list, std::string_view host);

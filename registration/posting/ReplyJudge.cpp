@@ -95,6 +95,12 @@ bool findLink(std::string_view reply, const std::string& upperReply, const std::
 } // namespace
 
 ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath) {
+    if (int status = ReplyStatus(reply); status >= 400 && status <= 599) {
+        ReplyVerdict verdict;
+        verdict.kind = ReplyVerdict::Failed;
+        verdict.status = status;
+        return verdict;
+    }
     std::string upperReply = upper(reply);
     std::string upperScript = upper(scriptPath);
     std::size_t location = findLocation(upperReply);
@@ -107,6 +113,25 @@ ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath) {
     if (upperReply.find("RESULT1=SUCCESS") != std::string::npos)
         verdict.kind = ReplyVerdict::Success;
     return verdict;
+}
+
+int ReplyStatus(std::string_view reply) {
+    // "HTTP/", the version, blanks, three digits, then a blank or the line's end.
+    if (upper(reply.substr(0, 5)) != "HTTP/")
+        return 0;
+    std::size_t at = reply.find_first_not_of("0123456789.", 5);
+    if (at == 5 || at == std::string_view::npos || reply[at] != ' ')
+        return 0;
+    at = reply.find_first_not_of(' ', at);
+    if (at == std::string_view::npos || reply.size() < at + 3)
+        return 0;
+    std::string_view code = reply.substr(at, 3);
+    std::string_view after = reply.substr(at + 3, 1);
+    bool digits =
+        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || (!after.empty() && after.find_first_of(" \r\n") == std::string_view::npos))
+        return 0;
+    return std::stoi(std::string(code));
 }
 
 std::string StripHttpPrefix(std::string_view text) {

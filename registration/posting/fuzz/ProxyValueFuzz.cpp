@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string scheme, host, port;
-    ParseProxyValue(text, scheme, host, port);
+    std::string scheme, host, port, credentials;
+    ParseProxyValue(text, scheme, host, port, credentials);
     HostBypassed(text, "registration.zentrivo.invalid");
     ConnectionSettings settings;
     TakeScriptAnswer(text, settings);

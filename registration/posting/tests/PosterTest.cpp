@@ -1,20 +1,28 @@
 #include "registration/app/tests/RegTestSupport.h"
 
+#include "cmake/TestEnvironment.h"
 #include "platform/kernel/Registry.h"
 #include "platform/net/SocketCalls.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
+#include "registration/app/RegStrings.h"
 #include "registration/posting/CRegPoster.h"
+#include "registration/posting/ProxyScript.h"
+#include "registration/posting/ProxySettings.h"
 #include "registration/posting/ReplyJudge.h"
 #include "registration/posting/tests/LoopbackPeer.h"
 #include "registration/posting/tests/PosterSettings.h"
+#include "registration/posting/tests/ProxyProgram.h"
+#include "registration/posting/tests/ProxyVariables.h"
+#include "registration/posting/tests/ScriptServer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -81,14 +89,18 @@ const std::string success = "HTTP/1.0 200 OK\r\n\r\nRESULT1=SUCCESS\r\n";
 // ends when the worker ends it, or with Cancel once cancelWhen says so.
 class TestPoster : public CRegPoster {
   public:
-    explicit TestPoster(ConnectionSettings settings) : settings_(std::move(settings)) {}
+    using Finder = std::function<void(ConnectionSettings&, const std::string& serverHost)>;
+    explicit TestPoster(ConnectionSettings settings)
+        : find_([settings](ConnectionSettings& found, const std::string&) { found = settings; }) {}
+    // The connection as the reader finds it (the browser's or the system's).
+    explicit TestPoster(Finder find) : find_(std::move(find)) {}
     std::function<bool()> cancelWhen;
     bool cancelInPause = false;
     std::atomic<bool> paused{false};
 
   protected:
-    void FindConnection(ConnectionSettings& settings, const std::string&) override {
-        settings = settings_;
+    void FindConnection(ConnectionSettings& settings, const std::string& serverHost) override {
+        find_(settings, serverHost);
     }
     INT_PTR RunWaitDialog() override {
         std::unique_lock held(mutex_);
@@ -114,7 +126,7 @@ class TestPoster : public CRegPoster {
     }
 
   private:
-    ConnectionSettings settings_;
+    Finder find_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool ended_ = false;
@@ -165,6 +177,14 @@ void answer(PeerConnection& c, const std::vector<std::string>& pieces) {
         c.write(piece);
 }
 
+// Answers a request with header lines, as proxies send it.
+void answerHeaded(PeerConnection& c, const std::vector<std::string>& pieces) {
+    for (int n = 0; n < 50 && c.readLine() != "\r\n"; ++n) {
+    }
+    for (const std::string& piece : pieces)
+        c.write(piece);
+}
+
 TEST_F(Poster, DirectRequestIsOneLineAndNoValueIsLogged) {
     LoopbackPeer peer([](PeerConnection& c, int) { answer(c, {success}); });
     TestPoster poster(direct());
@@ -180,7 +200,7 @@ TEST_F(Poster, DirectRequestIsOneLineAndNoValueIsLogged) {
 }
 
 TEST_F(Poster, ProxyGetsTheWholeAddressWithItsPort) {
-    LoopbackPeer proxy([](PeerConnection& c, int) { answer(c, {success}); });
+    LoopbackPeer proxy([](PeerConnection& c, int) { answerHeaded(c, {success}); });
     ConnectionSettings settings;
     settings.type = ConnectionSettings::Proxy;
     settings.proxyHost = "127.0.0.1";
@@ -189,8 +209,8 @@ TEST_F(Poster, ProxyGetsTheWholeAddressWithItsPort) {
     poster.SetDirectServers("", "reg.zentrivo.invalid:8080/register");
     EXPECT_EQ(post(poster), "");
     ASSERT_EQ(proxy.requests().size(), 1u);
-    EXPECT_EQ(proxy.requests()[0],
-              "GET http://reg.zentrivo.invalid:8080/register" + script + "a=1\n");
+    EXPECT_EQ(proxy.requests()[0], "GET http://reg.zentrivo.invalid:8080/register" + script +
+                                       "a=1 HTTP/1.0\r\nHost: reg.zentrivo.invalid:8080\r\n\r\n");
 }
 
 ConnectionSettings socksAt(const LoopbackPeer& peer) {
@@ -246,6 +266,7 @@ struct ReplyCase {
     int otherRequests;
     bool hold = false;
     const char* timeout = "5";
+    int pauseMs = 20; // between the pieces
 };
 
 std::string fill(std::string text, int self, int other) {
@@ -296,6 +317,25 @@ const ReplyCase replyCases[] = {
      0},
     {"always redirecting", {"Location: http://127.0.0.1:{self}" + to + "\n"}, 581, 7, 0},
     {"no marker", {"HTTP/1.0 200 OK\r\n\r\nthank you"}, 580, 1, 0},
+    {"a failures page links to the script",
+     {"HTTP/1.1 503 Service Unavailable\r\n\r\n<a href=\"http://127.0.0.1:{other}" + to +
+      "\">again</a> RESULT1=SUCCESS"},
+     580,
+     1,
+     0},
+    {"the proxy asks for a password",
+     {"HTTP/1.0 407 Proxy Authentication Required\r\n\r\n"},
+     1053,
+     1,
+     0},
+    {"slow but steady",
+     {"HTTP/1.0 200 OK\r\n", "\r\n", "RESULT1", "=SUCC", "ESS\r\n"},
+     0,
+     1,
+     0,
+     false,
+     "1",
+     400},
     {"marker split across writes", {"RESULT1=SUC", "CESS"}, 0, 1, 0},
     {"success, connection held", {success}, 0, 1, 0, true, "1"},
     {"silence", {}, 617, 1, 0, true, "1"},
@@ -314,7 +354,7 @@ TEST_P(Replies, AreJudged) {
             std::this_thread::yield();
         for (const std::string& piece : c.pieces) {
             peer.write(fill(piece, firstPort, other.port()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
         }
         if (c.hold)
             peer.waitForClose();
@@ -421,6 +461,154 @@ TEST_F(Poster, CancelDuringASlowLookupLeavesItBehind) {
     // The lookup takes 30 s: the post ends on Cancel while it is still unanswered.
     EXPECT_EQ(post(poster), failure(933));
     EXPECT_FALSE(names.answered()) << "the post waited for the lookup";
+}
+
+TEST_F(Poster, TrickleIsCutAfterAFewTimeouts) {
+    std::atomic<bool> cut{false};
+    LoopbackPeer peer([&](PeerConnection& c, int) {
+        c.readLine();
+        // Far longer than the post may take, were it not cut.
+        for (int n = 0; n < 300 && !cut; ++n) {
+            cut = !c.write("z");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    GetRegOptions().timeout = "1";
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(peer));
+    EXPECT_EQ(post(poster), failure(580));
+    for (int n = 0; n < 100 && !cut; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(cut) << "the post read on";
+}
+
+// What the registration server is sent through a proxy, and how proxies'
+// failures read, with squid and tinyproxy themselves.
+class RealProxy : public Poster, public ::testing::WithParamInterface<ProxyProgram::Kind> {
+  protected:
+    static ConnectionSettings through(const ProxyProgram& proxy) {
+        ConnectionSettings settings;
+        settings.type = ConnectionSettings::Proxy;
+        settings.proxyHost = "127.0.0.1";
+        settings.proxyPort = std::to_string(proxy.port());
+        return settings;
+    }
+    fs::path folder() const { return sandbox_.path() / "proxy"; }
+};
+
+TEST_P(RealProxy, RelaysTheQueryUnchanged) {
+    LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
+    ProxyProgram proxy(GetParam(), folder(), testenv::port(2));
+    ASSERT_EQ(proxy.failure(), "");
+    TestPoster poster(through(proxy));
+    poster.SetDirectServers("", at(server));
+    const std::string query = "lastName=M%fcller&email=ann%40mail%2eexample&q14=2%2e0&q2=%20";
+    EXPECT_EQ(post(poster, query), "");
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string request = server.requests()[0];
+    EXPECT_EQ(request.substr(0, request.find(" HTTP/1.")), "GET /register" + script + query);
+    EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"),
+              std::string::npos)
+        << request;
+}
+
+TEST_P(RealProxy, UnreachableServerIsNamed) {
+    ProxyProgram proxy(GetParam(), folder(), testenv::port(2));
+    ASSERT_EQ(proxy.failure(), "");
+    TestPoster poster(through(proxy));
+    // Nothing listens there; squid's page links to the address asked for.
+    poster.SetDirectServers(
+        "", ("127.0.0.1:" + std::to_string(testenv::port(3)) + "/register").c_str());
+    // tinyproxy says only 500.
+    EXPECT_EQ(post(poster),
+              failure(GetParam() == ProxyProgram::Squid ? IDS_PROXY_UNREACHABLE : 580));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RealProxy,
+                         ::testing::Values(ProxyProgram::Squid, ProxyProgram::Tinyproxy),
+                         [](const auto& info) {
+                             return std::string(ProxyProgram::name(info.param));
+                         });
+
+TEST_F(Poster, ProxyCredentialsFromTheProxyVariable) {
+    LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
+    ProxyProgram proxy(ProxyProgram::Tinyproxy, sandbox_.path() / "proxy", testenv::port(2),
+                       "BasicAuth ann s3cret\n");
+    ASSERT_EQ(proxy.failure(), "");
+    ProxyVariables variables;
+    TestPoster poster([](ConnectionSettings& settings, const std::string& serverHost) {
+        ReadSystemSettings(settings, serverHost);
+    });
+    poster.SetDirectServers("", at(server));
+    const std::string address = "127.0.0.1:" + std::to_string(proxy.port());
+    variables.set("http_proxy", "http://" + address);
+    EXPECT_EQ(post(poster), failure(IDS_PROXY_AUTHENTICATION));
+    variables.set("http_proxy", "http://ann:s3cr%65t@" + address);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(post(poster), "");
+    std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(log.find("s3cr"), std::string::npos) << log;
+    EXPECT_EQ(log.find("YW5uOnMzY3JldA=="), std::string::npos) << log;
+}
+
+TEST_F(Poster, ProxyScriptOverHttpIsAskedAboutTheAddressPosted) {
+    LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
+    ProxyProgram proxy(ProxyProgram::Tinyproxy, sandbox_.path() / "proxy", testenv::port(2));
+    ASSERT_EQ(proxy.failure(), "");
+    // As school networks have it: only the registration goes through the proxy.
+    const std::string pac = "function FindProxyForURL(url, host) {\n"
+                            "  if (host == '127.0.0.1' && shExpMatch(url, 'http://127.0.0.1:" +
+                            std::to_string(server.port()) +
+                            "/register/scripts/*'))\n"
+                            "    return 'PROXY 127.0.0.1:" +
+                            std::to_string(proxy.port()) +
+                            "';\n"
+                            "  return 'DIRECT';\n}\n";
+    ScriptServer scripts("/school.pac", pac);
+    ASSERT_NE(scripts.port(), 0);
+    fs::path profile = sandbox_.path() / ".mozilla/firefox";
+    fs::create_directories(profile / "p");
+    std::ofstream(profile / "profiles.ini") << "[Profile0]\nPath=p\nIsRelative=1\nDefault=1\n";
+    std::ofstream(profile / "p/prefs.js")
+        << "user_pref(\"network.proxy.type\", 2);\n"
+           "user_pref(\"network.proxy.autoconfig_url\", \"http://127.0.0.1:"
+        << scripts.port() << "/school.pac\");\n";
+    SetProxyScriptProgram(ZV_PROGRAM_DIR "/rgxProxyScript");
+    TestPoster poster([](ConnectionSettings& settings, const std::string& serverHost) {
+        ReadNetscapeSettings(settings, serverHost);
+    });
+    poster.SetDirectServers("", at(server));
+    EXPECT_EQ(post(poster), "");
+    EXPECT_EQ(scripts.fetched(), 1);
+    ASSERT_EQ(server.requests().size(), 1u);
+    // The direct request is one line; tinyproxy relays it with its Via.
+    EXPECT_NE(server.requests()[0].find("\r\nVia: "), std::string::npos) << server.requests()[0];
+}
+
+TEST(ReplyJudge, StatusLines) {
+    struct Case {
+        const char* reply;
+        int status;
+    } cases[] = {
+        {"HTTP/1.1 407 Proxy Authentication Required\r\n", 407},
+        {"http/1.0  503\r\n", 503},
+        {"HTTP/1.0 200", 200},
+        {"HTTP/1.0 5031 x", 0},
+        {"HTTP/1.0 50", 0},
+        {"HTTP/ 404", 0},
+        {"HTTP/1.0\t404", 0},
+        {"RESULT1=SUCCESS HTTP/1.0 404", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplyStatus(c.reply), c.status) << c.reply;
+    ReplyVerdict failed =
+        JudgeReply("HTTP/1.0 500 x\r\nLocation: http://h" + script + "\n", script);
+    EXPECT_EQ(failed.kind, ReplyVerdict::Failed);
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(JudgeReply("HTTP/1.0 302 Found\r\nLocation: http://h" + script + "\n", script).kind,
+              ReplyVerdict::Redirect);
 }
 
 TEST(ReplyJudge, RedirectParts) {

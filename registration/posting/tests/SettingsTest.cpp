@@ -5,6 +5,7 @@
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/tests/LoopbackPeer.h"
+#include "registration/posting/tests/ProxyVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@
 
 namespace {
 
-const char* const proxyVariables[] = {"http_proxy", "HTTP_PROXY", "all_proxy",
-                                      "ALL_PROXY",  "no_proxy",   "NO_PROXY"};
-
 void write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
@@ -28,19 +26,12 @@ void write(const fs::path& path, const std::string& text) {
 class Settings : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* name : proxyVariables) {
-            if (const char* value = std::getenv(name))
-                saved_[name] = value;
-            unsetenv(name);
-        }
         if (const char* backend = std::getenv("GSETTINGS_BACKEND"))
             saved_["GSETTINGS_BACKEND"] = backend;
         setenv("GSETTINGS_BACKEND", "keyfile", 1);
         SetProxyScriptProgram(ZV_PROGRAM_DIR "/rgxProxyScript");
     }
     void TearDown() override {
-        for (const char* name : proxyVariables)
-            unsetenv(name);
         unsetenv("GSETTINGS_BACKEND");
         for (auto& [name, value] : saved_)
             setenv(name.c_str(), value.c_str(), 1);
@@ -55,6 +46,7 @@ class Settings : public ::testing::Test {
         return ProgramOutput({"gsettings", "set", schema, key, value}, "", 1024, 10).has_value();
     }
     RegSandbox sandbox_;
+    ProxyVariables proxyVariables_;
     std::map<std::string, std::string> saved_;
 };
 
@@ -149,7 +141,7 @@ TEST_P(Prefs, GiveTheConnection) {
     const PrefsCase& c = GetParam();
     profile(c.prefs);
     for (auto& [name, value] : c.environment)
-        setenv(name.c_str(), value.c_str(), 1);
+        proxyVariables_.set(name, value);
     ConnectionSettings settings;
     ReadNetscapeSettings(settings, "registration.zentrivo.invalid");
     EXPECT_EQ(settings.type, c.type);
@@ -190,9 +182,14 @@ TEST_F(Settings, EnvironmentValuesAndNoCredentialsLogged) {
     struct Case {
         std::map<std::string, std::string> environment;
         int type;
-        std::string host, port;
+        std::string host, port, credentials = "";
     } cases[] = {
-        {{{"http_proxy", "http://user:pw@p:3128/"}}, ConnectionSettings::Proxy, "p", "3128"},
+        {{{"http_proxy", "http://user:pw@p:3128/"}},
+         ConnectionSettings::Proxy,
+         "p",
+         "3128",
+         "user:pw"},
+        {{{"all_proxy", "http://u%20v:@p"}}, ConnectionSettings::Proxy, "p", "80", "u v:"},
         {{{"HTTP_PROXY", "p2"}}, ConnectionSettings::Proxy, "p2", "80"},
         {{{"all_proxy", "socks://s"}}, ConnectionSettings::Socks, "s", "1080"},
         {{{"http_proxy", "http://p:1"}, {"no_proxy", "*"}}, ConnectionSettings::Direct, "", ""},
@@ -206,10 +203,9 @@ TEST_F(Settings, EnvironmentValuesAndNoCredentialsLogged) {
          "1"},
     };
     for (const Case& c : cases) {
-        for (const char* name : proxyVariables)
-            unsetenv(name);
+        proxyVariables_.clear();
         for (auto& [name, value] : c.environment)
-            setenv(name.c_str(), value.c_str(), 1);
+            proxyVariables_.set(name, value);
         ConnectionSettings settings;
         ::testing::internal::CaptureStdout();
         ReadSystemSettings(settings, "registration.zentrivo.invalid");
@@ -224,6 +220,7 @@ TEST_F(Settings, EnvironmentValuesAndNoCredentialsLogged) {
             EXPECT_EQ(host, c.host);
             EXPECT_EQ(port, c.port);
         }
+        EXPECT_EQ(settings.proxyCredentials, c.credentials);
     }
 }
 
@@ -251,10 +248,14 @@ TEST_F(Settings, GnomeSettingsWhenTheEnvironmentSaysNothing) {
 }
 
 TEST(ProxyValues, Parsed) {
-    std::string scheme, host, port;
-    EXPECT_TRUE(ParseProxyValue("socks4://u:p@h:5/", scheme, host, port));
-    EXPECT_EQ(scheme + "|" + host + "|" + port, "socks4|h|5");
-    EXPECT_FALSE(ParseProxyValue("http://", scheme, host, port));
+    std::string scheme, host, port, credentials;
+    EXPECT_TRUE(ParseProxyValue("socks4://u:p@h:5/", scheme, host, port, credentials));
+    EXPECT_EQ(scheme + "|" + host + "|" + port + "|" + credentials, "socks4|h|5|u:p");
+    EXPECT_TRUE(ParseProxyValue("http://a%40b:p%3Aw@d@h", scheme, host, port, credentials));
+    EXPECT_EQ(host + "|" + credentials, "h|a@b:p:w@d");
+    EXPECT_TRUE(ParseProxyValue("h:1", scheme, host, port, credentials));
+    EXPECT_EQ(credentials, "");
+    EXPECT_FALSE(ParseProxyValue("http://", scheme, host, port, credentials));
     EXPECT_TRUE(HostBypassed("a, .b.example", "x.b.example"));
     EXPECT_TRUE(HostBypassed("b.example", "x.b.example"));
     EXPECT_FALSE(HostBypassed("b.example", "xb.example"));
@@ -313,31 +314,46 @@ TEST_F(Settings, ScriptsAreRunInTheRunner) {
         write(sandbox_.path() / "p.pac", c.script);
         ConnectionSettings settings;
         settings.scriptUrl = "file://" + (sandbox_.path() / "p.pac").string();
-        FetchAutoConfigScript(settings, "registration.zentrivo.invalid", 5);
+        FetchAutoConfigScript(settings, "http://registration.zentrivo.invalid/r",
+                              "registration.zentrivo.invalid", 5);
         EXPECT_EQ(settings.type, c.type) << c.script;
     }
 }
 
 TEST_F(Settings, ScriptsOverHttp) {
     const std::string script = "function FindProxyForURL(u, h) { return 'PROXY q:7'; }";
-    LoopbackPeer server([&](PeerConnection& c, int index) {
+    LoopbackPeer server([&](PeerConnection& c, int) {
+        std::string line = c.readLine();
         for (int n = 0; n < 20 && c.readLine() != "\r\n";) {
             ++n;
         }
-        c.write(index == 0 ? "HTTP/1.0 200 OK\r\nContent-Type: x\r\n\r\n" + script
-                           : "HTTP/1.0 404 Not Found\r\n\r\n" + script);
+        c.write(line.rfind("GET /w.pac ", 0) == 0
+                    ? "HTTP/1.0 200 OK\r\nContent-Type: x\r\n\r\n" + script
+                    : "HTTP/1.0 404 Not Found\r\n\r\n" + script);
     });
-    for (int type : {ConnectionSettings::Proxy, ConnectionSettings::Unknown}) {
+    const std::string at = "127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        std::string url;
+        int type;
+    } cases[] = {
+        {"http://" + at + "/w.pac", ConnectionSettings::Proxy},
+        // A browser setting's reader has stripped the scheme.
+        {at + "/w.pac", ConnectionSettings::Proxy},
+        {"http://" + at + "/missing.pac", ConnectionSettings::Unknown},
+        {"https://" + at + "/w.pac", ConnectionSettings::Unknown},
+    };
+    for (const Case& c : cases) {
         ConnectionSettings settings;
-        settings.scriptUrl = "http://127.0.0.1:" + std::to_string(server.port()) + "/w.pac";
-        FetchAutoConfigScript(settings, "h", 5);
-        EXPECT_EQ(settings.type, type);
-        if (type == ConnectionSettings::Proxy) {
+        settings.scriptUrl = c.url;
+        FetchAutoConfigScript(settings, "http://h/", "h", 5);
+        EXPECT_EQ(settings.type, c.type) << c.url;
+        if (c.type == ConnectionSettings::Proxy) {
             EXPECT_EQ(settings.proxyHost, "q");
         }
     }
-    ASSERT_EQ(server.requests().size(), 2u);
+    ASSERT_EQ(server.requests().size(), 3u) << "no request for https";
     EXPECT_EQ(server.requests()[0], "GET /w.pac HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(server.requests()[1], server.requests()[0]);
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+// squid or tinyproxy started for a test: listening on 127.0.0.1 at the port
+// given, relaying to any address, with its configuration (and what it writes
+// to standard error) in a folder of the test's own; killed when the test is
+// done. Neither caches, writes logs or looks names up outside the machine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+class ProxyProgram {
+  public:
+    enum Kind { Squid, Tinyproxy };
+    // extraConfiguration: lines added to the program's configuration.
+    ProxyProgram(Kind kind, const std::filesystem::path& folder, uint16_t port,
+                 const std::string& extraConfiguration = "");
+    ~ProxyProgram();
+    ProxyProgram(const ProxyProgram&) = delete;
+    ProxyProgram& operator=(const ProxyProgram&) = delete;
+
+    // Empty once it listens, else why it does not.
+    const std::string& failure() const { return failure_; }
+    uint16_t port() const { return port_; }
+    static const char* name(Kind kind) { return kind == Squid ? "squid" : "tinyproxy"; }
+
+  private:
+    void start(Kind kind, const std::string& configuration);
+    void waitUntilListening();
+
+    std::filesystem::path folder_;
+    uint16_t port_;
+    pid_t pid_ = -1;
+    std::string failure_;
+};
