@@ -9,6 +9,7 @@
 #include "game/content/environment/Environment.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/Player.h"
+#include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/ScrollingListMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/events/EMEventQueue.h"
@@ -32,7 +33,14 @@ int32_t DialogGameState::layerAboveTheScreen() const {
                                                           : INT32_MIN;
 }
 
+QuestionDisplayMolecule* DialogGameState::questionDisplay() const {
+    const Set* set = getSet();
+    return set != nullptr ? set->getQuestionDisplay() : nullptr;
+}
+
 void DialogGameState::enter() {
+    QuestionDisplayMolecule* display = questionDisplay();
+    displayHadFocus_ = display != nullptr && display->isActive();
     layout_.reset(new (std::nothrow)
                       ScreenLayout(getGameScene(), layoutScriptId_, layerAboveTheScreen()));
     Environment* environment = Environment::getCurrent();
@@ -51,6 +59,8 @@ void DialogGameState::exit() {
         layout_->destroyMolecules();
         layout_.reset();
     }
+    if (QuestionDisplayMolecule* display = questionDisplay(); displayHadFocus_ && display)
+        display->activate();
     CharacterManager* cast = CastWide::characterManager;
     if (Character* host = cast != nullptr ? cast->getHost() : nullptr)
         host->stopPerformance();

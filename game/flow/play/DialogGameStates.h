@@ -3,8 +3,10 @@
 // lost network player, the end of a multi-player game, a false click and the award cabinet. While
 // one is open the game below is frozen (performances, idle animations, the scenery's ambient
 // animation and the music stop); when it closes they resume, and the state below hears 66 (its
-// performance was cut short) and 64 (a dialog closed). Events a dialog does not handle go
-// the usual way: navigation keys are dropped, notifications reach the game state below.
+// performance was cut short) and 64 (a dialog closed), and a question display that had the
+// keyboard focus takes it back from the dialog's click catcher, so typed answers count again.
+// Events a dialog does not handle go the usual way: navigation keys are dropped,
+// notifications reach the game state below.
 // Registered by the mode's context for the whole game; stage thread only.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 class MMPictureReference;
+class QuestionDisplayMolecule;
 class ScreenLayout;
 class ScrollingListMolecule;
 
@@ -32,10 +35,12 @@ class DialogGameState : public BaseGameState {
     // them: the dialog lies above everything the game screen shows when it opens, and takes
     // the clicks.
     int32_t layerAboveTheScreen() const;
+    QuestionDisplayMolecule* questionDisplay() const;
 
     uint32_t layoutScriptId_;
     std::unique_ptr<ScreenLayout> layout_;
     bool ambientWasRunning_ = false;
+    bool displayHadFocus_ = false; // the Set's question display, when the dialog opened
 };
 
 // Yes or the accept key leaves through the credits, telling the players to quit; No or

@@ -1,6 +1,7 @@
 // The whole game played through on the headless display from the demo content: the intro
 // skipped, a new player signed in, the Traditional mode and a pack chosen in the set-up,
-// a round answered at the keyboard (the answer read from the question shown), the map, the
+// the stop-game dialog opened and closed over the first question (by Escape, then by No), a
+// round answered at the keyboard (the answer read from the question shown), the map, the
 // next round, and the game left through its confirm-quit dialog and the credits; the
 // users file keeps the journey. Its frames land in frames/traditional/ of the build folder.
 #include "framework/mm/sound/MMGenericSoundChannel.h"
@@ -10,6 +11,7 @@
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
+#include "game/flow/play/DialogGameStates.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/setup/tests/WholeGameRun.h"
 
@@ -117,6 +119,27 @@ class WholeGameTest : public WholeGameRun {
                distance2(rest.marker, rest.destination) < distance2(start.marker, start.destination);
     }
 
+    // Escape opens the stop-game dialog over the question; it is closed again by Escape, or
+    // by a click on its No. False when it does not open or close.
+    bool openAndCloseTheStopDialog(HWND window, bool byEscape) {
+        press(window, KEY_ESCAPE);
+        if (!waitFor([] { return currentStateId(1) == Id::CONFIRM_QUIT; }, "the stop-game dialog"))
+            return false;
+        settle();
+        if (byEscape)
+            press(window, KEY_ESCAPE);
+        else if (!clickOn(
+                     window,
+                     [] {
+                         auto* dialog = static_cast<DialogGameState*>(
+                             currentContext()->getState(Id::CONFIRM_QUIT));
+                         return buttonRect(dialog->getDialogLayout(), EVENT_NO, 0);
+                     },
+                     "the stop-game dialog's No"))
+            return false;
+        return waitFor([] { return currentStateId(1) == -1; }, "the stop-game dialog closed");
+    }
+
     // Answers right, then clicks the explanation away.
     bool answerRightAndGoOn(HWND window) {
         if (answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation"))
@@ -165,6 +188,9 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
         });
         keep(window, "question");
         groundPlain = WholeGameRun::groundPlain(window);
+        // The stop-game dialog opened and closed leaves the question taking typed answers.
+        if (!openAndCloseTheStopDialog(window, true) || !openAndCloseTheStopDialog(window, false))
+            return;
         const int16_t wrong = answer(window, false);
         if (wrong < 0)
             return;
@@ -213,7 +239,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     EXPECT_FALSE(questionCovered); // nor its button, by no picture of the screen
     EXPECT_EQ(hidden, 0);          // nothing of the screen under the scenery's backdrop
     EXPECT_TRUE(groundPlain);      // the journey's caption is the map's, not the scenery's
-    EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the click
+    EXPECT_TRUE(chosenStandsOut);  // the answer typed after the stop-game dialog, in the frame
     EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
     EXPECT_TRUE(markerMoves);      // toward the destination the map's caption names
     EXPECT_GT(readingTime, 0);     // speech is on for a new player: the explanation is read
