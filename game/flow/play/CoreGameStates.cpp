@@ -43,6 +43,7 @@ void StartUpState::enter() {
     Set* set = getSet();
     blockInput();
     changeButton(set->getPlayAgainButton(), 0);
+    changeButton(set->getMenuButton(), 0);
     changeButton(set->getNewQuestionButton(), 0);
     enterEnvironment(getGameScene(), firstUser(), gameMode());
     set->recordScores();
@@ -126,8 +127,10 @@ void GameOverState::enter() {
     }
     if (isNetworkPlay())
         pushQuery(set->playAgainDialogState());
-    else
+    else {
         changeButton(set->getPlayAgainButton(), 1);
+        changeButton(set->getMenuButton(), 1);
+    }
     agreed_ = 0;
     for (int32_t i = 0; i < set->getPlayerCount(); ++i)
         set->getPlayer(i)->stopWaitingForPeers();
@@ -153,5 +156,6 @@ void GameOverState::restartGame() {
     Set* set = getSet();
     set->reset();
     changeButton(set->getPlayAgainButton(), 0);
+    changeButton(set->getMenuButton(), 0);
     openQuery(set->stateAfterStartUp());
 }

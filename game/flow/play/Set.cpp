@@ -428,6 +428,13 @@ ButtonMolecule* Set::findButton(uint16_t code) const {
     return button;
 }
 
+ButtonMolecule* Set::getMenuButton() const {
+    ButtonMolecule* button = nullptr;
+    if (layout_)
+        layout_->findButtonWithValue(MENU_BUTTON, Stage::SETUP_SCENE, button);
+    return button;
+}
+
 TextPopUpMolecule* Set::getHighScorePanel() const {
     return layout_ ? layout_->getTextPopUp() : nullptr;
 }

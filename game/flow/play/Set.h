@@ -36,6 +36,7 @@ class Set : public PlayerSet {
     static constexpr int32_t WEB_ADDRESS_SIZE = 256;
     // The event codes of the game screen's buttons, by which they are found.
     enum ButtonCode : uint16_t {
+        MENU_BUTTON = 2, // leaves for the set-up scene, its value
         ENCYCLOPEDIA_BUTTON = 36,
         PLAY_AGAIN_BUTTON = 37,
         NEW_QUESTION_BUTTON = 40,
@@ -101,6 +102,8 @@ class Set : public PlayerSet {
     const char* getWebAddress() const { return webAddress_; }
     ButtonMolecule* getEncyclopediaButton() const { return findButton(ENCYCLOPEDIA_BUTTON); }
     ButtonMolecule* getPlayAgainButton() const { return findButton(PLAY_AGAIN_BUTTON); }
+    // Shown with the play-again button when a game is over: back to the set-up.
+    ButtonMolecule* getMenuButton() const;
     ButtonMolecule* getNewQuestionButton() const { return findButton(NEW_QUESTION_BUTTON); }
     // Stays hidden; its hot rectangle is where a click skips a character's performance.
     ButtonMolecule* getSkipAreaButton() const { return findButton(SKIP_AREA_BUTTON); }

@@ -142,8 +142,9 @@ TEST_F(PlayTest, AComputerPlayerAnswersByItselfAndScoresOnItsPodium) {
     EXPECT_EQ(score(0), 10);
 }
 
-// Two questions, then the high score and the game over; the play-again button starts a
-// new game at once, with the scores back to 0 and the best score kept by the user.
+// Two questions, then the high score and the game over, with the play-again and menu
+// buttons; the play-again button starts a new game at once, both buttons hidden, with the
+// scores back to 0 and the best score kept by the user.
 TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
     User* ann = signIn({"Ann"});
     scene->questions = 2;
@@ -153,6 +154,7 @@ TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
     EXPECT_NE(Environment::getCurrent()->getMapProgressAnimation(), nullptr);
     for (int question = 0; question < 2; ++question) {
         ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
+        EXPECT_EQ(set().getMenuButton()->getState(), 0); // only once the game is over
         const size_t entered = path.size();
         clickAnswer(true);
         ASSERT_TRUE(runUntil([&] { return path.size() > entered; }));
@@ -164,11 +166,15 @@ TEST_F(PlayTest, TheGameEndsWithTheWinnersAndPlaysAgain) {
     EXPECT_EQ(ann->bestScore[GAME_MODE_TRADITIONAL], 20);
     EXPECT_EQ(set().getQuestionDisplay()->getState(), 0);
     ButtonMolecule* playAgain = set().getPlayAgainButton();
+    ButtonMolecule* menu = set().getMenuButton();
     ASSERT_NE(playAgain, nullptr);
+    ASSERT_NE(menu, nullptr);
     EXPECT_EQ(playAgain->getState(), 1);
+    EXPECT_EQ(menu->getState(), 1);
     post(EVENT_PLAY_AGAIN_HERE);
     ASSERT_TRUE(runUntil([&] { return stateId() == ANSWER_FIRST; }));
     EXPECT_EQ(playAgain->getState(), 0);
+    EXPECT_EQ(menu->getState(), 0);
     EXPECT_EQ(score(0), 0);
     EXPECT_EQ(path[path.size() - 3], LOWER_SCREEN); // no start-up, no intro
 }

@@ -62,10 +62,10 @@ namespace fs = std::filesystem;
 
 constexpr int KEY_RETURN = 13; // SDL keycodes
 constexpr int KEY_ESCAPE = 27;
-// The demo content's intro, sign-in and credits screens, by their colour at (5, 5).
+// The demo content's intro, sign-in, set-up and credits screens, by their colour at (5, 5).
 constexpr uint32_t KORVATH = 0x0B3D2E, PELMORA = 0x3A1046, SPLASH_SKY = 0x1D3B8A,
                    INTRODUCTION = 0x26306E, CREDITS = 0x10183A, LATER = 0x202840,
-                   SIGN_IN = 0x1E5A78, WELCOME = 0x3A2A6E;
+                   SIGN_IN = 0x1E5A78, WELCOME = 0x3A2A6E, SETUP = 0x1D4F8A;
 
 // The intro's characters: performance 0 exists and never ends by itself, so the intro
 // waits for its skip. On the stage thread, they note which game-wide objects the game made.

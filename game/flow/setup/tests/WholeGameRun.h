@@ -351,6 +351,17 @@ class WholeGameRun : public GameRunTest {
         quitThroughTheCredits(window);
     }
 
+    // On the set-up screen: Escape, Yes (Return) in its quit dialog, then the credits end the
+    // game.
+    void quitFromTheSetup(HWND window) {
+        press(window, KEY_ESCAPE);
+        if (!waitFor([] { return currentStateId(1) == SETUP_CONFIRM_QUIT; }, "the set-up's quit"))
+            return;
+        settle();
+        press(window, KEY_RETURN);
+        quitThroughTheCredits(window);
+    }
+
   private:
     std::string mode_;
 };

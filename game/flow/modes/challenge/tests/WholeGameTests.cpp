@@ -2,8 +2,9 @@
 // player signed in, Challenge and a pack chosen in the set-up, two computer opponents chosen
 // in the opponents' dialog, every player's timed turn (the keyboard player's answers typed
 // from the question shown, right and wrong in turn), the high scores, the crisis resolved,
-// and the game left through its confirm-quit dialog and the credits; the podiums hold what
-// the first tries earned and the users file keeps the game. Its frames land in
+// the game-over screen's menu button back to the set-up, and the set-up left through its quit
+// dialog and the credits; the podiums hold what the first tries earned and the users file
+// keeps the game. Its frames land in
 // frames/challenge/ of the build folder.
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/players/Player.h"
@@ -170,7 +171,8 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     int32_t arrangement = -1, crisisIndex = -1;
     std::vector<int32_t> scores, earned;
     std::vector<bool> human;
-    bool playAgainShown = false;
+    bool playAgainShown = false, menuShown = false, backAtTheSetup = false;
+    int32_t stateAfterTheMenu = -1;
     const int result = runGame([&](HWND window) {
         if (!signInNewPlayer(window, "Robin") ||
             !chooseModeAndPack(window, GAME_MODE_CHALLENGE, FIRST_PACK))
@@ -179,14 +181,26 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
         if (!playAgainstTheComputer(window, CHALLENGE_SPLASH_DIALOG, 3, "ChallengeScene") ||
             !playToGameOver(window))
             return;
+        settle();
         onStage([&] {
             playAgainShown = set()->getPlayAgainButton()->getState() != 0 &&
                              !buttonCovered(set()->getPlayAgainButton());
+            menuShown = set()->getMenuButton()->getState() != 0 &&
+                        !buttonCovered(set()->getMenuButton());
             arrangement = ChallengeSet::arrangement();
             crisisIndex = firstUser()->crisisIndex;
             tally.readPodiums(*set(), scores, earned, human);
         });
-        leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
+        keep(window, "over");
+        if (!clickOn(
+                window, [] { return set()->getMenuButton()->getVisual()->getBoundsRect(); },
+                "the menu button") ||
+            !waitForScene("SetupScene"))
+            return;
+        backAtTheSetup = waitForColour(window, SETUP, "the set-up screen");
+        stateAfterTheMenu = stateId();
+        keep(window, "menu");
+        quitFromTheSetup(window);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
@@ -207,6 +221,9 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     EXPECT_FALSE(opponentBadge.empty());
     EXPECT_NE(playerBadge, opponentBadge);
     EXPECT_TRUE(playAgainShown); // at the game's end, clear of the podiums
+    EXPECT_TRUE(menuShown);      // beside it; a click on it shows the set-up screen
+    EXPECT_TRUE(backAtTheSetup);
+    EXPECT_EQ(stateAfterTheMenu, SETUP_SCENE_STATE);
     EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
     ASSERT_EQ(scores.size(), 3u);
     EXPECT_EQ(human, (std::vector<bool>{true, false, false}));
