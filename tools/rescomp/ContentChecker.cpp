@@ -672,6 +672,8 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
                                    std::to_string(questions));
     } else if (script.kind == SetupFields::KIND) {
         checkSetupControls(bundle, script);
+    } else if (script.kind == ScreenLayoutFields::KIND) {
+        checkLabelsInButtons(bundle, script);
     } else if (script.kind == UsersFields::KIND) {
         // The lists from the player name on are read at the row of the edition index.
         for (uint16_t list = UsersFields::PLAYER_NAME; list <= UsersFields::COMPETITION_TRACK;

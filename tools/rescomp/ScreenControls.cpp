@@ -5,6 +5,7 @@
 #include "game/records/RecordFields.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,17 +49,24 @@ std::optional<int32_t> number(const ScriptEntry& record, uint16_t field) {
     return rows[0]->values[1].numbers[0];
 }
 
-// A button's field, read through its parent records as the game reads it.
-std::optional<int32_t> buttonField(const ContentBundle& bundle, const ScriptEntry& button,
-                                   uint16_t field) {
+// A button's field, read through its parent records as the game reads it; null when no
+// record of the chain has it.
+const FieldValue* buttonValue(const ContentBundle& bundle, const ScriptEntry& button,
+                              uint16_t field) {
     const ScriptEntry* record = &button;
     for (int depth = 0; record != nullptr && depth < 99; ++depth) {
-        if (auto value = number(*record, field))
-            return value;
+        if (const auto rows = rowsOf(*record, field); !rows.empty())
+            return &rows[0]->values[1];
         const auto parent = rowsOf(*record, ButtonFields::PARENT);
         record = parent.empty() ? nullptr : named(bundle, parent[0]->values[1].text);
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<int32_t> buttonField(const ContentBundle& bundle, const ScriptEntry& button,
+                                   uint16_t field) {
+    const FieldValue* value = buttonValue(bundle, button, field);
+    return value != nullptr ? std::optional<int32_t>(value->numbers[0]) : std::nullopt;
 }
 
 } // namespace
@@ -315,4 +323,36 @@ void checkSetupControls(const ContentBundle& bundle, const ScriptEntry& setup) {
     for (const Needs& needs : setupNeeds())
         for (const ScriptRow* row : rowsOf(setup, needs.key))
             checkScreen(bundle, needs, *row);
+}
+
+// How far right of a radio button's or check box's origin, and how far off its line, a text
+// box still reads as its label.
+constexpr int32_t LABEL_REACH = 64, LABEL_LINE = 12;
+
+void checkLabelsInButtons(const ContentBundle& bundle, const ScriptEntry& layout) {
+    using F = ScreenLayoutFields;
+    std::vector<const ScriptEntry*> marked = recordsOf(bundle, layout, F::TOGGLE_BUTTON);
+    for (const ScriptEntry* group : recordsOf(bundle, layout, F::RADIO_GROUP))
+        for (const ScriptEntry* button : recordsOf(bundle, *group, RadioGroupFields::BUTTONS))
+            marked.push_back(button);
+    for (const ScriptRow* row : rowsOf(layout, F::TEXT_BOX)) {
+        const ScriptEntry* box = named(bundle, row->values[1].text);
+        const auto rects = box != nullptr ? rowsOf(*box, TextBoxFields::RECT)
+                                          : std::vector<const ScriptRow*>{};
+        if (rects.empty())
+            continue;
+        const auto& rect = rects[0]->values[1].numbers;
+        for (const ScriptEntry* button : marked) {
+            const FieldValue* origin = buttonValue(bundle, *button, ButtonFields::ORIGIN);
+            const int32_t x = origin != nullptr ? origin->numbers[0] : 0;
+            const int32_t y = origin != nullptr ? origin->numbers[1] : 0;
+            if (rect[0] > x && rect[0] - x <= LABEL_REACH && std::abs(rect[1] - y) <= LABEL_LINE)
+                throw ContentError(row->place,
+                                   "the text box \"" + box->name + "\" labels the button \"" +
+                                       button->name +
+                                       "\" from beside it; draw its words in the button's "
+                                       "pictures, so that a click on them counts and they hide "
+                                       "with the button");
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // The checker's rules for the set-up scene: every screen and dialog holds the controls its
 // states look for, the volume radio has its five levels and the password and name fields
-// take at most 32 characters.
+// take at most 32 characters; and on any screen a radio button's or check box's words are
+// drawn in its pictures, not by a text box beside it.
 #include "ContentFixture.h"
 
 #include <string>
@@ -131,6 +132,68 @@ TEST_F(ContentTest, SetupScreensNeedTheControlsTheirStatesLookFor) {
     for (const Case& c : cases) {
         const std::string message = errorOf(source("bad.yaml", c.text));
         EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    }
+}
+
+// A screen of one radio button at (40, 140) and one check box at (100, 200), and a text box
+// at the place the case gives.
+std::string labelledSource(const std::string& textAt) {
+    return R"(collection: 6
+files: {scripts: S.MMS, pictures: S.MMP}
+fonts:
+  - {name: Plain, file: /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf, size: 12, colour: [0, 0, 0], blink: 500}
+scripts:
+  - name: radio
+    kind: button
+    rows:
+      - [1, {point: [40, 140]}]
+      - [5, {i32: 22}]
+      - [6, {i32: 0}]
+  - name: group
+    kind: radio-group
+    rows:
+      - [0, {script: radio}]
+  - name: check
+    kind: button
+    rows:
+      - [1, {point: [100, 200]}]
+      - [5, {i32: 8}]
+      - [6, {i32: 0}]
+  - name: words
+    kind: text-box
+    rows:
+      - [0, Plain]
+      - [1, {i32: 0}]
+      - [2, {rect: )" + textAt + R"(}]
+      - [4, "Words"]
+  - name: screen
+    kind: screen-layout
+    rows:
+      - [6, {script: group}]
+      - [5, {script: check}]
+      - [7, {script: words}]
+)";
+}
+
+TEST_F(ContentTest, ALabelBesideARadioButtonOrCheckBoxIsRefused) {
+    const struct {
+        const char* what;
+        const char* rect;
+        bool refused;
+    } cases[] = {
+        {"right of the radio button, on its line", "[76, 142, 270, 170]", true},
+        {"right of the check box, a little higher", "[136, 190, 400, 220]", true},
+        {"under the radio button", "[40, 180, 200, 200]", false},
+        {"left of the check box", "[20, 200, 96, 226]", false},
+        {"far right of the radio button", "[300, 140, 400, 166]", false},
+    };
+    for (const auto& c : cases) {
+        const std::string message = errorOf(source("labels.yaml", labelledSource(c.rect)));
+        if (c.refused)
+            EXPECT_NE(message.find("the text box \"words\" labels the button"), std::string::npos)
+                << c.what << ": " << message;
+        else
+            EXPECT_EQ(message, "") << c.what;
     }
 }
 

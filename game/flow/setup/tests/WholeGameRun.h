@@ -219,8 +219,9 @@ class WholeGameRun : public GameRunTest {
     }
 
     // Play (Return) opens the mode's splash, its Options the players' dialog, where computer
-    // opponents and the player count are chosen; Return opens the opponents' dialog, where
-    // the first opponents offered are clicked until the game scene opens.
+    // opponents and the player count are chosen (kept as "players"); Return opens the
+    // opponents' dialog (kept as "opponents"), where the first opponents offered are clicked
+    // until the game scene opens.
     bool playAgainstTheComputer(HWND window, int32_t splash, int16_t players,
                                 const char* gameScene) {
         press(window, KEY_RETURN);
@@ -248,10 +249,13 @@ class WholeGameRun : public GameRunTest {
                 },
                 "the player count's button"))
             return false;
+        keep(window, "players");
         press(window, KEY_RETURN);
         if (!waitFor([] { return currentStateId(1) == COMPUTER_OPPONENT_DIALOG; },
                      "the opponents' dialog"))
             return false;
+        settle();
+        keep(window, "opponents");
         for (uint32_t character = 0; character < 6 && sceneName() == "SetupScene"; ++character) {
             const MMRect offered = read<MMRect>(
                 [character] {
