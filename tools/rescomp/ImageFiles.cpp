@@ -64,13 +64,13 @@ RgbaImage readPng(const std::string& path, const SourcePlace& place) {
     return image;
 }
 
-RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, const SourcePlace& place) {
+namespace {
+
+// Draws the drawing at the size (0: its own) and frees the handle; what names the drawing in
+// messages.
+RgbaImage renderHandle(RsvgHandle* handle, int32_t width, int32_t height, const std::string& what,
+                       const SourcePlace& place) {
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
-    if (!handle) {
-        std::string message = takeMessage(error);
-        throw ContentError(place, "cannot read the SVG file " + path + ": " + message);
-    }
     gdouble ownWidth = 0, ownHeight = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &ownWidth, &ownHeight)) {
         RsvgRectangle viewBox{};
@@ -85,7 +85,7 @@ RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, cons
     if (image.width <= 0 || image.height <= 0 || image.width > kMaxPictureSide ||
         image.height > kMaxPictureSide) {
         g_object_unref(handle);
-        throw ContentError(place, "the SVG file " + path + " has no usable size; give width and height");
+        throw ContentError(place, what + " has no usable size; give width and height");
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     cairo_t* cr = cairo_create(surface);
@@ -96,7 +96,7 @@ RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, cons
     if (!drawn) {
         std::string message = takeMessage(error);
         cairo_surface_destroy(surface);
-        throw ContentError(place, "cannot draw the SVG file " + path + ": " + message);
+        throw ContentError(place, "cannot draw " + what + ": " + message);
     }
     cairo_surface_flush(surface);
     // Cairo keeps premultiplied native-endian words 0xAARRGGBB.
@@ -117,6 +117,29 @@ RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, cons
         }
     cairo_surface_destroy(surface);
     return image;
+}
+
+} // namespace
+
+RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, const SourcePlace& place) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    if (!handle) {
+        std::string message = takeMessage(error);
+        throw ContentError(place, "cannot read the SVG file " + path + ": " + message);
+    }
+    return renderHandle(handle, width, height, "the SVG file " + path, place);
+}
+
+RgbaImage renderSvgDocument(const std::string& document, const SourcePlace& place) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(
+        reinterpret_cast<const guint8*>(document.data()), document.size(), &error);
+    if (!handle) {
+        std::string message = takeMessage(error);
+        throw ContentError(place, "cannot read a drawing the compiler made: " + message);
+    }
+    return renderHandle(handle, 0, 0, "a drawing the compiler made", place);
 }
 
 bool writePng(const std::string& path, const RgbaImage& image) {

@@ -13,5 +13,7 @@ constexpr int32_t kMaxPictureSide = 4096;
 RgbaImage readImageFile(const std::string& path, int32_t width, int32_t height, const SourcePlace& place);
 RgbaImage readPng(const std::string& path, const SourcePlace& place);
 RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, const SourcePlace& place);
+// An SVG document the compiler wrote itself, at the drawing's own size.
+RgbaImage renderSvgDocument(const std::string& document, const SourcePlace& place);
 // Writes a PNG (tests and previews).
 bool writePng(const std::string& path, const RgbaImage& image);

@@ -1,6 +1,7 @@
 #include "tools/rescomp/PackCompiler.h"
 
 #include "tools/rescomp/ContentChecker.h"
+#include "tools/rescomp/ImageFiles.h"
 #include "tools/rescomp/SoundEncoder.h"
 
 #include <algorithm>
@@ -27,11 +28,14 @@ bool looksTrueFalse(const std::string& answer) {
 
 enum class Speech { None, Questions, All };
 
-// Where the category toggles lie in the preferences dialog, above its panel.
+// Where the category toggles lie in the preferences dialog, above its panel: each its
+// category's picture with the name under it, no narrower than a step less a gap.
 constexpr int32_t kCategoryLayer = 150;
-constexpr int32_t kCategoryOrigin[2] = {60, 294};
+constexpr int32_t kCategoryOrigin[2] = {36, 294};
 constexpr int32_t kCategoryStep[2] = {104, 100};
 constexpr int32_t kCategoryColumns = 5;
+constexpr int32_t kToggleWidth = 96;
+constexpr int32_t kNameHeight = 20;
 // A category's picture, unless its source gives a size: square, small enough for the game's
 // question display to list five questions with their pictures.
 constexpr int32_t kCategoryPictureSide = 48;
@@ -63,11 +67,13 @@ class PackBuilder {
     std::string text(const YAML::Node& node, bool spoken);
     std::string question(const YAML::Node& node, const std::string& name);
     void category(const YAML::Node& node, int index);
-    void categoryButtons(size_t count, const SourcePlace& place);
+    void categoryButtons(const SourcePlace& place);
     std::vector<std::string> profiles(const YAML::Node& node, const std::string& name);
 
     const YamlSource& source_;
     ContentBundle& bundle_;
+    // Each category's picture, in the bundle's list, and its name (UTF-8, "" for none).
+    std::vector<std::pair<size_t, std::string>> categories_;
     Speech speech_ = Speech::None;
     std::string voice_ = "en-us";
     std::map<std::string, std::string> textRecords_; // text bytes -> record name (unspoken texts)
@@ -184,6 +190,7 @@ void PackBuilder::category(const YAML::Node& node, int index) {
     PictureEntry& drawn = bundle_.pictures.back();
     if (drawn.width == 0 && drawn.height == 0)
         drawn.width = drawn.height = kCategoryPictureSide;
+    categories_.emplace_back(bundle_.pictures.size() - 1, source_.stringOr(node, "name", ""));
     std::vector<std::string> opponents = profiles(source_.required(node, "opponents"), name);
     YAML::Node questions = source_.required(node, "questions");
     if (!questions.IsSequence() || questions.size() == 0)
@@ -226,26 +233,78 @@ RgbaImage chosenMark() {
     return image;
 }
 
+std::string escapedForXml(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return out;
+}
+
+// The picture laid at (x, y) into the image, which it must fit.
+void layInto(RgbaImage& image, const RgbaImage& picture, int32_t x, int32_t y) {
+    for (int32_t row = 0; row < picture.height; ++row)
+        std::copy_n(&picture.pixels[size_t(row) * picture.width * 4], size_t(picture.width) * 4,
+                    &image.pixels[(size_t(y + row) * image.width + size_t(x)) * 4]);
+}
+
+// A category's toggle: its picture centred at the top, its name centred under it; width x
+// height pixels.
+RgbaImage namedToggle(const RgbaImage& picture, const std::string& name, int32_t width,
+                      int32_t height, const SourcePlace& where) {
+    RgbaImage toggle{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
+    layInto(toggle, picture, (width - picture.width) / 2, 0);
+    const std::string words =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(width) +
+        R"(" height=")" + std::to_string(kNameHeight) + R"("><text x=")" + std::to_string(width / 2) +
+        R"(" y="15" text-anchor="middle" font-family="DejaVu Sans" font-weight="bold" )"
+        R"(font-size="13" fill="#1f3a6e">)" + escapedForXml(name) + "</text></svg>";
+    layInto(toggle, renderSvgDocument(words, where), 0, picture.height);
+    return toggle;
+}
+
+RgbaImage solid(int32_t width, int32_t height) {
+    return {width, height, std::vector<uint8_t>(size_t(width) * height * 4, 255)};
+}
+
 // The preferences' category toggles: one button per category (event 26, value = the
-// category), five to a row, with the mark at the picture's top-right corner when chosen.
-void PackBuilder::categoryButtons(size_t count, const SourcePlace& place) {
+// category), five to a row, with the mark at the picture's top-right corner when chosen. A
+// category with a name shows it under its picture, and a click on the name counts too.
+void PackBuilder::categoryButtons(const SourcePlace& place) {
     PictureEntry mark;
     mark.name = "category.chosen";
     mark.generated = chosenMark();
     mark.place = place;
     bundle_.pictures.push_back(std::move(mark));
     std::vector<std::string> buttons;
-    for (size_t c = 0; c < count; ++c) {
-        buttons.push_back("category" + std::to_string(c) + ".button");
+    for (size_t c = 0; c < categories_.size(); ++c) {
+        const std::string category = "category" + std::to_string(c);
+        // A copy: the pictures added below may move the list's entries.
+        const PictureEntry drawn = bundle_.pictures[categories_[c].first];
+        const std::string& name = categories_[c].second;
+        const RgbaImage picture = readImageFile(drawn.path, drawn.width, drawn.height, drawn.place);
+        const int32_t width = std::max(kToggleWidth, picture.width);
+        const int32_t left = (width - picture.width) / 2;
+        buttons.push_back(category + ".button");
         ScriptEntry& button = script(buttons.back(), "button", place);
         const int32_t x = kCategoryOrigin[0] + kCategoryStep[0] * int32_t(c % kCategoryColumns);
         const int32_t y = kCategoryOrigin[1] + kCategoryStep[1] * int32_t(c / kCategoryColumns);
         row(button, 1, {FieldType::Point, {x, y}, "", place});
-        row(button, 2, symbol(FieldType::PictureId, "category" + std::to_string(c) + ".picture", place));
+        if (name.empty()) {
+            row(button, 2, symbol(FieldType::PictureId, category + ".picture", place));
+            row(button, 3, {FieldType::Point, {left, 0}, "", place});
+        } else {
+            const int32_t height = picture.height + kNameHeight;
+            bundle_.pictures.push_back(
+                {category + ".toggle", "", 0, 0, namedToggle(picture, name, width, height, drawn.place),
+                 drawn.place});
+            bundle_.pictures.push_back({category + ".hot", "", 0, 0, solid(width, height), drawn.place});
+            row(button, 2, symbol(FieldType::PictureId, category + ".toggle", place));
+            row(button, 7, symbol(FieldType::PictureId, category + ".hot", place));
+        }
         row(button, 5, {FieldType::I32, {26}, "", place});
         row(button, 6, {FieldType::I32, {int32_t(c)}, "", place});
         row(button, 13, symbol(FieldType::PictureId, "category.chosen", place));
-        row(button, 14, {FieldType::Point, {kCategoryPictureSide - kChosenMarkSide, 0}, "", place});
+        row(button, 14, {FieldType::Point, {left + picture.width - kChosenMarkSide, 0}, "", place});
     }
     ScriptEntry& layout = script("category-buttons", "screen-layout", place);
     row(layout, 0, {FieldType::I32, {kCategoryLayer}, "", place});
@@ -317,7 +376,7 @@ void PackBuilder::build() {
     for (const auto& q : extraQuestions)
         row(extra, 2, symbol(FieldType::ScriptRef, q, place));
 
-    categoryButtons(categories.size(), place);
+    categoryButtons(place);
 
     ScriptEntry& head = bundle_.scripts.front();
     YAML::Node edition = source_.required(pack, "edition");

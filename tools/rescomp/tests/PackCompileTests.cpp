@@ -11,6 +11,7 @@
 #include "framework/mm/sound/MMSoundResourceFile.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -149,6 +150,53 @@ TEST_F(ContentTest, PackRecordsReadBackAsTheGameReadsThem) {
     ASSERT_EQ(extra.countRows(0, 0, 2), 1);
     MMScriptHandle spider(static_cast<uint32_t>(extra.getFieldResource(2, 0, 0)));
     EXPECT_EQ(textOf(spider.getFieldResource(2, 0, 0)), "8");
+}
+
+// The preferences' toggle of a named category shows its picture with the name under it and
+// takes clicks on both; a category without a name keeps its bare picture.
+TEST_F(ContentTest, CategoryTogglesShowTheNameUnderThePicture) {
+    source("p.svg", kPicture);
+    std::string text = kPack;
+    const std::string words = "  - name: Words\n    picture:";
+    text.replace(text.find(words), words.size(), "  - picture:");
+    const ContentBundle bundle = PackCompiler::read(source("pack.yaml", text));
+    const auto picture = [&](const std::string& name) -> const PictureEntry* {
+        for (const PictureEntry& p : bundle.pictures)
+            if (p.name == name)
+                return &p;
+        return nullptr;
+    };
+    const auto button = [&](const std::string& name) -> std::map<int32_t, std::string> {
+        std::map<int32_t, std::string> fields; // field: the symbol it names
+        for (const ScriptEntry& s : bundle.scripts)
+            if (s.name == name)
+                for (const ScriptRow& row : s.rows)
+                    fields[row.values[0].numbers[0]] = row.values[1].text;
+        return fields;
+    };
+    const PictureEntry* toggle = picture("category0.toggle");
+    const PictureEntry* hot = picture("category0.hot");
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(hot, nullptr);
+    const RgbaImage& drawn = toggle->generated;
+    EXPECT_EQ(drawn.width, 96);
+    EXPECT_EQ(drawn.height, 20 + 20); // the 20-pixel picture and the name's line
+    int32_t namePixels = 0;
+    for (int32_t y = 20; y < drawn.height; ++y)
+        for (int32_t x = 0; x < drawn.width; ++x)
+            namePixels += drawn.pixels[(size_t(y) * drawn.width + size_t(x)) * 4 + 3] > 0;
+    EXPECT_GT(namePixels, 40);
+    EXPECT_EQ(hot->generated.width, 96);
+    EXPECT_EQ(hot->generated.height, 40);
+    EXPECT_TRUE(std::all_of(hot->generated.pixels.begin(), hot->generated.pixels.end(),
+                            [](uint8_t byte) { return byte == 255; }));
+    const auto sums = button("category0.button");
+    EXPECT_EQ(sums.at(2), "category0.toggle");
+    EXPECT_EQ(sums.at(7), "category0.hot");
+    const auto nameless = button("category1.button");
+    EXPECT_EQ(nameless.at(2), "category1.picture");
+    EXPECT_EQ(nameless.count(7), 0u);
+    EXPECT_EQ(picture("category1.toggle"), nullptr);
 }
 
 TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing) {
