@@ -116,7 +116,8 @@ TEST_F(DemoContentTest, TheEditionsBaseScriptsHoldWhatTheGameReadsAtStart) {
     EXPECT_EQ(names,
               (std::set<std::string>{"QuestionText", "AnswerText", "ButtonText", "TitleText",
                                      "SmallPrint", "ExplanationText", "AnswerChosen",
-                                     "QuestionReading", "AnswerReading", "ExplanationReading"}));
+                                     "QuestionReading", "AnswerReading", "ExplanationReading",
+                                     "PodiumName"}));
 
     MMScriptHandle users(2);
     EXPECT_STRNE(users.getText(users.findField(0, 0, 0), 2), "");

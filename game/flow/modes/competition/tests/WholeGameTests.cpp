@@ -22,6 +22,9 @@ namespace {
 
 using Id = CompetitionSet::StateId;
 
+// A name longer than the podium's name box: it ends before the podium's level bars.
+constexpr const char* NAME = "Alexandrina";
+
 // The first line of the question set on show that takes a click, or -1.
 int16_t offeredLine(const QuestionDisplayMolecule* display) {
     if (display == nullptr || display->getMode() != QuestionDisplayMolecule::QUESTION_SET)
@@ -239,7 +242,7 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     std::vector<bool> human;
     bool playAgainShown = false;
     const int result = runGame([&](HWND window) {
-        if (!signInNewPlayer(window, "Robin") ||
+        if (!signInNewPlayer(window, NAME) ||
             !chooseModeAndPack(window, GAME_MODE_COMPETITION, THIRD_PACK))
             return;
         chosenPack = read<uint32_t>([] { return firstUser()->getCurrentPack(); }, 0);
@@ -296,7 +299,7 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     readSavedUsers([&](UserList& users) {
         ASSERT_EQ(users.userCount(), 1);
         User* robin = users.getUserAt(0);
-        EXPECT_STREQ(robin->getName(), "Robin");
+        EXPECT_STREQ(robin->getName(), NAME);
         EXPECT_EQ(robin->gameMode, GAME_MODE_COMPETITION);
         EXPECT_EQ(robin->getCurrentPack(), chosenPack);
         EXPECT_EQ(robin->competitionArrangement, User::COMPUTER_OPPONENTS);
