@@ -119,13 +119,14 @@ class WholeGameTest : public WholeGameRun {
                distance2(rest.marker, rest.destination) < distance2(start.marker, start.destination);
     }
 
-    // Escape opens the stop-game dialog over the question; it is closed again by Escape, or
-    // by a click on its No. False when it does not open or close.
+    // Escape opens the stop-game dialog over the question (kept as "stop"); it is closed again
+    // by Escape, or by a click on its No. False when it does not open or close.
     bool openAndCloseTheStopDialog(HWND window, bool byEscape) {
         press(window, KEY_ESCAPE);
         if (!waitFor([] { return currentStateId(1) == Id::CONFIRM_QUIT; }, "the stop-game dialog"))
             return false;
         settle();
+        keep(window, "stop");
         if (byEscape)
             press(window, KEY_ESCAPE);
         else if (!clickOn(
