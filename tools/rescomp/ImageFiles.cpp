@@ -121,7 +121,8 @@ RgbaImage renderHandle(RsvgHandle* handle, int32_t width, int32_t height, const 
 
 } // namespace
 
-RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, const SourcePlace& place) {
+RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height,
+                    const SourcePlace& place) {
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
     if (!handle) {
@@ -133,8 +134,8 @@ RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, cons
 
 RgbaImage renderSvgDocument(const std::string& document, const SourcePlace& place) {
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(document.data()), document.size(), &error);
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(document.data()),
+                                                   document.size(), &error);
     if (!handle) {
         std::string message = takeMessage(error);
         throw ContentError(place, "cannot read a drawing the compiler made: " + message);

@@ -253,11 +253,12 @@ RgbaImage namedToggle(const RgbaImage& picture, const std::string& name, int32_t
                       int32_t height, const SourcePlace& where) {
     RgbaImage toggle{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
     layInto(toggle, picture, (width - picture.width) / 2, 0);
-    const std::string words =
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(width) +
-        R"(" height=")" + std::to_string(kNameHeight) + R"("><text x=")" + std::to_string(width / 2) +
-        R"(" y="15" text-anchor="middle" font-family="DejaVu Sans" font-weight="bold" )"
-        R"(font-size="13" fill="#1f3a6e">)" + escapedForXml(name) + "</text></svg>";
+    std::string words =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(width);
+    words += R"(" height=")" + std::to_string(kNameHeight) + R"(">)";
+    words += R"(<text x=")" + std::to_string(width / 2) + R"(" y="15" text-anchor="middle")";
+    words += R"( font-family="DejaVu Sans" font-weight="bold" font-size="13" fill="#1f3a6e">)";
+    words += escapedForXml(name) + "</text></svg>";
     layInto(toggle, renderSvgDocument(words, where), 0, picture.height);
     return toggle;
 }
@@ -294,10 +295,11 @@ void PackBuilder::categoryButtons(const SourcePlace& place) {
             row(button, 3, {FieldType::Point, {left, 0}, "", place});
         } else {
             const int32_t height = picture.height + kNameHeight;
+            bundle_.pictures.push_back({category + ".toggle", "", 0, 0,
+                                        namedToggle(picture, name, width, height, drawn.place),
+                                        drawn.place});
             bundle_.pictures.push_back(
-                {category + ".toggle", "", 0, 0, namedToggle(picture, name, width, height, drawn.place),
-                 drawn.place});
-            bundle_.pictures.push_back({category + ".hot", "", 0, 0, solid(width, height), drawn.place});
+                {category + ".hot", "", 0, 0, solid(width, height), drawn.place});
             row(button, 2, symbol(FieldType::PictureId, category + ".toggle", place));
             row(button, 7, symbol(FieldType::PictureId, category + ".hot", place));
         }

@@ -337,8 +337,8 @@ void checkLabelsInButtons(const ContentBundle& bundle, const ScriptEntry& layout
             marked.push_back(button);
     for (const ScriptRow* row : rowsOf(layout, F::TEXT_BOX)) {
         const ScriptEntry* box = named(bundle, row->values[1].text);
-        const auto rects = box != nullptr ? rowsOf(*box, TextBoxFields::RECT)
-                                          : std::vector<const ScriptRow*>{};
+        const auto rects =
+            box != nullptr ? rowsOf(*box, TextBoxFields::RECT) : std::vector<const ScriptRow*>{};
         if (rects.empty())
             continue;
         const auto& rect = rects[0]->values[1].numbers;

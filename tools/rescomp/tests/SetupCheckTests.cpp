@@ -164,7 +164,8 @@ scripts:
     rows:
       - [0, Plain]
       - [1, {i32: 0}]
-      - [2, {rect: )" + textAt + R"(}]
+      - [2, {rect: )" +
+           textAt + R"(}]
       - [4, "Words"]
   - name: screen
     kind: screen-layout

@@ -32,7 +32,9 @@ struct Dialog {
     int32_t arrangement = User::COMPUTER_OPPONENTS; // for the network set-up screens
 };
 
-void PrintTo(const Dialog& dialog, std::ostream* out) { *out << dialog.name; }
+void PrintTo(const Dialog& dialog, std::ostream* out) {
+    *out << dialog.name;
+}
 
 class SetupDialogTest : public SetupTest, public ::testing::WithParamInterface<Dialog> {
   protected:
@@ -83,9 +85,9 @@ TEST_P(SetupDialogTest, KeepsWhatItDrawsInsideItsPanel) {
         within.intersect(inside);
         EXPECT_EQ(within, bounds) << "a picture of layer " << visual->getLayer() << " at ("
                                   << bounds.left << ", " << bounds.top << ", " << bounds.right
-                                  << ", " << bounds.bottom << ") reaches beyond ("
-                                  << inside.left << ", " << inside.top << ", " << inside.right
-                                  << ", " << inside.bottom << ")";
+                                  << ", " << bounds.bottom << ") reaches beyond (" << inside.left
+                                  << ", " << inside.top << ", " << inside.right << ", "
+                                  << inside.bottom << ")";
     }
     EXPECT_GT(checked, 0);
     keep(dialog.name);
@@ -93,20 +95,18 @@ TEST_P(SetupDialogTest, KeepsWhatItDrawsInsideItsPanel) {
 
 INSTANTIATE_TEST_SUITE_P(
     SetupDialogs, SetupDialogTest,
-    ::testing::Values(Dialog{"quit", SETUP_CONFIRM_QUIT}, Dialog{"preferences", PREFERENCES_DIALOG},
-                      Dialog{"password", ENTER_PASSWORD_DIALOG, 2},
-                      Dialog{"new-password", CHANGE_PASSWORD_DIALOG, 2},
-                      Dialog{"wrong-password", BAD_PASSWORD_DIALOG, 3},
-                      Dialog{"new-password-differs", BAD_CHANGE_PASSWORD_DIALOG, 3},
-                      Dialog{"traditional", TRADITIONAL_SPLASH_DIALOG},
-                      Dialog{"challenge", CHALLENGE_SPLASH_DIALOG},
-                      Dialog{"competition", COMPETITION_SPLASH_DIALOG},
-                      Dialog{"players", CONNECTIVITY_DIALOG},
-                      Dialog{"others", KEYBOARD_SIGN_IN_DIALOG},
-                      Dialog{"screen-name", INTERNET_SIGN_IN_DIALOG},
-                      Dialog{"local-network", NETWORK_MATCHMAKING, 1, User::LOCAL_NETWORK},
-                      Dialog{"opponents", COMPUTER_OPPONENT_DIALOG},
-                      Dialog{"download", DOWNLOAD_PATCH_DIALOG}),
+    ::testing::Values(
+        Dialog{"quit", SETUP_CONFIRM_QUIT}, Dialog{"preferences", PREFERENCES_DIALOG},
+        Dialog{"password", ENTER_PASSWORD_DIALOG, 2},
+        Dialog{"new-password", CHANGE_PASSWORD_DIALOG, 2},
+        Dialog{"wrong-password", BAD_PASSWORD_DIALOG, 3},
+        Dialog{"new-password-differs", BAD_CHANGE_PASSWORD_DIALOG, 3},
+        Dialog{"traditional", TRADITIONAL_SPLASH_DIALOG},
+        Dialog{"challenge", CHALLENGE_SPLASH_DIALOG},
+        Dialog{"competition", COMPETITION_SPLASH_DIALOG}, Dialog{"players", CONNECTIVITY_DIALOG},
+        Dialog{"others", KEYBOARD_SIGN_IN_DIALOG}, Dialog{"screen-name", INTERNET_SIGN_IN_DIALOG},
+        Dialog{"local-network", NETWORK_MATCHMAKING, 1, User::LOCAL_NETWORK},
+        Dialog{"opponents", COMPUTER_OPPONENT_DIALOG}, Dialog{"download", DOWNLOAD_PATCH_DIALOG}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name)

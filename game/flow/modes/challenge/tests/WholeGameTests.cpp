@@ -185,8 +185,8 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
         onStage([&] {
             playAgainShown = set()->getPlayAgainButton()->getState() != 0 &&
                              !buttonCovered(set()->getPlayAgainButton());
-            menuShown = set()->getMenuButton()->getState() != 0 &&
-                        !buttonCovered(set()->getMenuButton());
+            menuShown =
+                set()->getMenuButton()->getState() != 0 && !buttonCovered(set()->getMenuButton());
             arrangement = ChallengeSet::arrangement();
             crisisIndex = firstUser()->crisisIndex;
             tally.readPodiums(*set(), scores, earned, human);

@@ -11,8 +11,8 @@
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
-#include "game/flow/play/DialogGameStates.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/play/DialogGameStates.h"
 #include "game/flow/setup/tests/WholeGameRun.h"
 
 using namespace gamerun;
