@@ -2,12 +2,12 @@
 
 #include "framework/mm/stage/MMDestroy.h"
 #include "framework/uu/UURandom.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterPerformance.h"
 #include "game/content/characters/EnablableAnimation.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/PerformerDoneNotify.h"
 #include "game/events/CarouselTimer.h"
+#include "game/events/StageWorld.h"
 
 AnimationPerformer::AnimationPerformer(MMStage* stage, PerformerDoneNotify* character,
                                        SharedSoundChannel channel)
@@ -55,7 +55,7 @@ void AnimationPerformer::scheduleSegment() {
     int32_t delay = 0;
     int32_t label = EnablableAnimation::START_LABEL;
     if (record_ != nullptr && !record_->getSegments().empty()) {
-        UURandom& random = CastRandom();
+        UURandom& random = GameRandom();
         const auto& segments = record_->getSegments();
         const CharacterPerformance::Segment& segment =
             chooseByWeight(segments.data(), static_cast<int32_t>(segments.size()),

@@ -6,12 +6,12 @@
 #include "framework/uu/UURandom.h"
 #include "framework/uu/UUStrings.h"
 #include "game/content/characters/AnimationWithSoundPerformer.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/CharacterPerformance.h"
 #include "game/content/characters/IntroAndTimeout.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/SoundPerformer.h"
+#include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
 #include "game/events/EMEventQueue.h"
 
@@ -196,7 +196,7 @@ void Character::playAnimation(int32_t number, CharacterPerformance& record) {
 void Character::playAnimationWithSound(int32_t number, CharacterPerformance& record) {
     const auto& sounds = record.getSounds();
     const int32_t sound =
-        sounds[static_cast<size_t>(CastRandom().range(0, static_cast<int32_t>(sounds.size()) - 1))];
+        sounds[static_cast<size_t>(GameRandom().range(0, static_cast<int32_t>(sounds.size()) - 1))];
     PauseNotifyAnimation* animation = prepareAnimation(number, speechPerformer_.get());
     speechPerformer_->prepare(animation, &record, sound);
     inUse_ = ANIMATION_WITH_SOUND;
@@ -225,8 +225,8 @@ PauseNotifyAnimation* Character::prepareAnimation(int32_t number, AnimationPause
     }
     PauseNotifyAnimation* animation = record.getLoadedAnimation();
     if (animation == nullptr && base_ == nullptr && stage_->getCurrentScene() != nullptr) {
-        if (CastWide::characterManager != nullptr)
-            CastWide::characterManager->loadBaseAnimations(stage_->getCurrentScene());
+        if (CharacterManager* cast = CharacterManager::current())
+            cast->loadBaseAnimations(stage_->getCurrentScene());
         else
             loadBaseAnimation(stage_->getCurrentScene());
     }
@@ -291,10 +291,11 @@ void Character::stopPerformance() {
     // A performance that speaks silences the reading aloud or help on the shared speech
     // channel; a silent one (an idle fidget) leaves it, or no reading outlasted the idle timer.
     CharacterPerformance* record = current_ >= 1 ? getPerformance(current_) : nullptr;
+    const StageWorld* world = StageWorld::current();
+    MMLogicalSoundChannel* speech = world != nullptr ? world->speechChannel : nullptr;
     if (record != nullptr && record->isEnabled() && !record->isLooping() &&
-        !record->getSounds().empty() && CastWide::speechChannel != nullptr &&
-        CastWide::speechChannel->isPlaying())
-        CastWide::speechChannel->stop();
+        !record->getSounds().empty() && speech != nullptr && speech->isPlaying())
+        speech->stop();
     unloadLoadedAnimation();
     link_ = nullptr;
     if (normal_)

@@ -6,11 +6,11 @@
 #include "framework/mm/stage/MMStage.h"
 #include "framework/uu/UURandom.h"
 #include "game/content/characters/AnimationWithSoundPerformer.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/DemandedPerformances.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/events/CarouselTimer.h"
+#include "game/events/StageWorld.h"
 
 namespace {
 
@@ -62,6 +62,10 @@ CharacterManager::~CharacterManager() {
     characters_.clear();
 }
 
+CharacterManager* CharacterManager::current() {
+    return StageWorld::find(&StageWorld::characters);
+}
+
 Character* CharacterManager::getCharacter(int32_t id) const {
     return id >= 0 && id < getCount() ? characters_[static_cast<size_t>(id)].get() : nullptr;
 }
@@ -101,7 +105,7 @@ Character* CharacterManager::performOnRandomCharacter(CharacterPerformanceEnum n
             knowing.push_back(&c);
     });
     Character* chosen = knowing.empty() ? getCharacter(0)
-                                        : knowing[static_cast<size_t>(CastRandom().range(
+                                        : knowing[static_cast<size_t>(GameRandom().range(
                                               0, static_cast<int32_t>(knowing.size()) - 1))];
     if (chosen == nullptr)
         return nullptr;

@@ -2,8 +2,8 @@
 // and starts their base animations for a scene, plays a performance on a character chosen
 // at random among those that know it, stops performances, tells whether anybody performs
 // or lip-syncs, and every 3000 ms lets the idle characters play their idle performance.
-// The game's stage makes the one manager when its thread starts and deletes it when it
-// ends. Stage thread only; owns the characters and the idle timer.
+// The game has one, in its stage thread's world. Stage thread only; owns the characters and
+// the idle timer.
 #pragma once
 
 #include "game/content/characters/CharacterPerformanceEnum.h"
@@ -32,6 +32,9 @@ class CharacterManager : public TimerCallback {
     // slots nobody fills stay empty.
     CharacterManager(MMStage* stage, uint16_t scriptCollection, int16_t editionIndex);
     virtual ~CharacterManager();
+
+    // The game's manager, in the stage thread's world; null while there is none.
+    static CharacterManager* current();
 
     Character* getHost() const { return host_; }
     // Null for an id without a character.

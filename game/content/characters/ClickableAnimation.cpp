@@ -2,8 +2,8 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UURandom.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/MMClassCommand1Parameter.h"
+#include "game/events/StageWorld.h"
 
 #include <algorithm>
 
@@ -29,6 +29,6 @@ ClickableAnimation::ClickableAnimation(MMBaseScene* scene, const MMScriptHandle&
 void ClickableAnimation::onAnimEvent(int16_t) {
     if (!isEnabled() || segments_.empty())
         return;
-    const int32_t draw = CastRandom().range(0, totalWeight_ - 1);
+    const int32_t draw = GameRandom().range(0, totalWeight_ - 1);
     play(chooseByWeight(segments_.data(), static_cast<int32_t>(segments_.size()), draw).label);
 }

@@ -2,8 +2,8 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/uu/UURandom.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/MMClassCommand1Parameter.h"
+#include "game/events/StageWorld.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ ControlledAnimation::~ControlledAnimation() {
 void ControlledAnimation::onAnimEvent(int16_t) {
     if (!isEnabled() || segments_.empty())
         return;
-    UURandom& random = CastRandom();
+    UURandom& random = GameRandom();
     const Segment& segment =
         chooseByWeight(segments_.data(), static_cast<int32_t>(segments_.size()),
                        random.range(0, totalWeight_ - 1));

@@ -4,7 +4,6 @@
 #include "framework/mm/stage/MMBaseScene.h"
 #include "framework/mm/stage/MMDestroy.h"
 #include "framework/mm/stage/MMStage.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 
 #include <algorithm>
@@ -80,8 +79,8 @@ IntroAndTimeout::~IntroAndTimeout() {
         stop();
     list_.clear();
     std::replace(gRegistry.begin(), gRegistry.end(), this, static_cast<IntroAndTimeout*>(nullptr));
-    if (CastWide::characterManager != nullptr)
-        CastWide::characterManager->forgetTimeoutLink(this);
+    if (CharacterManager* cast = CharacterManager::current())
+        cast->forgetTimeoutLink(this);
 }
 
 IntroAndTimeout* IntroAndTimeout::current() {
@@ -140,8 +139,8 @@ void IntroAndTimeout::stopPerformance() {
         // Cleared first: stopping may report activity back here.
         const CharacterPerformanceEnum performance = currentPerformance_;
         currentPerformance_ = 0;
-        if (CastWide::characterManager != nullptr)
-            CastWide::characterManager->stopPerformance(performance);
+        if (CharacterManager* cast = CharacterManager::current())
+            cast->stopPerformance(performance);
     }
     phase_ = NOTHING_TO_DO;
     performing_ = false;
@@ -171,9 +170,8 @@ void IntroAndTimeout::playFirstPerformance() {
     list_.erase(list_.begin());
     // Set first: a performance nobody can play reports its end at once.
     phase_ = NOTHING_TO_DO;
-    if (CastWide::characterManager != nullptr)
-        CastWide::characterManager->performOnRandomCharacter(currentPerformance_, nullptr, false,
-                                                             this);
+    if (CharacterManager* cast = CharacterManager::current())
+        cast->performOnRandomCharacter(currentPerformance_, nullptr, false, this);
     else
         performanceEnded();
 }

@@ -5,7 +5,6 @@
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/environment/EnvironmentMolecule.h"
 #include "game/content/questions/GameMode.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/records/RecordFields.h"
@@ -27,8 +26,8 @@ int32_t optionalInt(const MMScriptHandle& record, uint16_t field) {
 // The first signed-in user's Traditional step, 0 to 4; 0 without a user or for a step out of
 // range.
 int32_t userStep() {
-    const User* user =
-        GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    const UserList* users = UserList::current();
+    const User* user = users != nullptr ? users->getFirstSignedInUser() : nullptr;
     const int32_t step = user != nullptr ? user->mapPosition[GAME_MODE_TRADITIONAL].step : 0;
     return step >= 0 && step < Environment::POSITIONS - 1 ? step : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/questions/User.h"
+#include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
 
 EnvironmentList::EnvironmentList(uint32_t listRecordScriptId) {
@@ -23,8 +24,6 @@ EnvironmentList::EnvironmentList(uint32_t listRecordScriptId) {
 
 EnvironmentList::~EnvironmentList() {
     leaveCurrent();
-    if (current_ == this)
-        current_ = nullptr;
 }
 
 int32_t EnvironmentList::editionListRecord(int16_t editionIndex) {
@@ -35,15 +34,8 @@ int32_t EnvironmentList::editionListRecord(int16_t editionIndex) {
                : -1;
 }
 
-void EnvironmentList::load(int16_t editionIndex) {
-    unload();
-    const int32_t record = editionListRecord(editionIndex);
-    current_ = new EnvironmentList(static_cast<uint32_t>(record));
-}
-
-void EnvironmentList::unload() {
-    delete current_;
-    current_ = nullptr;
+EnvironmentList* EnvironmentList::current() {
+    return StageWorld::find(&StageWorld::environments);
 }
 
 Environment* EnvironmentList::getEnvironment(int32_t index) const {

@@ -1,7 +1,7 @@
 // Every environment of the edition in journey order, from the edition's environment-list
 // record: field 0 the warp animation, field 1 its layer offset, list 3 the environment
-// records. The game has one, made by the stage thread when it starts (load) and deleted when
-// it ends (unload); users' map positions index it. An index outside the list gives nothing.
+// records. The game has one, in its stage thread's world; users' map positions index it. An
+// index outside the list gives nothing.
 // Stage thread only; owns its environments.
 #pragma once
 
@@ -28,12 +28,8 @@ class EnvironmentList {
     // The list record that the edition table names for the edition (its row, from 0), -1
     // without one.
     static int32_t editionListRecord(int16_t editionIndex);
-    // Makes the game's list from the edition's record (replacing one made before), or
-    // deletes it; the stage thread calls load when it starts and unload when it ends.
-    static void load(int16_t editionIndex);
-    static void unload();
-    // The game's list, or null while there is none.
-    static EnvironmentList* current() { return current_; }
+    // The game's list, in the stage thread's world; null while there is none.
+    static EnvironmentList* current();
 
     int16_t getCount() const { return static_cast<int16_t>(environments_.size()); }
     // Null outside the list.
@@ -55,5 +51,4 @@ class EnvironmentList {
 
   private:
     std::vector<std::unique_ptr<Environment>> environments_;
-    static inline EnvironmentList* current_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/uu/UURandom.h"
 #include "game/content/environment/EnvironmentView.h"
-#include "game/content/questions/GameWide.h"
+#include "game/events/StageWorld.h"
 
 EnvironmentMolecule::EnvironmentMolecule(MMBaseScene* scene, const EnvironmentView& view,
                                          const MMRect& rectangleA, const MMRect& rectangleB)

@@ -1,7 +1,6 @@
 #include "game/content/environment/EnvironmentView.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/records/RecordFields.h"
@@ -85,8 +84,8 @@ SpriteGroup::SpriteGroup(uint32_t scriptId) {
 
 int32_t SpriteGroup::getPicture(int32_t k) const {
     if (stepPictures) {
-        const User* user =
-            GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+        const UserList* users = UserList::current();
+        const User* user = users != nullptr ? users->getFirstSignedInUser() : nullptr;
         k = 0;
         if (user != nullptr && user->gameMode >= 0 && user->gameMode < User::kModes)
             k = user->mapPosition[user->gameMode].step;

@@ -4,7 +4,7 @@
 #include "framework/uu/UURandom.h"
 #include "game/content/environment/EnvironmentView.h"
 #include "game/content/environment/PictureSize.h"
-#include "game/content/questions/GameWide.h"
+#include "game/events/StageWorld.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,16 +2,15 @@
 
 #include "framework/uu/UURandom.h"
 #include "framework/uu/UUStrings.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/players/PlayerSet.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/events/EMEventType.h"
+#include "game/events/StageWorld.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,7 +21,8 @@ namespace {
 std::array<uint16_t, AIPlayer::CHARACTERS> gCharactersInUse{};
 
 User* firstSignedInUser() {
-    return GameWide::userList ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    const UserList* users = UserList::current();
+    return users != nullptr ? users->getFirstSignedInUser() : nullptr;
 }
 
 std::optional<int16_t> takeFreeCharacter() {
@@ -41,9 +41,8 @@ AIPlayer::AIPlayer(MMStage* taskOwner, int32_t playerIndex, uint8_t singleTry, P
     : LocalPlayer(taskOwner, playerIndex, singleTry), set_(set),
       timer_(std::make_unique<Timer>(taskOwner)), characterIndex_(takeFreeCharacter()) {
     const Character* character = getCharacter();
-    const char* name = character            ? character->getName()
-                       : GameWide::userList ? GameWide::userList->defaultPlayerName()
-                                            : "";
+    const UserList* users = UserList::current();
+    const char* name = character ? character->getName() : users ? users->defaultPlayerName() : "";
     UUCopyString(name, name_.data(), NAME_SIZE);
     user_ = std::make_unique<User>(name_.data());
     if (User* first = firstSignedInUser())
@@ -214,9 +213,10 @@ void AIPlayer::startTimer(int32_t delay, TimerCode code) {
 }
 
 Character* AIPlayer::getCharacter() const {
-    if (!characterIndex_ || !CastWide::characterManager)
+    const CharacterManager* cast = CharacterManager::current();
+    if (!characterIndex_ || !cast)
         return nullptr;
-    return CastWide::characterManager->getCharacter(*characterIndex_);
+    return cast->getCharacter(*characterIndex_);
 }
 
 void AIPlayer::followCurrentQuestion() {

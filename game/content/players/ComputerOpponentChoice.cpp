@@ -1,10 +1,11 @@
 #include "game/content/players/ComputerOpponentChoice.h"
 
+#include "game/events/StageWorld.h"
+
 #include <algorithm>
 
 ComputerOpponentChoice& ComputerOpponentChoice::get() {
-    static ComputerOpponentChoice choice;
-    return choice;
+    return *StageWorld::find(&StageWorld::opponents);
 }
 
 void ComputerOpponentChoice::reset(uint16_t count) {

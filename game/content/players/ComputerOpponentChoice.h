@@ -1,6 +1,7 @@
 // Which computer characters the user chose as opponents, and how many are to be chosen: the
 // set-up scene records it, the computer players of the next game take their characters from
-// it. One game-wide instance for the program's life; stage thread only.
+// it. The game's one is in its stage thread's world, made with no opponent to choose; stage
+// thread only.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@ class ComputerOpponentChoice {
   public:
     static constexpr int32_t CHARACTERS = 6;
 
+    // The stage thread's world's; one must be installed with it.
     static ComputerOpponentChoice& get();
 
     // The number to choose, with no character chosen.

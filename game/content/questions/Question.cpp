@@ -1,6 +1,5 @@
 #include "game/content/questions/Question.h"
 
-#include "game/content/questions/GameWide.h"
 #include "game/records/RecordFields.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"

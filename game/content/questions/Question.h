@@ -6,9 +6,9 @@
 // holds it; one thread at a time.
 #pragma once
 
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionRecord.h"
 #include "game/content/questions/QuestionText.h"
+#include "game/events/StageWorld.h"
 
 #include "framework/uu/UURandom.h"
 #include "framework/uu/UUStream.h"

@@ -3,6 +3,7 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserPackInfo.h"
+#include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
 
 #include "framework/af/AFErrorState.h"

@@ -3,6 +3,7 @@
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"
+#include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"

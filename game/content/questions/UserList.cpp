@@ -2,6 +2,7 @@
 
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
+#include "game/events/StageWorld.h"
 
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/pictures/MMBitmapBackingFile.h"
@@ -51,6 +52,10 @@ UserList::UserList() {
 
 UserList::~UserList() {
     save();
+}
+
+UserList* UserList::current() {
+    return StageWorld::find(&StageWorld::users);
 }
 
 bool UserList::load() {

@@ -4,7 +4,7 @@
 // when it ends and whenever the set-up scene saves. The users file lives in
 // the per-user data folder and is always written whole to a temporary file
 // that then replaces it, so a crash or a full disk never loses what was
-// saved. One instance, owned by the stage thread; owns its users.
+// saved. The game's one is its stage thread's world's; owns its users.
 #pragma once
 
 #include "game/content/questions/SetupPassword.h"
@@ -41,6 +41,9 @@ class UserList {
     UserList();
     // Saves, then deletes every user.
     ~UserList();
+
+    // The game's list, in the stage thread's world; null while there is none.
+    static UserList* current();
 
     // Writes the whole file, hashing a password read as plain text; a failure
     // ends the run with error 37, naming the file that failed and the reason,

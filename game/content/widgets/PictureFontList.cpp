@@ -2,6 +2,7 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/widgets/WidgetRecord.h"
+#include "game/events/StageWorld.h"
 
 #include <cstring>
 
@@ -27,6 +28,10 @@ PictureFont* PictureFontList::find(const char* name) const {
         if (std::strcmp(font->getName(), name) == 0)
             return font.get();
     return nullptr;
+}
+
+PictureFontList* PictureFontList::current() {
+    return StageWorld::find(&StageWorld::fonts);
 }
 
 PictureFont* FindPictureFont(const char* name) {

@@ -1,6 +1,6 @@
 // Every picture font of the game, in the order of the font-list record (one script
-// reference per font in list 0). The game has one, made by the stage thread when it starts
-// and deleted when it ends; widgets find their fonts in it by name and keep plain pointers.
+// reference per font in list 0). The game has one, in its stage thread's world; widgets find
+// their fonts in it by name and keep plain pointers.
 // Stage thread only; owns its fonts.
 #pragma once
 
@@ -19,13 +19,11 @@ class PictureFontList {
     PictureFont* find(const char* name) const;
     int32_t count() const { return static_cast<int32_t>(fonts_.size()); }
 
-    // The game's list, or null while there is none.
-    static PictureFontList* current() { return current_; }
-    static void setCurrent(PictureFontList* list) { current_ = list; }
+    // The game's list, in the stage thread's world; null while there is none.
+    static PictureFontList* current();
 
   private:
     std::vector<std::unique_ptr<PictureFont>> fonts_;
-    static inline PictureFontList* current_ = nullptr;
 };
 
 // The game list's font of that name, or null.

@@ -1,5 +1,11 @@
 #include "game/content/widgets/WidgetServices.h"
 
+#include "game/events/StageWorld.h"
+
+WidgetServices* WidgetServices::current() {
+    return StageWorld::find(&StageWorld::widgetServices);
+}
+
 MMGenericSoundChannel* SpeechChannel() {
     WidgetServices* s = WidgetServices::current();
     return s != nullptr ? s->speechChannel() : nullptr;

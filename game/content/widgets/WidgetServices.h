@@ -1,8 +1,8 @@
 // What the widgets need of the game above them: the stage's speech channel (shared by
 // button help and every reading aloud), whether a character performs or lip-syncs, the
 // idle time-out's note of user activity, and whether the first signed-in user wants
-// speech. The game installs its implementation for the stage thread's life; while none is
-// installed there is no speech channel, nobody performs and speech is not wanted.
+// speech. The game's implementation is in its stage thread's world; while there is none
+// there is no speech channel, nobody performs and speech is not wanted.
 // Stage thread only.
 #pragma once
 
@@ -17,15 +17,11 @@ class WidgetServices {
     virtual void noteUserActivity() = 0;
     virtual bool isSpeechWanted() = 0;
 
-    // The installed services, or null.
-    static WidgetServices* current() { return current_; }
-    static void install(WidgetServices* services) { current_ = services; }
-
-  private:
-    static inline WidgetServices* current_ = nullptr;
+    // The stage thread's world's services, or null.
+    static WidgetServices* current();
 };
 
-// The installed services' answers, with the defaults above while none is installed.
+// The services' answers, with the defaults above while there are none.
 MMGenericSoundChannel* SpeechChannel();
 bool IsAnyonePerforming();
 bool IsAnyoneLipSyncing();

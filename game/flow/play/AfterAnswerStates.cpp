@@ -1,7 +1,6 @@
 #include "game/flow/play/AfterAnswerStates.h"
 
 #include "framework/uu/UURandom.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/GameMode.h"
@@ -9,6 +8,7 @@
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
+#include "game/events/StageWorld.h"
 #include "game/flow/play/Set.h"
 
 namespace {
@@ -172,7 +172,7 @@ void ConsolationState::chooseNextState() {
 }
 
 bool ConsolationState::shouldPerform() {
-    return CastRandom().range(0, 99) < CHANCE;
+    return GameRandom().range(0, 99) < CHANCE;
 }
 
 void ConsolationSubsequentTryState::choosePerformance() {

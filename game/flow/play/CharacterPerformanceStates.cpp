@@ -1,7 +1,6 @@
 #include "game/flow/play/CharacterPerformanceStates.h"
 
 #include "framework/mm/resources/MMRect.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
@@ -47,14 +46,15 @@ void SimpleCharacterPerformanceState::exit() {
 
 void SimpleCharacterPerformanceState::perform() {
     const EMEvent done = doneEvent();
-    if (CharacterManager* cast = CastWide::characterManager)
+    if (CharacterManager* cast = CharacterManager::current())
         cast->performOnRandomCharacter(performanceId_, &done, true, nullptr);
     else
         EMEventQueue::postToCurrent(done);
 }
 
 void SimpleCharacterPerformanceState::stopPerformance() {
-    if (CharacterManager* cast = CastWide::characterManager; cast != nullptr && performanceId_ >= 0)
+    if (CharacterManager* cast = CharacterManager::current();
+        cast != nullptr && performanceId_ >= 0)
         cast->stopPerformance(performanceId_);
 }
 
@@ -81,7 +81,7 @@ void SimpleCharacterPerformanceState::catchSkipAreaClicksBelowAnswers() {
 }
 
 void SeriesCharacterPerformanceState::handleEvent(const EMEvent& event) {
-    CharacterManager* cast = CastWide::characterManager;
+    CharacterManager* cast = CharacterManager::current();
     if (event.type != EVENT_PERFORMANCE_DONE || event.a != performanceId_) {
         SimpleCharacterPerformanceState::handleEvent(event);
     } else if (cast != nullptr && cast->hasPerformance(performanceId_ + 1)) {

@@ -1,7 +1,6 @@
 #include "game/flow/play/CoreGameState.h"
 
 #include "framework/mm/resources/MMRect.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/players/AIPlayer.h"
@@ -38,8 +37,8 @@ int32_t BaseGameState::getAnnouncementKind(const Player* player) const {
     if (player->isHuman())
         return 1;
     if (arrangement == User::COMPUTER_OPPONENTS) {
-        const Character* host =
-            CastWide::characterManager != nullptr ? CastWide::characterManager->getHost() : nullptr;
+        const CharacterManager* cast = CharacterManager::current();
+        const Character* host = cast != nullptr ? cast->getHost() : nullptr;
         const auto* computer = static_cast<const AIPlayer*>(player);
         return host != nullptr && computer->getCharacterIndex() == host->getId() ? 0 : 2;
     }

@@ -1,6 +1,5 @@
 #include "game/flow/play/CoreGameStates.h"
 
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/environment/Environment.h"
@@ -22,7 +21,8 @@ void changeButton(ButtonMolecule* button, int32_t state) {
 }
 
 Character* host() {
-    return CastWide::characterManager != nullptr ? CastWide::characterManager->getHost() : nullptr;
+    const CharacterManager* cast = CharacterManager::current();
+    return cast != nullptr ? cast->getHost() : nullptr;
 }
 
 // The scenery of the user's map position in the mode.
@@ -47,7 +47,7 @@ void StartUpState::enter() {
     changeButton(set->getNewQuestionButton(), 0);
     enterEnvironment(getGameScene(), firstUser(), gameMode());
     set->recordScores();
-    if (CharacterManager* cast = CastWide::characterManager) {
+    if (CharacterManager* cast = CharacterManager::current()) {
         cast->startBaseAnimations();
         cast->setIdlePerformance(IDLE_PERFORMANCE);
         cast->setIdleEnabled(true);
@@ -67,7 +67,7 @@ LowerScreenState::LowerScreenState(BaseGameScene* scene)
 void LowerScreenState::enter() {
     getSet()->lowerProjectionScreen();
     playMusic(0);
-    if (CharacterManager* cast = CastWide::characterManager)
+    if (CharacterManager* cast = CharacterManager::current())
         cast->setIdleEnabled(true);
 }
 

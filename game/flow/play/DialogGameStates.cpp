@@ -3,7 +3,6 @@
 #include "framework/mm/pictures/MMPictureReference.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/mm/stage/MMVisual.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/environment/Environment.h"
@@ -47,7 +46,7 @@ void DialogGameState::enter() {
     ambientWasRunning_ = environment != nullptr && environment->isAmbientRunning();
     if (ambientWasRunning_)
         environment->stopAmbientAnimation();
-    if (CharacterManager* cast = CastWide::characterManager) {
+    if (CharacterManager* cast = CharacterManager::current()) {
         cast->stopAllPerformances();
         cast->setIdleEnabled(false);
     }
@@ -61,7 +60,7 @@ void DialogGameState::exit() {
     }
     if (QuestionDisplayMolecule* display = questionDisplay(); displayHadFocus_ && display)
         display->activate();
-    CharacterManager* cast = CastWide::characterManager;
+    CharacterManager* cast = CharacterManager::current();
     if (Character* host = cast != nullptr ? cast->getHost() : nullptr)
         host->stopPerformance();
     // The scenery may have changed while the dialog was open: only a current one resumes.

@@ -3,13 +3,11 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "framework/uu/UUStrings.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/environment/Environment.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/AIPlayer.h"
 #include "game/content/players/KeyboardPlayer.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/questions/UserNames.h"
@@ -46,8 +44,8 @@ int32_t fieldRef(int32_t record, uint16_t field) {
 // order, so they all show the same distinct names. For the screen names of the Internet, a
 // short list that two players may well both draw or choose.
 std::vector<std::string> distinctNames(std::vector<std::string> names) {
-    const char* fallback =
-        GameWide::userList != nullptr ? GameWide::userList->defaultPlayerName() : "Player";
+    const UserList* users = UserList::current();
+    const char* fallback = users != nullptr ? users->defaultPlayerName() : "Player";
     for (size_t i = 1; i < names.size(); ++i) {
         const auto taken = [&names, i](const char* name) {
             return std::find(names.begin(), names.begin() + std::ptrdiff_t(i), name) !=
@@ -86,7 +84,7 @@ Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
     showSwitchablePicture(false);
     if (ButtonMolecule* skipArea = getSkipAreaButton())
         skipArea->changeState(0);
-    if (CharacterManager* cast = CastWide::characterManager)
+    if (CharacterManager* cast = CharacterManager::current())
         cast->loadBaseAnimations(scene);
 }
 
@@ -105,7 +103,7 @@ Set::~Set() {
         questionDisplay_->deactivate();
         questionDisplay_.reset();
     }
-    if (CharacterManager* cast = CastWide::characterManager) {
+    if (CharacterManager* cast = CharacterManager::current()) {
         cast->unloadBaseAnimations();
         cast->setIdleEnabled(false);
     }
@@ -235,10 +233,11 @@ bool Set::recordScores() {
             players_[size_t(i)]->recordScore(podium != nullptr ? podium->getScore() : 0, mode);
     }
     showBestScore();
-    if (TextPopUpMolecule* panel = getHighScorePanel(); panel != nullptr && GameWide::userList) {
+    const UserList* users = UserList::current();
+    if (TextPopUpMolecule* panel = getHighScorePanel(); panel != nullptr && users != nullptr) {
         std::vector<HighScore> scores;
-        for (int16_t i = 0; i < GameWide::userList->userCount(); ++i) {
-            const User* each = GameWide::userList->getUserAt(i);
+        for (int16_t i = 0; i < users->userCount(); ++i) {
+            const User* each = users->getUserAt(i);
             scores.push_back(HighScore{each->getName(), each->bestScore[mode]});
         }
         panel->showHighScores(scores);
@@ -284,7 +283,8 @@ int16_t Set::getQuestionDisplayCount() const {
 }
 
 User* Set::firstUser() {
-    return GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    const UserList* users = UserList::current();
+    return users != nullptr ? users->getFirstSignedInUser() : nullptr;
 }
 
 int16_t Set::playerCountOfFirstUser() {
@@ -293,7 +293,7 @@ int16_t Set::playerCountOfFirstUser() {
 }
 
 void Set::makeKeyboardPlayers() {
-    UserList* users = GameWide::userList;
+    UserList* users = UserList::current();
     const int32_t count =
         users != nullptr ? std::min<int32_t>(users->signedInCount(), MAX_PLAYERS) : 0;
     Stage* stage = scene_->getGameStage();

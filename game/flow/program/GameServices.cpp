@@ -1,9 +1,7 @@
 #include "game/flow/program/GameServices.h"
 
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/IntroAndTimeout.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
 #include "game/flow/program/Stage.h"
 
@@ -12,13 +10,13 @@ MMGenericSoundChannel* GameWidgetServices::speechChannel() {
 }
 
 bool GameWidgetServices::isAnyonePerforming() {
-    return CastWide::characterManager != nullptr &&
-           CastWide::characterManager->isAnyonePerforming();
+    const CharacterManager* cast = CharacterManager::current();
+    return cast != nullptr && cast->isAnyonePerforming();
 }
 
 bool GameWidgetServices::isAnyoneLipSyncing() {
-    return CastWide::characterManager != nullptr &&
-           CastWide::characterManager->isAnyoneLipSyncing();
+    const CharacterManager* cast = CharacterManager::current();
+    return cast != nullptr && cast->isAnyoneLipSyncing();
 }
 
 void GameWidgetServices::noteUserActivity() {
@@ -26,7 +24,7 @@ void GameWidgetServices::noteUserActivity() {
 }
 
 bool GameWidgetServices::isSpeechWanted() {
-    const User* first =
-        GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    const UserList* users = UserList::current();
+    const User* first = users != nullptr ? users->getFirstSignedInUser() : nullptr;
     return first != nullptr && first->speech != 0;
 }

@@ -1,6 +1,5 @@
 #include "game/flow/program/IntroPerformers.h"
 
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 
 namespace {
@@ -11,16 +10,17 @@ IntroPerformers* installed = nullptr;
 class CastPerformers : public IntroPerformers {
   public:
     bool hasPerformance(int32_t performanceId) override {
-        return CastWide::characterManager->hasPerformance(performanceId);
+        return CharacterManager::current()->hasPerformance(performanceId);
     }
     void performOnRandomCharacter(int32_t performanceId, const EMEvent* completion) override {
-        CastWide::characterManager->performOnRandomCharacter(performanceId, completion, true,
-                                                             nullptr);
+        CharacterManager::current()->performOnRandomCharacter(performanceId, completion, true,
+                                                              nullptr);
     }
     void stopAndUnload() override {
-        CastWide::characterManager->stopAllPerformances();
-        CastWide::characterManager->unloadBaseAnimations();
-        CastWide::characterManager->unloadPerformanceAnimations();
+        CharacterManager* cast = CharacterManager::current();
+        cast->stopAllPerformances();
+        cast->unloadBaseAnimations();
+        cast->unloadPerformanceAnimations();
     }
 };
 
@@ -30,7 +30,7 @@ IntroPerformers* IntroPerformers::current() {
     static CastPerformers cast;
     if (installed != nullptr)
         return installed;
-    return CastWide::characterManager != nullptr ? &cast : nullptr;
+    return CharacterManager::current() != nullptr ? &cast : nullptr;
 }
 
 void IntroPerformers::install(IntroPerformers* performers) {

@@ -35,7 +35,7 @@ uint32_t refAt(const MMScriptHandle& script, int32_t n) {
 } // namespace
 
 int32_t IntroScene::startingVolume() {
-    const UserList* users = GameWide::userList;
+    const UserList* users = UserList::current();
     const int16_t last = users != nullptr ? users->lastUserIndex() : -1;
     if (last < 0 || last >= users->userCount())
         return Stage::GAME_VOLUME_AT_START;

@@ -9,13 +9,10 @@
 #include "framework/mm/stage/MMCursor.h"
 #include "framework/mm/stage/MMCursorController.h"
 #include "framework/mm/stage/MMDestroy.h"
-#include "framework/uu/UURandom.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/IntroAndTimeout.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/ComputerOpponentChoice.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/PictureFontList.h"
 #include "game/events/WaitCursorAgent.h"
@@ -29,8 +26,8 @@
 #include "platform/window/WinProcess.h"
 #include "platform/window/WinUser.h"
 
-#include <new>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -125,54 +122,45 @@ void Stage::endWaitCursor() {
 
 void Stage::threadStart() {
     MMStage::threadStart();
-    if (makeGameWideObjects())
+    if (makeWorld())
         return;
     AFSetUserError(OUT_OF_MEMORY_TEXT, UUPath(), "", 0);
     if (AFApplication* application = AFApplication::current())
         application->quit();
 }
 
-// In the game's order; false when one of them could not be made.
-bool Stage::makeGameWideObjects() {
+// The world's objects in the game's order, each reachable as soon as it is made; false when
+// one of them could not be made.
+bool Stage::makeWorld() {
     // The clock's first reading is about 1000 in every run: alone it would give copies started
     // together (and every run) the same draws, such as a new user's screen name.
-    GameWide::random = CastWide::random = new (std::nothrow)
-        UURandom(static_cast<int32_t>(ALGetMilliseconds() ^ std::random_device{}()));
-    CastWide::speechChannel = soundChannel_;
+    StageWorld& world =
+        world_.emplace(static_cast<int32_t>(ALGetMilliseconds() ^ std::random_device{}()));
+    world.speechChannel = soundChannel_;
     loadCursors();
-    PictureFontList::setCurrent(new (std::nothrow) PictureFontList(GameScripts::FONT_LIST));
-    GameWide::userList = new (std::nothrow) UserList;
-    ComputerOpponentChoice::get().reset(0);
+    const int16_t edition = getEditionIndex();
+    bool made = world.fonts.make(GameScripts::FONT_LIST) != nullptr;
+    made &= world.users.make() != nullptr;
+    made &= world.opponents.make() != nullptr;
     const NetworkSettings settings = NetworkSettings::load();
-    wrangler_ = new (std::nothrow)
-        NetworkWrangler(this, settings, NetworkWrangler::standardFinders(this, settings));
-    EnvironmentList::load(getEditionIndex());
-    CastWide::characterManager = new (std::nothrow) CharacterManager(this, 0, getEditionIndex());
-    widgetServices_.reset(new (std::nothrow) GameWidgetServices(this));
-    WidgetServices::install(widgetServices_.get());
-    return GameWide::random != nullptr && PictureFontList::current() != nullptr &&
-           GameWide::userList != nullptr && wrangler_ != nullptr &&
-           CastWide::characterManager != nullptr && widgetServices_ != nullptr;
+    NetworkWrangler::FinderFactory finders = NetworkWrangler::standardFinders(this, settings);
+    made &= world.wrangler.make(this, settings, std::move(finders)) != nullptr;
+    const auto environments = static_cast<uint32_t>(EnvironmentList::editionListRecord(edition));
+    made &= world.environments.make(environments) != nullptr;
+    made &= world.characters.make(this, 0, edition) != nullptr;
+    made &= world.widgetServices.make<GameWidgetServices>(this) != nullptr;
+    return made;
 }
 
 void Stage::threadFinish() {
-    WidgetServices::install(nullptr);
-    widgetServices_.reset();
-    delete CastWide::characterManager;
-    CastWide::characterManager = nullptr;
-    EnvironmentList::unload();
     session_.reset(); // it speaks through the connection manager
-    delete wrangler_;
-    wrangler_ = nullptr;
-    delete GameWide::userList; // writes the users file
-    GameWide::userList = nullptr;
-    delete PictureFontList::current();
-    PictureFontList::setCurrent(nullptr);
-    CastWide::speechChannel = nullptr;
-    delete CastWide::random;
-    CastWide::random = GameWide::random = nullptr;
+    world_.reset();
     waitCursor_.reset();
     MMStage::threadFinish();
+}
+
+NetworkWrangler* Stage::getNetworkWrangler() const {
+    return world_ ? world_->wrangler.get() : nullptr;
 }
 
 void Stage::step() {
@@ -194,7 +182,7 @@ void Stage::handleKeyEvent(const MMStageKey& key) {
 
 void Stage::createNetworkSession(const NetworkPlayerRecord& ownRecord, int32_t playerCount) {
     session_.reset();
-    session_ = std::make_unique<NetworkSession>(wrangler_, ownRecord, playerCount);
+    session_ = std::make_unique<NetworkSession>(getNetworkWrangler(), ownRecord, playerCount);
 }
 
 void Stage::deleteNetworkSession() {

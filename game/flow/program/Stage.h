@@ -1,7 +1,7 @@
 // The game's stage: the 640 x 480 play area with its thread and its seven scenes, the
-// game-wide objects that live as long as the stage thread (random generator, picture
-// fonts, users, network connection manager, characters; reached through GameWide,
-// CastWide, PictureFontList and getNetworkWrangler), the game's cursors and wait cursor,
+// stage thread's world (the game-wide objects that live as long as the thread: random
+// generator, picture fonts, users, computer-opponent choice, network connection manager,
+// environments, characters), the game's cursors and wait cursor,
 // its own sound channel, the game volume kept apart from the system volume, the disc
 // check of every cycle when the game runs from the disc, user-activity reports for the
 // idle time-out and the network session pumped once a cycle. Built and deleted on the
@@ -9,11 +9,12 @@
 #pragma once
 
 #include "framework/mm/stage/MMStage.h"
+#include "game/events/StageWorld.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
-class GameWidgetServices;
 class MMGenericSoundChannel;
 class MMScene;
 class NetworkSession;
@@ -53,10 +54,11 @@ class Stage : public MMStage {
     MMCursor* getCursor(int32_t kind) override;
     void applicationActivated() override;
     void applicationDeactivated() override;
-    // Makes the game-wide objects in order; one that cannot be made ends the game with an
-    // error.
+    // Makes the stage thread's world, its objects in order; one that cannot be made ends the
+    // game with an error.
     void threadStart() override;
-    // Deletes them in the opposite order; the user list writes the users file.
+    // Deletes the world, its objects in the opposite order; the user list writes the users
+    // file.
     void threadFinish() override;
     // A pending scene switch or one input event, then the network session's messages.
     void step() override;
@@ -77,14 +79,14 @@ class Stage : public MMStage {
     int32_t getSystemVolume() const { return systemVolume_; }
 
     // The network connection manager, null outside the stage thread's life.
-    NetworkWrangler* getNetworkWrangler() const { return wrangler_; }
+    NetworkWrangler* getNetworkWrangler() const;
     // A session over the connection manager in place of any earlier one.
     void createNetworkSession(const NetworkPlayerRecord& ownRecord, int32_t playerCount);
     NetworkSession* getNetworkSession() const { return session_.get(); }
     void deleteNetworkSession();
 
   private:
-    bool makeGameWideObjects();
+    bool makeWorld();
 
     MMScene* scenes_[SCENE_COUNT] = {};
     MMGenericSoundChannel* soundChannel_ = nullptr;
@@ -93,7 +95,6 @@ class Stage : public MMStage {
     int32_t systemVolume_;
     int32_t gameVolume_ = GAME_VOLUME_AT_START;
     bool cdRefused_ = false;
-    std::unique_ptr<GameWidgetServices> widgetServices_;
-    NetworkWrangler* wrangler_ = nullptr;
+    std::optional<StageWorld> world_;
     std::unique_ptr<NetworkSession> session_;
 };

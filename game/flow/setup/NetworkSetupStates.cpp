@@ -3,7 +3,6 @@
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/GamePackManager.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/ButtonMolecule.h"
@@ -42,8 +41,8 @@ NetworkStateSet::NetworkStateSet(EMStateLevels* levels, int32_t localLayout, int
 NetworkStateSet::~NetworkStateSet() = default;
 
 void NetworkStateSet::enter() {
-    const User* user =
-        GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    const UserList* users = UserList::current();
+    const User* user = users != nullptr ? users->getFirstSignedInUser() : nullptr;
     const bool local = user != nullptr && user->getPlayArrangement() == User::LOCAL_NETWORK;
     layout_ =
         std::make_unique<ScreenLayout>(scene_, uint32_t(local ? localLayout_ : internetLayout_));

@@ -40,8 +40,8 @@ int32_t SetupScene::layoutOf(uint16_t key) {
 
 void SetupScene::open() {
     createLayout(layoutId(SetupFields::SCREEN_LAYOUT));
-    User* user =
-        GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    const UserList* users = UserList::current();
+    User* user = users != nullptr ? users->getFirstSignedInUser() : nullptr;
     ScrollingListMolecule* list = nullptr;
     if (GameWide::packManager != nullptr && getLayout()->findScrollingList(PACK_LIST, list)) {
         fillPackList(*GameWide::packManager, *list);

@@ -43,7 +43,7 @@ void BaseSetupState::refreshPackList() {
 }
 
 UserList* BaseSetupState::users() {
-    return GameWide::userList;
+    return UserList::current();
 }
 
 GamePackManager* BaseSetupState::packs() {

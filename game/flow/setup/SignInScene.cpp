@@ -1,6 +1,5 @@
 #include "game/flow/setup/SignInScene.h"
 
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
 #include "game/events/EMContext.h"
 #include "game/flow/program/EditionScripts.h"
@@ -40,8 +39,8 @@ void SignInScene::open() {
 
 void SignInScene::close() {
     BaseScene::close();
-    if (GameWide::userList != nullptr)
-        GameWide::userList->save();
+    if (UserList* users = UserList::current())
+        users->save();
 }
 
 std::unique_ptr<EMContext> SignInScene::createContext() {

@@ -2,10 +2,8 @@
 
 #include "framework/mm/animation/MMAnimationThread.h"
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/OneLineTextEditMolecule.h"
@@ -73,7 +71,7 @@ void BaseSignInState::activateNameField() const {
 void SignInState::enter() {
     activateNameField();
     ScrollingListMolecule* list = userList();
-    UserList* users = GameWide::userList;
+    UserList* users = UserList::current();
     if (list != nullptr && users != nullptr && list->rowCount() == 0 && users->userCount() > 0) {
         fillNameList(*users, *list);
         if (users->lastUserIndex() >= 0)
@@ -117,7 +115,7 @@ void SignInState::handleEvent(const EMEvent& event) {
 
 // The typed name; else the chosen one; else the default player's name.
 void SignInState::signIn() {
-    UserList* users = GameWide::userList;
+    UserList* users = UserList::current();
     if (users == nullptr)
         return;
     OneLineTextEditMolecule* field = nameField();
@@ -186,7 +184,7 @@ void DeleteUserDialogState::handleEvent(const EMEvent& event) {
 // before, for the last) is chosen and shown; otherwise no row stays chosen.
 void DeleteUserDialogState::deleteSelectedUser() {
     ScrollingListMolecule* list = userList();
-    UserList* users = GameWide::userList;
+    UserList* users = UserList::current();
     if (list == nullptr || users == nullptr || list->getSelectedValue() < 0)
         return;
     const int32_t index = list->getSelectedValue();
@@ -243,14 +241,14 @@ void IntroPart2State::enter() {
     if (ScreenLayout* sceneLayout = scene->getLayout())
         sceneLayout->destroyMolecules();
     layout_ = std::make_unique<ScreenLayout>(scene, uint32_t(layout));
-    if (CharacterManager* characters = CastWide::characterManager)
+    if (CharacterManager* characters = CharacterManager::current())
         characters->loadBaseAnimations(scene);
     if (!playNext())
         post(EVENT_ANIMATION_DONE);
 }
 
 bool IntroPart2State::playNext() {
-    CharacterManager* characters = CastWide::characterManager;
+    CharacterManager* characters = CharacterManager::current();
     if (characters == nullptr || nextPerformance_ < 0 ||
         !characters->hasPerformance(nextPerformance_))
         return false;
@@ -314,7 +312,7 @@ void IntroPart2State::animationPaused(PauseNotifyAnimation*) {
 void IntroPart2State::exit() {
     layout_.reset();
     closingAnimation_ = nullptr;
-    if (CharacterManager* characters = CastWide::characterManager) {
+    if (CharacterManager* characters = CharacterManager::current()) {
         characters->stopAllPerformances();
         characters->unloadBaseAnimations();
         characters->unloadPerformanceAnimations();

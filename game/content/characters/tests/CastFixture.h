@@ -21,13 +21,12 @@
 #include "framework/mm/testsupport/MMTestPictures.h"
 #include "framework/mm/writer/AnimationScriptWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
-#include "framework/uu/UURandom.h"
 #include "framework/uu/tests/TempFolder.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/IntroAndTimeout.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMState.h"
 #include "game/events/EMStateLevels.h"
+#include "game/events/StageWorld.h"
 #include "platform/sound/NullSoundDevice.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +92,6 @@ class CastTest : public ::testing::Test {
     }
     void SetUp() override {
         IntroAndTimeout::resetPlayedTable();
-        CastWide::random = &random;
         gCastHarness = &harness;
         MMLogicalSoundChannel::useClock(&castClock);
         harness.start(&scene);
@@ -101,8 +99,7 @@ class CastTest : public ::testing::Test {
         levels.setInitialState(&recorder);
     }
     void TearDown() override {
-        CastWide::random = nullptr;
-        CastWide::speechChannel = nullptr;
+        world.speechChannel = nullptr;
         harness.finish();
         loader.reset();
         MMLogicalSoundChannel::useClock(nullptr);
@@ -188,7 +185,7 @@ class CastTest : public ::testing::Test {
     std::vector<ScriptRowsWriter> scripts;
     TempFolder folder;
     std::unique_ptr<MMScriptLoader> loader;
-    UURandom random{12345};
+    StageWorld world{12345};
     MMStage stage;
     MMStageHarness harness{stage};
     TestScene scene{&stage};

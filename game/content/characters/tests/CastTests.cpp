@@ -66,11 +66,11 @@ class Cast : public CastTest {
                                     .i32(4, GREETING));
         openScripts();
         manager = std::make_unique<CharacterManager>(&stage, kScripts, 0);
-        CastWide::characterManager = manager.get();
+        world.characters.lend(manager.get());
     }
     void TearDown() override {
         intros.clear();
-        CastWide::characterManager = nullptr;
+        world.characters.lend(nullptr);
         manager.reset();
         CastTest::TearDown();
     }

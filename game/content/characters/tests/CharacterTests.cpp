@@ -1,6 +1,5 @@
 #include "framework/mm/sound/MMArcadeSoundChannel.h"
 #include "game/content/characters/AnimationWithSoundPerformer.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterPerformance.h"
 #include "game/content/characters/EventSound.h"
@@ -144,7 +143,7 @@ TEST_F(Characters, StoppedPerformancesPostNothing) {
 TEST_F(Characters, OnlyAPerformanceThatSpeaksStopsTheSpeechChannel) {
     character->loadBaseAnimation(&scene);
     MMGenericSoundChannel speech(*stage.getSoundManager());
-    CastWide::speechChannel = &speech;
+    world.speechChannel = &speech;
     speech.play(MMSoundReference(kLongSound), false);
     run(2);
     ASSERT_TRUE(speech.isPlaying());
@@ -155,7 +154,7 @@ TEST_F(Characters, OnlyAPerformanceThatSpeaksStopsTheSpeechChannel) {
     EXPECT_TRUE(speech.isPlaying());
     character->perform(SOUND_ONLY, nullptr);
     EXPECT_FALSE(speech.isPlaying());
-    CastWide::speechChannel = nullptr;
+    world.speechChannel = nullptr;
 }
 
 TEST_F(Characters, AnimationWithoutSegmentsPlaysLabelOneOnceAndEndsFromTheTimer) {

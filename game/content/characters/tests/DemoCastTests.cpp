@@ -34,10 +34,10 @@ class DemoCast : public CastTest {
         MMScriptHandle edition(0);
         const int16_t editionIndex = static_cast<int16_t>(edition.getFieldU16(0, 0, 0) - 1);
         manager = std::make_unique<CharacterManager>(&stage, 0, editionIndex);
-        CastWide::characterManager = manager.get();
+        world.characters.lend(manager.get());
     }
     void TearDown() override {
-        CastWide::characterManager = nullptr;
+        world.characters.lend(nullptr);
         manager.reset();
         demoPictures.reset();
         demoSounds.reset();

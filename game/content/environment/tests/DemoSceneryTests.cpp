@@ -5,12 +5,11 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/mm/testsupport/MMFramePatches.h"
-#include "framework/uu/UURandom.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/environment/EnvironmentMolecule.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/widgets/tests/WidgetTestSupport.h"
+#include "game/events/StageWorld.h"
 #include "game/flow/program/ScreenLayout.h"
 
 #include <climits>
@@ -23,13 +22,11 @@ constexpr int16_t DEMO_EDITION = 2;
 class DemoScenery : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameWide::random = &random;
         installViewLayouts<ScreenLayout>([] { return true; });
         harness.start(&scene);
         harness.cycles(2);
     }
     void TearDown() override {
-        GameWide::random = nullptr;
         uninstallViewLayouts();
         harness.finish();
     }
@@ -45,20 +42,21 @@ class DemoScenery : public ::testing::Test {
     std::unique_ptr<MMScriptLoader> scripts{MMOpenScriptFile(program, "ZentrScr.MMS")};
     std::unique_ptr<MMPictureLoader> pictures{
         MMPictureLoader::open(program, "ZentrPic.MMP", false)};
-    UURandom random{2024};
+    StageWorld world{2024};
     MMStage stage{nullptr, MMRect(0, 0, 640, 480), 32};
     MMStageHarness harness{stage};
     widgettest::TestScene scene{&stage};
 };
 
-// The stage thread's load makes the game's list of the edition; unload deletes it.
-TEST_F(DemoScenery, LoadMakesTheEditionsList) {
+// The world's list of the edition is the game's; deleting it leaves the entered environment.
+TEST_F(DemoScenery, TheWorldsListIsTheGamesUntilDeleted) {
     ASSERT_TRUE(scripts && pictures);
-    EnvironmentList::load(DEMO_EDITION);
+    world.environments.make(
+        static_cast<uint32_t>(EnvironmentList::editionListRecord(DEMO_EDITION)));
     ASSERT_NE(EnvironmentList::current(), nullptr);
     EXPECT_GE(EnvironmentList::current()->getCount(), 1);
     EnvironmentList::current()->enterEnvironment(&scene, 0, 0);
-    EnvironmentList::unload();
+    world.environments.lend(nullptr);
     EXPECT_EQ(EnvironmentList::current(), nullptr);
     EXPECT_EQ(Environment::getCurrent(), nullptr);
 }

@@ -4,9 +4,7 @@
 #pragma once
 
 #include "framework/mm/stage/MMTopEnclosure.h"
-#include "framework/uu/UURandom.h"
 #include "game/content/environment/ViewLayout.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/widgets/tests/WidgetTestSupport.h"
@@ -36,7 +34,7 @@ class EnvironmentTest : public widgettest::WidgetTest {
   protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        GameWide::random = &random;
+        world.random.seed(4711);
         gLayoutsMade = gLayoutsDestroyed = 0;
         gDisplayOpen = true;
         ViewLayouts::maker = [](MMBaseScene*, uint32_t id) -> std::unique_ptr<ViewLayout> {
@@ -46,16 +44,15 @@ class EnvironmentTest : public widgettest::WidgetTest {
     }
     void TearDown() override {
         uninstallViewLayouts();
-        GameWide::userList = nullptr;
+        world.users.lend(nullptr);
         users.reset();
-        GameWide::random = nullptr;
         WidgetTest::TearDown();
     }
 
     // A signed-in user at the Traditional step.
     User& signIn(int16_t step = 0) {
         users = std::make_unique<UserList>();
-        GameWide::userList = users.get();
+        world.users.lend(users.get());
         EXPECT_TRUE(users->signIn("Ann"));
         User& user = *users->getFirstSignedInUser();
         user.mapPosition[GAME_MODE_TRADITIONAL] = {0, step};
@@ -65,7 +62,6 @@ class EnvironmentTest : public widgettest::WidgetTest {
     int visualCount() const { return stage.getTopEnclosure()->getVisuals().count(); }
     int moleculeCount() const { return scene.getMolecules().count(); }
 
-    UURandom random{4711};
     std::unique_ptr<UserList> users;
 };
 

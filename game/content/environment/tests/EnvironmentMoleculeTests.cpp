@@ -141,7 +141,7 @@ TEST_F(MoleculeTest, SeededChoiceIsRepeatable) {
     const int32_t p = picture(10, 10, BLUE);
     const int32_t v = view(1, {}, {}, {group(1, p), group(1, p), group(1, p), group(1, p)}, {});
     auto picks = [&] {
-        random.seed(99);
+        world.random.seed(99);
         auto molecule = make(v);
         const auto& groups = views.back()->getSpriteGroups(1);
         std::vector<int> indexes;

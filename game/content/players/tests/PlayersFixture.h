@@ -21,6 +21,7 @@
 // The game's scripts and packs of the questions' fixture, set up and torn down by hand.
 class PackContent : public ContentTest {
   public:
+    using ContentTest::world;
     void TestBody() override {}
     void open(const FixturePack& pack) {
         SetUp();
@@ -94,15 +95,14 @@ class PlayersTest : public CastTest {
         setEdition(addRecord(list));
         openScripts();
         cast = std::make_unique<CharacterManager>(&stage, kScripts, 0);
-        CastWide::characterManager = cast.get();
-        ComputerOpponentChoice::get().reset(0);
+        content.world.characters.lend(cast.get());
+        content.world.opponents.make();
     }
     void TearDown() override {
-        ComputerOpponentChoice::get().reset(0);
-        GameWide::userList = nullptr;
+        content.world.users.lend(nullptr);
         users.reset();
         content.close();
-        CastWide::characterManager = nullptr;
+        content.world.characters.lend(nullptr);
         cast.reset();
         CastTest::TearDown();
     }
@@ -111,7 +111,7 @@ class PlayersTest : public CastTest {
     void install(const FixturePack& pack, bool speech = false) {
         content.open(pack);
         users = std::make_unique<UserList>();
-        GameWide::userList = users.get();
+        content.world.users.lend(users.get());
         ASSERT_TRUE(users->signIn("Ann"));
         ann = users->getFirstSignedInUser();
         ann->setCurrentPack(PACK_ID);
@@ -137,6 +137,7 @@ class PlayersTest : public CastTest {
                c->getPerformerInUse() != Character::NO_PERFORMER;
     }
 
+    // Its world, installed over the cast's, holds the players' parts.
     PackContent content;
     std::unique_ptr<CharacterManager> cast;
     std::unique_ptr<UserList> users;

@@ -6,6 +6,7 @@
 
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
+#include "game/events/StageWorld.h"
 
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/pictures/MMBitmapPictureCollection.h"
@@ -13,7 +14,6 @@
 #include "framework/mm/writer/PictureFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/SoundFileWriter.h"
-#include "framework/uu/UURandom.h"
 #include "framework/uu/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -114,15 +114,12 @@ class ContentTest : public ::testing::Test {
         gameScripts.reset(MMOpenScriptFile(game.path(), "Game.mms"));
         ASSERT_TRUE(gameScripts);
         cache = std::make_unique<MMBitmapPictureCollection>(99, 99, UUPath(), "tempPictures");
-        random = std::make_unique<UURandom>(7);
-        GameWide::random = random.get();
         GameWide::editionIndex = kEditionIndex;
         GameWide::pictureCache = cache.get();
     }
     void TearDown() override {
         GameWide::packManager = nullptr;
         manager.reset();
-        GameWide::random = nullptr;
         GameWide::pictureCache = nullptr;
         cache.reset();
         gameScripts.reset();
@@ -274,6 +271,6 @@ class ContentTest : public ::testing::Test {
     TempFolder game, disc, program, data;
     std::unique_ptr<MMScriptLoader> gameScripts;
     std::unique_ptr<MMBitmapPictureCollection> cache;
-    std::unique_ptr<UURandom> random;
+    StageWorld world{7};
     std::unique_ptr<GamePackManager> manager;
 };

@@ -4,12 +4,12 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"
 #include "game/content/questions/User.h"
+#include "game/events/StageWorld.h"
 
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/pictures/MMBitmapPictureCollection.h"
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/resources/MMScriptLoader.h"
-#include "framework/uu/UURandom.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,7 @@ TEST(DemoPacks, ScanLoadAndGiveQuestionsInEveryMode) {
         MMOpenScriptFile(UUPath(ZV_PROGRAM_DIR "/"), "ZentrScr.MMS"));
     ASSERT_TRUE(scripts) << AFGetErrorCode();
     MMScriptHandle edition(0);
-    UURandom random(5);
-    GameWide::random = &random;
+    StageWorld world(5);
     GameWide::editionIndex = static_cast<int16_t>(edition.getFieldU16(0, 0, 0) - 1);
     MMBitmapPictureCollection cache(99, 99, UUPath(), "tempPictures");
     std::unique_ptr<GamePackManager> packs =
@@ -48,7 +47,7 @@ TEST(DemoPacks, ScanLoadAndGiveQuestionsInEveryMode) {
     for (const QuestionRecord& record : bank.records()) {
         std::unique_ptr<Question> q = Question::fromRecord(record, bank.pack().hasSoundFile());
         ASSERT_TRUE(q) << record.questionNumber;
-        q->shuffleAnswers(random);
+        q->shuffleAnswers(world.random);
         EXPECT_LT(q->rightAnswer, q->answerCount);
     }
     for (int32_t mode : {GAME_MODE_TRADITIONAL, GAME_MODE_CHALLENGE, GAME_MODE_COMPETITION}) {
@@ -61,7 +60,6 @@ TEST(DemoPacks, ScanLoadAndGiveQuestionsInEveryMode) {
     EXPECT_EQ(user.takeQuestions(5)->count(), 5);
     user.closeQuestionBank();
     GameWide::packManager = nullptr;
-    GameWide::random = nullptr;
     packs.reset();
     EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
 }

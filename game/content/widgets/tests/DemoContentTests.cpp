@@ -4,6 +4,7 @@
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/WidgetRecord.h"
 #include "game/content/widgets/tests/WidgetTestSupport.h"
+#include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
 
 #include "framework/mm/pictures/MMPictureLoader.h"
@@ -30,9 +31,10 @@ TEST(DemoContent, QuestionDisplayShowsFourAnswersInPictureFontsAndTakesTheRightO
         harness.start(&scene);
         harness.cycles(2);
         FakeServices services(*stage.getSoundManager());
-        WidgetServices::install(&services);
         PictureFontList fonts(FONT_LIST);
-        PictureFontList::setCurrent(&fonts);
+        StageWorld world(1);
+        world.widgetServices.lend(&services);
+        world.fonts.lend(&fonts);
         EventLog log;
         {
             QuestionDisplayMolecule display(&scene, QUESTION_DISPLAY, 0);
@@ -63,8 +65,8 @@ TEST(DemoContent, QuestionDisplayShowsFourAnswersInPictureFontsAndTakesTheRightO
             harness.click(right.left + 5, right.top + 5);
             EXPECT_EQ(log.take(), (std::vector<EMEvent>{{32, 1, 0, 0}}));
         }
-        PictureFontList::setCurrent(nullptr);
-        WidgetServices::install(nullptr);
+        world.fonts.lend(nullptr);
+        world.widgetServices.lend(nullptr);
         harness.finish();
     }
 }

@@ -23,6 +23,7 @@
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMState.h"
 #include "game/events/EMStateLevels.h"
+#include "game/events/StageWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -126,11 +127,11 @@ class WidgetTest : public ::testing::Test {
         harness.start(&scene);
         harness.cycles(2);
         services = std::make_unique<FakeServices>(*stage.getSoundManager());
-        WidgetServices::install(services.get());
+        world.widgetServices.lend(services.get());
     }
     void TearDown() override {
-        WidgetServices::install(nullptr);
-        PictureFontList::setCurrent(nullptr);
+        world.widgetServices.lend(nullptr);
+        world.fonts.lend(nullptr);
         fonts.reset();
         services.reset();
         harness.finish();
@@ -205,7 +206,7 @@ class WidgetTest : public ::testing::Test {
     // After openScripts: the game's font list from the record of these fonts.
     void makeFontList(int32_t listIndex) {
         fonts = std::make_unique<PictureFontList>(scriptId(listIndex));
-        PictureFontList::setCurrent(fonts.get());
+        world.fonts.lend(fonts.get());
     }
     int32_t addFontList(std::vector<int32_t> fontIndexes) {
         Record list;
@@ -223,6 +224,7 @@ class WidgetTest : public ::testing::Test {
     std::vector<Record> records;
     std::map<int32_t, ScriptRowsWriter> animations;
     std::unique_ptr<MMScriptLoader> loader;
+    StageWorld world{1};
     MMStage stage{nullptr, MMRect(0, 0, 320, 240), 32};
     MMStageHarness harness{stage};
     TestScene scene{&stage};

@@ -1,6 +1,5 @@
 #include "game/flow/modes/challenge/ChallengeStates.h"
 
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/DemandedPerformances.h"
@@ -18,7 +17,7 @@ namespace {
 constexpr int32_t HOST_IDLE = Performance::IDLE;
 
 CharacterManager* cast() {
-    return CastWide::characterManager;
+    return CharacterManager::current();
 }
 
 bool currentIsHuman(const Set* set) {

@@ -1,7 +1,6 @@
 #include "game/flow/modes/challenge/CrisisStates.h"
 
 #include "framework/mm/stage/MMVisualMolecule.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/DemandedPerformances.h"
@@ -126,7 +125,7 @@ void SecondCrisisResolutionAnimationState::enter() {
     if (environment != nullptr)
         environment->stopAmbientAnimation();
     // Idle off before the base animations go, so the idle timer sleeps until the exit.
-    if (CharacterManager* cast = CastWide::characterManager) {
+    if (CharacterManager* cast = CharacterManager::current()) {
         cast->setIdleEnabled(false);
         cast->unloadBaseAnimations();
     }
@@ -141,7 +140,7 @@ void SecondCrisisResolutionAnimationState::enter() {
 void SecondCrisisResolutionAnimationState::exit() {
     if (User* user = firstUser())
         user->advanceCrisis();
-    CharacterManager* cast = CastWide::characterManager;
+    CharacterManager* cast = CharacterManager::current();
     if (cast != nullptr) {
         cast->unloadBaseAnimations();
         cast->unloadPerformanceAnimations();

@@ -8,7 +8,6 @@
 #include "framework/mm/stage/MMStage.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "framework/uu/UURandom.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/MMClassCommand1Parameter.h"
@@ -16,10 +15,10 @@
 #include "game/content/environment/Environment.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/GameMode.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
+#include "game/events/StageWorld.h"
 #include "game/events/Timer.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
 #include "game/flow/modes/competition/CompetitionStates.h"
@@ -34,7 +33,7 @@ namespace {
 constexpr int32_t RESOURCE_MODE = 1;
 
 CharacterManager* cast() {
-    return CastWide::characterManager;
+    return CharacterManager::current();
 }
 
 Character* host() {

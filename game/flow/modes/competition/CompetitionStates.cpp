@@ -1,6 +1,5 @@
 #include "game/flow/modes/competition/CompetitionStates.h"
 
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/players/Player.h"
@@ -17,7 +16,8 @@
 namespace {
 
 Character* host() {
-    return CastWide::characterManager != nullptr ? CastWide::characterManager->getHost() : nullptr;
+    const CharacterManager* cast = CharacterManager::current();
+    return cast != nullptr ? cast->getHost() : nullptr;
 }
 
 void showSwitchablePicture(Set* set, int32_t index) {

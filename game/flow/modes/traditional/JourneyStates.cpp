@@ -5,7 +5,6 @@
 #include "framework/mm/stage/MMMolecule.h"
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/DemandedPerformances.h"
@@ -32,7 +31,7 @@ constexpr int16_t DIALOG_LAYER = 999;
 const EMEvent ANIMATION_DONE{EVENT_ANIMATION_DONE, 0, 0, 0};
 
 CharacterManager* cast() {
-    return CastWide::characterManager;
+    return CharacterManager::current();
 }
 
 Character* character(int32_t index) {

@@ -1,6 +1,5 @@
 #include "game/flow/modes/traditional/TraditionalStates.h"
 
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/players/Player.h"
@@ -14,7 +13,8 @@
 namespace {
 
 Character* host() {
-    return CastWide::characterManager != nullptr ? CastWide::characterManager->getHost() : nullptr;
+    const CharacterManager* cast = CharacterManager::current();
+    return cast != nullptr ? cast->getHost() : nullptr;
 }
 
 // The pause after a bonus answer leads to the bonus consolation.

@@ -4,7 +4,6 @@
 #include "game/flow/play/tests/PlayFixture.h"
 
 #include "framework/mm/sound/MMGenericSoundChannel.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
@@ -59,7 +58,7 @@ class DialogTest : public PlayTest {
 TEST_F(DialogTest, ConfirmQuitClosesOnEscapeAndLeavesOnEnter) {
     signIn({"Ann"});
     startGame();
-    CharacterManager& cast = *CastWide::characterManager;
+    CharacterManager& cast = *CharacterManager::current();
     ASSERT_TRUE(musicPlays());
     auto* dialog = open<ConfirmQuitDialogState>();
     EXPECT_FALSE(musicPlays());

@@ -192,8 +192,8 @@ class GameSceneTest : public DemoContentTest {
     // Signs the names in, speech off for the first, and returns the first.
     static User* signIn(const std::vector<const char*>& names) {
         for (const char* name : names)
-            GameWide::userList->signIn(name);
-        User* first = GameWide::userList->getFirstSignedInUser();
+            UserList::current()->signIn(name);
+        User* first = UserList::current()->getFirstSignedInUser();
         first->speech = 0;
         return first;
     }
@@ -206,7 +206,7 @@ class GameSceneTest : public DemoContentTest {
 
     GameSet& set() const { return *static_cast<GameSet*>(scene->getSet()); }
     EMContext& context() const { return *scene->getContext(); }
-    User& user() const { return *GameWide::userList->getFirstSignedInUser(); }
+    User& user() const { return *UserList::current()->getFirstSignedInUser(); }
     EMState* current() const {
         EMContext* open = scene->getContext();
         return open != nullptr ? open->getLevels().getCurrent(0) : nullptr;

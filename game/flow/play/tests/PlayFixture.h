@@ -162,7 +162,7 @@ class PlayTest : public gametest::GameSceneTest<TestGameScene, Set, LAST_ID> {
         chooseOpponents({0, 1, 3});
     }
 
-    User* signedIn(int32_t i) const { return GameWide::userList->getSignedInUser(i); }
+    User* signedIn(int32_t i) const { return UserList::current()->getSignedInUser(i); }
     // Opens the game and runs it until the first question waits for its answer; path and
     // entryTimes record from here on.
     void startGame() {

@@ -4,7 +4,6 @@
 #include "game/flow/play/tests/LoopbackPeer.h"
 #include "game/flow/play/tests/PlayFixture.h"
 
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/environment/Environment.h"
@@ -81,7 +80,7 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
 
 // Whether a character is still speaking the reveal's announcement.
 bool announcing() {
-    const CharacterManager* cast = CastWide::characterManager;
+    const CharacterManager* cast = CharacterManager::current();
     for (int32_t id = 0; cast != nullptr && id < cast->getCount(); ++id)
         if (const Character* c = cast->getCharacter(id);
             c != nullptr && c->getCurrentPerformance() == RevealState::REVEAL_PERFORMANCE &&

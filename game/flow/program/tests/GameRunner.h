@@ -76,7 +76,7 @@ struct StillPerformers : IntroPerformers {
     void performOnRandomCharacter(int32_t, const EMEvent*) override {
         ++started;
         fonts = PictureFontList::current() != nullptr ? PictureFontList::current()->count() : -1;
-        users = GameWide::userList != nullptr;
+        users = UserList::current() != nullptr;
         network = TheApplication::get()->getStage()->getNetworkWrangler() != nullptr;
         packs = GameWide::packManager != nullptr && GameWide::packManager->packCount() > 0;
     }
@@ -178,7 +178,8 @@ inline int32_t hiddenUnderABackdrop() {
     return hidden;
 }
 inline User* firstUser() {
-    return GameWide::userList != nullptr ? GameWide::userList->getFirstSignedInUser() : nullptr;
+    const UserList* users = UserList::current();
+    return users != nullptr ? users->getFirstSignedInUser() : nullptr;
 }
 
 // The clock of the running test, which its sounds follow too.

@@ -4,7 +4,6 @@
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/sound/MMSoundManager.h"
 #include "game/content/characters/IntroAndTimeout.h"
-#include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/IntroScene.h"
@@ -81,7 +80,7 @@ TEST_F(HeadlessStageTest, DeactivationsPauseOnceAndSwapTheVolumes) {
 TEST_F(HeadlessStageTest, TheGameStartsAtTheVolumeOfTheLastUser) {
     Stage stage(nullptr, STAGE_RECT);
     stage.threadStart();
-    UserList& users = *GameWide::userList;
+    UserList& users = *UserList::current();
     EXPECT_EQ(IntroScene::startingVolume(), Stage::GAME_VOLUME_AT_START); // nobody yet
     ASSERT_TRUE(users.signIn("Ann"));
     users.getUserAt(users.lastUserIndex())->volumeStep = 3;

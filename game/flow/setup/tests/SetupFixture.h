@@ -69,7 +69,7 @@ class SetupTest : public ::testing::Test {
         // a bank of the pack keeps the pack's pictures open for them until then.
         packOpen = packs->createQuestionBank(packs->getDefaultPackId());
         harness->start(scene); // the stage thread's start makes the users, fonts and services
-        ASSERT_NE(GameWide::userList, nullptr);
+        ASSERT_NE(UserList::current(), nullptr);
         ASSERT_TRUE(users().signIn("Ada"));
         cycles(3);
         ASSERT_EQ(stage->getCurrentScene(), scene);
@@ -86,7 +86,7 @@ class SetupTest : public ::testing::Test {
         unsetenv("ZENTRIVO_DATA");
     }
 
-    UserList& users() { return *GameWide::userList; }
+    UserList& users() { return *UserList::current(); }
     User& user() { return *users().getFirstSignedInUser(); }
     void cycles(int count) { harness->cycles(count, 20); }
     EMContext& context() { return *scene->getContext(); }

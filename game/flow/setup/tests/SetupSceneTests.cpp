@@ -224,7 +224,9 @@ TEST_F(SetupScreenTest, TheWrongSetupPasswordIsRefused) {
     UserList locked; // the next run starts locked
     ASSERT_FALSE(locked.isUnlocked());
     ASSERT_TRUE(locked.signIn("Ada"));
-    UserList* running = std::exchange(GameWide::userList, &locked);
+    StageWorld& world = *StageWorld::current();
+    StageWorld::Part<UserList> running = std::move(world.users);
+    world.users.lend(&locked);
     send(EVENT_PREFERENCES);
     send(EVENT_ENTER_PASSWORD);
     EXPECT_EQ(top(), state(ENTER_PASSWORD_DIALOG));
@@ -241,7 +243,7 @@ TEST_F(SetupScreenTest, TheWrongSetupPasswordIsRefused) {
     EXPECT_EQ(top(), state(PREFERENCES_DIALOG));
     EXPECT_TRUE(users().isUnlocked());
     send(EVENT_KEY_CANCEL);
-    GameWide::userList = running;
+    world.users = std::move(running);
 }
 
 TEST_F(SetupScreenTest, ANewPasswordTypedTwiceAlikeIsStoredAndTheFieldsTakeAtMost32) {

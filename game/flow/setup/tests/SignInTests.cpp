@@ -2,6 +2,7 @@
 // clicks or keys: a new player signs in by a typed name and watches the introduction, a returning
 // one picks the name from the list and goes straight to the set-up, a user is deleted after Yes,
 // and Escape with Yes leaves through the credits; the users file keeps what happened.
+#include "game/events/StageWorld.h"
 #include "game/flow/program/tests/GameRunner.h"
 #include "game/flow/setup/SignInScene.h"
 #include "game/flow/setup/SignInStates.h"
@@ -28,6 +29,7 @@ class SignInTest : public GameRunTest {
         std::unique_ptr<MMScriptLoader> scripts(
             MMOpenScriptFile(UUPath((programFolder + "/").c_str()), names[0].c_str()));
         GameWide::editionIndex = 2;
+        StageWorld world(1); // a new user draws a screen name
         UserList list;
         for (const char* name : users)
             list.getUserAt(list.insertSorted(std::make_unique<User>(name)))->newUser = 0;

@@ -6,7 +6,6 @@
 // display and the click catchers would post; stage time is stepped, so a turn's 60 s are 1200
 // cycles.
 #include "framework/mm/testsupport/MMStageHarness.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/players/AIPlayer.h"
@@ -118,7 +117,9 @@ class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSe
         return ok;
     }
 
-    static Character* character(int32_t id) { return CastWide::characterManager->getCharacter(id); }
+    static Character* character(int32_t id) {
+        return CharacterManager::current()->getCharacter(id);
+    }
     const LocalPlayer& local(int32_t player) const {
         return *static_cast<const LocalPlayer*>(set().getPlayer(player));
     }
@@ -189,7 +190,7 @@ TEST_F(ChallengeTest, TwoPlayersAtTheKeyboardPlayOneTimedTurnEachAndResolveTheCr
     EXPECT_EQ(set().getCurrentPlayerIndex(), 1);
     ASSERT_TRUE(playUntilState(Id::SECOND_RESOLUTION, 2 * TURN));
     keepFrame("challenge-resolution");
-    EXPECT_FALSE(CastWide::characterManager->isIdleEnabled());
+    EXPECT_FALSE(CharacterManager::current()->isIdleEnabled());
     ASSERT_TRUE(playUntilState(Id::GAME_OVER));
     EXPECT_EQ(performed[Id::ITS_YOUR_TURN], (std::vector<int32_t>{99, 100}));
     EXPECT_EQ(pathFrom(Id::HIGH_SCORE),
@@ -201,8 +202,8 @@ TEST_F(ChallengeTest, TwoPlayersAtTheKeyboardPlayOneTimedTurnEachAndResolveTheCr
         EXPECT_EQ(set().getPodium(player)->getScore(), 10 * rightAnswers[player]) << player;
     }
     EXPECT_EQ(ann->crisisIndex, 1);
-    EXPECT_TRUE(CastWide::characterManager->areBaseAnimationsLoaded());
-    EXPECT_TRUE(CastWide::characterManager->isIdleEnabled());
+    EXPECT_TRUE(CharacterManager::current()->areBaseAnimationsLoaded());
+    EXPECT_TRUE(CharacterManager::current()->isIdleEnabled());
     EXPECT_EQ(character(0)->getIdlePerformance(), 290);
     path.clear();
     post(EVENT_PLAY_AGAIN_HERE);

@@ -33,7 +33,7 @@ class CompetitionTest : public gametest::GameSceneTest<CompetitionScene, Competi
         startStage();
         signIn(names);
         for (const char* name : names) {
-            User* user = GameWide::userList->getUserAt(GameWide::userList->findUser(name));
+            User* user = UserList::current()->getUserAt(UserList::current()->findUser(name));
             user->speech = 0;
             user->gameMode = GAME_MODE_COMPETITION;
             user->competitionArrangement = arrangement;

@@ -4,12 +4,12 @@
 // served. Also a player on another machine, played by a peer over loopback.
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
-#include "game/content/characters/CastWide.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/environment/Environment.h"
 #include "game/content/players/AIPlayer.h"
+#include "game/content/questions/UserList.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxMouse.h"
 #include "game/flow/modes/competition/CompetitionEndStates.h"
@@ -192,10 +192,10 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
     EXPECT_EQ(stateId(), Id::VAN_DRIVE_UP);
     keepFrame("van");
     User& ann = user();
-    User& bob = *GameWide::userList->getUserAt(GameWide::userList->findUser("Bob"));
+    User& bob = *UserList::current()->getUserAt(UserList::current()->findUser("Bob"));
     ASSERT_TRUE(runUntilState(Id::VENDING_1));
     EXPECT_EQ(vendingOf(context()).getWinnerSlot(), 0);
-    Character& host = *CastWide::characterManager->getHost();
+    Character& host = *CharacterManager::current()->getHost();
     EXPECT_EQ(host.getCurrentPerformance(), 143);
     // The unloading's marker (command 22) and the drop's (29) make the host exclaim.
     EXPECT_TRUE(runUntil([&] { return host.getCurrentPerformance() == 282; }, 20));
@@ -217,7 +217,7 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
     EXPECT_EQ(stateId(), Id::VENDING_2);
     ASSERT_TRUE(runUntilState(Id::VENDING_1));
     EXPECT_EQ(vendingOf(context()).getWinnerSlot(), 1);
-    EXPECT_EQ(CastWide::characterManager->getHost()->getCurrentPerformance(), 144);
+    EXPECT_EQ(CharacterManager::current()->getHost()->getCurrentPerformance(), 144);
     post(EVENT_KEY_ACCEPT);
     ASSERT_TRUE(runUntilState(Id::VENDING_2));
     ASSERT_TRUE(runUntil([&] { return vendingOf(context()).getPrizePicture() != nullptr; }));
@@ -258,7 +258,7 @@ TEST_F(CompetitionGameTest, AComputerWinningAloneSendsTheVanAwayWithoutAPrize) {
     EXPECT_EQ(set().getWinnerCount(), 1);
     EXPECT_TRUE(entered(Id::SINGLE_WINNER));
     const auto* computer = static_cast<const AIPlayer*>(set().getPlayer(1));
-    const Character* host = CastWide::characterManager->getHost();
+    const Character* host = CharacterManager::current()->getHost();
     EXPECT_EQ(performanceOf(Id::SINGLE_WINNER),
               host != nullptr && computer->getCharacterIndex() == host->getId()
                   ? 136
@@ -266,7 +266,7 @@ TEST_F(CompetitionGameTest, AComputerWinningAloneSendsTheVanAwayWithoutAPrize) {
     // The host's line that there is no prize for this machine sends the van off.
     harness->cycles(20, STEP);
     EXPECT_EQ(stateId(), Id::VAN_DRIVE_UP);
-    EXPECT_EQ(CastWide::characterManager->getHost()->getCurrentPerformance(),
+    EXPECT_EQ(CharacterManager::current()->getHost()->getCurrentPerformance(),
               CompetitionVanDriveUpState::NO_HUMAN_WINNER);
     post(EVENT_PERFORMANCE_DONE, CompetitionVanDriveUpState::NO_HUMAN_WINNER);
     ASSERT_TRUE(runUntilState(Id::VAN_DRIVE_OFF));
@@ -286,7 +286,7 @@ TEST_F(CompetitionGameTest, OnlyTheHumanAmongTheWinnersIsServed) {
     ASSERT_TRUE(toTheVan());
     EXPECT_EQ(set().getWinnerCount(), 2);
     ASSERT_TRUE(runUntilState(Id::VENDING_1));
-    EXPECT_EQ(CastWide::characterManager->getHost()->getCurrentPerformance(),
+    EXPECT_EQ(CharacterManager::current()->getHost()->getCurrentPerformance(),
               CompetitionVendingState1::SERVE_ANY);
     post(EVENT_CLICK);
     ASSERT_TRUE(runUntilState(Id::VENDING_2));

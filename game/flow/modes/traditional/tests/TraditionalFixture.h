@@ -13,6 +13,7 @@
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/events/EMEventType.h"
+#include "game/events/StageWorld.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/play/tests/GameSceneFixture.h"
@@ -38,6 +39,7 @@ class TraditionalTest : public gametest::GameSceneTest<TraditionalScene, Traditi
     void finishRun() { finishStage(); }
     // The user's record as the users file holds it once the run is finished.
     static std::unique_ptr<User> saved(const char* name = "Ann") {
+        StageWorld world(1); // a new user draws a screen name
         UserList users;
         const int16_t at = users.findUser(name);
         if (at < 0)
