@@ -132,8 +132,10 @@ TEST_F(PlayTest, AComputerPlayerAnswersByItselfAndScoresOnItsPodium) {
     ASSERT_TRUE(
         runUntil([&] { return set().getCurrentPlayerIndex() == 1 && stateId() == ANSWER_FIRST; }));
     path.clear();
-    ASSERT_TRUE(
-        runUntil([&] { return set().getCurrentPlayerIndex() == 0 && stateId() == ANSWER_FIRST; }));
+    // The computer may take every wrong answer before the right one, each try with its
+    // pause and consolation, then the explanation: room for all of them.
+    ASSERT_TRUE(runUntil(
+        [&] { return set().getCurrentPlayerIndex() == 0 && stateId() == ANSWER_FIRST; }, 3000));
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), PAUSE);
     const bool rightAtOnce = path[1] == EXPLANATION;
