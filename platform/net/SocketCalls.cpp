@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/tcp.h> // struct tcp_info with the byte counts, which glibc's lacks
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -134,6 +134,14 @@ int bytesWaiting(int fd) {
     int count = 0;
     int status = ::ioctl(fd, FIONREAD, &count);
     return status < 0 ? -errno : count;
+}
+
+long long bytesReceived(int fd) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) < 0)
+        return -errno;
+    return static_cast<long long>(info.tcpi_bytes_received);
 }
 
 int setNonBlocking(int fd, bool nonBlocking) {

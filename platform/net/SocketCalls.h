@@ -45,6 +45,8 @@ int getOption(int fd, Option option, int& value);
 // The pending error of the socket (0 for none), which the call clears.
 int takeError(int fd, int& error);
 int bytesWaiting(int fd);
+// What a stream socket has received in all since it was connected, read or not.
+long long bytesReceived(int fd);
 int setNonBlocking(int fd, bool nonBlocking);
 // how: 0 receiving, 1 sending, 2 both.
 int shutdown(int fd, int how);
