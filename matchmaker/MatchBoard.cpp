@@ -159,3 +159,46 @@ std::optional<MatchBoard::Match> MatchBoard::poll(const std::string& cookie) {
         return Match{};
     return hear(found, partner);
 }
+
+// The order holds the entries of its kind, each at its place, the longest silent first.
+bool MatchBoard::ordered(const Order& order, bool posted) const {
+    const Entry* before = nullptr;
+    for (auto place = order.begin(); place != order.end(); ++place) {
+        auto found = entries_.find(*place);
+        if (found == entries_.end() || found->second.place != place ||
+            (found->second.arrival != 0) != posted || (before && before->seen > found->second.seen))
+            return false;
+        before = &found->second;
+    }
+    return true;
+}
+
+// Free, or one of a pair of one mode and grade with one host.
+bool MatchBoard::paired(const std::string& cookie, const Entry& entry) const {
+    if (entry.partner.empty())
+        return !entry.host && !entry.polled && !entry.told;
+    auto partner = entries_.find(entry.partner);
+    return partner != entries_.end() && partner->second.partner == cookie &&
+           partner->second.host != entry.host && partner->second.mode == entry.mode &&
+           partner->second.grade == entry.grade;
+}
+
+bool MatchBoard::consistent() {
+    std::lock_guard guard(lock_);
+    if (entries_.size() > BOARD_LIMIT || fresh_.size() + posted_.size() != entries_.size() ||
+        !ordered(fresh_, false) || !ordered(posted_, true))
+        return false;
+    std::unordered_map<std::string, size_t> held;
+    for (const auto& [cookie, entry] : entries_) {
+        if (++held[entry.holder] > ADDRESS_LIMIT || !paired(cookie, entry))
+            return false;
+    }
+    for (const auto& [kind, cookie] : waiting_) {
+        auto found = entries_.find(cookie);
+        if (found == entries_.end() || found->second.arrival == 0 ||
+            !found->second.partner.empty() ||
+            kind != std::pair(found->second.mode, found->second.grade))
+            return false;
+    }
+    return held == held_;
+}

@@ -49,6 +49,9 @@ class MatchBoard {
                   const std::string& address);
     // Nothing for an unknown cookie (or one that posted no mode).
     std::optional<Match> poll(const std::string& cookie);
+    // True when the orders, the shares, the waiting players and the pairs all agree with the
+    // entries and keep the bounds (what every operation must leave behind).
+    bool consistent();
 
   private:
     using Order = std::list<std::string>; // cookies, the longest silent first
@@ -77,6 +80,8 @@ class MatchBoard {
     void arrive(const std::string& cookie, Entry& entry);
     void letGoOfSilentPartner(const std::string& cookie, Entry& entry);
     Match hear(Entries::iterator entry, Entries::iterator partner);
+    bool ordered(const Order& order, bool posted) const;
+    bool paired(const std::string& cookie, const Entry& entry) const;
 
     Clock clock_;
     Time now_;

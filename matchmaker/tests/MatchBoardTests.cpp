@@ -109,8 +109,10 @@ TEST(MatchBoard, PairsEveryoneWhoKeepsPollingInArrivalOrder) {
     };
     for (const auto& sequence : sequences) {
         Board b;
-        for (const std::string& step : sequence.steps)
+        for (const std::string& step : sequence.steps) {
             ASSERT_TRUE(b.step(step)) << sequence.what;
+            ASSERT_TRUE(b.board.consistent()) << sequence.what << ", after " << step;
+        }
     }
 }
 
@@ -138,4 +140,5 @@ TEST(MatchBoard, EachAddressHoldsItsShareAndUnpostedCookiesGoWithinSeconds) {
         ASSERT_FALSE(
             b.board.newCookie("10.1." + std::to_string(i / MatchBoard::ADDRESS_LIMIT)).empty());
     EXPECT_TRUE(b.board.newCookie("10.2.0.1").empty()) << "the board is full";
+    EXPECT_TRUE(b.board.consistent());
 }
