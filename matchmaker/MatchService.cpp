@@ -1,127 +1,208 @@
 #include "matchmaker/MatchService.h"
 
-#include "matchmaker/BoundedServer.h"
+#include "matchmaker/MatchRequest.h"
+#include "platform/net/SocketCalls.h"
 
-#include <charconv>
+#include <microhttpd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
-#include <map>
-#include <string_view>
+#include <cstring>
+#include <fcntl.h>
+#include <malloc.h>
+#include <optional>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr char PATH[] = "/cgi-zvm/cookie_client.pl";
-constexpr char FORM[] = "text/html";
+using Clock = ConnectionDeadlines::Clock;
 
-// The Name=value pairs of a form body that ends in CR VT.
-std::map<std::string, std::string> formFields(std::string_view body) {
-    while (!body.empty() && (body.back() == '\r' || body.back() == '\v' || body.back() == '\n'))
-        body.remove_suffix(1);
-    std::map<std::string, std::string> fields;
-    while (!body.empty()) {
-        const size_t end = body.find('&');
-        const std::string_view pair = body.substr(0, end);
-        body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
-        const size_t equals = pair.find('=');
-        if (equals != std::string_view::npos)
-            fields[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
+uint16_t networkPort(int port) {
+    const uint8_t bytes[2] = {uint8_t(port >> 8), uint8_t(port)};
+    uint16_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+int hostPort(uint16_t port) {
+    uint8_t bytes[2];
+    std::memcpy(bytes, &port, sizeof bytes);
+    return bytes[0] << 8 | bytes[1];
+}
+
+int socketOf(MHD_Connection* connection) {
+    return MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
+}
+
+// The dotted address of the connection's client.
+std::string clientOf(MHD_Connection* connection) {
+    SocketCalls::Address peer;
+    if (SocketCalls::peerAddress(socketOf(connection), peer) < 0)
+        return {};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&peer.address);
+    return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' +
+           std::to_string(bytes[2]) + '.' + std::to_string(bytes[3]);
+}
+
+MHD_Result collect(void* fields, MHD_ValueKind, const char* name, const char* value) {
+    static_cast<MatchRequest::Fields*>(fields)->emplace_back(name, value ? value : "");
+    return MHD_YES;
+}
+
+MatchRequest::Head headOf(MHD_Connection* connection, const char* url, const char* method,
+                          const char* version) {
+    MatchRequest::Head head{method, url, version, {}, {}};
+    MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, collect, &head.arguments);
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, collect, &head.headers);
+    return head;
+}
+
+// Queues the reply, after which the connection closes.
+MHD_Result send(MHD_Connection* connection, const MatchRequest::Reply& reply, const char* version) {
+    MHD_Response* response = MHD_create_response_from_buffer(
+        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (response == nullptr)
+        return MHD_NO;
+    if (!reply.body.empty())
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/html");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (std::strcmp(version, MHD_HTTP_VERSION_1_0) == 0)
+        MHD_set_response_options(response, MHD_RF_HTTP_VERSION_1_0_RESPONSE, MHD_RO_END);
+    const MHD_Result queued = MHD_queue_response(connection, reply.status, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+// The server's calls for one request: the head, each piece of the body, then its end.
+// Returning MHD_NO closes the connection.
+MHD_Result serve(void* board, MHD_Connection* connection, const char* url, const char* method,
+                 const char* version, const char* data, size_t* size, void** context) {
+    auto* request = static_cast<MatchRequest*>(*context);
+    if (request == nullptr) {
+        *context = request =
+            new MatchRequest(*static_cast<MatchBoard*>(board), clientOf(connection));
+        const std::optional<MatchRequest::Reply> reply =
+            request->begin(headOf(connection, url, method, version));
+        return reply ? send(connection, *reply, version) : MHD_YES;
     }
-    return fields;
+    if (*size == 0)
+        return send(connection, request->end(), version);
+    const bool within = request->take({data, *size});
+    *size = 0;
+    return within ? MHD_YES : MHD_NO;
 }
 
-// The body into text; refused with 413 when its declared length is too long (or no number)
-// or as soon as it grows past the bound, and with 400 when it breaks off or comes too slowly.
-bool readBody(const httplib::Request& request, const httplib::ContentReader& read,
-              httplib::Response& response, std::string& body) {
-    const std::string length = request.get_header_value("Content-Length");
-    size_t declared = 0;
-    if (!length.empty() &&
-        std::from_chars(length.data(), length.data() + length.size(), declared).ec != std::errc())
-        declared = SIZE_MAX;
-    bool within = declared <= MatchService::BODY_LIMIT;
-    if (within && read([&](const char* data, size_t size) {
-            within = body.size() + size <= MatchService::BODY_LIMIT;
-            if (within)
-                body.append(data, size);
-            return within;
-        }))
-        return true;
-    response.status = within ? 400 : 413;
-    return false;
+void finish(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+    delete static_cast<MatchRequest*>(*context);
+    *context = nullptr;
 }
 
-void notFound(httplib::Response& response) {
-    response.status = 404;
-    response.set_content("<html><body>unknown cookie</body></html>\n", FORM);
+void track(void* deadlines, MHD_Connection* connection, void** context,
+           MHD_ConnectionNotificationCode code) {
+    auto& kept = *static_cast<ConnectionDeadlines*>(deadlines);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        *context = new ConnectionDeadlines::Place(kept.add(socketOf(connection), Clock::now()));
+        return;
+    }
+    auto* place = static_cast<ConnectionDeadlines::Place*>(*context);
+    kept.remove(*place);
+    delete place;
+}
+
+// A listening socket that a second service cannot share (SO_REUSEADDR alone: a restart binds
+// at once) and whose connections the kernel holds back until their first bytes come; bound
+// to the address given, and set to the one it got.
+int listenOn(SocketCalls::Address& address) {
+    const int listener = SocketCalls::open(SocketCalls::Kind::Stream);
+    if (listener < 0)
+        return -1;
+    if (SocketCalls::setOption(listener, SocketCalls::Option::ReuseAddress, 1) < 0 ||
+        SocketCalls::bind(listener, address) < 0 ||
+        SocketCalls::listen(listener, MatchService::BACKLOG) < 0 ||
+        SocketCalls::setOption(listener, SocketCalls::Option::DeferAccept,
+                               ConnectionDeadlines::READ_TIME / std::chrono::seconds(1)) < 0 ||
+        SocketCalls::localAddress(listener, address) < 0) {
+        SocketCalls::close(listener);
+        return -1;
+    }
+    return listener;
 }
 
 } // namespace
 
-MatchService::MatchService(MatchBoard& board)
-    : board_(board), server_(std::make_unique<BoundedServer>()) {
-    // Other paths and methods are answered before cpp-httplib would read their bodies.
-    server_->set_pre_routing_handler(
-        [](const httplib::Request& request, httplib::Response& response) {
-            if (request.path == PATH && (request.method == "GET" || request.method == "POST"))
-                return httplib::Server::HandlerResponse::Unhandled;
-            response.status = 404;
-            return httplib::Server::HandlerResponse::Handled;
-        });
-    server_->Get(PATH, [this](const httplib::Request& request, httplib::Response& response) {
-        if (request.get_param_value("start") != "mm.html") {
-            response.status = 400;
-            return;
-        }
-        const std::string cookie = board_.newCookie(request.remote_addr);
-        if (cookie.empty()) {
-            response.status = 503;
-            return;
-        }
-        response.set_content("<html><body><form method=\"POST\">\n"
-                             "<input type=\"hidden\" name=\"Magic_Cookie\" VALUE=\"" +
-                                 cookie + "\">\n</form></body></html>\n",
-                             FORM);
-    });
-    server_->Post(PATH, [this](const httplib::Request& request, httplib::Response& response,
-                               const httplib::ContentReader& read) {
-        std::string body;
-        if (!readBody(request, read, response, body))
-            return;
-        auto fields = formFields(body);
-        const std::string& cookie = fields["Magic_Cookie"];
-        if (request.get_param_value("next") == "mm2.html") {
-            const std::string& mode = fields["mode"];
-            const std::string& grade = fields["grade"];
-            if ((mode != "challenge" && mode != "competition") || grade.size() != 1 ||
-                grade[0] < '1' || grade[0] > '6') {
-                response.status = 400;
-                return;
-            }
-            if (!board_.postMode(cookie, mode, grade[0] - '0', request.remote_addr))
-                return notFound(response);
-            response.set_content("<html><body>waiting</body></html>\n", FORM);
-            return;
-        }
-        const std::optional<MatchBoard::Match> match = board_.poll(cookie);
-        if (!match)
-            return notFound(response);
-        std::string text = "match=" + std::string(match->matched ? "1" : "0");
-        if (match->matched)
-            text += "&gameboss=" + std::string(match->host ? "1" : "0") +
-                    "&grade=" + std::to_string(match->grade) + "&server=" + match->server;
-        response.set_content(text + "\n", FORM);
-    });
+MatchService::MatchService(MatchBoard& board) : board_(board) {}
+
+MatchService::~MatchService() {
+    if (daemon_ != nullptr)
+        MHD_stop_daemon(daemon_);
+    for (int end : stopping_)
+        if (end >= 0)
+            ::close(end);
 }
 
-MatchService::~MatchService() = default;
-
 int MatchService::bind(const std::string& address, int port) {
-    return server_->bind(address, port);
+    std::vector<uint32_t> found;
+    std::string name;
+    if (daemon_ != nullptr || port < 0 || port > 65535 ||
+        SocketCalls::lookUp(address, found, name) != SocketCalls::LookupResult::Found ||
+        found.empty() || ::pipe2(stopping_, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+    SocketCalls::Address bound{found.front(), networkPort(port)};
+    const int listener = listenOn(bound);
+    if (listener < 0)
+        return -1;
+    daemon_ = MHD_start_daemon(
+        MHD_USE_EPOLL, 0, nullptr, nullptr, serve, &board_, MHD_OPTION_LISTEN_SOCKET, listener,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, HEAD_LIMIT, MHD_OPTION_CONNECTION_LIMIT,
+        CONNECTION_LIMIT, MHD_OPTION_PER_IP_CONNECTION_LIMIT, ADDRESS_CONNECTIONS,
+        MHD_OPTION_NOTIFY_CONNECTION, track, &deadlines_, MHD_OPTION_NOTIFY_COMPLETED, finish,
+        nullptr, MHD_OPTION_END);
+    if (daemon_ == nullptr) {
+        SocketCalls::close(listener);
+        return -1;
+    }
+    return hostPort(bound.port);
+}
+
+// Until the next of the server's own time-outs or of the connections' bounds.
+int MatchService::waitTime() {
+    const int own = deadlines_.untilNext(Clock::now());
+    MHD_UNSIGNED_LONG_LONG server = 0;
+    if (MHD_get_timeout(daemon_, &server) != MHD_YES)
+        return own;
+    const int serverTime = static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>(server, INT_MAX));
+    return own < 0 ? serverTime : std::min(own, serverTime);
 }
 
 bool MatchService::run() {
-    return server_->listen_after_bind();
+    if (daemon_ == nullptr)
+        return false;
+    const int events = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
+    for (;;) {
+        const int ready = SocketCalls::waitFor(events, false, stopping_[0], waitTime());
+        if (ready == -ECANCELED)
+            return true;
+        if (ready < 0 || MHD_run(daemon_) != MHD_YES)
+            return false;
+        deadlines_.cut(Clock::now());
+        handBackAfterCrowd();
+    }
+}
+
+void MatchService::handBackAfterCrowd() {
+    if (deadlines_.count() == 0 && crowded_) {
+        malloc_trim(0);
+        crowded_ = false;
+    }
+    crowded_ = crowded_ || deadlines_.count() >= CROWD;
 }
 
 void MatchService::stop() {
-    server_->stop();
+    // One byte is enough; a pipe that takes no more was told before.
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written =
+        stopping_[1] >= 0 ? ::write(stopping_[1], &byte, 1) : 0;
 }

@@ -45,7 +45,7 @@ class LoopbackPlayer {
         return -1;
     }
 
-    // The reply (up to the service's close), or empty when the exchange failed.
+    // The reply (up to the service's close or reset), or empty when the exchange failed.
     std::string exchange(const std::string& request) const {
         const int fd = connect();
         std::string reply;
@@ -120,6 +120,8 @@ class LoopbackPlayer {
                 return reply;
             if (count > 0)
                 reply.append(buffer, static_cast<size_t>(count));
+            else if (count == -ECONNRESET)
+                return reply; // refused before the service read it all: what it said came first
             else if (count != -EAGAIN || SocketCalls::waitFor(fd, false, -1, WAIT_MS) <= 0)
                 return {};
         }

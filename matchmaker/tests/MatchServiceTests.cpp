@@ -1,8 +1,10 @@
 // The program matchmaker over loopback, played by clients that send the game's requests
 // and by abusive ones.
 #include "matchmaker/MatchBoard.h"
+#include "matchmaker/MatchService.h"
 #include "matchmaker/tests/LoopbackPlayer.h"
 #include "matchmaker/tests/ServiceProcess.h"
+#include "matchmaker/tests/SlowFlood.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool FREED_MEMORY_STAYS = true; // the sanitizers' allocators keep it for themselves
+#else
+constexpr bool FREED_MEMORY_STAYS = false;
+#endif
 
 const uint32_t FIRST = LoopbackPlayer::address(127, 0, 0, 1);
 const uint32_t SECOND = LoopbackPlayer::address(127, 0, 0, 2);
@@ -79,6 +87,13 @@ long long flood(uint16_t port, const std::string& head, const std::string& piece
     return sent >= 100'000'000 ? -1 : sent;
 }
 
+template <typename Condition> bool waitUntil(Condition condition, std::chrono::seconds most) {
+    const Clock::time_point deadline = Clock::now() + most;
+    while (!condition() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return condition();
+}
+
 } // namespace
 
 TEST(MatchService, OneAddressAskingForCookiesLeavesRoomForOthers) {
@@ -100,12 +115,13 @@ TEST(MatchService, OneAddressAskingForCookiesLeavesRoomForOthers) {
 
 // 300 connections that sent nothing and 300 that sent the start of a request and then
 // nothing more, all held open while two players pair (once the service has taken the slow
-// ones, each by a worker of its own). The players are paired while the service still holds
+// ones, each on a socket of its own). The players are paired while the service still holds
 // every one of them: a player who waited behind one would be served only once its time ran
 // out and the service cut it.
 TEST(MatchService, IdleAndSlowConnectionsDoNotHoldUpPlayers) {
     ServiceProcess service;
     ASSERT_NE(service.port(), 0);
+    const long resting = service.openFiles();
     std::vector<int> held;
     for (int i = 0; i < 600; ++i) {
         held.push_back(LoopbackPlayer(FIRST, service.port()).connect());
@@ -115,7 +131,7 @@ TEST(MatchService, IdleAndSlowConnectionsDoNotHoldUpPlayers) {
         }
     }
     const Clock::time_point taken = Clock::now() + std::chrono::seconds(5);
-    while (service.threads() < 300 && Clock::now() < taken)
+    while (service.openFiles() < resting + 300 && Clock::now() < taken)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const Pairing pairing = pairUp(service.port(), SECOND);
     EXPECT_FALSE(pairing.host.empty());
@@ -155,6 +171,81 @@ TEST(MatchService, LongRequestsAreRefusedAsSoonAsTheyPassTheBound) {
     EXPECT_LT(service.residentKilobytes(), 20 * 1024);
     LoopbackPlayer player(SECOND, service.port());
     EXPECT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
+}
+
+// Heads that say in more than one way how long their bodies are, which a server and a proxy
+// in front of it could read apart, and heads past the bound; beside them, alike lengths
+// and a chunked body, which are served (the cookie is unknown).
+TEST(MatchService, AmbiguousAndOversizeHeadsGetTheirStatus) {
+    const std::string poll = "POST /cgi-zvm/cookie_client.pl HTTP/1.1\r\n";
+    const std::string body = "Magic_Cookie=nosuchcookie1\r\v"; // 28 bytes, 1c in hex
+    const std::string chunked = "1c\r\n" + body + "\r\n0\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string request;
+        int status;
+    } requests[] = {
+        {"lengths that differ", poll + "Content-Length: 28\r\nContent-length: 27\r\n\r\n" + body,
+         400},
+        {"a length beside a transfer coding",
+         poll + "Content-Length: 28\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked, 400},
+        {"a coding other than chunked", poll + "Transfer-Encoding: gzip\r\n\r\n" + body, 400},
+        {"a blank before a name's colon", poll + "Content-Length : 28\r\n\r\n" + body, 400},
+        {"a request line past the bound",
+         "GET /cgi-zvm/cookie_client.pl?start=" + std::string(20000, 'm') + " HTTP/1.0\r\n\r\n",
+         414},
+        {"headers past the bound",
+         "GET /cgi-zvm/cookie_client.pl?start=mm.html HTTP/1.0\r\nX-Filler: " +
+             std::string(20000, 'x') + "\r\n\r\n",
+         431},
+        {"one length twice", poll + "Content-Length: 28\r\nContent-Length: 28\r\n\r\n" + body, 404},
+        {"a chunked body", poll + "Transfer-Encoding: chunked\r\n\r\n" + chunked, 404},
+    };
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    const LoopbackPlayer client(SECOND, service.port());
+    for (const auto& request : requests)
+        EXPECT_EQ(LoopbackPlayer::status(client.exchange(request.request)), request.status)
+            << request.what;
+}
+
+// 2,000 connections from one address trickle requests that never end, made again as the
+// service cuts them, while a player at another address asks for a cookie once a second:
+// every answer comes within half a second. The service holds its share of the flood on its
+// one thread and lets go of all of it afterwards.
+TEST(MatchService, AFloodOfSlowConnectionsFromOneAddressHoldsUpNoOther) {
+    constexpr size_t FLOOD = 2000;
+    ASSERT_TRUE(SlowFlood::allowOpenFiles(FLOOD + 200)) << "the flood's sockets need files";
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    const long threads = service.threads(), files = service.openFiles(),
+               resident = service.residentKilobytes();
+    {
+        SlowFlood flood(FIRST, service.port(), FLOOD);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return flood.made() >= FLOOD &&
+                       service.openFiles() >= files + MatchService::ADDRESS_CONNECTIONS;
+            },
+            std::chrono::seconds(30)))
+            << "the flood did not take its share of the service";
+        LoopbackPlayer player(SECOND, service.port());
+        const Clock::time_point start = Clock::now();
+        for (int second = 0; second < 8; ++second) {
+            std::this_thread::sleep_until(start + std::chrono::seconds(second));
+            const Clock::time_point asked = Clock::now();
+            EXPECT_EQ(LoopbackPlayer::status(player.askCookie()), 200) << "second " << second;
+            EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(500)) << "second " << second;
+            EXPECT_EQ(service.threads(), threads) << "second " << second;
+        }
+        EXPECT_GT(flood.made(), FLOOD + MatchService::ADDRESS_CONNECTIONS)
+            << "the service cut the flood's connections and refused those past its share";
+    }
+    EXPECT_TRUE(waitUntil([&] { return service.openFiles() == files; }, std::chrono::seconds(10)));
+    EXPECT_EQ(service.threads(), threads);
+    if (!FREED_MEMORY_STAYS) {
+        EXPECT_LT(service.residentKilobytes(), resident + 1024);
+    }
 }
 
 TEST(MatchService, ASecondServiceOnAPortInUseExitsWithAnError) {

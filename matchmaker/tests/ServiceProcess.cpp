@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
@@ -66,6 +67,15 @@ long ServiceProcess::status(const std::string& key) const {
             return value;
     }
     return -1;
+}
+
+long ServiceProcess::openFiles() const {
+    std::error_code error;
+    long count = 0;
+    for (std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid_) + "/fd", error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        ++count;
+    return count;
 }
 
 int ServiceProcess::exitStatus(int seconds) {

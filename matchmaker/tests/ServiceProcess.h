@@ -17,6 +17,8 @@ class ServiceProcess {
     long residentKilobytes() const { return status("VmRSS:"); }
     // How many threads it runs, or -1.
     long threads() const { return status("Threads:"); }
+    // How many files (sockets among them) it holds open.
+    long openFiles() const;
     // Its exit status once it has ended (within seconds), or -1.
     int exitStatus(int seconds);
     // What it wrote to standard error (once it has ended).

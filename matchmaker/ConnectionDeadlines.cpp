@@ -1,0 +1,49 @@
+#include "matchmaker/ConnectionDeadlines.h"
+
+#include "platform/net/SocketCalls.h"
+
+#include <algorithm>
+
+ConnectionDeadlines::Place ConnectionDeadlines::add(int socket, Clock::time_point now) {
+    return unheard_.insert(unheard_.end(), Connection{socket, now, &unheard_});
+}
+
+void ConnectionDeadlines::remove(Place place) {
+    place->kept->erase(place);
+}
+
+void ConnectionDeadlines::move(Place place, std::list<Connection>& to) {
+    to.splice(to.end(), *place->kept, place);
+    place->kept = &to;
+}
+
+// Both lists stay in the order of acceptance: a connection moves to heard_ when it reaches
+// FIRST_BYTE_TIME, in the order they came.
+void ConnectionDeadlines::cut(Clock::time_point now) {
+    while (!unheard_.empty() && now >= unheard_.front().accepted + FIRST_BYTE_TIME) {
+        const Place first = unheard_.begin();
+        if (SocketCalls::bytesReceived(first->socket) > 0) {
+            move(first, heard_);
+        } else {
+            SocketCalls::shutdown(first->socket, 2);
+            move(first, cut_);
+        }
+    }
+    while (!heard_.empty() && now >= heard_.front().accepted + READ_TIME) {
+        SocketCalls::shutdown(heard_.front().socket, 2);
+        move(heard_.begin(), cut_);
+    }
+}
+
+int ConnectionDeadlines::untilNext(Clock::time_point now) const {
+    Clock::time_point next = Clock::time_point::max();
+    if (!unheard_.empty())
+        next = unheard_.front().accepted + FIRST_BYTE_TIME;
+    if (!heard_.empty())
+        next = std::min(next, heard_.front().accepted + READ_TIME);
+    if (next == Clock::time_point::max())
+        return -1;
+    // Rounded up, so that the wait does not end just before the bound.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
