@@ -1,0 +1,171 @@
+// Requests to the match-making service, one board for the whole input: requests apart by a
+// zero byte, each a control byte (less one: the client, one of four, in its low two bits,
+// the seconds that pass before the request in the rest) and the request's text, read as the
+// HTTP server reads it (request line, headers up to a blank line, the body after), the body
+// handed over in pieces. "@@@@@@@@@@@@@" stands for the last cookie the client was given, so
+// requests can carry on a match-making. Each reply must be one the service gives, a match
+// must name the host's address, and the board must stay consistent; else the target traps.
+#include "matchmaker/MatchRequest.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void require(bool condition) {
+    if (!condition)
+        __builtin_trap();
+}
+
+const std::array<std::string, 4> CLIENTS = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "192.168.1.9"};
+const std::string PLACEHOLDER(MatchBoard::COOKIE_LENGTH, '@');
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The next line, without its end.
+std::string_view line(std::string_view& text) {
+    const size_t end = text.find('\n');
+    std::string_view first = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!first.empty() && first.back() == '\r')
+        first.remove_suffix(1);
+    return first;
+}
+
+// The arguments of a query (a name alone has an empty value).
+MatchRequest::Fields arguments(std::string_view text) {
+    MatchRequest::Fields fields;
+    while (!text.empty()) {
+        const size_t end = text.find('&');
+        const std::string_view pair = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const size_t at = pair.find('=');
+        fields.emplace_back(std::string(pair.substr(0, at)),
+                            at == std::string_view::npos ? "" : std::string(pair.substr(at + 1)));
+    }
+    return fields;
+}
+
+// The head as the server hands it over; what follows the blank line is left in text.
+MatchRequest::Head headOf(std::string_view& text) {
+    MatchRequest::Head head;
+    const std::string_view first = line(text);
+    const size_t method = first.find(' '), version = first.rfind(' ');
+    head.method = std::string(first.substr(0, method));
+    if (method != std::string_view::npos && version > method) {
+        const std::string_view target = first.substr(method + 1, version - method - 1);
+        const size_t query = target.find('?');
+        head.path = std::string(target.substr(0, query));
+        if (query != std::string_view::npos)
+            head.arguments = arguments(target.substr(query + 1));
+        head.version = std::string(first.substr(version + 1));
+    }
+    for (std::string_view header = line(text); !header.empty(); header = line(text)) {
+        const size_t colon = header.find(':');
+        head.headers.emplace_back(
+            std::string(header.substr(0, colon)),
+            colon == std::string_view::npos ? "" : std::string(trimmed(header.substr(colon + 1))));
+    }
+    return head;
+}
+
+std::string withCookie(std::string_view text, const std::string& cookie) {
+    std::string out(text);
+    for (size_t at = out.find(PLACEHOLDER); at != std::string::npos && !cookie.empty();
+         at = out.find(PLACEHOLDER, at + cookie.size()))
+        out.replace(at, PLACEHOLDER.size(), cookie);
+    return out;
+}
+
+// The cookie of a cookie page, or empty.
+std::string cookieOf(const std::string& page) {
+    const std::string key = "Magic_Cookie\" VALUE=\"";
+    const size_t at = page.find(key);
+    require(at != std::string::npos);
+    const std::string cookie = page.substr(at + key.size(), MatchBoard::COOKIE_LENGTH);
+    require(cookie.size() == MatchBoard::COOKIE_LENGTH &&
+            page.compare(at + key.size() + cookie.size(), 2, "\">") == 0);
+    return cookie;
+}
+
+// A poll's answer: no match yet, or one whose server is the host's address.
+void checkMatch(const std::string& body, const std::string& client) {
+    if (body == "match=0\n")
+        return;
+    const std::string host = "match=1&gameboss=1&grade=", guest = "match=1&gameboss=0&grade=";
+    const bool hosts = body.rfind(host, 0) == 0;
+    require(hosts || body.rfind(guest, 0) == 0);
+    const char grade = body[host.size()];
+    require(grade >= '1' && grade <= '6');
+    const std::string server = body.substr(host.size() + 1);
+    require(server.rfind("&server=", 0) == 0 && server.back() == '\n');
+    const std::string address = server.substr(8, server.size() - 9);
+    require(!hosts || address == client);
+    bool known = false;
+    for (const std::string& other : CLIENTS)
+        known = known || other == address;
+    require(known);
+}
+
+struct Fuzz {
+    MatchBoard::Time now{};
+    MatchBoard board{[this] { return now; }};
+    std::array<std::string, 4> cookies;
+
+    // control: one more than the client and four times the seconds.
+    void serve(uint8_t control, std::string_view text) {
+        const size_t client = (control - 1) & 3;
+        now += std::chrono::seconds((control - 1) >> 2);
+        const std::string request = withCookie(text, cookies[client]);
+        std::string_view rest = request;
+        MatchRequest::Head head = headOf(rest);
+        const bool cookieRequest = head.method == "GET";
+        MatchRequest match(board, CLIENTS[client]);
+        std::optional<MatchRequest::Reply> reply = match.begin(std::move(head));
+        if (!reply) {
+            for (size_t piece = 0; piece < rest.size(); piece += 100)
+                if (!match.take(rest.substr(piece, 100))) {
+                    require(rest.size() > MatchRequest::BODY_LIMIT); // cut off
+                    return;
+                }
+            reply = match.end();
+        }
+        check(*reply, cookieRequest, client);
+    }
+
+    void check(const MatchRequest::Reply& reply, bool cookieRequest, size_t client) {
+        const int status = reply.status;
+        require(status == 200 || status == 400 || status == 404 || status == 413 || status == 503);
+        require(board.consistent());
+        if (status != 200)
+            return;
+        if (cookieRequest)
+            cookies[client] = cookieOf(reply.body);
+        else if (reply.body != "<html><body>waiting</body></html>\n")
+            checkMatch(reply.body, CLIENTS[client]);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Fuzz fuzz;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    for (size_t at = 0; at < input.size();) {
+        const size_t end = std::min(input.find('\0', at), input.size());
+        if (end > at)
+            fuzz.serve(static_cast<uint8_t>(input[at]), input.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    return 0;
+}
