@@ -2,16 +2,22 @@
 // fetch a cookie, post Challenge or Competition and a grade, and poll until both have heard
 // of their match: seven requests), from one and from eight clients at once, beside requests
 // the service refuses at once (the cost of a connection and an HTTP exchange alone) in the
-// same run; then the resident size of a fresh service holding 10,000 waiting players.
+// same run; then the resident size of a fresh service holding 10,000 waiting players; then a
+// fresh service under a flood of slow connections from one address, with the slowest answer
+// to a player at another address and the service's size and threads.
 #include "bench/RecordingReporter.h"
 
 #include "matchmaker/tests/LoopbackPlayer.h"
 #include "matchmaker/tests/ServiceProcess.h"
+#include "matchmaker/tests/SlowFlood.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -67,6 +73,60 @@ bool residentSizes(long& resting, long& held) {
     return resting > 0 && held > 0;
 }
 
+struct Reading {
+    long kilobytes = 0;
+    long threads = 0;
+};
+
+Reading readingOf(const ServiceProcess& service) {
+    return {service.residentKilobytes(), service.threads()};
+}
+
+struct FloodFigures {
+    Reading rest, during, after; // during: the most of each
+    double slowestMilliseconds = 0;
+    int answers = 0;
+    size_t made = 0;
+};
+
+// 2,000 connections from one address trickling requests for FLOOD_TIME while a player at
+// another address asks for a cookie ten times a second; after the flood, the service once it
+// has closed every one of the flood's connections.
+bool slowFlood(FloodFigures& figures) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::seconds FLOOD_TIME{12};
+    if (!SlowFlood::allowOpenFiles(2200))
+        return false;
+    ServiceProcess service;
+    figures.rest = readingOf(service);
+    const long files = service.openFiles();
+    {
+        SlowFlood flood(LoopbackPlayer::address(127, 0, 4, 1), service.port(), 2000);
+        LoopbackPlayer player(LoopbackPlayer::address(127, 0, 4, 2), service.port());
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; Clock::now() < start + FLOOD_TIME; ++i) {
+            std::this_thread::sleep_until(start + i * std::chrono::milliseconds(100));
+            const Clock::time_point asked = Clock::now();
+            if (LoopbackPlayer::status(player.askCookie()) != 200)
+                return false;
+            figures.slowestMilliseconds =
+                std::max(figures.slowestMilliseconds,
+                         std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+            ++figures.answers;
+            // Cookies not posted go within seconds: the player stays within its share.
+            const Reading now = readingOf(service);
+            figures.during.kilobytes = std::max(figures.during.kilobytes, now.kilobytes);
+            figures.during.threads = std::max(figures.during.threads, now.threads);
+        }
+        figures.made = flood.made();
+    }
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (service.openFiles() > files && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    figures.after = readingOf(service);
+    return service.openFiles() == files;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +152,16 @@ int main(int argc, char** argv) {
                     resting, held, (held - resting) * 1024.0 / 10000);
     else
         std::printf("resident size: the service did not take 10,000 players\n");
+    FloodFigures flood;
+    if (slowFlood(flood))
+        std::printf("slow flood: 2,000 connections from one address trickling requests, %zu made "
+                    "in all; slowest of %d cookie answers to another address %.1f ms; resident "
+                    "%ld KB at rest, %ld KB at most during, %ld KB after; threads %ld, %ld, %ld\n",
+                    flood.made, flood.answers, flood.slowestMilliseconds, flood.rest.kilobytes,
+                    flood.during.kilobytes, flood.after.kilobytes, flood.rest.threads,
+                    flood.during.threads, flood.after.threads);
+    else
+        std::printf("slow flood: the service did not answer, or kept the flood's connections\n");
     benchmark::Shutdown();
     return 0;
 }
