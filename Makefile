@@ -15,11 +15,7 @@ build: deps
 	cmake --build --preset default
 
 run: build
-	@if [ -x build/default/bin/zentrivo ]; then \
-	  build/default/bin/zentrivo; \
-	else \
-	  echo "Everything is built; there is no game program yet."; \
-	fi
+	build/default/bin/zentrivo
 
 test: deps
 	@set -e; for p in $(TEST_PRESETS); do \
