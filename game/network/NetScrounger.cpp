@@ -109,9 +109,9 @@ void NetScrounger::step() {
         return;
     case ASKING:
         if (counter_ == 0) {
-            if (!sendQuery())
-                return end(false, false, 0);
-            counter_ = 1;
+            // A question that could not be sent is asked again at the next step.
+            if (sendQuery())
+                counter_ = 1;
         } else if (counter_ <= 3) {
             if (!readWaiting())
                 ++counter_;
@@ -186,10 +186,8 @@ void NetScrounger::finishAsking() {
     // A lower machine asked too and has not answered (it may host by now): ask once more, for
     // the three steps of a reply, before hosting.
     askedAgain_ = true;
-    if (!sendQuery())
-        return end(false, false, 0);
     state_ = ASKING;
-    counter_ = 1;
+    counter_ = sendQuery() ? 1 : 0;
 }
 
 bool NetScrounger::answer(const Sender& sender) {

@@ -1,13 +1,13 @@
-// The local-network finder: asks the network by broadcast whether a machine already waits for
-// a game of the same edition and mode, and when nobody answers hosts, answering the first
-// matching question. One step per second from its timer. What waited before a question is
-// dropped when it is sent. Of two machines that ask at about the same time, the one with the
-// lower address (then port) answers the other's question as soon as it hears it, and hosts;
-// the other, having heard the lower one ask, asks once more before it hosts. Only whole
-// datagrams count: while asking a reply, whatever its keys; while
-// hosting only a question with our keys (a late reply is ignored). The own looped-back
-// question is never answered. Reports {80, 1} at the start, then {80, 6} or {80, 5}. Stage
-// thread only; owns its socket and timer.
+// The local-network finder: asks the network by broadcast whether a machine already waits for a
+// game of the same edition and mode, and when nobody answers hosts, answering the first matching
+// question. One step per second from its timer. What waited before a question is dropped when it
+// is sent; a question that cannot be sent is asked again at the next step. Of two machines that
+// ask at about the same time, the one with the lower address (then port) answers the other's
+// question as soon as it hears it, and hosts; the other, having heard the lower one ask, asks
+// once more before it hosts. Only whole datagrams count: while asking a reply, whatever its keys;
+// while hosting only a question with our keys (a late reply is ignored). The own looped-back
+// question is never answered. Reports {80, 1} at the start, then {80, 6} or {80, 5}. Stage thread
+// only; owns its socket and timer.
 #pragma once
 
 #include "game/events/TimerCallback.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <vector>
@@ -103,6 +104,47 @@ void run(std::vector<Running> machines) {
         }
     }
 }
+
+// The next datagram on a real socket, waited for within a share of the test's time.
+bool receiveWithin(NetworkDatagramPort& port, uint32_t& address, uint16_t& from, void* buffer,
+                   int32_t& length) {
+    const auto deadline = std::chrono::steady_clock::now() + testenv::TIME_LIMIT / 4;
+    const int32_t size = length;
+    for (;;) {
+        length = size;
+        if (port.receive(address, from, buffer, length))
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Sleep(1);
+    }
+}
+
+// A real socket whose sends the test refuses while it says so, and whose next read waits for
+// a datagram the test has had sent to it.
+class RefusingPort : public NetworkDatagramPort {
+  public:
+    bool bind(uint16_t port) override { return real_.bind(port); }
+    bool sendTo(uint32_t address, uint16_t port, const void* data, int32_t length) override {
+        ++sends;
+        return !refuseSends && real_.sendTo(address, port, data, length);
+    }
+    bool receive(uint32_t& address, uint16_t& port, void* buffer, int32_t& length) override {
+        if (!awaitDatagram)
+            return real_.receive(address, port, buffer, length);
+        awaitDatagram = false;
+        return receiveWithin(real_, address, port, buffer, length);
+    }
+    void close() override { real_.close(); }
+    std::vector<uint32_t> localAddresses() override { return real_.localAddresses(); }
+
+    bool refuseSends = false;
+    bool awaitDatagram = false;
+    int32_t sends = 0;
+
+  private:
+    UDPDatagramPort real_;
+};
 
 void writeDatagram(Hub& hub, uint32_t from, uint32_t to, NetworkDatagram d, int32_t size = 60) {
     uint8_t bytes[64] = {};
@@ -225,17 +267,79 @@ TEST(NetScrounger, RepliesCountWhileAskingAndQuestionsWithOurKeysWhileHosting) {
     }
 }
 
-TEST(NetScrounger, AFailedBindOrSendEndsTheSearch) {
+TEST(NetScrounger, AFailedBindEndsTheSearch) {
     Hub hub;
     Machine a(hub, 0x0A000001);
     a.port->failBind = true;
     a.finder->start(3, 2);
     EXPECT_EQ(a.events, (std::vector<int32_t>{1, 5}));
-    Machine b(hub, 0x0A000002);
-    b.port->failSend = true;
-    run({{&b, 0}});
-    EXPECT_EQ(b.events, (std::vector<int32_t>{1, 5}));
-    EXPECT_TRUE(hub.sent.empty());
+}
+
+// A question that could not be sent is asked at the next step, and the three steps that look
+// for a reply follow it: a real socket on loopback whose send the test refuses once, and a
+// host on a second real socket that hears the question and replies.
+TEST(NetScrounger, AQuestionThatFailedToSendIsAskedAgainAtTheNextStep) {
+    NetworkSettings settings;
+    settings.broadcastAddress = 0x7FFFFFFF;
+    settings.discoveryPort = testenv::port(2);
+    settings.discoveryPeerPort = testenv::port(3);
+    UDPDatagramPort host;
+    ASSERT_TRUE(host.bind(settings.discoveryPeerPort));
+    auto owned = std::make_unique<RefusingPort>();
+    RefusingPort& port = *owned;
+    std::vector<int32_t> events;
+    NetScrounger finder(nullptr, std::move(owned), settings,
+                        [&](const EMEvent& e) { events.push_back(e.a); });
+    finder.start(3, 1);
+    finder.timerFired(0);
+    port.refuseSends = true;
+    finder.timerFired(0);
+    ASSERT_EQ(port.sends, 1);
+    EXPECT_EQ(events, (std::vector<int32_t>{1}));
+    EXPECT_EQ(finder.getState(), 1);
+
+    port.refuseSends = false;
+    finder.timerFired(0);
+    ASSERT_EQ(port.sends, 2);
+    uint8_t bytes[NETWORK_DATAGRAM_SIZE + 1];
+    int32_t length = sizeof bytes;
+    uint32_t asker = 0;
+    uint16_t askerPort = 0;
+    ASSERT_TRUE(receiveWithin(host, asker, askerPort, bytes, length));
+    NetworkDatagram query;
+    ASSERT_TRUE(query.read(bytes, length));
+    EXPECT_EQ(query.kind, 0u);
+    EXPECT_EQ(askerPort, settings.discoveryPort);
+
+    NetworkDatagram{1, 1, 3}.write(bytes);
+    ASSERT_TRUE(host.sendTo(asker, askerPort, bytes, NETWORK_DATAGRAM_SIZE));
+    port.awaitDatagram = true;
+    finder.timerFired(0);
+    EXPECT_EQ(events, (std::vector<int32_t>{1, 6}));
+    EXPECT_FALSE(finder.getResult().host);
+    EXPECT_EQ(finder.getResult().hostAddress, 0x7F000001u);
+}
+
+// The second question, asked after a lower machine was heard asking, is likewise asked again
+// at the next step when it could not be sent.
+TEST(NetScrounger, ASecondQuestionThatFailedToSendIsAskedAgainAtTheNextStep) {
+    Hub hub;
+    Machine high(hub, 0x0A000002);
+    high.finder->start(3, 2);
+    high.finder->timerFired(0);
+    high.finder->timerFired(0);
+    writeDatagram(hub, 0x0A000001, 0x0A000002, {0, 2, 3});
+    for (int i = 0; i < 3; ++i)
+        high.finder->timerFired(0);
+    high.port->failSend = true;
+    high.finder->timerFired(0);
+    EXPECT_EQ(high.finder->getState(), 1);
+    EXPECT_EQ(hub.sent.size(), 1u);
+    high.port->failSend = false;
+    high.finder->timerFired(0);
+    EXPECT_EQ(high.events, (std::vector<int32_t>{1}));
+    ASSERT_EQ(hub.sent.size(), 2u);
+    EXPECT_EQ(hub.sent[1].address, 0xFFFFFFFFu);
 }
 
 // Two real sockets on loopback: crossed ports of the test process's own, the loopback
