@@ -101,6 +101,10 @@ NetworkSettings NetworkSettings::parse(std::string_view text) {
 }
 
 NetworkSettings NetworkSettings::load() {
+    return parse(NetworkReadIni());
+}
+
+std::string NetworkReadIni() {
     std::string path;
     if (const char* named = std::getenv("ZENTRIVO_NETWORK_INI"); named != nullptr && *named)
         path = named;
@@ -108,8 +112,8 @@ NetworkSettings NetworkSettings::load() {
         path = std::string(folder.text()) + "network.ini";
     std::ifstream file(path, std::ios::binary);
     if (path.empty() || !file)
-        return NetworkSettings{};
+        return {};
     std::ostringstream text;
     text << file.rdbuf();
-    return parse(text.str());
+    return text.str();
 }

@@ -23,5 +23,9 @@ struct NetworkSettings {
     static NetworkSettings load();
 };
 
+// The text of network.ini (the file ZENTRIVO_NETWORK_INI names, else the program folder's);
+// empty when it cannot be read.
+std::string NetworkReadIni();
+
 // A dotted IPv4 address of exactly four numbers 0 to 255, in host byte order.
 bool NetworkParseAddress(std::string_view text, uint32_t& address);

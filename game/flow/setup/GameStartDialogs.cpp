@@ -1,7 +1,6 @@
 #include "game/flow/setup/GameStartDialogs.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UURandom.h"
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/questions/GamePackManager.h"
@@ -17,13 +16,10 @@
 #include "game/flow/program/Stage.h"
 #include "game/flow/setup/SetupLists.h"
 #include "game/flow/setup/SetupScene.h"
+#include "game/network/NetworkSettings.h"
 #include "game/network/NetworkWrangler.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -169,17 +165,7 @@ void ConnectivityDialogState::updatePlayerCountButtons() {
 }
 
 NetworkFlags ConnectivityDialogState::readNetworkFlags() {
-    std::string path;
-    if (const char* named = std::getenv("ZENTRIVO_NETWORK_INI"); named != nullptr && *named)
-        path = named;
-    else if (UUPath folder; UUGetProgramFolder(folder))
-        path = std::string(folder.text()) + "network.ini";
-    std::ifstream file(path, std::ios::binary);
-    if (path.empty() || !file)
-        return NetworkFlags{};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseNetworkFlags(text.str());
+    return parseNetworkFlags(NetworkReadIni());
 }
 
 void ConnectivityDialogState::setNetworkPeers(int32_t peers) {
