@@ -1,6 +1,5 @@
 #include "registration/pages/CContactPage.h"
 
-#include "platform/mfc/CWinApp.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/CharacterChecks.h"
 #include "registration/app/RegPresenter.h"
@@ -21,7 +20,6 @@ constexpr int IDYES_ANSWER = 6;
 constexpr int IDS_EMAIL_WANTED = 115;
 constexpr int IDS_EMAIL_FORM = 124;
 constexpr int IDS_NO_PHONE = 135;
-constexpr int BANNER_HEIGHT = 44;
 
 CString textOf(const CWnd& edit) {
     CString text;
@@ -32,7 +30,7 @@ CString textOf(const CWnd& edit) {
 } // namespace
 
 CContactPage::CContactPage(CWnd* parent)
-    : CDialog(IDD_CONTACT, parent), record_(GetRegRecord()),
+    : BannerPage(IDD_CONTACT, parent), record_(GetRegRecord()),
       name_(std::make_unique<CContactNameCtrl>(*this)),
       address_(std::make_unique<CContactAddressCtrl>(*this)),
       phone_(std::make_unique<CContactPhoneCtrl>(*this)), language_(GetCurrentLanguage()) {
@@ -100,40 +98,12 @@ void CContactPage::DoDataExchange(CDataExchange* exchange) {
 }
 
 BOOL CContactPage::OnInitDialog() {
-    CDialog::OnInitDialog();
-    if (CWinApp* app = AfxGetApp())
-        app->m_pMainWnd = m_hWnd;
-    RealizeWizardPalette(m_hWnd);
-    SetPageTitle(*this);
-    SetPageIcon(*this);
+    BannerPage::OnInitDialog();
     if (language_->UsesBoldHeadings())
         MakeBold(GetDlgItem(1095)->m_hWnd);
     name_->Initialise();
     address_->Initialise();
     return TRUE;
-}
-
-BOOL CContactPage::PreTranslateMessage(MSG* message) {
-    return IsWindowVisible() && IsEscapeKey(*message);
-}
-
-BOOL CContactPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        Paint();
-        return TRUE;
-    }
-    if (message == WM_QUERYNEWPALETTE)
-        return RealizeWizardPalette(m_hWnd);
-    return CDialog::OnMessage(message, wParam, lParam);
-}
-
-void CContactPage::Paint() {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-    DrawKeyedBitmap(dc, 0, client.bottom - BANNER_HEIGHT, IDB_BANNER);
-    EndPaint(m_hWnd, &paint);
 }
 
 void CContactPage::Leaving(void (CContactPage::*check)()) {
@@ -264,11 +234,6 @@ void CContactPage::SaveToRecord() {
     record_->SetContactPermission(IsDlgButtonChecked(m_hWnd, 1164) == BST_CHECKED ? 1 : 0);
     record_->SetQ11(LoadRegString(559));
     record_->SetQ4(LoadRegString(561));
-}
-
-void CContactPage::OnExit() {
-    if (PresentNow(IDS_EXIT_CONFIRMATION) == IDC_EXIT_LEAVE)
-        EndDialog(IDCANCEL);
 }
 
 void CContactPage::OnCancel() {

@@ -7,7 +7,7 @@
 // leaves it. Escape does nothing here. User-interface thread only.
 #pragma once
 
-#include "platform/mfc/CDialog.h"
+#include "registration/pages/BannerPage.h"
 #include "registration/pages/ContactControllers.h"
 
 #include <memory>
@@ -15,14 +15,12 @@
 class CRegRecord;
 class CRegLanguage;
 
-class CContactPage : public CDialog {
+class CContactPage : public BannerPage {
   public:
     explicit CContactPage(CWnd* parent = nullptr);
 
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
-    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* message) override;
     // The close box.
     void OnCancel() override;
 
@@ -33,7 +31,6 @@ class CContactPage : public CDialog {
   private:
     void OnNext();
     void OnBack();
-    void OnExit();
     void OnPrivacy();
     void OnCountryChanged() { address_->OnCountryChanged(); }
     // Runs a field check unless one is being shown already.
@@ -52,7 +49,6 @@ class CContactPage : public CDialog {
     void CheckEmail();
     void OnFieldKillFocus(CWnd& edit);
     void CheckOwnFields();
-    void Paint();
     template <void (CContactPage::*check)()> void LeavingField() { Leaving(check); }
 
     CRegRecord* record_;

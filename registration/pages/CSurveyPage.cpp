@@ -1,6 +1,5 @@
 #include "registration/pages/CSurveyPage.h"
 
-#include "platform/mfc/CWinApp.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegLog.h"
 #include "registration/app/RegOptions.h"
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr int BANNER_HEIGHT = 44;
 constexpr int SIDE_PICTURE_WIDTH = 200;
 constexpr int IDS_NO_CONNECT = 634;
 
@@ -37,7 +35,7 @@ CSurveyPage*& current() {
 } // namespace
 
 CSurveyPage::CSurveyPage(CWnd* parent)
-    : CDialog(IDD_SURVEY, parent), survey_(std::make_unique<CThreeQuestionSurvey>(*this)),
+    : BannerPage(IDD_SURVEY, parent), survey_(std::make_unique<CThreeQuestionSurvey>(*this)),
       previous_(current()) {
     MapCommand(1002, &CSurveyPage::OnSubmit);
     MapCommand(1006, &CSurveyPage::OnBack);
@@ -86,12 +84,7 @@ void CSurveyPage::DoDataExchange(CDataExchange* exchange) {
 
 BOOL CSurveyPage::OnInitDialog() {
     offer_ = std::make_unique<CWebSiteOffer>(m_hWnd, *this, 1);
-    CDialog::OnInitDialog();
-    if (CWinApp* app = AfxGetApp())
-        app->m_pMainWnd = m_hWnd;
-    RealizeWizardPalette(m_hWnd);
-    SetPageTitle(*this);
-    SetPageIcon(*this);
+    BannerPage::OnInitDialog();
     if (GetCurrentLanguage()->UsesBoldHeadings()) {
         MakeBold(GetDlgItem(1097)->m_hWnd);
         MakeBold(GetDlgItem(1098)->m_hWnd);
@@ -102,29 +95,9 @@ BOOL CSurveyPage::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CSurveyPage::PreTranslateMessage(MSG* message) {
-    return IsWindowVisible() && IsEscapeKey(*message);
-}
-
-BOOL CSurveyPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        Paint();
-        return TRUE;
-    }
-    if (message == WM_QUERYNEWPALETTE)
-        return RealizeWizardPalette(m_hWnd);
-    return CDialog::OnMessage(message, wParam, lParam);
-}
-
-void CSurveyPage::Paint() {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-    DrawKeyedBitmap(dc, 0, client.bottom - BANNER_HEIGHT, IDB_BANNER);
+void CSurveyPage::PaintPictures(HDC dc, const RECT& client) {
     DrawKeyedBitmap(dc, client.right - SIDE_PICTURE_WIDTH, 30,
                     GetCurrentProduct()->HasOwnSurvey() ? IDB_SCHOOL : IDB_HOME_BUSINESS);
-    EndPaint(m_hWnd, &paint);
 }
 
 void CSurveyPage::SaveToRecord() {
@@ -222,11 +195,6 @@ void CSurveyPage::OnBack() {
     EndDialog(IDCANCEL);
     CContactPage contact;
     contact.DoModal();
-}
-
-void CSurveyPage::OnExit() {
-    if (PresentNow(IDS_EXIT_CONFIRMATION) == IDC_EXIT_LEAVE)
-        EndDialog(IDCANCEL);
 }
 
 void CSurveyPage::OnCancel() {

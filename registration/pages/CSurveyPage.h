@@ -9,21 +9,19 @@
 // here. User-interface thread only.
 #pragma once
 
-#include "platform/mfc/CDialog.h"
+#include "registration/pages/BannerPage.h"
 #include "registration/pages/SurveyQuestions.h"
 #include "registration/posting/CWebSiteOffer.h"
 
 #include <memory>
 
-class CSurveyPage : public CDialog, public WebSiteChoices {
+class CSurveyPage : public BannerPage, public WebSiteChoices {
   public:
     explicit CSurveyPage(CWnd* parent = nullptr);
     ~CSurveyPage() override;
 
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
-    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* message) override;
     // The close box.
     void OnCancel() override;
 
@@ -41,8 +39,8 @@ class CSurveyPage : public CDialog, public WebSiteChoices {
     void OnSubmit();
     void Submit();
     void OnBack();
-    void OnExit();
-    void Paint();
+    // The side picture: the school's when the product has its own survey.
+    void PaintPictures(HDC dc, const RECT& client) override;
     CString BuildRegistrationQuery();
     bool GetWebSiteChoice(int n) const override;
     void SetWebSiteChoice(int n, bool chosen) override;
