@@ -5,8 +5,10 @@
 // type and what kind of record a reference names), from the table of record
 // kinds the game's readers share (game/records), and the records the
 // game reads at fixed indexes of its own collection; then the rules across
-// records in ContentChecker.cpp. One thread; a broken rule is a ContentError
-// at the source line that breaks it.
+// records: the pack's, the questions' and the screens' here, the others in a
+// file an area (CastChecks, SceneryChecks, SetChecks, SignInChecks,
+// CompetitionChecks, ScreenControls). One thread; a broken rule is a
+// ContentError at the source line that breaks it.
 #pragma once
 
 #include "tools/rescomp/ContentBundle.h"

@@ -1,5 +1,6 @@
 #include "tools/rescomp/ScreenControls.h"
 
+#include "tools/rescomp/CheckerLookups.h"
 #include "tools/rescomp/ContentError.h"
 
 #include "game/records/RecordFields.h"
@@ -16,28 +17,12 @@ namespace {
 
 constexpr int32_t MAX_PASSWORD = 32;
 
-const ScriptEntry* named(const ContentBundle& bundle, const std::string& name) {
-    for (const auto& s : bundle.scripts)
-        if (s.name == name)
-            return &s;
-    return nullptr;
-}
-
-// The rows of the field in the record, in order.
-std::vector<const ScriptRow*> rowsOf(const ScriptEntry& script, uint16_t field) {
-    std::vector<const ScriptRow*> rows;
-    for (const auto& row : script.rows)
-        if (row.values.size() == 2 && static_cast<uint16_t>(row.values[0].numbers[0]) == field)
-            rows.push_back(&row);
-    return rows;
-}
-
 // The records the layout's rows of the key name.
 std::vector<const ScriptEntry*> recordsOf(const ContentBundle& bundle, const ScriptEntry& layout,
                                           uint16_t key) {
     std::vector<const ScriptEntry*> records;
     for (const ScriptRow* row : rowsOf(layout, key))
-        if (const ScriptEntry* record = named(bundle, row->values[1].text))
+        if (const ScriptEntry* record = scriptNamed(bundle, row->values[1].text))
             records.push_back(record);
     return records;
 }
@@ -58,7 +43,7 @@ const FieldValue* buttonValue(const ContentBundle& bundle, const ScriptEntry& bu
         if (const auto rows = rowsOf(*record, field); !rows.empty())
             return &rows[0]->values[1];
         const auto parent = rowsOf(*record, ButtonFields::PARENT);
-        record = parent.empty() ? nullptr : named(bundle, parent[0]->values[1].text);
+        record = parent.empty() ? nullptr : scriptNamed(bundle, parent[0]->values[1].text);
     }
     return nullptr;
 }
@@ -269,7 +254,7 @@ std::string join(const std::vector<int32_t>& values) {
 }
 
 void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRow& at) {
-    const ScriptEntry* layout = named(bundle, at.values[1].text);
+    const ScriptEntry* layout = scriptNamed(bundle, at.values[1].text);
     if (layout == nullptr)
         return;
     const LayoutControls controls = layoutControls(bundle, *layout);
@@ -336,7 +321,7 @@ void checkLabelsInButtons(const ContentBundle& bundle, const ScriptEntry& layout
         for (const ScriptEntry* button : recordsOf(bundle, *group, RadioGroupFields::BUTTONS))
             marked.push_back(button);
     for (const ScriptRow* row : rowsOf(layout, F::TEXT_BOX)) {
-        const ScriptEntry* box = named(bundle, row->values[1].text);
+        const ScriptEntry* box = scriptNamed(bundle, row->values[1].text);
         const auto rects =
             box != nullptr ? rowsOf(*box, TextBoxFields::RECT) : std::vector<const ScriptRow*>{};
         if (rects.empty())
