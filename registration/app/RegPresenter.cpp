@@ -3,6 +3,7 @@
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/mfc/CWinApp.h"
 #include "registration/app/RegOptions.h"
+#include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
 #include "registration/app/RegisterLater.h"
 #include "registration/app/WizardDialogs.h"

@@ -9,10 +9,6 @@
 
 #include "platform/mfc/CString.h"
 
-constexpr int IDC_EXIT_LEAVE = 1158;
-constexpr int IDC_EXIT_STAY = 1159;
-constexpr int IDC_PHONE_EXIT_BACK = 1082;
-constexpr int IDC_CONNECT_ERROR_OK = 1155;
 // What printing returns when the buyer cancelled the print dialog.
 constexpr int PRINT_CANCELLED = 1;
 

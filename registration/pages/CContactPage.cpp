@@ -42,53 +42,60 @@ CContactPage::CContactPage(CWnd* parent)
     }
     email_ = record_->GetEmail();
     permission_ = record_->GetContactPermission();
-    MapCommand(1026, &CContactPage::OnNext);
-    MapCommand(1007, &CContactPage::OnBack);
-    MapCommand(1048, &CContactPage::OnExit);
-    MapCommand(1149, &CContactPage::OnPrivacy);
-    MapCommand(1043, &CContactPage::OnCountryChanged, CBN_SELCHANGE);
-    MapCommand(1009, &CContactPage::LeavingField<&CContactPage::CheckFirstName>, EN_KILLFOCUS);
-    MapCommand(1008, &CContactPage::LeavingField<&CContactPage::CheckInitial>, EN_KILLFOCUS);
-    MapCommand(1010, &CContactPage::LeavingField<&CContactPage::CheckLastName>, EN_KILLFOCUS);
-    MapCommand(1018, &CContactPage::LeavingField<&CContactPage::CheckSecondLine>, EN_KILLFOCUS);
-    MapCommand(1017, &CContactPage::LeavingField<&CContactPage::CheckStreet>, EN_KILLFOCUS);
-    MapCommand(1016, &CContactPage::LeavingField<&CContactPage::CheckCity>, EN_KILLFOCUS);
-    MapCommand(1014, &CContactPage::LeavingField<&CContactPage::CheckPostalCode>, EN_KILLFOCUS);
-    MapCommand(1013, &CContactPage::LeavingField<&CContactPage::CheckPhone>, EN_KILLFOCUS);
-    MapCommand(1012, &CContactPage::LeavingField<&CContactPage::CheckExtension>, EN_KILLFOCUS);
-    MapCommand(1020, &CContactPage::LeavingField<&CContactPage::CheckJobTitle>, EN_KILLFOCUS);
-    MapCommand(1019, &CContactPage::LeavingField<&CContactPage::CheckCompany>, EN_KILLFOCUS);
-    MapCommand(1011, &CContactPage::LeavingField<&CContactPage::CheckEmail>, EN_KILLFOCUS);
+    MapCommand(IDC_CONTACT_NEXT, &CContactPage::OnNext);
+    MapCommand(IDC_CONTACT_BACK, &CContactPage::OnBack);
+    MapCommand(IDC_CONTACT_EXIT, &CContactPage::OnExit);
+    MapCommand(IDC_PRIVACY, &CContactPage::OnPrivacy);
+    MapCommand(IDC_COUNTRY, &CContactPage::OnCountryChanged, CBN_SELCHANGE);
+    MapCommand(IDC_FIRST_NAME, &CContactPage::LeavingField<&CContactPage::CheckFirstName>,
+               EN_KILLFOCUS);
+    MapCommand(IDC_INITIAL, &CContactPage::LeavingField<&CContactPage::CheckInitial>, EN_KILLFOCUS);
+    MapCommand(IDC_LAST_NAME, &CContactPage::LeavingField<&CContactPage::CheckLastName>,
+               EN_KILLFOCUS);
+    MapCommand(IDC_SECOND_LINE, &CContactPage::LeavingField<&CContactPage::CheckSecondLine>,
+               EN_KILLFOCUS);
+    MapCommand(IDC_STREET, &CContactPage::LeavingField<&CContactPage::CheckStreet>, EN_KILLFOCUS);
+    MapCommand(IDC_CITY, &CContactPage::LeavingField<&CContactPage::CheckCity>, EN_KILLFOCUS);
+    MapCommand(IDC_POSTAL_CODE, &CContactPage::LeavingField<&CContactPage::CheckPostalCode>,
+               EN_KILLFOCUS);
+    MapCommand(IDC_PHONE, &CContactPage::LeavingField<&CContactPage::CheckPhone>, EN_KILLFOCUS);
+    MapCommand(IDC_EXTENSION, &CContactPage::LeavingField<&CContactPage::CheckExtension>,
+               EN_KILLFOCUS);
+    MapCommand(IDC_JOB_TITLE, &CContactPage::LeavingField<&CContactPage::CheckJobTitle>,
+               EN_KILLFOCUS);
+    MapCommand(IDC_COMPANY, &CContactPage::LeavingField<&CContactPage::CheckCompany>, EN_KILLFOCUS);
+    MapCommand(IDC_EMAIL, &CContactPage::LeavingField<&CContactPage::CheckEmail>, EN_KILLFOCUS);
 }
 
 void CContactPage::DoDataExchange(CDataExchange* exchange) {
     name_->DoDataExchange(exchange);
     address_->DoDataExchange(exchange);
     phone_->DoDataExchange(exchange);
-    DDX_Control(exchange, 1020, jobTitleEdit_);
-    DDX_Control(exchange, 1019, companyEdit_);
-    DDX_Control(exchange, 1011, emailEdit_);
-    DDX_Control(exchange, 1164, permissionBox_);
+    DDX_Control(exchange, IDC_JOB_TITLE, jobTitleEdit_);
+    DDX_Control(exchange, IDC_COMPANY, companyEdit_);
+    DDX_Control(exchange, IDC_EMAIL, emailEdit_);
+    DDX_Control(exchange, IDC_CONTACT_PERMISSION, permissionBox_);
     const bool ownSurvey = GetCurrentProduct()->HasOwnSurvey();
-    DDX_Text(exchange, 1020, jobTitle_, ownSurvey ? 60 : 30);
-    DDX_Text(exchange, 1011, email_, 60);
-    DDX_Text(exchange, 1019, company_, 50);
-    DDX_Check(exchange, 1164, permission_);
-    CheckDlgButton(m_hWnd, 1164, record_->GetContactPermission() ? BST_CHECKED : BST_UNCHECKED);
+    DDX_Text(exchange, IDC_JOB_TITLE, jobTitle_, ownSurvey ? 60 : 30);
+    DDX_Text(exchange, IDC_EMAIL, email_, 60);
+    DDX_Text(exchange, IDC_COMPANY, company_, 50);
+    DDX_Check(exchange, IDC_CONTACT_PERMISSION, permission_);
+    CheckDlgButton(m_hWnd, IDC_CONTACT_PERMISSION,
+                   record_->GetContactPermission() ? BST_CHECKED : BST_UNCHECKED);
     if (!language_->AsksJobTitle()) {
-        ShowControl(*this, 1061, false);
-        ShowControl(*this, 1020, false);
+        ShowControl(*this, IDC_JOB_TITLE_LABEL, false);
+        ShowControl(*this, IDC_JOB_TITLE, false);
     }
     if (!language_->AsksCompany()) {
-        ShowControl(*this, 1062, false);
-        ShowControl(*this, 1019, false);
+        ShowControl(*this, IDC_COMPANY_LABEL, false);
+        ShowControl(*this, IDC_COMPANY, false);
     }
     if (!GetCurrentProduct()->ShowPrivacyButton())
-        ShowControl(*this, 1149, false);
+        ShowControl(*this, IDC_PRIVACY, false);
     if (ownSurvey) {
-        ShowControl(*this, 1019, false);
-        ShowControl(*this, 1062, false);
-        GetDlgItem(1061)->SetWindowText(LoadRegString(1501));
+        ShowControl(*this, IDC_COMPANY, false);
+        ShowControl(*this, IDC_COMPANY_LABEL, false);
+        GetDlgItem(IDC_JOB_TITLE_LABEL)->SetWindowText(LoadRegString(1501));
         RECT company, title;
         GetWindowRect(companyEdit_.m_hWnd, &company);
         GetWindowRect(jobTitleEdit_.m_hWnd, &title);
@@ -100,7 +107,7 @@ void CContactPage::DoDataExchange(CDataExchange* exchange) {
 BOOL CContactPage::OnInitDialog() {
     BannerPage::OnInitDialog();
     if (language_->UsesBoldHeadings())
-        MakeBold(GetDlgItem(1095)->m_hWnd);
+        MakeBold(GetDlgItem(IDC_CONTACT_HEADING)->m_hWnd);
     name_->Initialise();
     address_->Initialise();
     return TRUE;
@@ -231,7 +238,8 @@ void CContactPage::SaveToRecord() {
     }
     record_->SetEmail(textOf(emailEdit_));
     record_->SetQ10(LoadRegString(560));
-    record_->SetContactPermission(IsDlgButtonChecked(m_hWnd, 1164) == BST_CHECKED ? 1 : 0);
+    record_->SetContactPermission(
+        IsDlgButtonChecked(m_hWnd, IDC_CONTACT_PERMISSION) == BST_CHECKED ? 1 : 0);
     record_->SetQ11(LoadRegString(559));
     record_->SetQ4(LoadRegString(561));
 }

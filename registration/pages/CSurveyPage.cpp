@@ -37,9 +37,9 @@ CSurveyPage*& current() {
 CSurveyPage::CSurveyPage(CWnd* parent)
     : BannerPage(IDD_SURVEY, parent), survey_(std::make_unique<CThreeQuestionSurvey>(*this)),
       previous_(current()) {
-    MapCommand(1002, &CSurveyPage::OnSubmit);
-    MapCommand(1006, &CSurveyPage::OnBack);
-    MapCommand(1141, &CSurveyPage::OnExit);
+    MapCommand(IDC_SUBMIT, &CSurveyPage::OnSubmit);
+    MapCommand(IDC_SURVEY_BACK, &CSurveyPage::OnBack);
+    MapCommand(IDC_SURVEY_EXIT, &CSurveyPage::OnExit);
     current() = this;
 }
 
@@ -70,7 +70,7 @@ void CSurveyPage::SetWebSiteChoice(int n, bool chosen) {
 
 void CSurveyPage::DoDataExchange(CDataExchange* exchange) {
     if (GetCurrentProduct()->HasOwnSurvey()) {
-        for (int id : {1203, 1200, 1201, 1202})
+        for (int id : {IDC_USE_QUESTION, IDC_USE_HOME, IDC_USE_BUSINESS, IDC_USE_HOME_BUSINESS})
             ShowControl(*this, id, false);
     }
     survey_->Exchange(exchange);
@@ -86,8 +86,8 @@ BOOL CSurveyPage::OnInitDialog() {
     offer_ = std::make_unique<CWebSiteOffer>(m_hWnd, *this, 1);
     BannerPage::OnInitDialog();
     if (GetCurrentLanguage()->UsesBoldHeadings()) {
-        MakeBold(GetDlgItem(1097)->m_hWnd);
-        MakeBold(GetDlgItem(1098)->m_hWnd);
+        MakeBold(GetDlgItem(IDC_SURVEY_HEADING)->m_hWnd);
+        MakeBold(GetDlgItem(IDC_VISIT_HEADING)->m_hWnd);
     }
     offer_->Attach();
     offer_->SetBoxTexts();

@@ -3,6 +3,7 @@
 #include "registration/app/CRegException.h"
 #include "registration/app/CharacterChecks.h"
 #include "registration/app/RegPresenter.h"
+#include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
 #include "registration/pages/PageSupport.h"
 #include "registration/profiles/CRegLanguage.h"
@@ -73,36 +74,36 @@ CContactNameCtrl::CContactNameCtrl(CDialog& page) : page_(page), language_(GetCu
 }
 
 bool CContactNameCtrl::FreeTextTitles() const {
-    CWnd* prefix = page_.GetDlgItem(1042);
+    CWnd* prefix = page_.GetDlgItem(IDC_PREFIX);
     return prefix != nullptr && prefix->GetClassName() == "Edit";
 }
 
 void CContactNameCtrl::DoDataExchange(CDataExchange* exchange) {
-    DDX_Control(exchange, 1008, initialEdit_);
-    DDX_Control(exchange, 1010, lastNameEdit_);
-    DDX_Control(exchange, 1009, firstNameEdit_);
-    DDX_Control(exchange, 1042, prefixList_);
-    DDX_Control(exchange, 1041, suffixList_);
+    DDX_Control(exchange, IDC_INITIAL, initialEdit_);
+    DDX_Control(exchange, IDC_LAST_NAME, lastNameEdit_);
+    DDX_Control(exchange, IDC_FIRST_NAME, firstNameEdit_);
+    DDX_Control(exchange, IDC_PREFIX, prefixList_);
+    DDX_Control(exchange, IDC_SUFFIX, suffixList_);
     if (FreeTextTitles()) {
-        DDX_Text(exchange, 1041, suffix_, 50);
-        DDX_Text(exchange, 1042, prefix_, 50);
+        DDX_Text(exchange, IDC_SUFFIX, suffix_, 50);
+        DDX_Text(exchange, IDC_PREFIX, prefix_, 50);
     } else {
-        DDX_CBString(exchange, 1041, suffix_);
-        DDX_CBString(exchange, 1042, prefix_);
+        DDX_CBString(exchange, IDC_SUFFIX, suffix_);
+        DDX_CBString(exchange, IDC_PREFIX, prefix_);
     }
-    DDX_Text(exchange, 1009, firstName_, 30);
-    DDX_Text(exchange, 1008, initial_, 1);
-    DDX_Text(exchange, 1010, lastName_, 30);
+    DDX_Text(exchange, IDC_FIRST_NAME, firstName_, 30);
+    DDX_Text(exchange, IDC_INITIAL, initial_, 1);
+    DDX_Text(exchange, IDC_LAST_NAME, lastName_, 30);
     const bool first = language_->AsksFirstName(), initial = language_->AsksInitial();
-    ShowControl(page_, 1058, first);
-    ShowControl(page_, 1009, first);
-    ShowControl(page_, 1056, initial);
-    ShowControl(page_, 1008, initial);
-    ShowControl(page_, 1010, language_->AsksLastName());
-    ShowControl(page_, 1057, language_->AsksPrefix());
-    ShowControl(page_, 1042, language_->AsksPrefix());
-    ShowControl(page_, 1059, language_->AsksSuffix());
-    ShowControl(page_, 1041, language_->AsksSuffix());
+    ShowControl(page_, IDC_FIRST_NAME_LABEL, first);
+    ShowControl(page_, IDC_FIRST_NAME, first);
+    ShowControl(page_, IDC_INITIAL_LABEL, initial);
+    ShowControl(page_, IDC_INITIAL, initial);
+    ShowControl(page_, IDC_LAST_NAME, language_->AsksLastName());
+    ShowControl(page_, IDC_PREFIX_LABEL, language_->AsksPrefix());
+    ShowControl(page_, IDC_PREFIX, language_->AsksPrefix());
+    ShowControl(page_, IDC_SUFFIX_LABEL, language_->AsksSuffix());
+    ShowControl(page_, IDC_SUFFIX, language_->AsksSuffix());
 }
 
 void CContactNameCtrl::Initialise() {
@@ -209,34 +210,34 @@ void CContactAddressCtrl::Show(int id, bool shown) {
 }
 
 void CContactAddressCtrl::DoDataExchange(CDataExchange* exchange) {
-    DDX_Control(exchange, 1043, countryList_);
-    DDX_Control(exchange, 1150, stateList_);
-    DDX_Control(exchange, 1014, postalCodeEdit_);
-    DDX_Control(exchange, 1017, streetEdit_);
-    DDX_Control(exchange, 1016, cityEdit_);
-    DDX_Control(exchange, 1018, secondLineEdit_);
-    DDX_Text(exchange, 1018, secondLine_, 50);
-    DDX_Text(exchange, 1017, street_, 50);
-    DDX_Text(exchange, 1014, postalCode_, 10);
-    DDX_Text(exchange, 1016, city_, 40);
+    DDX_Control(exchange, IDC_COUNTRY, countryList_);
+    DDX_Control(exchange, IDC_STATE, stateList_);
+    DDX_Control(exchange, IDC_POSTAL_CODE, postalCodeEdit_);
+    DDX_Control(exchange, IDC_STREET, streetEdit_);
+    DDX_Control(exchange, IDC_CITY, cityEdit_);
+    DDX_Control(exchange, IDC_SECOND_LINE, secondLineEdit_);
+    DDX_Text(exchange, IDC_SECOND_LINE, secondLine_, 50);
+    DDX_Text(exchange, IDC_STREET, street_, 50);
+    DDX_Text(exchange, IDC_POSTAL_CODE, postalCode_, 10);
+    DDX_Text(exchange, IDC_CITY, city_, 40);
     // A list's own entries are never refused, however long.
-    DDX_CBString(exchange, 1043, country_);
-    DDX_CBString(exchange, 1150, state_);
-    DDX_Control(exchange, 1045, frenchBox_);
-    DDX_Check(exchange, 1045, frenchMail_);
-    CheckDlgButton(page_.m_hWnd, 1045,
+    DDX_CBString(exchange, IDC_COUNTRY, country_);
+    DDX_CBString(exchange, IDC_STATE, state_);
+    DDX_Control(exchange, IDC_FRENCH_MAIL, frenchBox_);
+    DDX_Check(exchange, IDC_FRENCH_MAIL, frenchMail_);
+    CheckDlgButton(page_.m_hWnd, IDC_FRENCH_MAIL,
                    GetRegRecord()->GetAddressFields().GetFrenchMail() ? BST_CHECKED
                                                                       : BST_UNCHECKED);
-    Show(1069, language_->AsksSecondAddressLine());
-    Show(1018, language_->AsksSecondAddressLine());
-    Show(1064, language_->AsksStreet());
-    Show(1017, language_->AsksStreet());
-    Show(1065, language_->AsksCity());
-    Show(1016, language_->AsksCity());
-    Show(1067, language_->AsksPostalCode());
-    Show(1014, language_->AsksPostalCode());
-    Show(1068, language_->AsksCountry());
-    Show(1043, language_->AsksCountry());
+    Show(IDC_SECOND_LINE_LABEL, language_->AsksSecondAddressLine());
+    Show(IDC_SECOND_LINE, language_->AsksSecondAddressLine());
+    Show(IDC_STREET_LABEL, language_->AsksStreet());
+    Show(IDC_STREET, language_->AsksStreet());
+    Show(IDC_CITY_LABEL, language_->AsksCity());
+    Show(IDC_CITY, language_->AsksCity());
+    Show(IDC_POSTAL_CODE_LABEL, language_->AsksPostalCode());
+    Show(IDC_POSTAL_CODE, language_->AsksPostalCode());
+    Show(IDC_COUNTRY_LABEL, language_->AsksCountry());
+    Show(IDC_COUNTRY, language_->AsksCountry());
 }
 
 void CContactAddressCtrl::Initialise() {
@@ -270,27 +271,27 @@ void CContactAddressCtrl::Initialise() {
             stateIds.push_back(profile->GetStateNameId(i));
         selectSaved(stateList_, GetRegRecord()->GetAddressFields().GetStateName(), stateIds);
     } else {
-        Show(1066, false);
-        Show(1150, false);
+        Show(IDC_STATE_LABEL, false);
+        Show(IDC_STATE, false);
     }
 }
 
 void CContactAddressCtrl::ShowFrenchBox(int countryIndex) {
     bool offered = countryIndex == FRENCH_MAIL_COUNTRY && language_->OffersFrenchMail() &&
                    product_->AllowsFrenchMail();
-    Show(1045, offered);
+    Show(IDC_FRENCH_MAIL, offered);
     if (offered)
         frenchBox_.EnableWindow(true);
     else
-        CheckDlgButton(page_.m_hWnd, 1045, BST_UNCHECKED);
+        CheckDlgButton(page_.m_hWnd, IDC_FRENCH_MAIL, BST_UNCHECKED);
 }
 
 void CContactAddressCtrl::OnCountryChanged() {
     const int index = GetCountryIndex();
     const CRegCountry* profile = GetCountryProfile(index);
     const bool asks = language_->AsksState(profile);
-    Show(1066, asks);
-    Show(1150, asks);
+    Show(IDC_STATE_LABEL, asks);
+    Show(IDC_STATE, asks);
     if (asks)
         FillStates(profile);
     ShowFrenchBox(index);
@@ -324,7 +325,7 @@ void CContactAddressCtrl::SaveToRecord() {
     address.SetPostalCode(windowText(postalCodeEdit_));
     const int index = GetCountryIndex();
     address.SetCountry(windowText(countryList_), index);
-    address.SetFrenchMail(IsDlgButtonChecked(page_.m_hWnd, 1045) == BST_CHECKED ? 1 : 0);
+    address.SetFrenchMail(IsDlgButtonChecked(page_.m_hWnd, IDC_FRENCH_MAIL) == BST_CHECKED ? 1 : 0);
     record->SetLanguageCode(language_->GetLanguageCode());
     const CRegCountry* profile = GetCountryProfile(index);
     CString code;
@@ -385,14 +386,14 @@ CContactPhoneCtrl::CContactPhoneCtrl(CDialog& page) : page_(page), language_(Get
 }
 
 void CContactPhoneCtrl::DoDataExchange(CDataExchange* exchange) {
-    DDX_Control(exchange, 1012, extensionEdit_);
-    DDX_Control(exchange, 1013, numberEdit_);
-    DDX_Text(exchange, 1013, number_, 20);
-    DDX_Text(exchange, 1012, extension_, 5);
-    ShowControl(page_, 1074, language_->AsksPhone());
-    ShowControl(page_, 1013, language_->AsksPhone());
-    ShowControl(page_, 1075, language_->AsksExtension());
-    ShowControl(page_, 1012, language_->AsksExtension());
+    DDX_Control(exchange, IDC_EXTENSION, extensionEdit_);
+    DDX_Control(exchange, IDC_PHONE, numberEdit_);
+    DDX_Text(exchange, IDC_PHONE, number_, 20);
+    DDX_Text(exchange, IDC_EXTENSION, extension_, 5);
+    ShowControl(page_, IDC_PHONE_LABEL, language_->AsksPhone());
+    ShowControl(page_, IDC_PHONE, language_->AsksPhone());
+    ShowControl(page_, IDC_EXTENSION_LABEL, language_->AsksExtension());
+    ShowControl(page_, IDC_EXTENSION, language_->AsksExtension());
 }
 
 void CContactPhoneCtrl::SaveToRecord() {

@@ -19,17 +19,17 @@
 CConnectErrorDlg::CConnectErrorDlg(CWnd* parent, const CString& text)
     : CDialog(IDD_CONNECT_ERROR, parent), text_(text), record_(GetRegRecord()) {
     record_->SetChoicePromptLater();
-    MapCommand(1051, &CConnectErrorDlg::OnPromptLater);
-    MapCommand(1163, &CConnectErrorDlg::OnSubmitNow);
-    MapCommand(1052, &CConnectErrorDlg::OnPrintAndMail);
-    MapCommand(1155, &CConnectErrorDlg::OnOk);
-    MapCommand(1156, &CConnectErrorDlg::OnCancel);
+    MapCommand(IDC_PROMPT_LATER, &CConnectErrorDlg::OnPromptLater);
+    MapCommand(IDC_SUBMIT_NOW, &CConnectErrorDlg::OnSubmitNow);
+    MapCommand(IDC_PRINT_AND_MAIL, &CConnectErrorDlg::OnPrintAndMail);
+    MapCommand(IDC_CONNECT_ERROR_OK, &CConnectErrorDlg::OnOk);
+    MapCommand(IDC_CONNECT_ERROR_CANCEL, &CConnectErrorDlg::OnCancel);
 }
 
 void CConnectErrorDlg::DoDataExchange(CDataExchange* exchange) {
-    DDX_Text(exchange, 1050, text_);
+    DDX_Text(exchange, IDC_CONNECT_ERROR_TEXT, text_);
     if (!exchange->m_bSaveAndValidate)
-        CheckDlgButton(m_hWnd, 1051, BST_CHECKED);
+        CheckDlgButton(m_hWnd, IDC_PROMPT_LATER, BST_CHECKED);
 }
 
 BOOL CConnectErrorDlg::OnInitDialog() {
@@ -63,7 +63,7 @@ CExitConfirmDlg::CExitConfirmDlg(CWnd* parent)
 }
 
 void CExitConfirmDlg::DoDataExchange(CDataExchange* exchange) {
-    DDX_Check(exchange, 1148, registerLater_);
+    DDX_Check(exchange, IDC_REMIND_LATER, registerLater_);
 }
 
 BOOL CExitConfirmDlg::OnInitDialog() {
@@ -73,13 +73,14 @@ BOOL CExitConfirmDlg::OnInitDialog() {
 }
 
 void CExitConfirmDlg::OnYes() {
-    if (IsDlgButtonChecked(m_hWnd, 1148) == BST_CHECKED)
+    if (IsDlgButtonChecked(m_hWnd, IDC_REMIND_LATER) == BST_CHECKED)
         ScheduleReminderOrWarn();
     EndDialog(IDC_EXIT_LEAVE);
 }
 
 void CExitConfirmDlg::OnNo() {
-    GetRegRecord()->SetRegisterLater(IsDlgButtonChecked(m_hWnd, 1148) == BST_CHECKED ? 1 : 0);
+    GetRegRecord()->SetRegisterLater(
+        IsDlgButtonChecked(m_hWnd, IDC_REMIND_LATER) == BST_CHECKED ? 1 : 0);
     EndDialog(IDC_EXIT_STAY);
 }
 
@@ -98,7 +99,7 @@ BOOL CPlainDlg::OnInitDialog() {
 }
 
 CPrivacyDlg::CPrivacyDlg(CWnd* parent)
-    : CPlainDlg(IDD_PRIVACY, {1154}, parent), statement_(BuildStatement()) {}
+    : CPlainDlg(IDD_PRIVACY, {IDC_PRIVACY_OK}, parent), statement_(BuildStatement()) {}
 
 CString CPrivacyDlg::BuildStatement() {
     CString statement = LoadRegString(880) + LoadRegString(875) + LoadRegString(876);
@@ -110,17 +111,17 @@ CString CPrivacyDlg::BuildStatement() {
 }
 
 void CPrivacyDlg::DoDataExchange(CDataExchange* exchange) {
-    DDX_Text(exchange, 1111, statement_);
+    DDX_Text(exchange, IDC_PRIVACY_TEXT, statement_);
 }
 
-CThankYouDlg::CThankYouDlg(CWnd* parent) : CPlainDlg(IDD_THANK_YOU, {1157}, parent) {}
+CThankYouDlg::CThankYouDlg(CWnd* parent) : CPlainDlg(IDD_THANK_YOU, {IDC_THANK_YOU_EXIT}, parent) {}
 
 BOOL CThankYouDlg::OnInitDialog() {
     CPlainDlg::OnInitDialog();
     RealizeWizardPalette(m_hWnd);
     SetPageIcon(*this);
     if (GetCurrentLanguage()->UsesBoldHeadings())
-        MakeBold(GetDlgItem(1099)->m_hWnd);
+        MakeBold(GetDlgItem(IDC_THANK_YOU_HEADING)->m_hWnd);
     return TRUE;
 }
 
@@ -134,12 +135,17 @@ BOOL CThankYouDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
-const int phoneFormFields[] = {1117, 1084, 1085, 1086, 1087, 1088, 1089,
-                               1090, 1091, 1092, 1093, 1120, 1121};
+const int phoneFormFields[] = {
+    IDC_PHONE_FORM_PRODUCT_NAME,  IDC_PHONE_FORM_PRODUCTS, IDC_PHONE_FORM_EMAIL,
+    IDC_PHONE_FORM_EMAIL_MESSAGE, IDC_PHONE_FORM_REASON,   IDC_PHONE_FORM_INDUSTRY,
+    IDC_PHONE_FORM_EMPLOYEES,     IDC_PHONE_FORM_OS,       IDC_PHONE_FORM_OS_VERSION,
+    IDC_PHONE_FORM_LOCATION,      IDC_PHONE_FORM_BENEFITS, IDC_PHONE_FORM_CLIENT_NUMBER,
+    IDC_PHONE_FORM_VERSION};
 
 } // namespace
 
-CPhoneFormDlg::CPhoneFormDlg(CWnd* parent) : CPlainDlg(IDD_PHONE_FORM, {1055}, parent) {
+CPhoneFormDlg::CPhoneFormDlg(CWnd* parent)
+    : CPlainDlg(IDD_PHONE_FORM, {IDC_PHONE_FORM_NEXT}, parent) {
     CRegRecord* record = GetRegRecord();
     const CSysInfoRecord* info = GetSysInfoRecord();
     values_[0] = info->GetProdName();
@@ -162,7 +168,7 @@ void CPhoneFormDlg::DoDataExchange(CDataExchange* exchange) {
     for (int i = 0; i < fieldCount; ++i)
         DDX_Text(exchange, phoneFormFields[i], values_[i]);
     if (!message_.IsEmpty())
-        GetDlgItem(1054)->SetWindowText(message_);
+        GetDlgItem(IDC_PHONE_FORM_MESSAGE)->SetWindowText(message_);
 }
 
 // The print-abort dialog.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/mfc/CDialog.h"
+#include "registration/app/RegResources.h"
 #include "registration/pages/RegPrint.h"
 
 #include <initializer_list>
@@ -20,13 +21,13 @@ class CConnectErrorDlg : public CDialog {
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* message) override;
-    void OnCancel() override { EndDialog(1156); }
+    void OnCancel() override { EndDialog(IDC_CONNECT_ERROR_CANCEL); }
 
   private:
     void OnPromptLater();
     void OnSubmitNow();
     void OnPrintAndMail();
-    void OnOk() { EndDialog(1155); }
+    void OnOk() { EndDialog(IDC_CONNECT_ERROR_OK); }
 
     CString text_;
     CRegRecord* record_;
@@ -85,7 +86,9 @@ class CPhoneFormDlg : public CPlainDlg {
 // The print-abort dialog while a printout runs.
 class CPrintAbortDlg : public CDialog, public PrintAbortDialog {
   public:
-    CPrintAbortDlg() : CDialog(1130) { MapCommand(1153, &CPrintAbortDlg::OnAbort); }
+    CPrintAbortDlg() : CDialog(IDD_PRINT_ABORT) {
+        MapCommand(IDC_PRINT_ABORT_CANCEL, &CPrintAbortDlg::OnAbort);
+    }
     BOOL OnInitDialog() override;
     void OnCancel() override { OnAbort(); }
     void Show() override;

@@ -53,7 +53,7 @@ int WizardPages::RunPhoneForm() {
 }
 
 int WizardPages::RunPhoneExit() {
-    CPlainDlg dialog(IDD_PHONE_EXIT, {1082, 1083});
+    CPlainDlg dialog(IDD_PHONE_EXIT, {IDC_PHONE_EXIT_BACK, IDC_PHONE_EXIT_NEXT});
     return static_cast<int>(dialog.DoModal());
 }
 
@@ -89,7 +89,7 @@ void WizardPages::CloseSurveyPage() {
 
 void WizardPages::SubmitAgain() {
     if (CSurveyPage* page = CSurveyPage::Current())
-        PostMessageA(GetDlgItem(page->m_hWnd, 1002), BM_CLICK, 0, 0);
+        PostMessageA(GetDlgItem(page->m_hWnd, IDC_SUBMIT), BM_CLICK, 0, 0);
 }
 
 int WizardPages::RunConnectionType() {

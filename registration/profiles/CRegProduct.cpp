@@ -1,6 +1,7 @@
 #include "registration/profiles/CRegProduct.h"
 
 #include "registration/app/CRegException.h"
+#include "registration/app/RegResources.h"
 
 #include <memory>
 
@@ -38,10 +39,10 @@ CRegQuizProduct::CRegQuizProduct() {
     typeAnswerCounts_ = {11, 10, 7, 5, 5, 5};
     typeFirstAnswerIds_ = {1525, 1550, 1575, 250, 250, 250};
     questionCount_ = 3;
-    questionListIds_ = {1028, 1029, 1030};
-    questionLabelIds_ = {1112, 1080, 1081};
+    questionListIds_ = {IDC_QUESTION1, IDC_QUESTION2, IDC_QUESTION3};
+    questionLabelIds_ = {IDC_QUESTION1_LABEL, IDC_QUESTION2_LABEL, IDC_QUESTION3_LABEL};
     webSiteCount_ = 3;
-    webSiteBoxIds_ = {1021, 1005, 1004};
+    webSiteBoxIds_ = {IDC_WEB_SITE1, IDC_WEB_SITE2, IDC_WEB_SITE3};
     webSiteTitleIds_ = {117, 119, 121};
     webSiteAddressIds_ = {118, 120, 122};
     const char* keys[] = {"q23", "q24", "q25"};

@@ -2,6 +2,7 @@
 
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegPresenter.h"
+#include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
 #include "registration/app/RegisterLater.h"
 #include "registration/app/WizardDialogs.h"
@@ -121,10 +122,10 @@ TEST(Presenter, ExitSequenceGivesTheDialogsAnswer) {
 TEST(Presenter, PhoneSequenceRepeatsOnEveryBack) {
     RegSandbox sandbox;
     ScriptedDialogs dialogs;
-    dialogs.phoneExitAnswers = {IDC_PHONE_EXIT_BACK, IDC_PHONE_EXIT_BACK, 1083};
+    dialogs.phoneExitAnswers = {IDC_PHONE_EXIT_BACK, IDC_PHONE_EXIT_BACK, IDC_PHONE_EXIT_NEXT};
     CRegException exception(IDS_PHONE_SEQUENCE);
     EXPECT_TRUE(exception.GetText().IsEmpty());
-    EXPECT_EQ(ReportRegException(&exception), 1083);
+    EXPECT_EQ(ReportRegException(&exception), IDC_PHONE_EXIT_NEXT);
     EXPECT_EQ(dialogs.ran, (std::vector<std::string>{"phone", "phone-exit", "phone", "phone-exit",
                                                      "phone", "phone-exit", "thank-you"}));
 }
@@ -132,10 +133,10 @@ TEST(Presenter, PhoneSequenceRepeatsOnEveryBack) {
 TEST(Presenter, ConnectionErrorShowsTheDetailFirst) {
     RegSandbox sandbox;
     ScriptedDialogs dialogs;
-    dialogs.connectErrorAnswers = {1156};
+    dialogs.connectErrorAnswers = {IDC_CONNECT_ERROR_CANCEL};
     CRegException exception(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
                             "DNS resolution failed.");
-    EXPECT_EQ(ReportRegException(&exception), 1156);
+    EXPECT_EQ(ReportRegException(&exception), IDC_CONNECT_ERROR_CANCEL);
     EXPECT_EQ(dialogs.texts, (std::vector<std::string>{"DNS resolution failed. "}));
     EXPECT_EQ(dialogs.ran, (std::vector<std::string>{"connect-error"})); // Cancel: no action
 }

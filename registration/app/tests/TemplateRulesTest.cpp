@@ -16,12 +16,13 @@ TEST(TemplateRules, TheOwnTemplatesHaveEveryNamedControl) {
 TEST(TemplateRules, AMissingOrChangedControlIsReported) {
     DialogTemplate contact = *RegOwnResources().dialog(MAKEINTRESOURCEA(IDD_CONTACT));
     for (DialogControl& control : contact.controls) {
-        if (control.id == 1043)
+        if (control.id == IDC_COUNTRY)
             control.kind = DialogControlKind::Edit; // the country list
-        if (control.id == 1042)
+        if (control.id == IDC_PREFIX)
             control.kind = DialogControlKind::Edit; // the Japanese layout's prefix
     }
-    std::erase_if(contact.controls, [](const DialogControl& c) { return c.id == 1026; });
+    std::erase_if(contact.controls,
+                  [](const DialogControl& c) { return c.id == IDC_CONTACT_NEXT; });
     EXPECT_EQ(
         CheckTemplate(IDD_CONTACT, contact),
         (std::vector<std::string>{"control 1043 is of another kind", "control 1026 is missing"}));

@@ -18,11 +18,11 @@ class ContactFields : public WizardFixture {
     ContactFields() { GetRegOptions().splashdelay = "0"; }
     void onContactPage(const char* country, std::function<void(HWND)> check) {
         WizardScript script;
-        script.on(1026, [&](HWND page) {
-            choose(page, 1043, country);
+        script.on(IDC_CONTACT_NEXT, [&](HWND page) {
+            choose(page, IDC_COUNTRY, country);
             check(page);
         });
-        exitFrom(script, 1026);
+        exitFrom(script, IDC_CONTACT_NEXT);
         pages_.RunSplash();
         EXPECT_TRUE(script.finished());
     }
@@ -49,8 +49,9 @@ void expectLimits(HWND page, std::vector<Limit> limits) {
 }
 
 const std::vector<Limit> contactLimits = {
-    {1009, 30}, {1008, 1},  {1010, 30}, {1020, 60}, {1019, 50}, {1018, 50},
-    {1017, 50}, {1016, 40}, {1014, 10}, {1013, 20}, {1012, 5},  {1011, 60},
+    {IDC_FIRST_NAME, 30},  {IDC_INITIAL, 1},      {IDC_LAST_NAME, 30}, {IDC_JOB_TITLE, 60},
+    {IDC_COMPANY, 50},     {IDC_SECOND_LINE, 50}, {IDC_STREET, 50},    {IDC_CITY, 40},
+    {IDC_POSTAL_CODE, 10}, {IDC_PHONE, 20},       {IDC_EXTENSION, 5},  {IDC_EMAIL, 60},
 };
 
 } // namespace
@@ -68,15 +69,15 @@ TEST_F(ContactFields, TakeTheirLimitsInBytesInJapaneseForJapan) {
     ShippedLanguage japanese(new CRegLanguageJapanese, "PRZNVJPN.res", 932);
     onContactPage("\x93\xFA\x96\x7B", [](HWND page) {
         std::vector<Limit> limits = contactLimits;
-        limits.push_back({1042, 50}); // the free-text titles
-        limits.push_back({1041, 50});
+        limits.push_back({IDC_PREFIX, 50}); // the free-text titles
+        limits.push_back({IDC_SUFFIX, 50});
         expectLimits(page, limits);
         // A double-byte character takes two bytes of the 30.
-        type(page, 1010, "");
-        typeKeys(page, 1010,
+        type(page, IDC_LAST_NAME, "");
+        typeKeys(page, IDC_LAST_NAME,
                  "\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042\u3042"
                  "\u3042\u3042\u3042\u3042\u3042\u3042");
-        EXPECT_EQ(textOf(page, 1010).size(), 30u);
+        EXPECT_EQ(textOf(page, IDC_LAST_NAME).size(), 30u);
     });
 }
 
@@ -109,17 +110,17 @@ void expectTaken(HWND page, const std::vector<Typed>& typed) {
 
 TEST_F(ContactFields, RefuseWhatTheEnglishFormsCodePageLacks) {
     onContactPage("United States", [](HWND page) {
-        expectTaken(page, {{1010, "Иванова", ""},
-                           {1020, "本", ""},
-                           {1016, "日本", ""},
-                           {1010, "Müller", "M\xFCller"},
-                           {1016, "Köln 本", "K\xF6ln "}});
+        expectTaken(page, {{IDC_LAST_NAME, "Иванова", ""},
+                           {IDC_JOB_TITLE, "本", ""},
+                           {IDC_CITY, "日本", ""},
+                           {IDC_LAST_NAME, "Müller", "M\xFCller"},
+                           {IDC_CITY, "Köln 本", "K\xF6ln "}});
     });
 }
 
 TEST_F(ContactFields, RefuseWhatTheJapaneseFormsCodePageLacks) {
     ShippedLanguage japanese(new CRegLanguageJapanese, "PRZNVJPN.res", 932);
     onContactPage("\x93\xFA\x96\x7B", [](HWND page) {
-        expectTaken(page, {{1016, "한국", ""}, {1016, "東京é", "\x93\x8C\x8B\x9E"}});
+        expectTaken(page, {{IDC_CITY, "한국", ""}, {IDC_CITY, "東京é", "\x93\x8C\x8B\x9E"}});
     });
 }

@@ -42,25 +42,24 @@ class FrenchForm : public WizardFixture {
 
 // A buyer in the country and state, with every field the form asks.
 void fillPage(HWND page, const char* country, const char* state, const char* zip) {
-    choose(page, 1043, country);
-    choose(page, 1042, "M");
-    type(page, 1009, "Ada");
-    type(page, 1008, "B");
-    type(page, 1010, "Lovelace");
-    type(page, 1017, "1 Main Street");
-    type(page, 1016, "Springfield");
-    choose(page, 1150, state);
-    type(page, 1014, zip);
-    type(page, 1013, "217 555 0100");
-    type(page, 1011, "ada@example.org");
+    choose(page, IDC_COUNTRY, country);
+    choose(page, IDC_PREFIX, "M");
+    type(page, IDC_FIRST_NAME, "Ada");
+    type(page, IDC_INITIAL, "B");
+    type(page, IDC_LAST_NAME, "Lovelace");
+    type(page, IDC_STREET, "1 Main Street");
+    type(page, IDC_CITY, "Springfield");
+    choose(page, IDC_STATE, state);
+    type(page, IDC_POSTAL_CODE, zip);
+    type(page, IDC_PHONE, "217 555 0100");
+    type(page, IDC_EMAIL, "ada@example.org");
 }
 
 // Submits from the survey page and leaves from the connection-error dialog,
 // the reminder chosen.
 void submitAndLeave(WizardScript& script) {
-    script.on(1002, [](HWND survey) { click(survey, 1002); }).on(1155, [](HWND error) {
-        click(error, 1155);
-    });
+    script.on(IDC_SUBMIT, [](HWND survey) { click(survey, IDC_SUBMIT); })
+        .on(IDC_CONNECT_ERROR_OK, [](HWND error) { click(error, IDC_CONNECT_ERROR_OK); });
 }
 
 std::string valueIn(const std::string& query, const std::string& key) {
@@ -97,14 +96,15 @@ TEST_F(FrenchForm, AnAmericanAddressHasItsStateInitialAndSuffix) {
     ShippedLanguage french(new CRegLanguageFrench, "PRZNVFRA.res", 1252);
     std::vector<int> hidden;
     WizardScript script;
-    script.on(1026, [&](HWND page) {
-        choose(page, 1043, "\xC9tats");
-        for (int id : {1066, 1150, 1056, 1008, 1059, 1041})
+    script.on(IDC_CONTACT_NEXT, [&](HWND page) {
+        choose(page, IDC_COUNTRY, "\xC9tats");
+        for (int id : {IDC_STATE_LABEL, IDC_STATE, IDC_INITIAL_LABEL, IDC_INITIAL, IDC_SUFFIX_LABEL,
+                       IDC_SUFFIX})
             if (!IsWindowVisible(GetDlgItem(page, id)))
                 hidden.push_back(id);
         fillPage(page, "\xC9tats", "Illinois", "62701");
-        choose(page, 1041, "fils");
-        click(page, 1026);
+        choose(page, IDC_SUFFIX, "fils");
+        click(page, IDC_CONTACT_NEXT);
     });
     submitAndLeave(script);
     const std::string query = run(script);
@@ -118,20 +118,20 @@ TEST_F(FrenchForm, ChoicesSavedInEnglishComeBackInFrench) {
     {
         WizardScript script;
         script
-            .on(1026,
+            .on(IDC_CONTACT_NEXT,
                 [](HWND page) {
                     fillPage(page, "Canada", "Quebec", "H2X 1Y4");
-                    choose(page, 1042, "Mrs.");
-                    choose(page, 1041, "Jr.");
-                    click(page, 1026);
+                    choose(page, IDC_PREFIX, "Mrs.");
+                    choose(page, IDC_SUFFIX, "Jr.");
+                    click(page, IDC_CONTACT_NEXT);
                 })
-            .on(1002, [](HWND survey) {
-                choose(survey, 1028, "Retail store");
-                choose(survey, 1029, "Read positive review");
-                choose(survey, 1030, "7 - 8");
-                click(survey, 1002);
+            .on(IDC_SUBMIT, [](HWND survey) {
+                choose(survey, IDC_QUESTION1, "Retail store");
+                choose(survey, IDC_QUESTION2, "Read positive review");
+                choose(survey, IDC_QUESTION3, "7 - 8");
+                click(survey, IDC_SUBMIT);
             });
-        script.on(1155, [](HWND error) { click(error, 1155); });
+        script.on(IDC_CONNECT_ERROR_OK, [](HWND error) { click(error, IDC_CONNECT_ERROR_OK); });
         run(script);
     }
     ForgetTheRun();
@@ -139,17 +139,17 @@ TEST_F(FrenchForm, ChoicesSavedInEnglishComeBackInFrench) {
     std::vector<std::string> shown;
     WizardScript script;
     script
-        .on(1026,
+        .on(IDC_CONTACT_NEXT,
             [&](HWND page) {
-                for (int id : {1042, 1041, 1043, 1150})
+                for (int id : {IDC_PREFIX, IDC_SUFFIX, IDC_COUNTRY, IDC_STATE})
                     shown.push_back(Mbcs::toUtf8(textOf(page, id)));
-                click(page, 1026);
+                click(page, IDC_CONTACT_NEXT);
             })
-        .on(1002, [&](HWND survey) {
-            for (int id : {1028, 1029, 1030})
+        .on(IDC_SUBMIT, [&](HWND survey) {
+            for (int id : {IDC_QUESTION1, IDC_QUESTION2, IDC_QUESTION3})
                 shown.push_back(Mbcs::toUtf8(textOf(survey, id)));
         });
-    exitFrom(script, 1002);
+    exitFrom(script, IDC_SUBMIT);
     run(script);
     EXPECT_EQ(shown, (std::vector<std::string>{"Madame", "fils", "Canada", "Québec", "Magasin",
                                                "Critique favorable du produit", "7 - 8"}));
@@ -160,19 +160,19 @@ TEST_F(FrenchForm, PrintQuestionIsFrench) {
     setenv("ZENTRIVO_PRINT_FILE", (sandbox_.path() / "form.pdf").c_str(), 1);
     ScriptedBoxes boxes({IDCANCEL});
     WizardScript script;
-    script.on(1026, [](HWND page) {
+    script.on(IDC_CONTACT_NEXT, [](HWND page) {
         fillPage(page, "Canada", "Qu\xE9", "H2X 1Y4");
-        click(page, 1026);
+        click(page, IDC_CONTACT_NEXT);
     });
-    script.on(1002, [](HWND survey) { click(survey, 1002); })
-        .on(1155,
+    script.on(IDC_SUBMIT, [](HWND survey) { click(survey, IDC_SUBMIT); })
+        .on(IDC_CONNECT_ERROR_OK,
             [](HWND error) {
-                click(error, 1052);
-                click(error, 1155);
+                click(error, IDC_PRINT_AND_MAIL);
+                click(error, IDC_CONNECT_ERROR_OK);
             })
-        .on(1155, [](HWND error) {
-            click(error, 1051);
-            click(error, 1155);
+        .on(IDC_CONNECT_ERROR_OK, [](HWND error) {
+            click(error, IDC_PROMPT_LATER);
+            click(error, IDC_CONNECT_ERROR_OK);
         });
     run(script);
     unsetenv("ZENTRIVO_PRINT_FILE");
@@ -199,17 +199,17 @@ TEST_F(FrenchForm, NoTextOfAnyDialogIsCutInAnyLanguage) {
         std::function<void()> run;
     };
     const Dialog dialogs[] = {
-        {1002, [] { CSurveyPage(nullptr).DoModal(); }},
-        {1157, [] { CThankYouDlg().DoModal(); }},
-        {1155,
+        {IDC_SUBMIT, [] { CSurveyPage(nullptr).DoModal(); }},
+        {IDC_THANK_YOU_EXIT, [] { CThankYouDlg().DoModal(); }},
+        {IDC_CONNECT_ERROR_OK,
          [] { CConnectErrorDlg(nullptr, LoadRegString(634) + LoadRegString(127)).DoModal(); }},
-        {1055, [] { CPhoneFormDlg().DoModal(); }},
-        {1083,
+        {IDC_PHONE_FORM_NEXT, [] { CPhoneFormDlg().DoModal(); }},
+        {IDC_PHONE_EXIT_NEXT,
          [] {
-             CPlainDlg(IDD_PHONE_EXIT, {1082, 1083}).DoModal();
+             CPlainDlg(IDD_PHONE_EXIT, {IDC_PHONE_EXIT_BACK, IDC_PHONE_EXIT_NEXT}).DoModal();
          }},
-        {1154, [] { CPrivacyDlg().DoModal(); }},
-        {1158, [] { CExitConfirmDlg().DoModal(); }},
+        {IDC_PRIVACY_OK, [] { CPrivacyDlg().DoModal(); }},
+        {IDC_EXIT_LEAVE, [] { CExitConfirmDlg().DoModal(); }},
         {IDOK, [] { CDialog(IDD_ABOUT).DoModal(); }},
     };
     std::vector<std::string> cut;
@@ -221,8 +221,8 @@ TEST_F(FrenchForm, NoTextOfAnyDialogIsCutInAnyLanguage) {
         ShippedLanguage language(shipped.make(), shipped.file, shipped.codePage);
         // The contact page as the wizard runs it (its school label is set then).
         WizardScript script;
-        script.on(1026, [&](HWND page) { note(shipped.name, page); });
-        exitFrom(script, 1026);
+        script.on(IDC_CONTACT_NEXT, [&](HWND page) { note(shipped.name, page); });
+        exitFrom(script, IDC_CONTACT_NEXT);
         run(script);
         for (const Dialog& dialog : dialogs) {
             WizardScript one;

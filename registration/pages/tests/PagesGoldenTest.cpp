@@ -41,11 +41,11 @@ class Golden : public WizardFixture {
     void shootContactPage(const std::string& name, std::function<void(HWND)> fill) {
         WizardScript script;
         script.on(SPLASH, [](HWND splash) { pressKey(splash, Qt::Key_Space); })
-            .on(1026, [&](HWND page) {
+            .on(IDC_CONTACT_NEXT, [&](HWND page) {
                 fill(page);
                 expectShot(page, name);
             });
-        exitFrom(script, 1026);
+        exitFrom(script, IDC_CONTACT_NEXT);
         pages_.RunSplash();
         EXPECT_TRUE(script.finished());
     }
@@ -78,28 +78,28 @@ TEST_F(Golden, SplashAboutContactAndSurveyPages) {
                 click(about, IDOK);
             })
         .on(SPLASH, [](HWND splash) { pressKey(splash, Qt::Key_Space); })
-        .on(1026,
+        .on(IDC_CONTACT_NEXT,
             [](HWND page) {
                 expectShot(page, "contact-enu");
-                type(page, 1009, "Ada");
-                type(page, 1010, "Lovelace");
-                type(page, 1017, "1 Main Street");
-                type(page, 1016, "Springfield");
-                choose(page, 1150, "Illinois");
-                choose(page, 1042, "Ms.");
-                type(page, 1014, "62701");
-                type(page, 1011, "ada@example.org");
-                click(page, 1026);
+                type(page, IDC_FIRST_NAME, "Ada");
+                type(page, IDC_LAST_NAME, "Lovelace");
+                type(page, IDC_STREET, "1 Main Street");
+                type(page, IDC_CITY, "Springfield");
+                choose(page, IDC_STATE, "Illinois");
+                choose(page, IDC_PREFIX, "Ms.");
+                type(page, IDC_POSTAL_CODE, "62701");
+                type(page, IDC_EMAIL, "ada@example.org");
+                click(page, IDC_CONTACT_NEXT);
             })
-        .on(1002,
+        .on(IDC_SUBMIT,
             [](HWND survey) {
                 expectShot(survey, "survey-enu");
-                click(survey, 1141);
+                click(survey, IDC_SURVEY_EXIT);
             })
-        .on(1158, [](HWND exit) {
+        .on(IDC_EXIT_LEAVE, [](HWND exit) {
             expectShot(exit, "exit-confirmation-enu");
-            CheckDlgButton(exit, 1148, BST_UNCHECKED);
-            click(exit, 1158);
+            CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+            click(exit, IDC_EXIT_LEAVE);
         });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
@@ -108,15 +108,15 @@ TEST_F(Golden, SplashAboutContactAndSurveyPages) {
 TEST_F(Golden, ContactPageInFrenchWithACanadianAddress) {
     ShippedLanguage french(new CRegLanguageFrench, "PRZNVFRA.res", 1252);
     shootContactPage("contact-fra", [](HWND page) {
-        choose(page, 1043, "Canada");
-        choose(page, 1150, "Qu");
-        type(page, 1009, "Gabrielle");
-        type(page, 1010, "Roy");
-        type(page, 1016,
+        choose(page, IDC_COUNTRY, "Canada");
+        choose(page, IDC_STATE, "Qu");
+        type(page, IDC_FIRST_NAME, "Gabrielle");
+        type(page, IDC_LAST_NAME, "Roy");
+        type(page, IDC_CITY,
              "Montr\xE9"
              "al");
-        type(page, 1014, "H2X 1Y4");
-        CheckDlgButton(page, 1045, BST_CHECKED);
+        type(page, IDC_POSTAL_CODE, "H2X 1Y4");
+        CheckDlgButton(page, IDC_FRENCH_MAIL, BST_CHECKED);
     });
 }
 
@@ -124,11 +124,11 @@ TEST_F(Golden, ContactPageInJapaneseWithFreeTextTitles) {
     ShippedLanguage japanese(new CRegLanguageJapanese, "PRZNVJPN.res", 932);
     shootContactPage("contact-jpn", [](HWND page) {
         char kind[16];
-        GetClassNameA(GetDlgItem(page, 1042), kind, sizeof kind);
+        GetClassNameA(GetDlgItem(page, IDC_PREFIX), kind, sizeof kind);
         EXPECT_STREQ(kind, "Edit");
-        type(page, 1010, "\x8E\x52\x93\x63"); // Yamada
-        type(page, 1009, "\x89\xD4\x8E\x71"); // Hanako
-        type(page, 1041, "\x97\x6C");         // sama
+        type(page, IDC_LAST_NAME, "\x8E\x52\x93\x63");  // Yamada
+        type(page, IDC_FIRST_NAME, "\x89\xD4\x8E\x71"); // Hanako
+        type(page, IDC_SUFFIX, "\x97\x6C");             // sama
     });
 }
 
@@ -141,15 +141,15 @@ TEST_F(Golden, SmallDialogs) {
         std::function<void()> run;
     };
     const Shot shots[] = {
-        {"thank-you-enu", 1157, [] { CThankYouDlg().DoModal(); }},
-        {"connect-error-enu", 1155,
+        {"thank-you-enu", IDC_THANK_YOU_EXIT, [] { CThankYouDlg().DoModal(); }},
+        {"connect-error-enu", IDC_CONNECT_ERROR_OK,
          [] { CConnectErrorDlg(nullptr, LoadRegString(634) + LoadRegString(127)).DoModal(); }},
-        {"phone-form-enu", 1055, [] { CPhoneFormDlg().DoModal(); }},
-        {"phone-exit-enu", 1083,
+        {"phone-form-enu", IDC_PHONE_FORM_NEXT, [] { CPhoneFormDlg().DoModal(); }},
+        {"phone-exit-enu", IDC_PHONE_EXIT_NEXT,
          [] {
-             CPlainDlg(IDD_PHONE_EXIT, {1082, 1083}).DoModal();
+             CPlainDlg(IDD_PHONE_EXIT, {IDC_PHONE_EXIT_BACK, IDC_PHONE_EXIT_NEXT}).DoModal();
          }},
-        {"privacy-enu", 1154, [] { CPrivacyDlg().DoModal(); }},
+        {"privacy-enu", IDC_PRIVACY_OK, [] { CPrivacyDlg().DoModal(); }},
     };
     for (const Shot& shot : shots) {
         WizardScript script;
@@ -163,6 +163,6 @@ TEST_F(Golden, SmallDialogs) {
     CPrintAbortDlg abort;
     abort.Show();
     expectShot(abort.m_hWnd, "print-abort-enu");
-    click(abort.m_hWnd, 1153);
+    click(abort.m_hWnd, IDC_PRINT_ABORT_CANCEL);
     EXPECT_TRUE(abort.PumpAndCheckAborted());
 }

@@ -3,6 +3,7 @@
 #include "platform/dialog/WindowHandles.h"
 #include "platform/dialog/tests/GoldenImage.h"
 #include "platform/printers/PrintDialogHook.h"
+#include "registration/app/RegResources.h"
 #include "registration/app/WizardDialogs.h"
 #include "registration/pages/RegPrint.h"
 #include "registration/pages/SmallDialogs.h"
@@ -130,7 +131,7 @@ class ClickedAbortDialog : public CPrintAbortDlg {
             visible = window != nullptr && window->isVisible();
             if (visible)
                 shot = window->grab().toImage();
-            PostMessageA(::GetDlgItem(m_hWnd, 1153), BM_CLICK, 0, 0);
+            PostMessageA(::GetDlgItem(m_hWnd, IDC_PRINT_ABORT_CANCEL), BM_CLICK, 0, 0);
         }
         return CPrintAbortDlg::PumpAndCheckAborted();
     }

@@ -7,6 +7,7 @@
 #include "registration/pages/tests/WizardScript.h"
 
 #include "registration/app/RegOptions.h"
+#include "registration/app/RegResources.h"
 #include "registration/pages/WizardPages.h"
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/record/CRegRecord.h"
@@ -29,10 +30,14 @@ class WizardFixture : public ::testing::Test {
     }
     // Leaves the page through Exit and the exit dialog's Yes, no reminder.
     static void exitFrom(WizardScript& script, int page) {
-        script.on(page, [page](HWND dialog) { click(dialog, page == 1026 ? 1048 : 1141); })
-            .on(1158, [](HWND exit) {
-                CheckDlgButton(exit, 1148, BST_UNCHECKED);
-                click(exit, 1158);
+        script
+            .on(page,
+                [page](HWND dialog) {
+                    click(dialog, page == IDC_CONTACT_NEXT ? IDC_CONTACT_EXIT : IDC_SURVEY_EXIT);
+                })
+            .on(IDC_EXIT_LEAVE, [](HWND exit) {
+                CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+                click(exit, IDC_EXIT_LEAVE);
             });
     }
 

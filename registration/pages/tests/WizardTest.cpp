@@ -7,6 +7,7 @@
 #include "platform/printers/PrintDialogHook.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
+#include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
 #include "registration/app/RegisterLater.h"
 #include "registration/pages/CSurveyPage.h"
@@ -43,18 +44,18 @@ std::string readFile(const fs::path& path) {
 
 // A buyer in Springfield, Illinois, on the contact page.
 void fillContactPage(HWND page) {
-    for (int id : {1008, 1018, 1020, 1012})
+    for (int id : {IDC_INITIAL, IDC_SECOND_LINE, IDC_JOB_TITLE, IDC_EXTENSION})
         type(page, id, "");
-    choose(page, 1042, "Mr.");
-    type(page, 1009, "Ada");
-    type(page, 1010, "Lovelace");
-    type(page, 1017, "1 Main Street");
-    type(page, 1016, "Springfield");
-    choose(page, 1043, "United States");
-    choose(page, 1150, "Illinois");
-    type(page, 1014, "62701");
-    type(page, 1013, "217 555 0100");
-    type(page, 1011, "ada@example.org");
+    choose(page, IDC_PREFIX, "Mr.");
+    type(page, IDC_FIRST_NAME, "Ada");
+    type(page, IDC_LAST_NAME, "Lovelace");
+    type(page, IDC_STREET, "1 Main Street");
+    type(page, IDC_CITY, "Springfield");
+    choose(page, IDC_COUNTRY, "United States");
+    choose(page, IDC_STATE, "Illinois");
+    type(page, IDC_POSTAL_CODE, "62701");
+    type(page, IDC_PHONE, "217 555 0100");
+    type(page, IDC_EMAIL, "ada@example.org");
 }
 
 // Answers message boxes from a queue (then with the default button) and
@@ -139,17 +140,17 @@ TEST_F(Wizard, FreshRunFromTheSplashToTheThankYou) {
                 pressKey(splash, Qt::Key_Space);
                 pressKey(splash, Qt::Key_Space);
             })
-        .on(1026,
+        .on(IDC_CONTACT_NEXT,
             [](HWND page) {
                 fillContactPage(page);
-                click(page, 1026);
+                click(page, IDC_CONTACT_NEXT);
             })
-        .on(1002,
+        .on(IDC_SUBMIT,
             [](HWND survey) {
-                choose(survey, 1028, "Retail store");
-                click(survey, 1002);
+                choose(survey, IDC_QUESTION1, "Retail store");
+                click(survey, IDC_SUBMIT);
             })
-        .on(1157, [](HWND thanks) { click(thanks, 1157); });
+        .on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished()) << script.remaining();
     ASSERT_EQ(peer.requests().size(), 1u);
@@ -176,17 +177,17 @@ TEST_F(Wizard, SecondRunPreselectsTheAnswersAndSendsTheSameNumber) {
     {
         WizardScript first;
         first
-            .on(1026,
+            .on(IDC_CONTACT_NEXT,
                 [](HWND page) {
                     fillContactPage(page);
-                    click(page, 1026);
+                    click(page, IDC_CONTACT_NEXT);
                 })
-            .on(1002,
+            .on(IDC_SUBMIT,
                 [](HWND survey) {
-                    choose(survey, 1028, "Retail store");
-                    click(survey, 1002);
+                    choose(survey, IDC_QUESTION1, "Retail store");
+                    click(survey, IDC_SUBMIT);
                 })
-            .on(1157, [](HWND thanks) { click(thanks, 1157); });
+            .on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
         pages_.RunSplash();
         EXPECT_TRUE(first.finished());
     }
@@ -194,18 +195,18 @@ TEST_F(Wizard, SecondRunPreselectsTheAnswersAndSendsTheSameNumber) {
     std::string seen;
     WizardScript second;
     second
-        .on(1026,
+        .on(IDC_CONTACT_NEXT,
             [&](HWND page) {
-                seen = textOf(page, 1042) + "/" + textOf(page, 1009) + "/" + textOf(page, 1043) +
-                       "/" + textOf(page, 1150);
-                click(page, 1026);
+                seen = textOf(page, IDC_PREFIX) + "/" + textOf(page, IDC_FIRST_NAME) + "/" +
+                       textOf(page, IDC_COUNTRY) + "/" + textOf(page, IDC_STATE);
+                click(page, IDC_CONTACT_NEXT);
             })
-        .on(1002,
+        .on(IDC_SUBMIT,
             [&](HWND survey) {
-                seen += "/" + textOf(survey, 1028) + "/" + textOf(survey, 1029);
-                click(survey, 1002);
+                seen += "/" + textOf(survey, IDC_QUESTION1) + "/" + textOf(survey, IDC_QUESTION2);
+                click(survey, IDC_SUBMIT);
             })
-        .on(1157, [](HWND thanks) { click(thanks, 1157); });
+        .on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
     pages_.RunSplash();
     EXPECT_TRUE(second.finished());
     EXPECT_EQ(seen, "Mr./Ada/United States/Illinois/Retail store/");
@@ -229,40 +230,40 @@ struct BadEntry {
 // Each entry, on an otherwise complete page, stops Next with its message,
 // the focus on the field; Yes/No questions are answered Yes (change it).
 const BadEntry badEntries[] = {
-    {"no first name", nullptr, 1009, "", 102, 1009},
-    {"no last name", nullptr, 1010, "", 103, 1010},
-    {"digit in the first name", nullptr, 1009, "Ad4", 133, 1009},
-    {"digit in the last name", nullptr, 1010, "L0velace", 133, 1010},
-    {"bar in the first name", nullptr, 1009, "A|da", 125, 1009},
-    {"backslash in the last name", nullptr, 1010, "Love\\lace", 125, 1010},
-    {"bar in the initial", nullptr, 1008, "|", 125, 1008},
-    {"no street", nullptr, 1017, "", 104, 1017},
-    {"no letter in the street", nullptr, 1017, "123", 134, 1017},
-    {"bar in the street", nullptr, 1017, "1 Main | Street", 125, 1017},
-    {"backslash in the second line", nullptr, 1018, "Apt\\4", 125, 1018},
-    {"no city", nullptr, 1016, "", 105, 1016},
-    {"bar in the city", nullptr, 1016, "Spring|field", 125, 1016},
-    {"no zip", nullptr, 1014, "", 107, 1014},
-    {"short zip", nullptr, 1014, "6270", 136, 1014},
-    {"letter in the zip", nullptr, 1014, "627O1", 136, 1014},
-    {"letter in the phone", nullptr, 1013, "217 555 O100", 935, 0},
-    {"bar in the phone", nullptr, 1013, "217|555", 935, 0},
-    {"short phone", nullptr, 1013, "555 0100", 601, 1013},
-    {"bar in the extension", nullptr, 1012, "1|2", 935, 0},
-    {"bar in the school name", nullptr, 1020, "Lincoln | Elementary", 125, 1020},
-    {"no e-mail", nullptr, 1011, "", 115, 1011},
-    {"e-mail without @", nullptr, 1011, "ada.example.org", 124, 1011},
-    {"e-mail without a dot", nullptr, 1011, "ada@example", 124, 1011},
-    {"e-mail with a blank", nullptr, 1011, "ada @example.org", 124, 1011},
-    {"bar in the e-mail", nullptr, 1011, "a|da@example.org", 125, 1011},
-    {"short Canadian postal code", "Canada", 1014, "K1A", 602, 1014},
-    {"short Canadian phone", "Canada", 1013, "613 555", 601, 1013},
-    {"short French postal code", "France", 1014, "750", 603, 1014},
-    {"letter in a French postal code", "France", 1014, "75OO1", 603, 1014},
-    {"short Swiss postal code", "Switzerland", 1014, "80", 603, 1014},
-    {"short German postal code", "Germany", 1014, "1", 602, 1014},
-    {"short Japanese postal code", "Japan", 1014, "100", 602, 1014},
-    {"short Japanese phone", "Japan", 1013, "03 1234", 601, 1013},
+    {"no first name", nullptr, IDC_FIRST_NAME, "", 102, IDC_FIRST_NAME},
+    {"no last name", nullptr, IDC_LAST_NAME, "", 103, IDC_LAST_NAME},
+    {"digit in the first name", nullptr, IDC_FIRST_NAME, "Ad4", 133, IDC_FIRST_NAME},
+    {"digit in the last name", nullptr, IDC_LAST_NAME, "L0velace", 133, IDC_LAST_NAME},
+    {"bar in the first name", nullptr, IDC_FIRST_NAME, "A|da", 125, IDC_FIRST_NAME},
+    {"backslash in the last name", nullptr, IDC_LAST_NAME, "Love\\lace", 125, IDC_LAST_NAME},
+    {"bar in the initial", nullptr, IDC_INITIAL, "|", 125, IDC_INITIAL},
+    {"no street", nullptr, IDC_STREET, "", 104, IDC_STREET},
+    {"no letter in the street", nullptr, IDC_STREET, "123", 134, IDC_STREET},
+    {"bar in the street", nullptr, IDC_STREET, "1 Main | Street", 125, IDC_STREET},
+    {"backslash in the second line", nullptr, IDC_SECOND_LINE, "Apt\\4", 125, IDC_SECOND_LINE},
+    {"no city", nullptr, IDC_CITY, "", 105, IDC_CITY},
+    {"bar in the city", nullptr, IDC_CITY, "Spring|field", 125, IDC_CITY},
+    {"no zip", nullptr, IDC_POSTAL_CODE, "", 107, IDC_POSTAL_CODE},
+    {"short zip", nullptr, IDC_POSTAL_CODE, "6270", 136, IDC_POSTAL_CODE},
+    {"letter in the zip", nullptr, IDC_POSTAL_CODE, "627O1", 136, IDC_POSTAL_CODE},
+    {"letter in the phone", nullptr, IDC_PHONE, "217 555 O100", 935, 0},
+    {"bar in the phone", nullptr, IDC_PHONE, "217|555", 935, 0},
+    {"short phone", nullptr, IDC_PHONE, "555 0100", 601, IDC_PHONE},
+    {"bar in the extension", nullptr, IDC_EXTENSION, "1|2", 935, 0},
+    {"bar in the school name", nullptr, IDC_JOB_TITLE, "Lincoln | Elementary", 125, IDC_JOB_TITLE},
+    {"no e-mail", nullptr, IDC_EMAIL, "", 115, IDC_EMAIL},
+    {"e-mail without @", nullptr, IDC_EMAIL, "ada.example.org", 124, IDC_EMAIL},
+    {"e-mail without a dot", nullptr, IDC_EMAIL, "ada@example", 124, IDC_EMAIL},
+    {"e-mail with a blank", nullptr, IDC_EMAIL, "ada @example.org", 124, IDC_EMAIL},
+    {"bar in the e-mail", nullptr, IDC_EMAIL, "a|da@example.org", 125, IDC_EMAIL},
+    {"short Canadian postal code", "Canada", IDC_POSTAL_CODE, "K1A", 602, IDC_POSTAL_CODE},
+    {"short Canadian phone", "Canada", IDC_PHONE, "613 555", 601, IDC_PHONE},
+    {"short French postal code", "France", IDC_POSTAL_CODE, "750", 603, IDC_POSTAL_CODE},
+    {"letter in a French postal code", "France", IDC_POSTAL_CODE, "75OO1", 603, IDC_POSTAL_CODE},
+    {"short Swiss postal code", "Switzerland", IDC_POSTAL_CODE, "80", 603, IDC_POSTAL_CODE},
+    {"short German postal code", "Germany", IDC_POSTAL_CODE, "1", 602, IDC_POSTAL_CODE},
+    {"short Japanese postal code", "Japan", IDC_POSTAL_CODE, "100", 602, IDC_POSTAL_CODE},
+    {"short Japanese phone", "Japan", IDC_PHONE, "03 1234", 601, IDC_PHONE},
 };
 
 void chooseCountry(HWND page, const char* country) {
@@ -276,11 +277,11 @@ void chooseCountry(HWND page, const char* country) {
     for (const auto& place : places) {
         if (std::string(place.name) != country)
             continue;
-        choose(page, 1043, place.name);
+        choose(page, IDC_COUNTRY, place.name);
         if (place.state)
-            choose(page, 1150, place.state);
-        type(page, 1014, place.zip);
-        type(page, 1013, place.phone);
+            choose(page, IDC_STATE, place.state);
+        type(page, IDC_POSTAL_CODE, place.zip);
+        type(page, IDC_PHONE, place.phone);
     }
 }
 
@@ -288,7 +289,7 @@ TEST_F(Wizard, BadEntriesStopNextAtTheirField) {
     GetRegOptions().splashdelay = "0";
     WizardScript script;
     std::vector<std::string> problems;
-    script.on(1026, [&](HWND page) {
+    script.on(IDC_CONTACT_NEXT, [&](HWND page) {
         for (const BadEntry& entry : badEntries) {
             fillContactPage(page);
             if (entry.country)
@@ -296,7 +297,7 @@ TEST_F(Wizard, BadEntriesStopNextAtTheirField) {
             type(page, entry.field, entry.text);
             boxes_.shown.clear();
             boxes_.answers = {YES};
-            click(page, 1026);
+            click(page, IDC_CONTACT_NEXT);
             std::string report;
             if (boxes_.shown.size() != 1 || boxes_.shown[0] != message(entry.message))
                 report += " shown: " + (boxes_.shown.empty() ? "nothing" : boxes_.shown[0]);
@@ -309,18 +310,18 @@ TEST_F(Wizard, BadEntriesStopNextAtTheirField) {
         }
         // A second missing field is reported once the first is mended.
         fillContactPage(page);
-        type(page, 1009, "");
-        type(page, 1010, "");
+        type(page, IDC_FIRST_NAME, "");
+        type(page, IDC_LAST_NAME, "");
         boxes_.shown.clear();
-        click(page, 1026);
-        type(page, 1010, "Lovelace");
-        click(page, 1026);
+        click(page, IDC_CONTACT_NEXT);
+        type(page, IDC_LAST_NAME, "Lovelace");
+        click(page, IDC_CONTACT_NEXT);
         EXPECT_EQ(boxes_.shown, (std::vector<std::string>{message(103), message(102)}));
-        click(page, 1048);
+        click(page, IDC_CONTACT_EXIT);
     });
-    script.on(1158, [](HWND exit) {
-        CheckDlgButton(exit, 1148, BST_UNCHECKED);
-        click(exit, 1158);
+    script.on(IDC_EXIT_LEAVE, [](HWND exit) {
+        CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+        click(exit, IDC_EXIT_LEAVE);
     });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
@@ -335,15 +336,15 @@ TEST_F(Wizard, QuestionsAnsweredNoKeepTheEntry) {
     GetRegOptions().splashdelay = "0";
     GetRegOptions().connect = "no";
     WizardScript script;
-    script.on(1026, [&](HWND page) {
+    script.on(IDC_CONTACT_NEXT, [&](HWND page) {
         fillContactPage(page);
-        type(page, 1014, "6270");
-        type(page, 1013, "555 0100");
-        type(page, 1011, "");
+        type(page, IDC_POSTAL_CODE, "6270");
+        type(page, IDC_PHONE, "555 0100");
+        type(page, IDC_EMAIL, "");
         boxes_.answers = {NO, NO, NO};
-        click(page, 1026);
+        click(page, IDC_CONTACT_NEXT);
     });
-    exitFrom(script, 1002);
+    exitFrom(script, IDC_SUBMIT);
     testing::internal::CaptureStdout();
     pages_.RunSplash();
     testing::internal::GetCapturedStdout();
@@ -356,12 +357,12 @@ TEST_F(Wizard, QuestionsAnsweredNoKeepTheEntry) {
 // Runs the contact page and Submit on the survey page.
 void submitFrom(WizardScript& script) {
     script
-        .on(1026,
+        .on(IDC_CONTACT_NEXT,
             [](HWND page) {
                 fillContactPage(page);
-                click(page, 1026);
+                click(page, IDC_CONTACT_NEXT);
             })
-        .on(1002, [](HWND survey) { click(survey, 1002); });
+        .on(IDC_SUBMIT, [](HWND survey) { click(survey, IDC_SUBMIT); });
 }
 
 std::size_t autostartEntries(const fs::path& folder) {
@@ -382,10 +383,10 @@ TEST_F(Wizard, RefusedPostingOffersTheChoicesAndPromptLaterWritesOneReminder) {
     WizardScript script;
     submitFrom(script);
     std::string shown;
-    script.on(1155, [&](HWND error) {
-        shown = textOf(error, 1050);
-        EXPECT_EQ(IsDlgButtonChecked(error, 1051), BST_CHECKED);
-        click(error, 1155);
+    script.on(IDC_CONNECT_ERROR_OK, [&](HWND error) {
+        shown = textOf(error, IDC_CONNECT_ERROR_TEXT);
+        EXPECT_EQ(IsDlgButtonChecked(error, IDC_PROMPT_LATER), BST_CHECKED);
+        click(error, IDC_CONNECT_ERROR_OK);
     });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
@@ -406,12 +407,12 @@ TEST_F(Wizard, SubmitNowSendsTheSameNumberAgain) {
     WizardScript script;
     submitFrom(script);
     script
-        .on(1155,
+        .on(IDC_CONNECT_ERROR_OK,
             [](HWND error) {
-                click(error, 1163);
-                click(error, 1155);
+                click(error, IDC_SUBMIT_NOW);
+                click(error, IDC_CONNECT_ERROR_OK);
             })
-        .on(1157, [](HWND thanks) { click(thanks, 1157); });
+        .on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(peer.requests().size(), 2u);
@@ -446,11 +447,11 @@ TEST_F(PrintedWizard, ConnectNoWritesTheQueryAndPrintsTheFormForMail) {
     submitFrom(script);
     std::vector<std::string> texts;
     auto printAndMail = [&](HWND error) {
-        texts.push_back(textOf(error, 1050));
-        click(error, 1052);
-        click(error, 1155);
+        texts.push_back(textOf(error, IDC_CONNECT_ERROR_TEXT));
+        click(error, IDC_PRINT_AND_MAIL);
+        click(error, IDC_CONNECT_ERROR_OK);
     };
-    script.on(1155, printAndMail).on(1155, printAndMail);
+    script.on(IDC_CONNECT_ERROR_OK, printAndMail).on(IDC_CONNECT_ERROR_OK, printAndMail);
     testing::internal::CaptureStdout();
     pages_.RunSplash();
     std::string log = testing::internal::GetCapturedStdout();
@@ -479,16 +480,16 @@ TEST_F(Wizard, ClosingTheSplashAsksAndNoRestartsTheWait) {
     GetRegOptions().splashdelay = "1";
     WizardScript script;
     script.on(SPLASH, [](HWND splash) { WindowHandles::widget(splash)->close(); })
-        .on(1159, [](HWND exit) { click(exit, 1159); });
-    exitFrom(script, 1026);
+        .on(IDC_EXIT_STAY, [](HWND exit) { click(exit, IDC_EXIT_STAY); });
+    exitFrom(script, IDC_CONTACT_NEXT);
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
 
     WizardScript leaving;
     leaving.on(SPLASH, [](HWND splash) { WindowHandles::widget(splash)->close(); })
-        .on(1158, [](HWND exit) {
-            CheckDlgButton(exit, 1148, BST_UNCHECKED);
-            click(exit, 1158);
+        .on(IDC_EXIT_LEAVE, [](HWND exit) {
+            CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+            click(exit, IDC_EXIT_LEAVE);
         });
     GetRegOptions().splashdelay = "60";
     pages_.RunSplash();
@@ -499,22 +500,22 @@ TEST_F(Wizard, EscapeDoesNothingAndNothingIsChosenForTheBuyer) {
     GetRegOptions().splashdelay = "0";
     WizardScript script;
     bool stillOpen = false;
-    script.on(1026, [&](HWND page) {
-        EXPECT_EQ(SendMessageA(GetDlgItem(page, 1042), CB_GETCURSEL, 0, 0), CB_ERR);
-        EXPECT_EQ(SendMessageA(GetDlgItem(page, 1041), CB_GETCURSEL, 0, 0), CB_ERR);
-        EXPECT_EQ(SendMessageA(GetDlgItem(page, 1150), CB_GETCURSEL, 0, 0), CB_ERR);
-        EXPECT_EQ(textOf(page, 1043), "United States");
+    script.on(IDC_CONTACT_NEXT, [&](HWND page) {
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, IDC_PREFIX), CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, IDC_SUFFIX), CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, IDC_STATE), CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(textOf(page, IDC_COUNTRY), "United States");
         pressKey(page, Qt::Key_Escape);
         QApplication::processEvents();
         stillOpen = IsWindowVisible(page);
         fillContactPage(page);
-        SendMessageA(GetDlgItem(page, 1042), CB_SETCURSEL, WPARAM(-1), 0);
-        click(page, 1026);
-        click(page, 1048);
+        SendMessageA(GetDlgItem(page, IDC_PREFIX), CB_SETCURSEL, WPARAM(-1), 0);
+        click(page, IDC_CONTACT_NEXT);
+        click(page, IDC_CONTACT_EXIT);
     });
-    script.on(1158, [](HWND exit) {
-        CheckDlgButton(exit, 1148, BST_UNCHECKED);
-        click(exit, 1158);
+    script.on(IDC_EXIT_LEAVE, [](HWND exit) {
+        CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+        click(exit, IDC_EXIT_LEAVE);
     });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
@@ -526,25 +527,25 @@ TEST_F(Wizard, LeavingTwoBadFieldsShowsOneMessage) {
     GetRegOptions().splashdelay = "0";
     WizardScript script;
     int focus = 0;
-    script.on(1026, [&](HWND page) {
-        type(page, 1016, "Spring|field");
-        type(page, 1017, "1 Main | Street");
-        leave(page, 1016);
+    script.on(IDC_CONTACT_NEXT, [&](HWND page) {
+        type(page, IDC_CITY, "Spring|field");
+        type(page, IDC_STREET, "1 Main | Street");
+        leave(page, IDC_CITY);
         focus = focusedId(page);
         // The focus put back by the check is not the buyer leaving a field.
         QFocusEvent moved(QEvent::FocusOut, Qt::OtherFocusReason);
-        QApplication::sendEvent(controlOf(page, 1017), &moved);
+        QApplication::sendEvent(controlOf(page, IDC_STREET), &moved);
         QApplication::processEvents();
-        click(page, 1048);
+        click(page, IDC_CONTACT_EXIT);
     });
-    script.on(1158, [](HWND exit) {
-        CheckDlgButton(exit, 1148, BST_UNCHECKED);
-        click(exit, 1158);
+    script.on(IDC_EXIT_LEAVE, [](HWND exit) {
+        CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+        click(exit, IDC_EXIT_LEAVE);
     });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(boxes_.shown, (std::vector<std::string>{message(IDS_PIPE_OR_BACKSLASH)}));
-    EXPECT_EQ(focus, 1016);
+    EXPECT_EQ(focus, IDC_CITY);
 }
 
 TEST_F(Wizard, BackToTheStartKeepsThisRunsEntriesAndLongCountryNames) {
@@ -554,26 +555,26 @@ TEST_F(Wizard, BackToTheStartKeepsThisRunsEntriesAndLongCountryNames) {
     std::string again;
     WizardScript script;
     script
-        .on(1026,
+        .on(IDC_CONTACT_NEXT,
             [](HWND page) {
                 fillContactPage(page);
-                type(page, 1009, "Grace");
-                choose(page, 1043, "Central Africa Republic");
-                click(page, 1026);
+                type(page, IDC_FIRST_NAME, "Grace");
+                choose(page, IDC_COUNTRY, "Central Africa Republic");
+                click(page, IDC_CONTACT_NEXT);
             })
-        .on(1002, [](HWND survey) { click(survey, 1006); })
-        .on(1026,
+        .on(IDC_SUBMIT, [](HWND survey) { click(survey, IDC_SURVEY_BACK); })
+        .on(IDC_CONTACT_NEXT,
             [&](HWND page) {
-                EnableWindow(GetDlgItem(page, 1007), TRUE);
-                click(page, 1007);
+                EnableWindow(GetDlgItem(page, IDC_CONTACT_BACK), TRUE);
+                click(page, IDC_CONTACT_BACK);
             })
-        .on(1026, [&](HWND page) {
-            again = textOf(page, 1009) + "/" + textOf(page, 1043);
-            click(page, 1048);
+        .on(IDC_CONTACT_NEXT, [&](HWND page) {
+            again = textOf(page, IDC_FIRST_NAME) + "/" + textOf(page, IDC_COUNTRY);
+            click(page, IDC_CONTACT_EXIT);
         });
-    script.on(1158, [](HWND exit) {
-        CheckDlgButton(exit, 1148, BST_UNCHECKED);
-        click(exit, 1158);
+    script.on(IDC_EXIT_LEAVE, [](HWND exit) {
+        CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+        click(exit, IDC_EXIT_LEAVE);
     });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
@@ -585,13 +586,13 @@ TEST_F(Wizard, OwnTemplatesListsServeTheJapaneseTitlesToo) {
     SetCurrentLanguage(new CRegLanguageJapanese);
     WizardScript script;
     LRESULT prefixes = 0;
-    script.on(1026, [&](HWND page) {
-        prefixes = SendMessageA(GetDlgItem(page, 1042), CB_GETCOUNT, 0, 0);
-        click(page, 1048);
+    script.on(IDC_CONTACT_NEXT, [&](HWND page) {
+        prefixes = SendMessageA(GetDlgItem(page, IDC_PREFIX), CB_GETCOUNT, 0, 0);
+        click(page, IDC_CONTACT_EXIT);
     });
-    script.on(1158, [](HWND exit) {
-        CheckDlgButton(exit, 1148, BST_UNCHECKED);
-        click(exit, 1158);
+    script.on(IDC_EXIT_LEAVE, [](HWND exit) {
+        CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+        click(exit, IDC_EXIT_LEAVE);
     });
     pages_.RunSplash();
     SetCurrentLanguage(new CRegLanguageEnglish);
@@ -604,17 +605,17 @@ TEST_F(Wizard, ExitDialogKeepsItsBoxAndWarnsWhenNoReminderCanBeWritten) {
     Reminder::SetProgram("", {});
     WizardScript script;
     bool checkedAgain = true;
-    script.on(1026, [](HWND page) { click(page, 1048); })
-        .on(1159,
+    script.on(IDC_CONTACT_NEXT, [](HWND page) { click(page, IDC_CONTACT_EXIT); })
+        .on(IDC_EXIT_STAY,
             [](HWND exit) {
-                CheckDlgButton(exit, 1148, BST_UNCHECKED);
-                click(exit, 1159);
+                CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+                click(exit, IDC_EXIT_STAY);
             })
-        .on(1026, [](HWND page) { click(page, 1048); })
-        .on(1158, [&](HWND exit) {
-            checkedAgain = IsDlgButtonChecked(exit, 1148) == BST_CHECKED;
-            CheckDlgButton(exit, 1148, BST_CHECKED);
-            click(exit, 1158);
+        .on(IDC_CONTACT_NEXT, [](HWND page) { click(page, IDC_CONTACT_EXIT); })
+        .on(IDC_EXIT_LEAVE, [&](HWND exit) {
+            checkedAgain = IsDlgButtonChecked(exit, IDC_REMIND_LATER) == BST_CHECKED;
+            CheckDlgButton(exit, IDC_REMIND_LATER, BST_CHECKED);
+            click(exit, IDC_EXIT_LEAVE);
         });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
@@ -625,11 +626,11 @@ TEST_F(Wizard, ExitDialogKeepsItsBoxAndWarnsWhenNoReminderCanBeWritten) {
 TEST_F(Wizard, EscapeDoesNothingOnTheConnectionErrorDialog) {
     WizardScript script;
     bool open = false;
-    script.on(1155, [&](HWND error) {
+    script.on(IDC_CONNECT_ERROR_OK, [&](HWND error) {
         pressKey(error, Qt::Key_Escape);
         QApplication::processEvents();
         open = IsWindowVisible(error);
-        click(error, 1156);
+        click(error, IDC_CONNECT_ERROR_CANCEL);
     });
     pages_.RunConnectError("text");
     EXPECT_TRUE(script.finished());
@@ -647,13 +648,16 @@ TEST_F(Wizard, PhoneFormShowsTheRecordForTheCall) {
     WizardScript script;
     std::vector<std::string> values;
     std::string call;
-    script.on(1055, [&](HWND form) {
-        for (int id : {1117, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1091, 1092, 1120})
+    script.on(IDC_PHONE_FORM_NEXT, [&](HWND form) {
+        for (int id : {IDC_PHONE_FORM_PRODUCT_NAME, IDC_PHONE_FORM_PRODUCTS, IDC_PHONE_FORM_EMAIL,
+                       IDC_PHONE_FORM_EMAIL_MESSAGE, IDC_PHONE_FORM_REASON, IDC_PHONE_FORM_INDUSTRY,
+                       IDC_PHONE_FORM_EMPLOYEES, IDC_PHONE_FORM_OS, IDC_PHONE_FORM_OS_VERSION,
+                       IDC_PHONE_FORM_LOCATION, IDC_PHONE_FORM_CLIENT_NUMBER})
             values.push_back(textOf(form, id));
-        call = textOf(form, 1054);
-        click(form, 1055);
+        call = textOf(form, IDC_PHONE_FORM_MESSAGE);
+        click(form, IDC_PHONE_FORM_NEXT);
     });
-    EXPECT_EQ(pages_.RunPhoneForm(), 1055);
+    EXPECT_EQ(pages_.RunPhoneForm(), IDC_PHONE_FORM_NEXT);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(values, (std::vector<std::string>{"Zentrivo", " ZNV-1 ZNV-2", "ada@example.org", "",
                                                 "", "", "", "", "", "9", "0123456789ABCDE"}));
@@ -664,25 +668,25 @@ TEST_F(Wizard, LeavingAFieldChecksItAndForgetsAnAcceptedAnswer) {
     GetRegOptions().splashdelay = "0";
     WizardScript script;
     std::vector<std::string> leavingName, postal;
-    script.on(1026, [&](HWND page) {
-        type(page, 1009, "A|1");
-        leave(page, 1009);
+    script.on(IDC_CONTACT_NEXT, [&](HWND page) {
+        type(page, IDC_FIRST_NAME, "A|1");
+        leave(page, IDC_FIRST_NAME);
         leavingName = boxes_.shown;
         boxes_.shown.clear();
         fillContactPage(page);
-        type(page, 1014, "6270");
-        type(page, 1011, "");
+        type(page, IDC_POSTAL_CODE, "6270");
+        type(page, IDC_EMAIL, "");
         boxes_.answers = {NO, YES};
-        click(page, 1026); // keeps the short zip, then stays for the e-mail
-        leave(page, 1014);
+        click(page, IDC_CONTACT_NEXT); // keeps the short zip, then stays for the e-mail
+        leave(page, IDC_POSTAL_CODE);
         boxes_.answers = {YES};
-        click(page, 1026); // the zip is questioned again
+        click(page, IDC_CONTACT_NEXT); // the zip is questioned again
         postal = boxes_.shown;
-        click(page, 1048);
+        click(page, IDC_CONTACT_EXIT);
     });
-    script.on(1158, [](HWND exit) {
-        CheckDlgButton(exit, 1148, BST_UNCHECKED);
-        click(exit, 1158);
+    script.on(IDC_EXIT_LEAVE, [](HWND exit) {
+        CheckDlgButton(exit, IDC_REMIND_LATER, BST_UNCHECKED);
+        click(exit, IDC_EXIT_LEAVE);
     });
     pages_.RunSplash();
     EXPECT_TRUE(script.finished());
@@ -706,7 +710,7 @@ TEST_F(Wizard, TheServerMayRedirectToItself) {
     serveAt(peer);
     WizardScript wizard;
     submitFrom(wizard);
-    wizard.on(1157, [](HWND thanks) { click(thanks, 1157); });
+    wizard.on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
     pages_.RunSplash();
     EXPECT_TRUE(wizard.finished()) << wizard.remaining();
     ASSERT_EQ(peer.requests().size(), 2u);

@@ -3,6 +3,7 @@
 #include "platform/dialog/Mbcs.h"
 #include "platform/dialog/ResourceFile.h"
 #include "registration/app/CRegException.h"
+#include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
 #include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegProduct.h"
@@ -56,7 +57,8 @@ const std::set<int> sameEverywhere = {117, 118, 120, 122,  127,  129,  177,  183
                                       553, 554, 555, 556,  557,  558,  559,  560,  561, 562, 636,
                                       637, 638, 639, 1575, 1576, 1577, 1578, 1579, 1580};
 // Controls the same in every language: OK buttons and the publisher's name.
-const std::set<int> sameControlsEverywhere = {IDOK, 1154, 1155, 1602};
+const std::set<int> sameControlsEverywhere = {IDOK, IDC_PRIVACY_OK, IDC_CONNECT_ERROR_OK,
+                                              IDC_ABOUT_MAKER};
 
 // Place names (states, provinces, countries, prefectures), which may be
 // written as in English.
