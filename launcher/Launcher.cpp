@@ -3,6 +3,7 @@
 #include "launcher/InstallKey.h"
 #include "launcher/LauncherBitmap.h"
 #include "launcher/LauncherDialog.h"
+#include "launcher/LauncherResources.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/InstanceLock.h"
 #include "platform/kernel/Processes.h"

@@ -9,11 +9,6 @@
 
 #include <string>
 
-// Resources of the launcher.
-constexpr WORD IDD_NOT_INSTALLED = 105;
-constexpr WORD IDD_INSTALLED = 106;
-constexpr WORD IDB_LAUNCHER = 113;
-
 // The size of the installation folder's buffer, its terminator included.
 constexpr DWORD installFolderSize = 256;
 

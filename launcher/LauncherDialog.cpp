@@ -1,6 +1,7 @@
 #include "launcher/LauncherDialog.h"
 
 #include "launcher/LauncherBitmap.h"
+#include "launcher/LauncherResources.h"
 #include "platform/dialog/WinGdi.h"
 
 namespace {
@@ -22,8 +23,8 @@ int height(const RECT &rect)
 void layOut(HWND dialog)
 {
     RECT outer{}, client{}, first{}, second{};
-    HWND button1 = GetDlgItem(dialog, 1);
-    HWND button2 = GetDlgItem(dialog, 2);
+    HWND button1 = GetDlgItem(dialog, IDC_LAUNCH);
+    HWND button2 = GetDlgItem(dialog, IDC_EXIT);
     GetWindowRect(dialog, &outer);
     GetClientRect(dialog, &client);
     GetClientRect(button1, &first);
@@ -75,11 +76,11 @@ INT_PTR LauncherDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == 1) {
+        if (LOWORD(wParam) == IDC_LAUNCH) {
             EndDialog(dialog, 1);
             return TRUE;
         }
-        if (LOWORD(wParam) == 2) {
+        if (LOWORD(wParam) == IDC_EXIT) {
             EndDialog(dialog, 0);
             return TRUE;
         }

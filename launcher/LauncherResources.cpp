@@ -1,6 +1,5 @@
 #include "launcher/LauncherResources.h"
 
-#include "launcher/Launcher.h"
 #include "platform/dialog/WinResources.h"
 
 #include <cstddef>
@@ -25,8 +24,10 @@ DialogTemplate launcherDialog(int width, int height, const char *action, int y, 
                           width,
                           height,
                           {
-                              {DialogControlKind::PushButton, 1, action, buttonStyle | BS_DEFPUSHBUTTON, actionX, y, 50, 14},
-                              {DialogControlKind::PushButton, 2, "Exit", buttonStyle | BS_PUSHBUTTON, exitX, y, 50, 14},
+                              {DialogControlKind::PushButton, IDC_LAUNCH, action,
+                               buttonStyle | BS_DEFPUSHBUTTON, actionX, y, 50, 14},
+                              {DialogControlKind::PushButton, IDC_EXIT, "Exit",
+                               buttonStyle | BS_PUSHBUTTON, exitX, y, 50, 14},
                           }};
 }
 

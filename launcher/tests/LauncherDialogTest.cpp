@@ -3,6 +3,7 @@
 #include "launcher/Launcher.h"
 #include "launcher/LauncherBitmap.h"
 #include "launcher/LauncherDialog.h"
+#include "launcher/LauncherResources.h"
 #include "platform/dialog/QtApplication.h"
 #include "platform/dialog/WinGdi.h"
 #include "platform/dialog/WinResources.h"
@@ -33,8 +34,8 @@ INT_PTR measuringProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_INITDIALOG) {
         GetClientRect(dialog, &measuring->client);
         GetWindowRect(dialog, &measuring->window);
-        measuring->button1 = WindowHandles::widget(GetDlgItem(dialog, 1))->geometry();
-        measuring->button2 = WindowHandles::widget(GetDlgItem(dialog, 2))->geometry();
+        measuring->button1 = WindowHandles::widget(GetDlgItem(dialog, IDC_LAUNCH))->geometry();
+        measuring->button2 = WindowHandles::widget(GetDlgItem(dialog, IDC_EXIT))->geometry();
         measuring->screenWidth = GetSystemMetrics(SM_CXSCREEN);
         measuring->screenHeight = GetSystemMetrics(SM_CYSCREEN);
         QTimer::singleShot(0, [dialog] {
