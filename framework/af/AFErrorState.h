@@ -84,7 +84,7 @@ struct AFErrorState {
     UUPath folder;                          // folder of the file concerned; may be empty
     char name[UU_PATH_SIZE] = "";           // name of the file (or its whole path); may be empty
     uint32_t systemError = 0;               // system error number; 0 for none
-    char userMessage[AF_MESSAGE_SIZE] = ""; // the message template of code 3
+    char userMessage[AF_MESSAGE_SIZE] = ""; // the message template of AFE_USER_ERROR
 };
 
 // The setters store only when no error is set, and return false, so a failing

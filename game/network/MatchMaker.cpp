@@ -106,7 +106,7 @@ std::string MatchMaker::request() const {
 }
 
 void MatchMaker::start(uint16_t edition, uint32_t gameMode) {
-    post_({EVENT_MATCHMAKING, 1});
+    post_({EVENT_MATCHMAKING, MATCHMAKING_STARTED});
     edition_ = edition;
     gameMode_ = gameMode;
     counter_ = 0;
@@ -151,7 +151,7 @@ void MatchMaker::arm(uint32_t step) {
 void MatchMaker::fail() {
     next_ = ENDED;
     client_.reset();
-    post_({EVENT_MATCHMAKING, 5});
+    post_({EVENT_MATCHMAKING, MATCHMAKING_FAILED});
 }
 
 void MatchMaker::timerFired(uint32_t step) {
@@ -250,7 +250,7 @@ void MatchMaker::evaluate() {
     result_.playerCount = 2;
     partnerGrade_ = match->grade;
     next_ = ENDED;
-    post_({EVENT_MATCHMAKING, 6});
+    post_({EVENT_MATCHMAKING, MATCHMAKING_FOUND});
 }
 
 // The same request again on a new connection, a few times.

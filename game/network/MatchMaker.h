@@ -4,8 +4,8 @@
 // A 250 ms timer drives it; every reply is read until the service closes, within 2047 bytes
 // and 400 steps. A status other than 2xx, a broken match reply, an unreadable cookie after 3
 // tries or a service never reached fails; a request whose connection failed is tried again,
-// 3 times in all. Reports {80, 1}, then {80, 6} or {80, 5}. Stage thread only; owns its connection,
-// lookup and timer.
+// 3 times in all. Reports EVENT_MATCHMAKING with MATCHMAKING_STARTED, then MATCHMAKING_FOUND or
+// MATCHMAKING_FAILED. Stage thread only; owns its connection, lookup and timer.
 #pragma once
 
 #include "framework/uu/UUInternetServices.h"

@@ -62,7 +62,7 @@ NetScrounger::~NetScrounger() {
 }
 
 void NetScrounger::start(uint16_t edition, uint32_t gameMode) {
-    post_({EVENT_MATCHMAKING, 1});
+    post_({EVENT_MATCHMAKING, MATCHMAKING_STARTED});
     edition_ = edition;
     gameMode_ = gameMode;
     state_ = STARTING;
@@ -227,5 +227,5 @@ void NetScrounger::end(bool success, bool host, uint32_t peer) {
     host_ = success && host;
     peerAddress_ = success ? peer : 0;
     port_->close();
-    post_({EVENT_MATCHMAKING, success ? 6 : 5});
+    post_({EVENT_MATCHMAKING, success ? MATCHMAKING_FOUND : MATCHMAKING_FAILED});
 }

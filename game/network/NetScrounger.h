@@ -6,8 +6,8 @@
 // question as soon as it hears it, and hosts; the other, having heard the lower one ask, asks
 // once more before it hosts. Only whole datagrams count: while asking a reply, whatever its keys;
 // while hosting only a question with our keys (a late reply is ignored). The own looped-back
-// question is never answered. Reports {80, 1} at the start, then {80, 6} or {80, 5}. Stage thread
-// only; owns its socket and timer.
+// question is never answered. Reports EVENT_MATCHMAKING with MATCHMAKING_STARTED at the start, then
+// MATCHMAKING_FOUND or MATCHMAKING_FAILED. Stage thread only; owns its socket and timer.
 #pragma once
 
 #include "game/events/TimerCallback.h"

@@ -1,5 +1,5 @@
 // A way of finding the partner machine (the local-network finder or the match-maker): started
-// for an edition and game mode, it reports through event 80 and then gives its result.
+// for an edition and game mode, it reports through EVENT_MATCHMAKING and then gives its result.
 // Stopping it, or deleting it, ends its search without a report; a stopped finder keeps what
 // it learnt for its next search.
 #pragma once

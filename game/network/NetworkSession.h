@@ -1,10 +1,10 @@
 // The game's side of a network connection: per-peer queues in sequence order, the set-up
 // exchange (hello, then each side's player record) and, in the game, one message of the
 // read peer handed to its player per stage cycle. A peer that quits, is lost or sends what
-// the exchange does not allow ends the session: one event 88 during the set-up, 76 in the
-// game, and nothing more. It is the keyboard player's mirror: what that player does goes to
-// the peer. Stage thread only; owns its queues and records, not the
-// interface or the players.
+// the exchange does not allow ends the session: one EVENT_PEER_LEFT_SETUP during the set-up,
+// EVENT_PEER_LOST in the game, and nothing more. It is the keyboard player's mirror: what that
+// player does goes to the peer. Stage thread only; owns its queues and records, not the interface
+// or the players.
 #pragma once
 
 #include "game/content/players/NetworkMirror.h"

@@ -4,7 +4,8 @@
 // timer while a stage is given, and from receive), advances the connection, flushes the send
 // queue and reassembles what arrived. A connection that fails, a peer that closes, sends a
 // broken stream, leaves a message unfinished for 30 s or leaves our bytes unread for 15 s is
-// lost. Connecting posts 82 or 86. Stage thread only; owns its sockets and finders.
+// lost. Connecting posts EVENT_CONNECTED or EVENT_CONNECT_FAILED. Stage thread only; owns its
+// sockets and finders.
 #pragma once
 
 #include "framework/uu/UUTCPClient.h"

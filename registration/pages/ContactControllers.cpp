@@ -27,7 +27,7 @@ bool blankOrEmpty(const CString& text) {
     return text.IsEmpty() || text == " ";
 }
 
-// Checks what the buyer left in the field: message 125 for "|" or "\",
+// Checks what the buyer left in the field: IDS_PIPE_OR_BACKSLASH for "|" or "\",
 // then (names) 133 for a digit; the focus goes back to the field.
 bool reportBadField(CWnd& edit, bool digitsToo) {
     CString text = windowText(edit);

@@ -17,9 +17,9 @@ BOOL RealizeWizardPalette(HWND page);
 bool HasPipeOrBackslash(const CString& text);
 // Gives the control the font it has, at weight 700.
 void MakeBold(HWND control);
-// Sets the dialog's caption to string 564.
+// Sets the dialog's caption to string IDS_TITLE.
 void SetPageTitle(CWnd& page);
-// Gives the window the wizard's icon (1138).
+// Gives the window the wizard's icon (IDI_WIZARD).
 void SetPageIcon(CWnd& page);
 // Draws the bitmap with its magenta pixels left out.
 void DrawKeyedBitmap(HDC dc, int x, int y, int id);

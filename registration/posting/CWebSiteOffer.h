@@ -30,7 +30,7 @@ class CWebSiteOffer {
     bool SetBoxTexts();
     void SaveChoices();
     // Writes the chosen sites' bookmarks; after the first failure the rest
-    // are not tried and message 123 is shown.
+    // are not tried and IDS_BOOKMARKS_FAILED is shown.
     void AddChosenBookmarks();
 
   private:

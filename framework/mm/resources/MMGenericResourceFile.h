@@ -34,7 +34,8 @@ class MMGenericResourceFile {
         kSeekError = 9,
     };
 
-    // errorBase: the kind's first error code (4 pictures, 14 sounds, 24 scripts).
+    // errorBase: the kind's first error code (AFE_PICTURE_FILE_BASE, AFE_SOUND_FILE_BASE or
+    // AFE_SCRIPT_FILE_BASE).
     explicit MMGenericResourceFile(int32_t errorBase);
     virtual ~MMGenericResourceFile();
 

@@ -18,10 +18,10 @@ class Player {
     // Frees the question list and the current question.
     virtual ~Player();
 
-    // Makes the next question current and posts 70 when it is ready.
+    // Makes the next question current and posts EVENT_QUESTION_READY when it is ready.
     virtual void requestQuestion() = 0;
     virtual void requestBonusQuestion() = 0;
-    // Makes a list of five questions and posts 68 when it is ready.
+    // Makes a list of five questions and posts EVENT_QUESTION_LIST_READY when it is ready.
     virtual void requestQuestionList() = 0;
     virtual MMPictureReference getCategoryPicture(int32_t category) = 0;
     // This player picks which offered question of the other player's list that one answers;

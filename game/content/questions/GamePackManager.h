@@ -39,7 +39,7 @@ class GamePackManager : public UUDirectoryEntryProcessor {
     // Looks for the packs again: packs still there stay as they were (read
     // again when their files changed), new ones are added, vanished ones
     // dropped from the list. True when the list is not empty. The first scan
-    // records error 38 when it finds nothing (and error 41 when a pack's
+    // records NO_GAME_PACKS when it finds nothing (and NOT_ENOUGH_DISK_SPACE when a pack's
     // pictures cannot be copied); a rescan records nothing, so the game goes
     // on with what it finds.
     bool scan();
@@ -90,8 +90,8 @@ class GamePackManager : public UUDirectoryEntryProcessor {
     bool scanned_ = false;
 };
 
-// The manager after its first scan, owned by the caller; null, with error 38
-// set, when it found no pack.
+// The manager after its first scan, owned by the caller; null, with
+// NO_GAME_PACKS set, when it found no pack.
 std::unique_ptr<GamePackManager>
 createGamePackManager(MMBitmapPictureCollection& pictureCache,
                       std::unique_ptr<GamePackRoots> roots = nullptr);

@@ -24,7 +24,7 @@ class UserPackInfo;
 class QuestionBank {
   public:
     // Opens the pack and lists its questions; when the pack cannot be opened
-    // the run ends with error 37 and the bank stays empty.
+    // the run ends with DISK_IO_ERROR and the bank stays empty.
     explicit QuestionBank(GamePackBase& pack);
     ~QuestionBank();
 

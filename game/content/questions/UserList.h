@@ -36,7 +36,7 @@ class UserList {
                                     int64_t{User::kMaxPackInfos} * UserPackInfo::kFileSize);
 
     // Reads the users file when it exists and is not empty; a file that does
-    // not read, or is larger than kMaxFileSize, ends the run with error 37
+    // not read, or is larger than kMaxFileSize, ends the run with DISK_IO_ERROR
     // naming the file and the reason, and is never written over.
     UserList();
     // Saves, then deletes every user.
@@ -46,7 +46,7 @@ class UserList {
     static UserList* current();
 
     // Writes the whole file, hashing a password read as plain text; a failure
-    // ends the run with error 37, naming the file that failed and the reason,
+    // ends the run with DISK_IO_ERROR, naming the file that failed and the reason,
     // and leaves the file as it was. False (nothing written) after a failed load.
     bool save();
 
@@ -91,7 +91,7 @@ class UserList {
 
   private:
     bool load();
-    // Marks the load failed and ends the run with error 37 for the file; false.
+    // Marks the load failed and ends the run with DISK_IO_ERROR for the file; false.
     bool refuseFile(uint32_t systemError);
     bool parse(const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> serialize() const;

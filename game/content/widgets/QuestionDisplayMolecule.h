@@ -1,10 +1,10 @@
 // The question area of a game screen: a question with its numbered answers (one to four),
 // an optional explanation and the category picture; or, in Competition, up to five
 // questions as numbered lines to pick from, each with its picture. Clicking an answer or
-// typing its number plays the right- or wrong-answer sound, marks it and posts 32 (right)
-// or 33 (wrong) with its index; picking a line posts 31. Every text can be read aloud on the
-// stage's speech channel, by resting on it or on request. Stage thread only; owns its boxes,
-// mice and pictures.
+// typing its number plays the right- or wrong-answer sound, marks it and posts
+// EVENT_RIGHT_ANSWER_CLICKED or EVENT_WRONG_ANSWER_CLICKED with its index; picking a line posts
+// EVENT_ITEM_PICKED. Every text can be read aloud on the stage's speech channel, by resting on it
+// or on request. Stage thread only; owns its boxes, mice and pictures.
 #pragma once
 
 #include "framework/mm/pictures/MMPictureReference.h"

@@ -1,7 +1,8 @@
 // The second half of the question cycle: after a wrong answer a consolation (a character
 // may comfort the player), then another try or the reveal of the right answer; after a right
 // answer, or the reveal, the explanation, after which the Set decides who plays next. An
-// in-game dialog that closes over one of them (66) ends its performance. Stage thread only.
+// in-game dialog that closes over one of them (EVENT_PERFORMANCE_CUT) ends its performance. Stage
+// thread only.
 #pragma once
 
 #include "game/content/characters/DemandedPerformances.h"
@@ -15,7 +16,7 @@ class QuestionDisplayMolecule;
 class PlayCharacterPerformanceState : public SimpleCharacterPerformanceState {
   public:
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
-    // Time up (74) leaves for the mode's time-up state.
+    // Time up (EVENT_TIME_UP) leaves for the mode's time-up state.
     void handleEvent(const EMEvent& event) override;
     // Posts the event held back for the next state.
     void exit() override;

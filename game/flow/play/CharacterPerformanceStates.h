@@ -1,7 +1,7 @@
 // States that let a character perform and then open their next state: when the performance
-// ends (65 naming it), when a dialog cut it short (66), or on a click when skippable. A
-// series state plays consecutive performance ids, as many as the characters have, as one
-// state. Stage thread only.
+// ends (EVENT_PERFORMANCE_DONE naming it), when a dialog cut it short (EVENT_PERFORMANCE_CUT), or
+// on a click when skippable. A series state plays consecutive performance ids, as many as the
+// characters have, as one state. Stage thread only.
 #pragma once
 
 #include "game/flow/play/CoreGameState.h"
@@ -29,13 +29,13 @@ class SimpleCharacterPerformanceState : public CoreGameState {
     virtual void perform();
     virtual void stopPerformance();
 
-    // {65, the performance id, 0, 0}.
+    // {EVENT_PERFORMANCE_DONE, the performance id, 0, 0}.
     EMEvent doneEvent() const;
-    // Clicks anywhere on the stage post 1.
+    // Clicks anywhere on the stage post EVENT_CLICK.
     void catchStageClicks();
-    // Clicks in the skip area post 1; everything else on the stage is covered.
+    // Clicks in the skip area post EVENT_CLICK; everything else on the stage is covered.
     void catchSkipAreaClicks();
-    // Clicks in the skip area post 1, one layer below the question text, so the answers
+    // Clicks in the skip area post EVENT_CLICK, one layer below the question text, so the answers
     // above it stay clickable.
     void catchSkipAreaClicksBelowAnswers();
 

@@ -77,7 +77,7 @@ class CoreGameState : public BaseGameState {
 class AnimationState : public CoreGameState {
   public:
     AnimationState(BaseGameScene* scene, int32_t nextStateId, bool skippable);
-    // 55 (or a click when skippable) opens the next state.
+    // EVENT_ANIMATION_DONE (or a click when skippable) opens the next state.
     void handleEvent(const EMEvent& event) override;
 
   protected:

@@ -44,10 +44,10 @@ class HighScoreState : public SimpleCharacterPerformanceState {
 };
 
 // The game is over: the play-again and menu buttons (or, in network play, the play-again
-// dialog) and the host's farewell; the menu button leaves for the set-up (event 2). The game
-// restarts when the play-again button is clicked, or when every player agreed (77, a = the
-// player that agreed: the play-again dialog's Yes speaks for the local player, a network
-// player for its peer); a player who agrees twice counts once.
+// dialog) and the host's farewell; the menu button leaves for the set-up (EVENT_LEAVE_GAME). The
+// game restarts when the play-again button is clicked, or when every player agreed
+// (EVENT_PLAY_AGAIN, a = the player that agreed: the play-again dialog's Yes speaks for the local
+// player, a network player for its peer); a player who agrees twice counts once.
 class GameOverState : public CoreGameState {
   public:
     static constexpr int32_t FAREWELL_PERFORMANCE = Performance::FAREWELL;

@@ -2,12 +2,11 @@
 // they open, and pushed above the game state: confirm quit, the encyclopedia offer, play again, a
 // lost network player, the end of a multi-player game, a false click and the award cabinet. While
 // one is open the game below is frozen (performances, idle animations, the scenery's ambient
-// animation and the music stop); when it closes they resume, and the state below hears 66 (its
-// performance was cut short) and 64 (a dialog closed), and a question display that had the
-// keyboard focus takes it back from the dialog's click catcher, so typed answers count again.
-// Events a dialog does not handle go the usual way: navigation keys are dropped,
-// notifications reach the game state below.
-// Registered by the mode's context for the whole game; stage thread only.
+// animation and the music stop); when it closes they resume, and the state below hears
+// EVENT_PERFORMANCE_CUT and EVENT_DIALOG_CLOSED, and a question display that had the keyboard focus
+// takes it back from the dialog's click catcher, so typed answers count again. Events a dialog does
+// not handle go the usual way: navigation keys are dropped, notifications reach the game state
+// below. Registered by the mode's context for the whole game; stage thread only.
 #pragma once
 
 #include "framework/uu/WebPageOpener.h"

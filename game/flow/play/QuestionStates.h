@@ -1,8 +1,8 @@
 // The first half of every turn's question cycle: the current player is asked for a question,
 // which is shown when it is ready; the player answers (a human by clicking, the other kinds
-// by posting 71 or 72 themselves); the first try scores on the player's podium; a short pause
-// after the selection leads to the explanation (right) or a consolation (wrong). Stage
-// thread only.
+// by posting EVENT_ANSWERED_RIGHT or EVENT_ANSWERED_WRONG themselves); the first try scores on the
+// player's podium; a short pause after the selection leads to the explanation (right) or a
+// consolation (wrong). Stage thread only.
 #pragma once
 
 #include "game/flow/play/CoreGameState.h"
@@ -24,8 +24,8 @@ class GamePlayState : public CoreGameState {
     bool isHumanTurn() const;
 };
 
-// Waits for the current player's question (70) and, in the modes' variants, for a pause
-// (58); leaving shows the question.
+// Waits for the current player's question (EVENT_QUESTION_READY) and, in the modes'
+// variants, for a pause (EVENT_STATE_TIMER); leaving shows the question.
 class GenerateQuestionAndPauseState : public GamePlayState {
   public:
     using GamePlayState::GamePlayState;

@@ -85,9 +85,9 @@ class Set : public PlayerSet {
     virtual int32_t highScoreState() const = 0;
     virtual int32_t endOfGameState() const = 0;
     virtual int32_t gameOverState() const = 0;
-    // The map dialog of the map button (event 45); only Traditional has one.
+    // The map dialog of the map button (EVENT_MAP); only Traditional has one.
     virtual int32_t mapDialogState() const { return -1; }
-    // Where the game goes when the answer time is up (event 74); only a timed mode has it.
+    // Where the game goes when the answer time is up (EVENT_TIME_UP); only a timed mode has it.
     virtual int32_t timeUpState() const { return -1; }
 
     BaseGameScene* getOwnerScene() const { return scene_; }

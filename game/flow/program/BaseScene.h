@@ -25,8 +25,8 @@ class BaseScene : public EMScene {
     // Closes the context (the states' exits still find the layout), then lets the layout
     // go; the molecules go with the scene.
     void close() override;
-    // Tab, Escape and Return (also with Ctrl) post 47, 48 and 46 and count as handled;
-    // every other key goes to the active molecule.
+    // Tab, Escape and Return (also with Ctrl) post EVENT_KEY_NEXT_FIELD, EVENT_KEY_CANCEL and
+    // EVENT_KEY_ACCEPT and count as handled; every other key goes to the active molecule.
     bool handleKey(const MMStageKey& key) override;
     void applicationActivated() override;
     void endWaitCursor() override;

@@ -113,7 +113,7 @@ bool TheApplication::initialize() {
     packManager_ = createGamePackManager(*GameWide::pictureCache);
     GameWide::packManager = packManager_.get();
     if (!packManager_)
-        return false; // no pack: error 38
+        return false; // no pack: NO_GAME_PACKS
     writeApplicationPaths();
     return true;
 }

@@ -24,7 +24,7 @@ constexpr int32_t HIDDEN = 0, SHOWN = 1;
 constexpr int32_t FIRST_NETWORK_EVENT = 79, LAST_NETWORK_EVENT = 89;
 constexpr int32_t ALL_IN_PAUSE = 1000; // ms between the last record and the game
 
-// Match-making progress, event 80's a.
+// Match-making progress, EVENT_MATCHMAKING's a.
 enum Progress : int32_t { FOUND_FAILED = 5, FOUND = 6 };
 
 Stage* stageOf(const SetupScene* scene) {

@@ -60,7 +60,7 @@ class SignInState : public BaseSignInState {
 };
 
 // A dialog over the sign-in screen, its layout made on entry and destroyed on exit; it
-// posts 64 as it closes so that the name field takes the focus back.
+// posts EVENT_DIALOG_CLOSED as it closes so that the name field takes the focus back.
 class BaseSignInDialogState : public BaseSignInState {
   public:
     BaseSignInDialogState(SignInScene* scene, int32_t layoutScriptId);

@@ -276,7 +276,7 @@ TEST_F(UserListTest, SavingWritesANewFileWholeOrLeavesTheOldOne) {
     EXPECT_EQ(readUsers().size(), 39u + 2 * 107);
     EXPECT_FALSE(std::filesystem::exists(data.file("Users.dat.new")));
 
-    // A temporary file that cannot be made: error 37, the file untouched.
+    // A temporary file that cannot be made: DISK_IO_ERROR, the file untouched.
     Bytes before = readUsers();
     std::filesystem::create_directory(data.file("Users.dat.new"));
     {

@@ -69,8 +69,8 @@ class CompetitionTiedPlayersGetTheRewardState : public SeriesCharacterPerformanc
 // The van, the vending machine and the prize, read from the vending record: field 0 the
 // layout, 1 the animation, 2 the layer base, 3 the prize's bottom centre, 5 the prize time,
 // 7 the van sound, 8 the van wait. The animation's commands 22 and 29 post the markers
-// {60, 22 or 29, 0, 0}; its pause while the set is its target drops the prize for the next
-// human winner. Owns the animation, the pictures, the layout and its timer.
+// {EVENT_VENDING_MARKER, 22 or 29, 0, 0}; its pause while the set is its target drops the prize for
+// the next human winner. Owns the animation, the pictures, the layout and its timer.
 class CompetitionVendingStateSet : public GameStateSet,
                                    public AnimationPauseNotify,
                                    public CommandCallbackClass {

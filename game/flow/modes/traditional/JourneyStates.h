@@ -116,7 +116,7 @@ class WarpRecoveryState : public SimpleCharacterPerformanceState {
 };
 
 // The map at the user's present position, over the game until a click; closing it posts
-// 66 and 64 as every in-game dialog does.
+// EVENT_PERFORMANCE_CUT and EVENT_DIALOG_CLOSED as every in-game dialog does.
 class TraditionalMapDialogState : public BaseGameState {
   public:
     explicit TraditionalMapDialogState(BaseGameScene* scene);

@@ -1,6 +1,6 @@
 // The in-game dialogs over a running game: what each answer does, the game frozen while one
-// is open and resumed when it closes (the state below hears 66 and 64), and the award
-// cabinet's rows and the award printed.
+// is open and resumed when it closes (the state below hears EVENT_PERFORMANCE_CUT and
+// EVENT_DIALOG_CLOSED), and the award cabinet's rows and the award printed.
 #include "game/flow/play/tests/PlayFixture.h"
 
 #include "framework/mm/sound/MMGenericSoundChannel.h"
@@ -69,7 +69,8 @@ TEST_F(DialogTest, ConfirmQuitClosesOnEscapeAndLeavesOnEnter) {
     EXPECT_EQ(dialog->getDialogLayout(), nullptr);
     EXPECT_TRUE(musicPlays());
     EXPECT_TRUE(cast.isIdleEnabled());
-    EXPECT_EQ(stateId(), ANSWER_FIRST); // 66 and 64 change nothing while answering
+    // EVENT_PERFORMANCE_CUT and EVENT_DIALOG_CLOSED change nothing while answering.
+    EXPECT_EQ(stateId(), ANSWER_FIRST);
     set().setSendQuitOnExit(false);
     context().getLevels().requestState(dialog, 1);
     ASSERT_TRUE(runUntil([&] { return context().getLevels().getCurrent(1) == dialog; }));

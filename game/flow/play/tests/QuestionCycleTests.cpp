@@ -275,8 +275,9 @@ TEST_F(PlayTest, WinnersAreThePlayersWithTheBestScore) {
     }
 }
 
-// The states that wait for a time or a performance: time up (74) leaves each for the mode's
-// time-up state; a dialog that cut a performance short (66) ends the reveal.
+// The states that wait for a time or a performance: time up (EVENT_TIME_UP) leaves each for the
+// mode's time-up state; a dialog that cut a performance short (EVENT_PERFORMANCE_CUT) ends the
+// reveal.
 TEST_F(PlayTest, TimeUpAndCutPerformancesLeaveTheWaitingStates) {
     struct Case {
         const char* what;

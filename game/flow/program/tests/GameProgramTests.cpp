@@ -238,7 +238,7 @@ TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A users file that does not read ends the headless program with error 37, which names
+// A users file that does not read ends the headless program with DISK_IO_ERROR, which names
 // the file and the reason on standard error; the file stays as it was.
 TEST_F(GameProgramTest, AUsersFileThatDoesNotReadEndsTheProgramNamingItOnStandardError) {
     volumes->mounted.clear();

@@ -416,7 +416,8 @@ TEST_F(ChallengeTest, AClickOnTheReadyLineAfterTheRaisedArmGoesToTheStartSignal)
     }
 }
 
-// A dialog closing over the start signal (66) still starts the stopwatch and the timer.
+// A dialog closing over the start signal (EVENT_PERFORMANCE_CUT) still starts the stopwatch and the
+// timer.
 TEST_F(ChallengeTest, ADialogClosedDuringTheStartSignalStillStartsTheTurn) {
     signIn({"Ann"}, User::THIS_MACHINE)->setFlag(GAME_MODE_CHALLENGE);
     onState = [&](int32_t id) {

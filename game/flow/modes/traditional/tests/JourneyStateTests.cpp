@@ -43,7 +43,7 @@ TEST_F(JourneyTest, TheMapDialogShowsThePositionAndClosesOnAClick) {
     EXPECT_EQ(stateId(), Id::ANSWER_FIRST);
 }
 
-// A dialog closed over warp speed posts 66, which ends it at once.
+// A dialog closed over warp speed posts EVENT_PERFORMANCE_CUT, which ends it at once.
 TEST_F(JourneyTest, ADialogClosedOverWarpSpeedEndsIt) {
     startAt(1);
     openState(Id::WARP_SPEED);
