@@ -73,17 +73,7 @@ CString CSysInfoRecord::GetToolVersion() {
 }
 
 const CString& CSysInfoRecord::BuildQueryFragment() {
-    fragment_.Empty();
-    CString key, value;
-    for (POSITION at = values_.GetStartPosition(); at;) {
-        values_.GetNextAssoc(at, key, value);
-        if (value.IsEmpty())
-            value = " ";
-        UrlEscape(value);
-        if (!fragment_.IsEmpty())
-            fragment_ += "&";
-        fragment_ += key + "=" + value;
-    }
+    fragment_ = UrlQueryPairs(values_);
     return fragment_;
 }
 

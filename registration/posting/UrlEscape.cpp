@@ -17,3 +17,17 @@ void UrlEscape(CString& text) {
     }
     text = CString(std::move(escaped));
 }
+
+CString UrlQueryPairs(const CMapStringToString& pairs) {
+    CString fragment, key, value;
+    for (POSITION at = pairs.GetStartPosition(); at != nullptr;) {
+        pairs.GetNextAssoc(at, key, value);
+        if (value.IsEmpty())
+            value = " ";
+        UrlEscape(value);
+        if (!fragment.IsEmpty())
+            fragment += "&";
+        fragment += key + "=" + value;
+    }
+    return fragment;
+}

@@ -14,17 +14,7 @@ std::unique_ptr<CSurveyRecord>& Instance() {
 } // namespace
 
 CString CSurveyRecord::GetQueryFragment() {
-    fragment_.Empty();
-    CString key, value;
-    for (POSITION at = pairs_.GetStartPosition(); at != nullptr;) {
-        pairs_.GetNextAssoc(at, key, value);
-        if (value.IsEmpty())
-            value = " ";
-        UrlEscape(value);
-        if (!fragment_.IsEmpty())
-            fragment_ += "&";
-        fragment_ += key + "=" + value;
-    }
+    fragment_ = UrlQueryPairs(pairs_);
     return fragment_;
 }
 
