@@ -43,6 +43,18 @@ void UUCopyBytes(const void* source, void* destination, int32_t count) {
         std::memmove(destination, source, static_cast<size_t>(count));
 }
 
+int32_t UUCompareIgnoringCase(const char* a, const char* b) {
+    auto lower = [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+    };
+    while (*a && lower(*a) == lower(*b)) {
+        ++a;
+        ++b;
+    }
+    return lower(*a) - lower(*b);
+}
+
 bool UUFormatText(char* destination, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

@@ -11,6 +11,9 @@ bool UUCopyString(const char* text, char* buffer, int32_t size);
 bool UUAppendString(const char* text, char* buffer, int32_t size);
 // Copies count bytes unless source and destination are the same.
 void UUCopyBytes(const void* source, void* destination, int32_t count);
+// Compares the texts byte by byte with the ASCII letters taken in lower case: less than,
+// equal to or greater than 0 as a comes before, with or after b.
+int32_t UUCompareIgnoringCase(const char* a, const char* b);
 // Formats into the destination of UU_PATH_SIZE bytes; false when the result had to be cut.
 bool UUFormatText(char* destination, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

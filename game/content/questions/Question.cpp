@@ -3,13 +3,12 @@
 #include "game/records/RecordFields.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-
-#include <strings.h>
+#include "framework/uu/UUStrings.h"
 
 namespace {
 
 bool equalsIgnoringCase(const std::optional<QuestionText>& answer, const char* word) {
-    return answer && strcasecmp(answer->text.c_str(), word) == 0;
+    return answer && UUCompareIgnoringCase(answer->text.c_str(), word) == 0;
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 #include "framework/uu/UUMemory.h"
 #include "framework/uu/UUStrings.h"
 
-#include <strings.h>
-
 namespace {
 
 // A stream that collects what is written, so the file is written in one piece.
@@ -33,7 +31,7 @@ class ByteCollector : public UUWriter {
 };
 
 bool sameName(const char* a, const char* b) {
-    return strcasecmp(a, b) == 0;
+    return UUCompareIgnoringCase(a, b) == 0;
 }
 
 } // namespace
@@ -179,7 +177,8 @@ int16_t UserList::findUser(const char* name) const {
 int16_t UserList::insertSorted(std::unique_ptr<User> user) {
     int16_t position = 0;
     while (position < userCount() &&
-           strcasecmp(users_[static_cast<size_t>(position)]->getName(), user->getName()) <= 0)
+           UUCompareIgnoringCase(users_[static_cast<size_t>(position)]->getName(),
+                                 user->getName()) <= 0)
         ++position;
     users_.insert(users_.begin() + position, std::move(user));
     if (lastUserIndex_ >= position)
@@ -222,7 +221,7 @@ UserName UserList::makeUniqueName(const char* name) const {
 
 uint32_t UserList::getPackOfUserNamed(const char* name) const {
     for (const auto& user : users_)
-        if (strcasecmp(user->getName(), name) >= 0)
+        if (UUCompareIgnoringCase(user->getName(), name) >= 0)
             return user->getCurrentPack();
     return GameWide::packManager ? GameWide::packManager->getDefaultPackId() : 0xFFFFFFFF;
 }
