@@ -11,7 +11,7 @@
 #include "framework/af/AFPrintConfiguration.h"
 #include "framework/uu/UUPoint.h"
 
-#include "platform/kernel/WinUserTypes.h"
+#include "platform/winuser/WinUserTypes.h"
 
 #include <cstdint>
 

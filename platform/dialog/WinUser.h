@@ -7,62 +7,17 @@
 
 #include "platform/kernel/MessageBoxHook.h" // MessageBoxA, IDOK, IDCANCEL, ...
 #include "platform/kernel/WinTypes.h"
-#include "platform/kernel/WinUserTypes.h"
+#include "platform/winuser/WinUserTypes.h"
 
-#include <cstdint>
-
-using HMENU = struct HMENU__ *;
-
-// A dialog procedure answers TRUE for a message it handled, FALSE otherwise;
-// WM_INITDIALOG answers TRUE to have the focus set to the control in wParam.
-using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
-{
-    return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16);
-}
-
-// A resource named by number rather than by text.
-inline LPSTR MAKEINTRESOURCEA(WORD id)
-{
-    return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id));
-}
-
-struct MSG {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD time;
-    POINT pt;
-};
-
-// Messages.
-constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
-constexpr UINT WM_SYSKEYDOWN = 0x0104;
-constexpr UINT WM_INITDIALOG = 0x0110;
-constexpr UINT WM_SYSCOMMAND = 0x0112;
-constexpr UINT WM_TIMER = 0x0113;
-constexpr UINT WM_LBUTTONDOWN = 0x0201;
-constexpr UINT WM_RBUTTONDOWN = 0x0204;
-constexpr UINT WM_MBUTTONDOWN = 0x0207;
-constexpr UINT WM_APP = 0x8000;
 // Ours: before a dialog's own window or one of its controls gets a key
 // press, key release or mouse press, its procedure gets this message with
 // lParam pointing to the input as an MSG; TRUE swallows the input.
 constexpr UINT WM_DIALOG_PRETRANSLATE = 0x03F0;
 
-constexpr int VK_TAB = 0x09;
-constexpr int VK_RETURN = 0x0D;
-constexpr int VK_ESCAPE = 0x1B;
-
-// Notification codes of WM_COMMAND's high word. EN_KILLFOCUS comes only
-// when the user moves the focus out of an edit (Tab, Shift+Tab, a click),
-// never when a message box, another window or the program takes it;
+// Notification codes of WM_COMMAND's high word besides BN_CLICKED. EN_KILLFOCUS
+// comes only when the user moves the focus out of an edit (Tab, Shift+Tab, a
+// click), never when a message box, another window or the program takes it;
 // CBN_SELCHANGE only when the user chooses an entry of a list.
-constexpr WORD BN_CLICKED = 0;
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 
@@ -82,17 +37,11 @@ constexpr DWORD SS_TYPEMASK = 0x001F;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 constexpr DWORD CBS_SORT = 0x0100;
 
-// Button styles.
-constexpr DWORD BS_PUSHBUTTON = 0x0000;
-constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
-constexpr DWORD BS_TYPEMASK = 0x000F;
-
 // SetWindowPos.
 inline const HWND HWND_TOP = nullptr;
 
-constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
-
+// A dialog procedure answers TRUE for a message it handled, FALSE otherwise;
+// WM_INITDIALOG answers TRUE to have the focus set to the control in wParam.
 // Runs the dialog of the module's template as a modal dialog and returns the
 // value given to EndDialog; -1 when the template is missing.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param);
@@ -143,11 +92,9 @@ int GetWindowTextA(HWND window, LPSTR text, int size);
 BOOL EnableWindow(HWND window, BOOL enable);
 // The window that had the focus, or NULL.
 HWND SetFocus(HWND window);
-// Queues the message for the window; any thread may post, and messages reach
-// the window on the main thread in the order they were posted: a dialog's
-// procedure gets them, BM_CLICK clicks a button. FALSE when the program runs
-// no Qt application.
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// PostMessageA (WinUserTypes.h): messages reach the window on the main thread
+// in the order they were posted: a dialog's procedure gets them, BM_CLICK
+// clicks a button. FALSE when the program runs no Qt application.
 
 // Runs the dialog of the module's template modelessly: shown once WM_INITDIALOG
 // has been handled, until DestroyWindow; NULL when the template is missing.

@@ -7,9 +7,9 @@
 // dots of PRINT_DPI. User-interface thread only.
 #pragma once
 
-#include "platform/kernel/WinUserTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/printers/Printers.h"
+#include "platform/winuser/WinUserTypes.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "platform/net/SocketTable.h"
 #include "platform/net/WinSock.h"
 
-#include "platform/window/WinUser.h"
+#include "platform/winuser/WinUserTypes.h"
 
 #include <cerrno>
 #include <cstring>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/kernel/WinTypes.h"
-#include "platform/kernel/WinUserTypes.h"
+#include "platform/winuser/WinUserTypes.h"
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/kernel/WinBitmapTypes.h"
 #include "platform/kernel/WinTypes.h"
-#include "platform/kernel/WinUserTypes.h"
+#include "platform/winuser/WinUserTypes.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/kernel/WinTypes.h"
-#include "platform/kernel/WinUserTypes.h"
+#include "platform/winuser/WinUserTypes.h"
 
 #include <cstdint>
 
@@ -18,21 +18,12 @@ using SHORT = std::int16_t;
 using HCURSOR = struct HCURSOR__*;
 using HICON = HCURSOR;
 using HBRUSH = struct HBRUSH__*;
-using HMENU = struct HMENU__*;
 using HACCEL = struct HACCEL__*;
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using WNDENUMPROC = BOOL (*)(HWND window, LPARAM lParam);
 using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD time);
 
-struct MSG {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD time;
-    POINT pt;
-};
 using LPMSG = MSG*;
 
 struct WNDCLASSA {
@@ -92,19 +83,12 @@ struct NMHDR {
     UINT code;
 };
 
-// Word helpers.
 constexpr LPARAM MAKELPARAM(int low, int high) {
     return static_cast<LPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
 }
-constexpr WPARAM MAKEWPARAM(int low, int high) {
-    return static_cast<WPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
-}
-// A small number passed where a name is expected (atoms, resource ids).
+// An atom passed where a name is expected.
 inline LPCSTR MAKEINTATOM(ATOM atom) {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom));
-}
-inline LPCSTR MAKEINTRESOURCEA(WORD id) {
-    return MAKEINTATOM(id);
 }
 
 // Messages.
@@ -126,14 +110,7 @@ constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
-constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
-constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
-constexpr UINT WM_INITDIALOG = 0x0110;
-constexpr UINT WM_SYSCOMMAND = 0x0112;
-constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_INITMENU = 0x0116;
@@ -141,20 +118,16 @@ constexpr UINT WM_CTLCOLORMSGBOX = 0x0132;
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 constexpr UINT WM_MOUSEFIRST = 0x0200;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
-constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
-constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
-constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSELAST = 0x0209;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_IME_CHAR = 0x0286;
 constexpr UINT WM_USER = 0x0400;
-constexpr UINT WM_APP = 0x8000;
 
 // WM_SIZE kinds.
 constexpr WPARAM SIZE_RESTORED = 0;
@@ -185,14 +158,11 @@ constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
 constexpr int VK_MBUTTON = 0x04;
 constexpr int VK_BACK = 0x08;
-constexpr int VK_TAB = 0x09;
-constexpr int VK_RETURN = 0x0D;
 constexpr int VK_SHIFT = 0x10;
 constexpr int VK_CONTROL = 0x11;
 constexpr int VK_MENU = 0x12;
 constexpr int VK_PAUSE = 0x13;
 constexpr int VK_CAPITAL = 0x14;
-constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_PRIOR = 0x21;
 constexpr int VK_NEXT = 0x22;
@@ -236,14 +206,8 @@ constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 
-// Button and static control styles.
-constexpr DWORD BS_PUSHBUTTON = 0x0000;
-constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
-constexpr DWORD BS_TYPEMASK = 0x000F;
+// Static control styles.
 constexpr DWORD SS_CENTER = 0x0001;
-
-// WM_COMMAND notification of a clicked button.
-constexpr WORD BN_CLICKED = 0;
 
 // Class styles.
 constexpr UINT CS_DBLCLKS = 0x0008;
@@ -297,10 +261,8 @@ constexpr UINT IMAGE_CURSOR = 2;
 constexpr UINT LR_DEFAULTSIZE = 0x0040;
 
 constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
 constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // Window classes. Names are compared without regard to case.
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
@@ -368,7 +330,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // other threads (handled inside PeekMessageA and GetMessageA whatever their
 // filter), then posted messages, then input, each in arrival order, then
 // WM_QUIT from PostQuitMessage, then WM_PAINT, then WM_TIMER.
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// PostMessageA (WinUserTypes.h) queues for the window's thread.
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Across threads the sender waits, serving the messages sent to its own
@@ -423,7 +385,6 @@ BOOL DestroyCursor(HCURSOR cursor);
 // (IDCANCEL). Controls are the classes "Button" (a push button: a click, the
 // left button pressed and released on it, sends its parent WM_COMMAND with
 // its id and BN_CLICKED) and "Static" (a text).
-using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // A modeless dialog of the template: the dialog window (placed from the
 // client origin of parent, its owner) and its controls, then WM_INITDIALOG with
 // param to the procedure. The dialog takes no focus and stays hidden: it is

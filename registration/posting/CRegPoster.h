@@ -12,9 +12,9 @@
 // worker.
 #pragma once
 
-#include "platform/kernel/WinUserTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/net/WinSock.h"
+#include "platform/winuser/WinUserTypes.h"
 #include "registration/posting/ConnectionSettings.h"
 
 #include <chrono>

@@ -5,9 +5,9 @@
 // over its controls. User-interface thread only.
 #pragma once
 
-#include "platform/kernel/WinUserTypes.h"
 #include "platform/mfc/CMapStringToString.h"
 #include "platform/mfc/CString.h"
+#include "platform/winuser/WinUserTypes.h"
 
 class CRegAddressFields {
   public:
