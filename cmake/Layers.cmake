@@ -17,6 +17,8 @@
 # program links), and a library that depends on it where their program links the two: a
 # program whose folder holds the library's or lies inside it, or any program for the shared
 # layers, which have none.
+# A library whose ZV_IMPLEMENTATIONS lists libraries that define what it declares is used by
+# programs that link at most one of them.
 # README.md's table of libraries says what each directory's targets link.
 
 # System libraries: the name shown, the headers that are theirs, and the link items that
@@ -66,6 +68,7 @@ function(zv_check_layers)
       _zv_check_file(${file} ${target})
     endforeach()
     _zv_check_test_links(${target} "${targets}")
+    _zv_check_implementations(${target})
   endforeach()
   get_property(homes GLOBAL PROPERTY _ZV_HOMES)
   foreach(home IN LISTS homes)
@@ -481,6 +484,55 @@ function(_zv_check_test_links test targets)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# A program links at most one of the libraries that define what a library declares.
+function(_zv_check_implementations program)
+  get_target_property(type ${program} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    return()
+  endif()
+  _zv_closure(${program} closure)
+  foreach(target IN LISTS closure)
+    _zv_is_project(${target} project)
+    if(NOT project)
+      continue()
+    endif()
+    get_property(implementations TARGET ${target} PROPERTY ZV_IMPLEMENTATIONS)
+    set(linked)
+    foreach(implementation IN LISTS implementations)
+      if(implementation IN_LIST closure)
+        _zv_linked_through(${program} ${implementation} through)
+        list(APPEND linked "${implementation} (${through})")
+      endif()
+    endforeach()
+    list(LENGTH linked count)
+    if(count GREATER 1)
+      string(REPLACE ";" " and " linked "${linked}")
+      _zv_fail("${program} links ${linked}, which define the same calls that ${target} "
+               "declares: a program links one of them")
+    endif()
+  endforeach()
+endfunction()
+
+# The program's direct links that bring the library in: "directly" or "through a, b".
+function(_zv_linked_through program library out)
+  _zv_links(${program} links)
+  if(library IN_LIST links)
+    set(${out} "directly" PARENT_SCOPE)
+    return()
+  endif()
+  set(through)
+  foreach(link IN LISTS links)
+    if(TARGET ${link})
+      _zv_closure(${link} closure)
+      if(library IN_LIST closure)
+        list(APPEND through ${link})
+      endif()
+    endif()
+  endforeach()
+  string(REPLACE ";" ", " through "${through}")
+  set(${out} "through ${through}" PARENT_SCOPE)
 endfunction()
 
 # README.md's table of libraries: each directory of libraries and programs has a row

@@ -1,8 +1,8 @@
 // Types, message numbers and style bits that both window layers share: the
 // SDL one of the game and the Qt one of the wizard and the launcher. A program
-// links one of the two; each declares its calls over these definitions, and
-// each defines PostMessageA, which code below both layers calls to post to a
-// window of either.
+// links one of the two (checked when the build is configured); each declares
+// its calls over these definitions, and each defines PostMessageA, which code
+// below both layers calls to post to a window of either.
 #pragma once
 
 #include "platform/kernel/WinTypes.h"
