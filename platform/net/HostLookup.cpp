@@ -1,11 +1,9 @@
-// Host lookups. Asynchronous ones run on a worker thread per lookup, the
-// answer posted to the asking window, whose thread receives it; a blocking
-// one runs on its own thread too when the caller has a cancel descriptor.
+// Blocking host lookups: one runs on its own thread when the caller has a
+// cancel descriptor. The asynchronous ones are in AsyncHostLookup.cpp.
+#include "platform/net/HostEntry.h"
 #include "platform/net/SocketCalls.h"
 #include "platform/net/SocketTable.h"
 #include "platform/net/WinSock.h"
-
-#include "platform/winuser/WinUserTypes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,50 +15,9 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
-namespace {
-
-struct LookupTask {
-    std::mutex mutex; // held while the answer is written and posted
-    bool cancelled = false;
-    HWND window;
-    UINT message;
-    std::string name;
-    char* buffer;
-    int length;
-};
-
-class LookupTasks {
-  public:
-    static LookupTasks& instance() {
-        static LookupTasks tasks;
-        return tasks;
-    }
-    HANDLE add(std::shared_ptr<LookupTask> task) {
-        std::lock_guard held(mutex_);
-        HANDLE handle = reinterpret_cast<HANDLE>(next_++);
-        tasks_[handle] = std::move(task);
-        return handle;
-    }
-    std::shared_ptr<LookupTask> take(HANDLE handle) {
-        std::lock_guard held(mutex_);
-        auto found = tasks_.find(handle);
-        if (found == tasks_.end())
-            return nullptr;
-        auto task = found->second;
-        tasks_.erase(found);
-        return task;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::uintptr_t next_ = 1;
-    std::unordered_map<HANDLE, std::shared_ptr<LookupTask>> tasks_;
-};
-
-int errorOf(SocketCalls::LookupResult result) {
+int lookupError(SocketCalls::LookupResult result) {
     switch (result) {
     case SocketCalls::LookupResult::Found:
         return 0;
@@ -76,8 +33,6 @@ int errorOf(SocketCalls::LookupResult result) {
     return WSANO_RECOVERY;
 }
 
-// Lays out the host entry, its lists, addresses and name in the buffer.
-// Returns the bytes the entry needs; writes nothing when they do not fit.
 int writeHostEntry(const std::vector<std::uint32_t>& addresses, const std::string& name,
                    char* buffer, int length) {
     std::size_t lists = sizeof(HOSTENT) + sizeof(char*) * (1 + addresses.size() + 1);
@@ -103,23 +58,7 @@ int writeHostEntry(const std::vector<std::uint32_t>& addresses, const std::strin
     return static_cast<int>(needed);
 }
 
-void lookUp(HANDLE handle, std::shared_ptr<LookupTask> task) {
-    std::vector<std::uint32_t> addresses;
-    std::string canonical;
-    int error = errorOf(SocketCalls::lookUp(task->name, addresses, canonical));
-    std::lock_guard held(task->mutex);
-    // A cancel that has taken the task is about to mark it.
-    if (task->cancelled || !LookupTasks::instance().take(handle))
-        return;
-    int needed = 0;
-    if (error == 0) {
-        needed = writeHostEntry(addresses, canonical, task->buffer, task->length);
-        if (needed > task->length)
-            error = WSAENOBUFS;
-    }
-    PostMessageA(task->window, task->message, reinterpret_cast<WPARAM>(handle),
-                 WSAMAKEASYNCREPLY(static_cast<WORD>(needed), static_cast<WORD>(error)));
-}
+namespace {
 
 // A blocking lookup that the calling thread's cancel descriptor can end: the
 // lookup runs on a thread of its own, which owns what it writes; a cancelled
@@ -141,7 +80,7 @@ struct BlockingLookup {
 void answer(std::shared_ptr<BlockingLookup> lookup) {
     std::vector<std::uint32_t> addresses;
     std::string canonical;
-    int result = errorOf(SocketCalls::lookUp(lookup->name, addresses, canonical));
+    int result = lookupError(SocketCalls::lookUp(lookup->name, addresses, canonical));
     std::lock_guard held(lookup->mutex);
     lookup->result = result;
     lookup->addresses = std::move(addresses);
@@ -160,7 +99,7 @@ int blockingLookUp(const std::string& name, std::vector<std::uint32_t>& addresse
                    std::string& canonical) {
     int cancelFd = blockingCancelDescriptor();
     if (cancelFd < 0)
-        return errorOf(SocketCalls::lookUp(name, addresses, canonical));
+        return lookupError(SocketCalls::lookUp(name, addresses, canonical));
     if (cancelled(cancelFd))
         return WSAEINTR;
     auto lookup = std::make_shared<BlockingLookup>();
@@ -184,42 +123,6 @@ int blockingLookUp(const std::string& name, std::vector<std::uint32_t>& addresse
 }
 
 } // namespace
-
-HANDLE WSAAsyncGetHostByName(HWND window, UINT message, const char* name, char* buffer,
-                             int length) {
-    if (!SocketTable::instance().started()) {
-        WSASetLastError(WSANOTINITIALISED);
-        return nullptr;
-    }
-    if (!name || !buffer || length <= 0) {
-        WSASetLastError(WSAEFAULT);
-        return nullptr;
-    }
-    auto task = std::make_shared<LookupTask>();
-    task->window = window;
-    task->message = message;
-    task->name = name;
-    task->buffer = buffer;
-    task->length = length;
-    HANDLE handle = LookupTasks::instance().add(task);
-    try {
-        std::thread(lookUp, handle, task).detach();
-    } catch (const std::system_error&) {
-        LookupTasks::instance().take(handle);
-        WSASetLastError(WSAENOBUFS);
-        return nullptr;
-    }
-    return handle;
-}
-
-int WSACancelAsyncRequest(HANDLE handle) {
-    auto task = LookupTasks::instance().take(handle);
-    if (!task)
-        return socketFailure(WSAEINVAL);
-    std::lock_guard held(task->mutex);
-    task->cancelled = true;
-    return 0;
-}
 
 HOSTENT* gethostbyname(const char* name) {
     // Room for a host entry with up to 35 addresses and a long name.
