@@ -2,16 +2,13 @@
 
 #include "platform/kernel/CaseInsensitivePath.h"
 #include "platform/kernel/HandleTable.h"
-#include "platform/kernel/SpawnAttributes.h"
+#include "platform/kernel/ProgramStart.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
-
-extern char **environ;
 
 namespace {
 
@@ -27,20 +24,15 @@ bool isFolder(const char *path)
     return ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The child starts with default signal handling and nothing blocked,
-// whatever the caller has set up for itself.
-int spawn(pid_t &pid, const std::string &program, LPCSTR currentDirectory)
+// The program by its path alone (a bare name is a file of the folder, never
+// looked up on the PATH), with default signal handling and nothing blocked.
+int spawn(int &pid, const std::string &program, LPCSTR currentDirectory)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    SpawnAttributes attributes;
+    ProgramStart start;
+    start.arguments = {program.find('/') == std::string::npos ? "./" + program : program};
     if (currentDirectory != nullptr)
-        posix_spawn_file_actions_addchdir_np(&actions, currentDirectory);
-    std::string argument0 = program;
-    char *argv[] = {argument0.data(), nullptr};
-    int error = posix_spawn(&pid, program.c_str(), &actions, attributes.get(), argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
+        start.folder = currentDirectory;
+    return StartProgram(start, pid);
 }
 
 } // namespace
@@ -63,7 +55,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
         SetLastError(ERROR_DIRECTORY);
         return FALSE;
     }
-    pid_t pid = 0;
+    int pid = 0;
     if (int error = spawn(pid, found.path, currentDirectory)) {
         SetLastError(WinErrorFromErrno(error));
         return FALSE;

@@ -1,8 +1,9 @@
-// Starting programs: CreateProcessA over posix_spawn with an argument vector,
-// never through a shell. The program is named by its path, looked up without
-// regard to case; it gets no arguments (argv is its path alone), the caller's
-// environment and, when given, its own current folder. The new process runs
-// on by itself; its handle can be closed but not waited on. Any thread.
+// Starting programs: CreateProcessA over StartProgram, with an argument
+// vector, never through a shell. The program is named by its path, looked up
+// without regard to case; it gets no arguments (argv is its path alone), the
+// caller's environment and, when given, its own current folder. The new
+// process runs on by itself, in a process group of its own; its handle can
+// be closed but not waited on. Any thread.
 #pragma once
 
 #include "platform/kernel/WinTypes.h"

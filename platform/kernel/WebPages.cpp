@@ -1,26 +1,21 @@
 #include "platform/kernel/WebPages.h"
 
-#include "platform/kernel/SpawnAttributes.h"
+#include "platform/kernel/ProgramStart.h"
 
 #include <atomic>
-#include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
 class XdgOpenLauncher : public BrowserLauncher {
   public:
     bool launch(const std::string& url) override {
-        std::string program = "xdg-open";
-        std::string argument = url;
-        char* arguments[] = {program.data(), argument.data(), nullptr};
-        pid_t child = 0;
-        SpawnAttributes attributes;
-        if (posix_spawnp(&child, "xdg-open", nullptr, attributes.get(), arguments, environ) != 0)
+        ProgramStart start;
+        start.arguments = {"xdg-open", url};
+        int child = 0;
+        if (StartProgram(start, child) != 0)
             return false;
         // Collects the child when it ends, so no zombie is left behind.
         std::thread([child] { waitpid(child, nullptr, 0); }).detach();
