@@ -1,5 +1,5 @@
 // The Windows Sockets 1.1 blocking calls over the layer's non-blocking
-// sockets, each wait bounded by the thread's cancel descriptor.
+// sockets, each wait bounded by the thread's cancel.
 #include "platform/net/SocketCalls.h"
 #include "platform/net/SocketTable.h"
 #include "platform/net/WinSock.h"
@@ -60,8 +60,8 @@ void markConnected(SOCKET s) {
 
 } // namespace
 
-void WSASetBlockingLimits(int cancelFd, int seconds) {
-    limits = BlockingLimits{cancelFd, seconds};
+void WSASetBlockingLimits(const Cancellation* cancel, int seconds) {
+    limits = BlockingLimits{cancel ? cancel->descriptor() : -1, seconds};
 }
 
 int blockingCancelDescriptor() {

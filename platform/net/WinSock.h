@@ -8,6 +8,7 @@
 // calling thread's (GetLastError). Any thread may call these functions.
 #pragma once
 
+#include "platform/kernel/Cancellation.h"
 #include "platform/kernel/WinTypes.h"
 #include "platform/winuser/WinUserTypes.h"
 
@@ -247,11 +248,11 @@ constexpr WORD WSAGETASYNCERROR(LPARAM lParam) {
 }
 
 // Windows Sockets 1.1 blocking calls. They wait on the non-blocking socket
-// underneath; every wait also watches the calling thread's cancel descriptor
-// (a blocking call fails with WSAEINTR once it can be read), and connect and
-// send give up with WSAETIMEDOUT after the thread's bound.
-// cancelFd < 0: none; seconds <= 0: no bound.
-void WSASetBlockingLimits(int cancelFd, int seconds);
+// underneath; every wait also watches the calling thread's cancel (a
+// blocking call fails with WSAEINTR once it is given), and connect and send
+// give up with WSAETIMEDOUT after the thread's bound. cancel null: none (it
+// must outlive the thread's blocking calls); seconds <= 0: no bound.
+void WSASetBlockingLimits(const Cancellation* cancel, int seconds);
 int connect(SOCKET s, const SOCKADDR* address, int length);
 // Returns once every byte is taken.
 int send(SOCKET s, const char* buffer, int length, int flags);
@@ -276,9 +277,9 @@ int select(int ignored, WSA_FD_SET* readSet, WSA_FD_SET* writeSet, WSA_FD_SET* e
 
 // The calling thread's host entry (valid until its next lookup), null on
 // failure with WSAHOST_NOT_FOUND, WSATRY_AGAIN, WSANO_RECOVERY or WSANO_DATA.
-// IPv4 addresses only. With a cancel descriptor (WSASetBlockingLimits) it
-// fails with WSAEINTR as soon as that can be read; the lookup then finishes
-// on its own and its answer is dropped.
+// IPv4 addresses only. With a cancel (WSASetBlockingLimits) it fails with
+// WSAEINTR as soon as that is given; the lookup then finishes on its own and
+// its answer is dropped.
 HOSTENT* gethostbyname(const char* name);
 constexpr std::uint32_t INADDR_NONE = 0xFFFFFFFF;
 // A dotted IPv4 address (four decimal parts) in network order, else INADDR_NONE.

@@ -38,7 +38,8 @@ std::string asciiAddress(std::string_view address) {
 std::string DesktopFolder() {
     if (std::string setting = PosterFolderSetting("DesktopFolder"); !setting.empty())
         return setting;
-    if (auto named = ProgramOutput({"xdg-user-dir", "DESKTOP"}, "", 4096, 5)) {
+    // Asked on the user-interface thread, where nothing cancels it.
+    if (auto named = ProgramOutput({"xdg-user-dir", "DESKTOP"}, "", 4096, 5, nullptr)) {
         std::string folder = named->substr(0, named->find('\n'));
         if (!folder.empty() && folder.front() == '/')
             return folder;

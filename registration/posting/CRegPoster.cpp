@@ -9,22 +9,17 @@
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
-#include "registration/posting/ProgramOutput.h"
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/ReplyJudge.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <sodium.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -245,8 +240,6 @@ std::string PosterFolderSetting(const char* name) {
 }
 
 CRegPoster::CRegPoster() {
-    if (::pipe2(cancelPipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        cancelPipe_[0] = cancelPipe_[1] = -1;
     if (CString host = PosterSetting("DirectHost"); !host.IsEmpty())
         directHost_ = host;
     directAddress_ = PosterSetting("DirectAddress");
@@ -264,9 +257,6 @@ CRegPoster::CRegPoster() {
 
 CRegPoster::~CRegPoster() {
     delete stored_;
-    for (int fd : cancelPipe_)
-        if (fd >= 0)
-            ::close(fd);
 }
 
 void CRegPoster::SetQuery(const CString& query) {
@@ -279,15 +269,12 @@ void CRegPoster::SetDirectServers(const CString& host, const CString& address) {
 }
 
 void CRegPoster::Cancel() {
-    if (cancelPipe_[1] >= 0 && ::write(cancelPipe_[1], "x", 1) < 0 && errno != EAGAIN)
+    if (!cancel_.cancel())
         RegLogLine("Cancelling the post failed");
 }
 
 void CRegPoster::Run() {
-    // The pipe is emptied of the last run's cancel.
-    char drained[64];
-    while (cancelPipe_[0] >= 0 && ::read(cancelPipe_[0], drained, sizeof drained) > 0) {
-    }
+    cancel_.clear(); // the last run's
     {
         std::lock_guard held(mutex_);
         delete stored_;
@@ -350,13 +337,11 @@ void CRegPoster::WorkerBody() {
         std::lock_guard held(mutex_);
         stored_ = e;
         // A failure that Cancel caused is reported as the cancel.
-        pollfd cancel{cancelPipe_[0], POLLIN, 0};
-        judged_ = ::poll(&cancel, 1, 0) == 0;
+        judged_ = !cancel_.cancelled();
     }
     Pausing();
     // The dialog stays up about a second; Cancel ends the pause.
-    pollfd cancel{cancelPipe_[0], POLLIN, 0};
-    ::poll(&cancel, 1, 1000);
+    cancel_.waitFor(std::chrono::seconds(1));
     EndWaitDialog();
 }
 
@@ -375,16 +360,15 @@ int CRegPoster::SendQuery(const CString& query) {
         fail(IDS_POST_TOO_LONG);
     }
     int timeout = timeoutSeconds();
-    WSASetBlockingLimits(cancelPipe_[0], timeout);
-    SetProgramCancel(cancelPipe_[0]);
+    WSASetBlockingLimits(&cancel_, timeout);
     return PostWithRedirects(query, timeout, ServerText(), SCRIPT_PATH);
 }
 
 void CRegPoster::FindConnection(ConnectionSettings& settings, const std::string& serverHost) {
-    if (DefaultBrowserIsFirefox())
-        ReadNetscapeSettings(settings, serverHost);
+    if (DefaultBrowserIsFirefox(&cancel_))
+        ReadNetscapeSettings(settings, serverHost, &cancel_);
     else
-        ReadSystemSettings(settings, serverHost);
+        ReadSystemSettings(settings, serverHost, &cancel_);
 }
 
 void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& serverHost,
@@ -403,7 +387,7 @@ void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& server
         RegLogLine("Connection type: Autoconfig URL");
         RegLogLine(CString("Autoconfig URL length: ") +
                    std::to_string(settings.scriptUrl.size()).c_str());
-        FetchAutoConfigScript(settings, address, serverHost, timeout);
+        FetchAutoConfigScript(settings, address, serverHost, timeout, &cancel_);
     }
     switch (settings.type) {
     case ConnectionSettings::Direct:

@@ -4,7 +4,7 @@
 // requests, on a worker thread while the user-interface thread shows the
 // wait dialog. The time-out bounds each wait (connect, send, each piece of a
 // reply); the replies of one post are read for a few time-outs at most.
-// Cancel reaches the worker through a pipe that each of its waits watches
+// Cancel reaches the worker through a cancel that each of its waits watches
 // (sockets, host lookups, the programs it asks), so the worker ends at once
 // and joining it holds nothing up; a host lookup still running is left to
 // finish on its own thread. Console lines name keys and lengths, never the
@@ -12,6 +12,7 @@
 // worker.
 #pragma once
 
+#include "platform/kernel/Cancellation.h"
 #include "platform/mfc/CString.h"
 #include "platform/net/WinSock.h"
 #include "platform/winuser/WinUserTypes.h"
@@ -104,7 +105,7 @@ class CRegPoster {
     CString directHost_ = "registration.zentrivo.invalid";
     CString directAddress_;
     std::vector<std::string> redirectHosts_;
-    int cancelPipe_[2] = {-1, -1};
+    Cancellation cancel_;
 
     std::mutex mutex_; // guards what follows
     CRegException* stored_ = nullptr;

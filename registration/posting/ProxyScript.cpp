@@ -196,7 +196,7 @@ bool TakeScriptAnswer(std::string_view answer, ConnectionSettings& settings) {
 }
 
 void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& address,
-                           const std::string& serverHost, int timeout) {
+                           const std::string& serverHost, int timeout, const Cancellation* cancel) {
     settings.type = ConnectionSettings::Unknown;
     std::optional<std::string> script;
     std::string url = StripHttpPrefix(settings.scriptUrl);
@@ -210,7 +210,7 @@ void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& addr
         return;
     }
     auto answer =
-        ProgramOutput({runnerProgram(), address, serverHost}, *script, 4096, runnerSeconds);
+        ProgramOutput({runnerProgram(), address, serverHost}, *script, 4096, runnerSeconds, cancel);
     if (!answer || !TakeScriptAnswer(*answer, settings))
         RegLogLine("The proxy script gave no usable answer");
 }

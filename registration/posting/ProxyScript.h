@@ -2,9 +2,11 @@
 // bound) from an http:// address (or one without a scheme, as the browser
 // settings' readers leave it) or read from a file:// address, then run by the
 // script runner in a child process with processor, memory and time limits;
-// the first PROXY, SOCKS or DIRECT entry of its answer is used. Worker thread.
+// the first PROXY, SOCKS or DIRECT entry of its answer is used. The cancel
+// (null for none) ends the runner. Worker thread.
 #pragma once
 
+#include "platform/kernel/Cancellation.h"
 #include "registration/posting/ConnectionSettings.h"
 
 #include <string>
@@ -16,7 +18,7 @@ constexpr std::size_t MAX_PROXY_SCRIPT = 256 * 1024;
 // the address posted to (up to its query) on the server host. Throws the
 // socket failures of a fetch; the runner's failure is Unknown.
 void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& address,
-                           const std::string& serverHost, int timeout);
+                           const std::string& serverHost, int timeout, const Cancellation* cancel);
 
 // Reads a FindProxyForURL answer into the settings; false when it holds no
 // usable entry.

@@ -104,8 +104,9 @@ std::mutex profileMutex;
 fs::path rememberedProfile;
 std::string rememberedHome;
 
-void useSystem(ConnectionSettings& settings, const std::string& serverHost) {
-    ReadSystemSettings(settings, serverHost);
+void useSystem(ConnectionSettings& settings, const std::string& serverHost,
+               const Cancellation* cancel) {
+    ReadSystemSettings(settings, serverHost, cancel);
 }
 
 void useHttpProxy(ConnectionSettings& settings, const std::string& host, const std::string& port,
@@ -148,8 +149,9 @@ bool fromEnvironment(ConnectionSettings& settings, const std::string& serverHost
 }
 
 // One GNOME setting as text, quotes removed; empty when it cannot be read.
-std::string gnomeSetting(const std::string& schema, const std::string& key) {
-    auto out = ProgramOutput({"gsettings", "get", schema, key}, "", 64 * 1024, 5);
+std::string gnomeSetting(const std::string& schema, const std::string& key,
+                         const Cancellation* cancel) {
+    auto out = ProgramOutput({"gsettings", "get", schema, key}, "", 64 * 1024, 5, cancel);
     if (!out)
         return {};
     std::string value = trim(*out);
@@ -160,31 +162,35 @@ std::string gnomeSetting(const std::string& schema, const std::string& key) {
     return value;
 }
 
-void fromGnome(ConnectionSettings& settings, const std::string& serverHost) {
+void fromGnome(ConnectionSettings& settings, const std::string& serverHost,
+               const Cancellation* cancel) {
     const std::string schema = "org.gnome.system.proxy";
-    std::string mode = gnomeSetting(schema, "mode");
+    auto setting = [&](const std::string& group, const char* key) {
+        return gnomeSetting(group, key, cancel);
+    };
+    std::string mode = setting(schema, "mode");
     settings.type = ConnectionSettings::Direct;
-    std::string ignore = gnomeSetting(schema, "ignore-hosts");
+    std::string ignore = setting(schema, "ignore-hosts");
     ignore.erase(std::remove_if(ignore.begin(), ignore.end(),
                                 [](char c) { return c == '[' || c == ']' || c == '\''; }),
                  ignore.end());
     if (HostBypassed(ignore, serverHost))
         return;
     if (mode == "auto") {
-        settings.scriptUrl = gnomeSetting(schema, "autoconfig-url");
+        settings.scriptUrl = setting(schema, "autoconfig-url");
         if (!settings.scriptUrl.empty())
             settings.type = ConnectionSettings::Script;
     } else if (mode == "manual") {
-        std::string http = gnomeSetting(schema + ".http", "host");
-        std::string socks = gnomeSetting(schema + ".socks", "host");
+        std::string http = setting(schema + ".http", "host");
+        std::string socks = setting(schema + ".socks", "host");
         if (!http.empty()) {
             settings.type = ConnectionSettings::Proxy;
             settings.proxyHost = http;
-            settings.proxyPort = gnomeSetting(schema + ".http", "port");
+            settings.proxyPort = setting(schema + ".http", "port");
         } else if (!socks.empty()) {
             settings.type = ConnectionSettings::Socks;
             settings.socksHost = socks;
-            settings.socksPort = gnomeSetting(schema + ".socks", "port");
+            settings.socksPort = setting(schema + ".socks", "port");
         }
     }
 }
@@ -243,7 +249,8 @@ std::string GetPrefValue(std::string_view line, std::string_view key) {
     return StripHttpPrefix(value);
 }
 
-void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serverHost) {
+void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serverHost,
+                          const Cancellation* cancel) {
     RegLogLine("Default browser: Netscape");
     CString path = FindNetscapeFile("prefs.js");
     RegLogLine(CString("Returned prefs.js path length: ") +
@@ -299,18 +306,19 @@ void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serve
         settings.scriptUrl = prefs["network.proxy.autoconfig_url"];
     } else {
         // 4 (detect), 5 and Firefox's default: the system's settings.
-        useSystem(settings, serverHost);
+        useSystem(settings, serverHost, cancel);
     }
 }
 
-void ReadSystemSettings(ConnectionSettings& settings, const std::string& serverHost) {
+void ReadSystemSettings(ConnectionSettings& settings, const std::string& serverHost,
+                        const Cancellation* cancel) {
     RegLogLine("Default browser: the system's settings");
     if (!fromEnvironment(settings, serverHost))
-        fromGnome(settings, serverHost);
+        fromGnome(settings, serverHost, cancel);
 }
 
-bool DefaultBrowserIsFirefox() {
-    auto out = ProgramOutput({"xdg-settings", "get", "default-web-browser"}, "", 4096, 5);
+bool DefaultBrowserIsFirefox(const Cancellation* cancel) {
+    auto out = ProgramOutput({"xdg-settings", "get", "default-web-browser"}, "", 4096, 5, cancel);
     return out && lower(*out).find("firefox") != std::string::npos;
 }
 

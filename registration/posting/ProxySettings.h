@@ -1,9 +1,12 @@
 // Where the browser or the desktop says the Internet is: Firefox's proxy
 // preferences (when Firefox is the default browser), else the proxy
 // variables of the environment, then GNOME's proxy settings; nothing found
-// means direct. The server host decides the bypass lists. Worker thread.
+// means direct. The server host decides the bypass lists; the desktop's
+// settings are asked of programs that the cancel (null for none) ends.
+// Worker thread.
 #pragma once
 
+#include "platform/kernel/Cancellation.h"
 #include "platform/mfc/CString.h"
 #include "registration/posting/ConnectionSettings.h"
 
@@ -29,11 +32,13 @@ std::optional<FirefoxProfile> ChooseFirefoxProfile(std::string_view profilesIni)
 std::string GetPrefValue(std::string_view line, std::string_view key);
 
 // Fills the settings from Firefox's prefs.js; throws 567 when there is none.
-void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serverHost);
+void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serverHost,
+                          const Cancellation* cancel);
 // Fills the settings from the environment and GNOME's settings.
-void ReadSystemSettings(ConnectionSettings& settings, const std::string& serverHost);
+void ReadSystemSettings(ConnectionSettings& settings, const std::string& serverHost,
+                        const Cancellation* cancel);
 // True when xdg-settings names Firefox as the default web browser.
-bool DefaultBrowserIsFirefox();
+bool DefaultBrowserIsFirefox(const Cancellation* cancel);
 
 // "[scheme://][user[:password]@]host[:port][/]": false when there is no host.
 // The credentials are "user:password" with %-escapes decoded, empty without "@".

@@ -3,11 +3,12 @@
 // processor time and memory first; the script sees only the standard helper
 // functions (no files, no network: name lookups answer dotted addresses
 // alone). Exit status 1 when the script fails or returns no text.
+#include "platform/kernel/ResourceLimits.h"
+
 #include <duktape.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -43,22 +44,17 @@ function dateRange() { return true; }
 function timeRange() { return true; }
 )JS";
 
-void limit(int resource, rlim_t value) {
-    rlimit bound{value, value};
-    setrlimit(resource, &bound);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3)
         return 2;
-    limit(RLIMIT_CPU, 2);
+    LimitOwnResource(ResourceLimit::ProcessorSeconds, 2);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve far more address space than this.
-    limit(RLIMIT_AS, 256u << 20);
+    LimitOwnResource(ResourceLimit::AddressSpaceBytes, 256u << 20);
 #endif
-    limit(RLIMIT_NOFILE, 8);
+    LimitOwnResource(ResourceLimit::OpenFiles, 8);
     std::string script;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {

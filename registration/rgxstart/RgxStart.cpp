@@ -4,14 +4,13 @@
 // it starts the program with its arguments (directly, never through a
 // shell); before then it does nothing, and the entry stays for the next
 // login. The program removes the entry when it starts.
+#include "platform/kernel/ProgramStart.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <spawn.h>
 #include <string>
-#include <unistd.h>
-
-extern char** environ;
 
 int main(int argc, char** argv) {
     if (argc < 7) {
@@ -30,9 +29,16 @@ int main(int argc, char** argv) {
         return 2;
     if (std::time(nullptr) < dueTime)
         return 0;
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[6], nullptr, nullptr, argv + 6, environ) != 0) {
-        std::perror(argv[6]);
+    ProgramStart start;
+    start.arguments.assign(argv + 6, argv + argc);
+    // The program is the file named, never one looked up on the PATH.
+    if (start.arguments[0].find('/') == std::string::npos)
+        start.arguments[0] = "./" + start.arguments[0];
+    // It starts as this starter was started.
+    start.keepIgnoredSignals = true;
+    int child = 0;
+    if (int error = StartProgram(start, child); error != 0) {
+        std::fprintf(stderr, "%s: %s\n", argv[6], std::strerror(error));
         return 1;
     }
     return 0;

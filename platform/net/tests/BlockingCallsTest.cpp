@@ -6,10 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -20,7 +18,7 @@ class Blocking : public ::testing::Test {
         ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
     }
     void TearDown() override {
-        WSASetBlockingLimits(-1, 0);
+        WSASetBlockingLimits(nullptr, 0);
         WSACleanup();
     }
 };
@@ -71,22 +69,19 @@ TEST_F(Blocking, SendReceiveAndSelect) {
     closesocket(server);
 }
 
-TEST_F(Blocking, CancelDescriptorEndsEveryWait) {
+TEST_F(Blocking, CancelEndsEveryWait) {
     SOCKET client, server;
     connectedPair(client, server);
-    int cancel[2];
-    ASSERT_EQ(::pipe2(cancel, O_CLOEXEC), 0);
-    ASSERT_EQ(::write(cancel[1], "x", 1), 1);
-    WSASetBlockingLimits(cancel[0], 0);
+    Cancellation cancel;
+    ASSERT_TRUE(cancel.cancel());
+    WSASetBlockingLimits(&cancel, 0);
     char buffer[8];
     EXPECT_EQ(recv(server, buffer, sizeof buffer, 0), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAEINTR);
     WSA_FD_SET readSet{1, {server}};
     EXPECT_EQ(select(0, &readSet, nullptr, nullptr, nullptr), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAEINTR);
-    WSASetBlockingLimits(-1, 0);
-    ::close(cancel[0]);
-    ::close(cancel[1]);
+    WSASetBlockingLimits(nullptr, 0);
     closesocket(client);
     closesocket(server);
 }
@@ -142,13 +137,12 @@ std::uint32_t firstAddress(HOSTENT* entry) {
 
 TEST_F(Blocking, CancelledLookupIsLeftToFinish) {
     SocketCalls::Resolver previous = SocketCalls::installResolver(SlowResolver::resolve);
-    int cancel[2];
-    ASSERT_EQ(::pipe2(cancel, O_CLOEXEC), 0);
-    WSASetBlockingLimits(cancel[0], 0);
+    Cancellation cancel;
+    WSASetBlockingLimits(&cancel, 0);
     EXPECT_EQ(firstAddress(gethostbyname("quick")), inet_addr("10.0.0.7"));
     std::thread canceller([&] {
         if (SlowResolver::waitUntil([] { return SlowResolver::asked; })) {
-            EXPECT_EQ(::write(cancel[1], "x", 1), 1);
+            EXPECT_TRUE(cancel.cancel());
         }
     });
     EXPECT_EQ(gethostbyname("slow"), nullptr);
@@ -164,9 +158,7 @@ TEST_F(Blocking, CancelledLookupIsLeftToFinish) {
     EXPECT_EQ(gethostbyname("quick"), nullptr);
     EXPECT_TRUE(SlowResolver::waitUntil([] { return SlowResolver::answered; }));
     EXPECT_EQ(SlowResolver::calls, 2);
-    WSASetBlockingLimits(-1, 0);
+    WSASetBlockingLimits(nullptr, 0);
     EXPECT_EQ(firstAddress(gethostbyname("quick")), inet_addr("10.0.0.7"));
     SocketCalls::installResolver(previous);
-    ::close(cancel[0]);
-    ::close(cancel[1]);
 }

@@ -537,7 +537,7 @@ TEST_F(Poster, ProxyCredentialsFromTheProxyVariable) {
     ASSERT_EQ(proxy.failure(), "");
     ProxyVariables variables;
     TestPoster poster([](ConnectionSettings& settings, const std::string& serverHost) {
-        ReadSystemSettings(settings, serverHost);
+        ReadSystemSettings(settings, serverHost, nullptr);
     });
     poster.SetDirectServers("", at(server));
     const std::string address = "127.0.0.1:" + std::to_string(proxy.port());
@@ -576,7 +576,7 @@ TEST_F(Poster, ProxyScriptOverHttpIsAskedAboutTheAddressPosted) {
         << scripts.port() << "/school.pac\");\n";
     SetProxyScriptProgram(ZV_PROGRAM_DIR "/rgxProxyScript");
     TestPoster poster([](ConnectionSettings& settings, const std::string& serverHost) {
-        ReadNetscapeSettings(settings, serverHost);
+        ReadNetscapeSettings(settings, serverHost, nullptr);
     });
     poster.SetDirectServers("", at(server));
     EXPECT_EQ(post(poster), "");

@@ -9,11 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <map>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,7 +40,8 @@ class Settings : public ::testing::Test {
         write(firefox() / "p.default/prefs.js", prefs);
     }
     static bool gnome(const std::string& schema, const std::string& key, const std::string& value) {
-        return ProgramOutput({"gsettings", "set", schema, key, value}, "", 1024, 10).has_value();
+        return ProgramOutput({"gsettings", "set", schema, key, value}, "", 1024, 10, nullptr)
+            .has_value();
     }
     RegSandbox sandbox_;
     ProxyVariables proxyVariables_;
@@ -143,7 +141,7 @@ TEST_P(Prefs, GiveTheConnection) {
     for (auto& [name, value] : c.environment)
         proxyVariables_.set(name, value);
     ConnectionSettings settings;
-    ReadNetscapeSettings(settings, "registration.zentrivo.invalid");
+    ReadNetscapeSettings(settings, "registration.zentrivo.invalid", nullptr);
     EXPECT_EQ(settings.type, c.type);
     if (c.type == ConnectionSettings::Proxy) {
         EXPECT_EQ(settings.proxyHost, c.host);
@@ -170,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Prefs, ::testing::ValuesIn(prefsCases),
 TEST_F(Settings, NoPrefsIs567) {
     ConnectionSettings settings;
     try {
-        ReadNetscapeSettings(settings, "h");
+        ReadNetscapeSettings(settings, "h", nullptr);
         FAIL();
     } catch (CRegException* e) {
         EXPECT_EQ(std::string(e->GetText()), std::string(LoadRegString(567)) + " ");
@@ -208,7 +206,7 @@ TEST_F(Settings, EnvironmentValuesAndNoCredentialsLogged) {
             proxyVariables_.set(name, value);
         ConnectionSettings settings;
         ::testing::internal::CaptureStdout();
-        ReadSystemSettings(settings, "registration.zentrivo.invalid");
+        ReadSystemSettings(settings, "registration.zentrivo.invalid", nullptr);
         std::string log = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(log.find("pw"), std::string::npos);
         EXPECT_EQ(settings.type, c.type) << c.environment.begin()->second;
@@ -226,23 +224,23 @@ TEST_F(Settings, EnvironmentValuesAndNoCredentialsLogged) {
 
 TEST_F(Settings, GnomeSettingsWhenTheEnvironmentSaysNothing) {
     ConnectionSettings settings;
-    ReadSystemSettings(settings, "registration.zentrivo.invalid");
+    ReadSystemSettings(settings, "registration.zentrivo.invalid", nullptr);
     EXPECT_EQ(settings.type, ConnectionSettings::Direct);
     if (!gnome("org.gnome.system.proxy", "mode", "'manual'"))
         GTEST_SKIP() << "no GNOME proxy settings here";
     ASSERT_TRUE(gnome("org.gnome.system.proxy.http", "host", "'g'"));
     ASSERT_TRUE(gnome("org.gnome.system.proxy.http", "port", "8118"));
-    ReadSystemSettings(settings, "registration.zentrivo.invalid");
+    ReadSystemSettings(settings, "registration.zentrivo.invalid", nullptr);
     EXPECT_EQ(settings.type, ConnectionSettings::Proxy);
     EXPECT_EQ(settings.proxyHost, "g");
     EXPECT_EQ(settings.proxyPort, "8118");
     ASSERT_TRUE(gnome("org.gnome.system.proxy", "ignore-hosts", "['localhost', '*.invalid']"));
-    ReadSystemSettings(settings, "registration.zentrivo.invalid");
+    ReadSystemSettings(settings, "registration.zentrivo.invalid", nullptr);
     EXPECT_EQ(settings.type, ConnectionSettings::Direct);
     ASSERT_TRUE(gnome("org.gnome.system.proxy", "mode", "'auto'"));
     ASSERT_TRUE(gnome("org.gnome.system.proxy", "ignore-hosts", "@as []"));
     ASSERT_TRUE(gnome("org.gnome.system.proxy", "autoconfig-url", "'http://w/p.pac'"));
-    ReadSystemSettings(settings, "registration.zentrivo.invalid");
+    ReadSystemSettings(settings, "registration.zentrivo.invalid", nullptr);
     EXPECT_EQ(settings.type, ConnectionSettings::Script);
     EXPECT_EQ(settings.scriptUrl, "http://w/p.pac");
 }
@@ -315,9 +313,19 @@ TEST_F(Settings, ScriptsAreRunInTheRunner) {
         ConnectionSettings settings;
         settings.scriptUrl = "file://" + (sandbox_.path() / "p.pac").string();
         FetchAutoConfigScript(settings, "http://registration.zentrivo.invalid/r",
-                              "registration.zentrivo.invalid", 5);
+                              "registration.zentrivo.invalid", 5, nullptr);
         EXPECT_EQ(settings.type, c.type) << c.script;
     }
+}
+
+TEST_F(Settings, TheCancelEndsTheRunner) {
+    write(sandbox_.path() / "p.pac", "function FindProxyForURL(u, h) { return 'DIRECT'; }");
+    ConnectionSettings settings;
+    settings.scriptUrl = "file://" + (sandbox_.path() / "p.pac").string();
+    Cancellation cancel;
+    ASSERT_TRUE(cancel.cancel());
+    FetchAutoConfigScript(settings, "http://h/", "h", 5, &cancel);
+    EXPECT_EQ(settings.type, ConnectionSettings::Unknown);
 }
 
 TEST_F(Settings, ScriptsOverHttp) {
@@ -345,7 +353,7 @@ TEST_F(Settings, ScriptsOverHttp) {
     for (const Case& c : cases) {
         ConnectionSettings settings;
         settings.scriptUrl = c.url;
-        FetchAutoConfigScript(settings, "http://h/", "h", 5);
+        FetchAutoConfigScript(settings, "http://h/", "h", 5, nullptr);
         EXPECT_EQ(settings.type, c.type) << c.url;
         if (c.type == ConnectionSettings::Proxy) {
             EXPECT_EQ(settings.proxyHost, "q");
@@ -359,27 +367,9 @@ TEST_F(Settings, ScriptsOverHttp) {
 } // namespace
 
 TEST(ProgramOutput, CancelKillsTheProgram) {
-    int cancel[2];
-    ASSERT_EQ(::pipe(cancel), 0);
-    SetProgramCancel(cancel[0]);
-    EXPECT_EQ(ProgramOutput({"echo", "asked"}, "", 64, 30), "asked\n");
-    ASSERT_EQ(::write(cancel[1], "x", 1), 1);
+    Cancellation cancel;
+    EXPECT_EQ(ProgramOutput({"echo", "asked"}, "", 64, 30, &cancel), "asked\n");
+    ASSERT_TRUE(cancel.cancel());
     // Run to its end it would give "" after 30 s.
-    EXPECT_EQ(ProgramOutput({"sleep", "30"}, "", 64, 30), std::nullopt);
-    SetProgramCancel(-1);
-    ::close(cancel[0]);
-    ::close(cancel[1]);
-}
-
-TEST(ProgramOutput, ProgramStartsWithNoSignalBlocked) {
-    // The wizard blocks SIGINT and SIGTERM in every thread for its watcher.
-    sigset_t termination, before;
-    sigemptyset(&termination);
-    sigaddset(&termination, SIGINT);
-    sigaddset(&termination, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &termination, &before);
-    // Not through a shell: dash clears the mask it starts with.
-    auto blocked = ProgramOutput({"grep", "SigBlk", "/proc/self/status"}, "", 64, 30);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    EXPECT_EQ(blocked, "SigBlk:\t0000000000000000\n");
+    EXPECT_EQ(ProgramOutput({"sleep", "30"}, "", 64, 30, &cancel), std::nullopt);
 }
