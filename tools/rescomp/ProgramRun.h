@@ -1,9 +1,9 @@
 // Runs the programs the content compiler needs (espeak-ng, the content's own sound
-// programs) without a shell, each in a process group of its own and for at most a time
-// limit: the whole group is ended when the program ends, fails or runs out of time, so
-// nothing it started outlives it. Temporary files the runs write into are kept in the same
-// register, so that a signal ending rescomp first ends every run in flight and removes
-// their files. Any thread.
+// programs) through the platform's RunProgram: without a shell, each in a process group
+// of its own and for at most a time limit, so nothing it started outlives it; they write
+// to rescomp's own output and errors unless the output is kept. Temporary files the runs
+// write into are kept in a register, so that a signal ending rescomp first ends every run
+// in flight and removes their files. Any thread.
 #pragma once
 
 #include <string>
