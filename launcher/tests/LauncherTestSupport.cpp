@@ -5,25 +5,18 @@
 #include "launcher/LauncherResources.h"
 #include "platform/dialog/tests/GoldenImage.h"
 #include "platform/kernel/Registry.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char **environ;
 
 LauncherSandbox::LauncherSandbox()
 {
@@ -138,47 +131,19 @@ std::vector<std::string> waitForRecord(const fs::path &record)
 int runProgram(const std::string &program, const std::vector<std::string> &environment, const fs::path &folder,
                std::vector<std::string> arguments, const fs::path &output, const fs::path &errors)
 {
-    auto given = [&](const std::string &variable) {
-        std::string name = variable.substr(0, variable.find('=') + 1);
-        return std::any_of(environment.begin(), environment.end(),
-                           [&](const std::string &mine) { return mine.compare(0, name.size(), name) == 0; });
+    ProgramStart start;
+    start.arguments = {program};
+    start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
+    start.environment = environment;
+    start.folder = folder.string();
+    auto sink = [](const fs::path &file) {
+        return file.empty() ? ProgramSink{ProgramSink::Inherited, {}} : ProgramSink{ProgramSink::File, file.string()};
     };
-    std::vector<std::string> variables;
-    for (char **entry = environ; *entry != nullptr; ++entry)
-        if (!given(*entry))
-            variables.emplace_back(*entry);
-    variables.insert(variables.end(), environment.begin(), environment.end());
-    std::vector<char *> envp;
-    for (std::string &variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::string path = program;
-    std::vector<char *> argv{path.data()};
-    for (std::string &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    for (auto [stream, file] : {std::pair{STDOUT_FILENO, &output}, std::pair{STDERR_FILENO, &errors}})
-        if (!file->empty())
-            posix_spawn_file_actions_addopen(&actions, stream, file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return -1;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProgramStreams streams;
+    streams.output = sink(output);
+    streams.errors = sink(errors);
+    ProgramResult end = TestProgram::run(start, streams, std::chrono::seconds(10));
+    return end.outcome == ProgramResult::Outcome::Exited ? end.code : -1;
 }
 
 std::string readText(const fs::path &file)

@@ -2,14 +2,14 @@
 // killed when the test is done. Every wait gives up after a few seconds.
 #pragma once
 
+#include "platform/kernel/testsupport/TestProgram.h"
+
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 
 class ServiceProcess {
   public:
     explicit ServiceProcess(int port = 0);
-    ~ServiceProcess();
 
     // The port the program said it listens on, or 0.
     uint16_t port() const { return port_; }
@@ -22,16 +22,12 @@ class ServiceProcess {
     // Its exit status once it has ended (within seconds), or -1.
     int exitStatus(int seconds);
     // What it wrote to standard error (once it has ended).
-    std::string errorOutput();
+    const std::string& errorOutput() const { return end_.errors; }
 
   private:
     long status(const std::string& key) const;
-    std::string readLine(int fd, int milliseconds);
 
-    pid_t pid_ = -1;
-    int output_ = -1;
-    int errors_ = -1;
+    TestProgram program_;
     uint16_t port_ = 0;
-    bool ended_ = false;
-    int status_ = 0;
+    ProgramResult end_;
 };

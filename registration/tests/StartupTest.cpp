@@ -3,6 +3,7 @@
 #include "platform/dialog/Mbcs.h"
 #include "platform/dialog/ResourceFile.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 #include "registration/CRegApp.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegisterLater.h"
@@ -15,11 +16,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -149,15 +145,27 @@ TEST_F(Startup, RemovesItsOwnReminder) {
     EXPECT_TRUE(fs::exists(autostart / "other0.desktop"));
 }
 
+namespace {
+
+// The wizard program with the arguments, on the headless display in the C locale.
+ProgramStart wizard(std::vector<std::string> arguments) {
+    ProgramStart start;
+    start.arguments = {std::string(ZV_PROGRAM_DIR) + "/registration"};
+    start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
+    start.environment = {"QT_QPA_PLATFORM=offscreen", "LANG=C"};
+    return start;
+}
+
+} // namespace
+
 TEST(Program, StartsHeadlessAndWaitsForTheBuyer) {
     RegSandbox sandbox;
+    ProgramStreams streams;
+    streams.output = {ProgramSink::File, (sandbox.path() / "out").string()};
+    TestProgram program(wizard({"/connect=no", "ABC"}), streams);
     // The wizard waits on its pages until the buyer leaves; the end of the
     // wait here stops it.
-    std::string command = "QT_QPA_PLATFORM=offscreen LANG=C timeout -s TERM 3 " +
-                          std::string(ZV_PROGRAM_DIR) + "/registration /connect=no ABC > " +
-                          (sandbox.path() / "out").string() + " 2>/dev/null";
-    int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 124) << status;
+    EXPECT_EQ(program.finish(std::chrono::seconds(3)).outcome, ProgramResult::Outcome::TimedOut);
     std::ifstream out(sandbox.path() / "out");
     std::string locale, library;
     std::getline(out, locale);
@@ -165,33 +173,6 @@ TEST(Program, StartsHeadlessAndWaitsForTheBuyer) {
     EXPECT_EQ(locale, "C");
     EXPECT_EQ(library, "PRZNVENU.res18");
 }
-
-namespace {
-
-// The next line the program writes to the pipe; empty after ten seconds or at its end.
-std::string nextLine(int pipe) {
-    std::string line;
-    char c = 0;
-    pollfd ready{pipe, POLLIN, 0};
-    while (poll(&ready, 1, 10000) == 1 && read(pipe, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-
-// The exit status of the child, which is killed when it has not ended within ten seconds.
-int endOf(pid_t child) {
-    int status = 0;
-    for (int wait = 0; wait < 1000; ++wait) {
-        if (waitpid(child, &status, WNOHANG) == child)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return status;
-}
-
-} // namespace
 
 TEST(Program, EndsTheNormalWayOnSigtermAndSigint) {
     for (int signal : {SIGTERM, SIGINT}) {
@@ -201,27 +182,16 @@ TEST(Program, EndsTheNormalWayOnSigtermAndSigint) {
                                   "[HKEY_CURRENT_USER\\Software\\Korvath\\Product Registration\\"
                                   "General]\n\"lastName\"=\"Müller\"\n";
         std::ofstream(sandbox.path() / "settings" / "HKCU.reg") << saved;
-        setenv("LANG", "C", 1);
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string program = std::string(ZV_PROGRAM_DIR) + "/registration";
-        char* argv[] = {program.data(), const_cast<char*>("/connect=no"), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
+        TestProgram program(wizard({"/connect=no"}));
+        ASSERT_EQ(program.error(), 0);
 
         // Its log's first lines: the locale, then the language it chose.
-        EXPECT_EQ(nextLine(out[0]), "C");
-        EXPECT_EQ(nextLine(out[0]), "PRZNVENU.res18") << "the wizard did not start";
-        kill(child, signal);
-        int status = endOf(child);
-        close(out[0]);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::hex << status;
+        EXPECT_EQ(program.nextLine(std::chrono::seconds(10)), "C");
+        EXPECT_EQ(program.nextLine(std::chrono::seconds(10)), "PRZNVENU.res18")
+            << "the wizard did not start";
+        program.signal(signal);
+        ProgramResult end = program.finish(std::chrono::seconds(10));
+        EXPECT_TRUE(end.succeeded()) << int(end.outcome) << " " << end.code;
         std::ifstream hive(sandbox.path() / "settings" / "HKCU.reg");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(hive), {}), saved);
     }

@@ -1,5 +1,6 @@
 #include "RegTestSupport.h"
 
+#include "platform/kernel/testsupport/TestProgram.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegisterLater.h"
 
@@ -138,18 +139,20 @@ TEST(RgxStart, StartsTheProgramOnlyOnceDue) {
     fs::path program = sandbox.path() / "wizard";
     std::ofstream(program) << "#!/bin/sh\necho \"$@\" > '" << record.string() << "'\n";
     fs::permissions(program, fs::perms::owner_all);
-    auto run = [&](std::time_t when) {
-        std::vector<std::string> fields = Reminder::TimeFields(when);
-        std::string command = std::string(ZV_PROGRAM_DIR) + "/rgxStart";
-        for (const std::string& field : fields)
-            command += " " + field;
-        command += " '" + program.string() + "' /lang=french 'A B'";
-        return std::system(command.c_str());
+    auto run = [&](std::time_t when, const fs::path& started) {
+        ProgramStart start;
+        start.arguments = {std::string(ZV_PROGRAM_DIR) + "/rgxStart"};
+        for (const std::string& field : Reminder::TimeFields(when))
+            start.arguments.push_back(field);
+        start.arguments.insert(start.arguments.end(), {started.string(), "/lang=french", "A B"});
+        ProgramResult end = TestProgram::run(start, {}, std::chrono::seconds(10));
+        return end.outcome == ProgramResult::Outcome::Exited ? end.code : -1;
     };
-    EXPECT_EQ(run(std::time(nullptr) + 3600), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(fs::exists(record));
-    EXPECT_EQ(run(std::time(nullptr) - 120), 0);
+    // Before its time it does not even try: a program it could not start is no failure.
+    EXPECT_EQ(run(std::time(nullptr) + 3600, sandbox.path() / "missing"), 0);
+    EXPECT_EQ(run(std::time(nullptr) - 120, sandbox.path() / "missing"), 1);
+    // The program runs on after the starter has ended.
+    EXPECT_EQ(run(std::time(nullptr) - 120, program), 0);
     for (int wait = 0; wait < 50 && readFile(record).empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(readFile(record), "/lang=french A B\n");

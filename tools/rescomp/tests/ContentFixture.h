@@ -7,15 +7,12 @@
 #include "tools/rescomp/BundleReader.h"
 #include "tools/rescomp/PackCompiler.h"
 
+#include "cmake/TestEnvironment.h"
 #include "framework/af/AFErrorState.h"
 #include "framework/uu/tests/TempFolder.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +23,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 // A TrueType font of the build machine (Debian's fonts-dejavu-core).
 inline const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -72,54 +67,33 @@ class ContentTest : public ::testing::Test {
     // builds read rescomp's suppressions.
     Run rescomp(std::vector<std::string> args, const std::vector<std::string>& settings = {},
                 const std::string& in = "") {
-        return finish(start(std::move(args), settings, in));
+        TestProgram program = start(std::move(args), settings, in);
+        return finish(program);
     }
-    // Starts rescomp as rescomp() runs it; finish waits for it.
-    pid_t start(std::vector<std::string> args, const std::vector<std::string>& settings = {},
-                const std::string& in = "") {
-        args.insert(args.begin(), ZV_RESCOMP_PROGRAM);
-        std::vector<std::string> environment = {
-            "LSAN_OPTIONS=print_suppressions=0:suppressions=" ZV_RESCOMP_DIR
-            "/leak-suppressions.txt",
-            "TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR "/thread-suppressions.txt"};
-        environment.insert(environment.end(), settings.begin(), settings.end());
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            bool replaced = false;
-            for (const auto& s : environment)
-                replaced = replaced ||
-                           entry.substr(0, entry.find('=') + 1) == s.substr(0, s.find('=') + 1);
-            if (!replaced)
-                environment.push_back(entry);
-        }
-        std::vector<char*> argv, envp;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        for (auto& e : environment)
-            envp.push_back(e.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile().c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (!in.empty())
-            posix_spawn_file_actions_addchdir_np(&actions, in.c_str());
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+    // Starts rescomp as rescomp() runs it; finish waits for it (within what a test may take).
+    TestProgram start(std::vector<std::string> args, const std::vector<std::string>& settings = {},
+                      const std::string& in = "") {
+        ProgramStart start;
+        start.arguments = {ZV_RESCOMP_PROGRAM};
+        start.arguments.insert(start.arguments.end(), args.begin(), args.end());
+        start.environment = {"LSAN_OPTIONS=print_suppressions=0:suppressions=" ZV_RESCOMP_DIR
+                             "/leak-suppressions.txt",
+                             "TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR
+                             "/thread-suppressions.txt"};
+        start.environment.insert(start.environment.end(), settings.begin(), settings.end());
+        start.folder = in;
+        ProgramStreams streams;
+        streams.output.kind = ProgramSink::Inherited;
+        streams.errors = {ProgramSink::File, errorFile()};
+        return TestProgram(start, streams);
     }
-    Run finish(pid_t pid) {
+    Run finish(TestProgram& program) {
         Run run;
-        int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid) {
-            if (WIFEXITED(status))
-                run.status = WEXITSTATUS(status);
-            if (WIFSIGNALED(status))
-                run.signal = WTERMSIG(status);
-        }
+        ProgramResult end = program.finish(testenv::TIME_LIMIT);
+        if (end.outcome == ProgramResult::Outcome::Exited)
+            run.status = end.code;
+        if (end.outcome == ProgramResult::Outcome::Signalled)
+            run.signal = end.code;
         run.errors = bytesOf(errorFile());
         std::filesystem::remove(errorFile());
         return run;

@@ -272,18 +272,19 @@ TEST_F(ContentTest, EndingRescompEndsItsSoundProgramsAndLeavesNoTemporaryFile) {
         SCOPED_TRACE(c.hangupIgnored ? "started ignoring SIGHUP" : "SIGHUP as it comes");
         // An ignored signal stays ignored in the program started.
         auto hangup = signal(SIGHUP, c.hangupIgnored ? SIG_IGN : SIG_DFL);
-        pid_t pid = start({"--out", folder.file("out"), path}, {"TMPDIR=" + folder.file("tmp")});
+        TestProgram program =
+            start({"--out", folder.file("out"), path}, {"TMPDIR=" + folder.file("tmp")});
         signal(SIGHUP, hangup);
-        ASSERT_GT(pid, 0);
+        ASSERT_EQ(program.error(), 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!std::filesystem::exists(folder.file("pids")) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(filesIn("tmp").size(), 1u) << "the program's file while it runs";
         if (c.hangupIgnored)
-            kill(pid, SIGHUP); // dropped: were it taken, rescomp would end by it first
-        kill(pid, c.ending);
-        Run run = finish(pid);
+            program.signal(SIGHUP); // dropped: were it taken, rescomp would end by it first
+        program.signal(c.ending);
+        Run run = finish(program);
         EXPECT_EQ(run.signal, c.ending) << run.errors;
         EXPECT_TRUE(stillRunning("pids").empty());
         EXPECT_TRUE(filesIn("tmp").empty());

@@ -6,15 +6,11 @@
 #include "framework/mm/writer/ScriptRowsWriter.h"
 #include "game/flow/program/tests/GameRunner.h"
 #include "platform/kernel/InstanceLock.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include <csignal>
 #include <fstream>
 #include <iterator>
-
-extern char** environ;
 
 namespace {
 
@@ -177,28 +173,16 @@ namespace {
 
 // Starts the built program on the headless display with this test's folders, its standard
 // error going to the file.
-pid_t startBuiltProgram(const fs::path& errors) {
-    const std::string program = std::string(ZV_PROGRAM_DIR) + "/zentrivo";
-    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+TestProgram startBuiltProgram(const fs::path& errors) {
+    ProgramStart start;
+    start.arguments = {std::string(ZV_PROGRAM_DIR) + "/zentrivo"};
     // SDL's audio keeps a few bytes to the process's end, which sanitizer builds would
     // count as a leak of the program's.
-    std::vector<std::string> settings{"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
-    for (char** setting = environ; *setting != nullptr; ++setting)
-        if (std::string(*setting).rfind("ASAN_OPTIONS=", 0) != 0)
-            settings.emplace_back(*setting);
-    std::vector<char*> environment;
-    for (std::string& setting : settings)
-        environment.push_back(setting.data());
-    environment.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environment.data()) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
+    start.environment = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    ProgramStreams streams;
+    streams.output.kind = ProgramSink::Inherited;
+    streams.errors = {ProgramSink::File, errors.string()};
+    return TestProgram(start, streams);
 }
 
 // Within what this build's tests may take, however slowly the program starts and ends.
@@ -206,19 +190,12 @@ std::chrono::steady_clock::time_point programDeadline() {
     return std::chrono::steady_clock::now() + testenv::TIME_LIMIT * 3 / 4;
 }
 
-// The program's wait status once it has ended, by the deadline; ended by force after it.
-int waitForEnd(pid_t child, std::chrono::steady_clock::time_point deadline) {
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended != child) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+// How the program ended, by the deadline; ended by force after it.
+ProgramResult waitForEnd(TestProgram& program, std::chrono::steady_clock::time_point deadline) {
+    ProgramResult end = program.finish(deadline - std::chrono::steady_clock::now());
+    if (end.outcome == ProgramResult::Outcome::TimedOut)
         ADD_FAILURE() << "the program did not end";
-    }
-    return status;
+    return end;
 }
 
 // The built program ends the normal way on SIGTERM, with exit code 0, at whatever point
@@ -226,16 +203,16 @@ int waitForEnd(pid_t child, std::chrono::steady_clock::time_point deadline) {
 TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     volumes->mounted.clear(); // the program finds its own files and packs
     const auto deadline = programDeadline();
-    pid_t child = startBuiltProgram(data / "errors.txt");
-    ASSERT_GT(child, 0);
+    TestProgram program = startBuiltProgram(data / "errors.txt");
+    ASSERT_EQ(program.error(), 0);
     const fs::path lock = runtime / "zentrivo" / "ZentrivoSemaphore.lock";
     while (!fs::exists(lock) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     EXPECT_TRUE(fs::exists(lock)) << "the program took no instance lock";
-    kill(child, SIGTERM);
-    int status = waitForEnd(child, deadline);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    program.signal(SIGTERM);
+    ProgramResult end = waitForEnd(program, deadline);
+    ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 0);
 }
 
 // A users file that does not read ends the headless program with DISK_IO_ERROR, which names
@@ -244,11 +221,11 @@ TEST_F(GameProgramTest, AUsersFileThatDoesNotReadEndsTheProgramNamingItOnStandar
     volumes->mounted.clear();
     const std::string cut = "\xff\xff not a users file";
     std::ofstream(data / "ZentrUsr.dat", std::ios::binary) << cut;
-    pid_t child = startBuiltProgram(data / "errors.txt");
-    ASSERT_GT(child, 0);
-    int status = waitForEnd(child, programDeadline());
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    TestProgram program = startBuiltProgram(data / "errors.txt");
+    ASSERT_EQ(program.error(), 0);
+    ProgramResult end = waitForEnd(program, programDeadline());
+    ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 1);
     std::ifstream in(data / "errors.txt");
     const std::string errors{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(errors.find("Unable to load or save data to disk. Please reinstall ZENTRIVO.\n\n" +
