@@ -1,6 +1,7 @@
 #include "matchmaker/MatchService.h"
 
 #include "matchmaker/MatchRequest.h"
+#include "platform/kernel/FreedMemory.h"
 #include "platform/net/SocketCalls.h"
 
 #include <microhttpd.h>
@@ -10,10 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <malloc.h>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -138,9 +136,6 @@ MatchService::MatchService(MatchBoard& board) : board_(board) {}
 MatchService::~MatchService() {
     if (daemon_ != nullptr)
         MHD_stop_daemon(daemon_);
-    for (int end : stopping_)
-        if (end >= 0)
-            ::close(end);
 }
 
 int MatchService::bind(const std::string& address, int port) {
@@ -148,7 +143,7 @@ int MatchService::bind(const std::string& address, int port) {
     std::string name;
     if (daemon_ != nullptr || port < 0 || port > 65535 ||
         SocketCalls::lookUp(address, found, name) != SocketCalls::LookupResult::Found ||
-        found.empty() || ::pipe2(stopping_, O_CLOEXEC | O_NONBLOCK) != 0)
+        found.empty() || stopping_.descriptor() < 0)
         return -1;
     SocketCalls::Address bound{found.front(), networkPort(port)};
     const int listener = listenOn(bound);
@@ -182,7 +177,7 @@ bool MatchService::run() {
         return false;
     const int events = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
     for (;;) {
-        const int ready = SocketCalls::waitFor(events, false, stopping_[0], waitTime());
+        const int ready = SocketCalls::waitFor(events, false, stopping_.descriptor(), waitTime());
         if (ready == -ECANCELED)
             return true;
         if (ready < 0 || MHD_run(daemon_) != MHD_YES)
@@ -194,15 +189,12 @@ bool MatchService::run() {
 
 void MatchService::handBackAfterCrowd() {
     if (deadlines_.count() == 0 && crowded_) {
-        malloc_trim(0);
+        HandBackFreedMemory();
         crowded_ = false;
     }
     crowded_ = crowded_ || deadlines_.count() >= CROWD;
 }
 
 void MatchService::stop() {
-    // One byte is enough; a pipe that takes no more was told before.
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written =
-        stopping_[1] >= 0 ? ::write(stopping_[1], &byte, 1) : 0;
+    stopping_.cancel();
 }

@@ -10,6 +10,7 @@
 
 #include "matchmaker/ConnectionDeadlines.h"
 #include "matchmaker/MatchBoard.h"
+#include "platform/kernel/Cancellation.h"
 
 #include <string>
 
@@ -43,6 +44,6 @@ class MatchService {
     MatchBoard& board_;
     ConnectionDeadlines deadlines_;
     MHD_Daemon* daemon_ = nullptr;
-    int stopping_[2] = {-1, -1}; // a pipe, written once by stop
+    Cancellation stopping_;      // given by stop
     bool crowded_ = false;       // since the service was last without connections
 };

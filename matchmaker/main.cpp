@@ -1,24 +1,11 @@
 // matchmaker [ADDRESS] [PORT]: serves the game's Internet match-making (default 0.0.0.0 8080;
 // port 0 takes a free port, which the first line of output names).
 #include "matchmaker/MatchService.h"
+#include "platform/kernel/ResourceLimits.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-
-namespace {
-
-// Each connection takes a file descriptor: as many as the system lets this process have.
-void raiseOpenFileLimit() {
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     const std::string address = argc > 1 ? argv[1] : "0.0.0.0";
@@ -27,7 +14,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "matchmaker: bad port\n");
         return 2;
     }
-    raiseOpenFileLimit();
+    // Each connection takes a file descriptor: as many as the system lets this process have.
+    RaiseOwnResourceToMaximum(ResourceLimit::OpenFiles);
     MatchBoard board;
     MatchService service(board);
     const int bound = service.bind(address, port);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace {
@@ -30,6 +31,20 @@ TEST(ResourceLimits, BoundTheProcessItself) {
                 spin = spin + 1;
         },
         endedForProcessorTime, "");
+}
+
+TEST(ResourceLimits, RaiseTheOwnBoundToItsMaximum) {
+    EXPECT_EXIT(
+        {
+            rlimit files{};
+            getrlimit(RLIMIT_NOFILE, &files);
+            files.rlim_cur = 3;
+            setrlimit(RLIMIT_NOFILE, &files);
+            bool lowered = ::open("/dev/null", O_RDONLY) < 0;
+            bool raised = RaiseOwnResourceToMaximum(ResourceLimit::OpenFiles);
+            std::_Exit(lowered && raised && ::open("/dev/null", O_RDONLY) >= 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
