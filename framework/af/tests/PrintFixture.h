@@ -4,10 +4,10 @@
 #pragma once
 
 #include "framework/uu/tests/TempFolder.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -33,21 +33,9 @@ class PrintFixture : public ::testing::Test {
             setenv("ZENTRIVO_PRINT_FILE", folder.file(name).c_str(), 1);
     }
 
-    // What the command printed on its standard output.
-    static std::string output(const std::string& command) {
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-                text.append(buffer, n);
-            pclose(pipe);
-        }
-        return text;
-    }
-
     // The value of one line of pdfinfo's report ("Title", "Page size", "Pages").
     std::string pdfInfo(const std::string& name, const std::string& field) const {
-        std::string report = output("pdfinfo '" + folder.file(name) + "' 2>/dev/null");
+        std::string report = TestProgram::outputOf({"pdfinfo", folder.file(name)});
         size_t at = report.find(field + ":");
         if (at == std::string::npos)
             return "";

@@ -1,5 +1,7 @@
 #include "platform/kernel/testsupport/TestProgram.h"
 
+#include <algorithm>
+
 namespace {
 
 ChildProgram::Deadline after(TestProgram::Duration time) {
@@ -27,6 +29,14 @@ ProgramResult TestProgram::run(ProgramStart start, ProgramStreams streams, Durat
     return TestProgram(std::move(start), std::move(streams)).finish(time);
 }
 
+std::string TestProgram::outputOf(std::vector<std::string> arguments) {
+    ProgramStart start;
+    start.arguments = std::move(arguments);
+    ProgramStreams streams = keptOutput();
+    streams.errors.kind = ProgramSink::Discarded;
+    return run(std::move(start), std::move(streams), std::chrono::minutes(1)).output;
+}
+
 std::string TestProgram::nextLine(Duration time) {
     const std::string& output = program_.output();
     program_.await(after(time), nullptr,
@@ -35,6 +45,18 @@ std::string TestProgram::nextLine(Duration time) {
     std::string line = output.substr(lineStart_, end - lineStart_);
     lineStart_ = std::min(end + 1, output.size());
     return line;
+}
+
+bool TestProgram::waitUntil(const std::function<bool()>& holds, Duration time) {
+    const ChildProgram::Deadline deadline = after(time);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ChildProgram::Deadline step = std::min(deadline, after(std::chrono::milliseconds(10)));
+        if (program_.await(step, nullptr, holds) == ChildProgram::Wait::Ended)
+            return holds();
+    }
+    return true;
 }
 
 ProgramResult TestProgram::finish(Duration time) {

@@ -9,7 +9,9 @@
 #include "platform/kernel/ChildProgram.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 class TestProgram {
   public:
@@ -21,6 +23,10 @@ class TestProgram {
     static ProgramStreams keptOutput();
     // Starts the program and finishes it within the time.
     static ProgramResult run(ProgramStart start, ProgramStreams streams, Duration time);
+    // What a tool the test asks something of writes on its standard output,
+    // run to its end within a minute with its errors discarded; empty when it
+    // cannot be started.
+    static std::string outputOf(std::vector<std::string> arguments);
 
     // 0 once it has started, else the errno value of why it did not.
     int error() const { return program_.error(); }
@@ -30,6 +36,10 @@ class TestProgram {
     // The next line of its kept output, without its end; what is left of
     // the output once it has ended or the time has passed.
     std::string nextLine(Duration time);
+    // Waits up to the time for what the test watches (asked every few
+    // milliseconds) to hold while the program runs: false once it has ended
+    // without it holding, or the time has passed.
+    bool waitUntil(const std::function<bool()>& holds, Duration time);
     // How it ended within the time; TimedOut when it had not, and it has then
     // been ended.
     ProgramResult finish(Duration time);

@@ -30,9 +30,10 @@ TEST(PrintDialog, ListsTheFileSinkAloneOrTheCupsDestinationsDefaultFirst) {
     PrivateCups cups;
     if (!cups.failure().empty())
         GTEST_SKIP() << "no CUPS server of our own: " << cups.failure();
-    PrivateCups::run("lpadmin -p Attic -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-    PrivateCups::run("cupsaccept Attic");
-    PrivateCups::run("cupsenable Attic");
+    PrivateCups::run({"lpadmin", "-p", "Attic", "-v", "cups-pdf:/", "-P",
+                      "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"});
+    PrivateCups::run({"cupsaccept", "Attic"});
+    PrivateCups::run({"cupsenable", "Attic"});
     std::vector<std::string> names = printerNames();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "PDF");

@@ -166,7 +166,7 @@ TEST_F(PrintFolder, AJobOnARealQueueCarriesTheDocumentAndAnAbortCancelsIt) {
     ASSERT_TRUE(drawPage(dc, 2));
     ASSERT_GT(EndPage(dc), 0);
     ASSERT_GT(EndDoc(dc), 0);
-    std::string info = PrivateCups::run("pdfinfo '" + cups.spoolFile(1) + "'");
+    std::string info = PrivateCups::run({"pdfinfo", cups.spoolFile(1)});
     EXPECT_NE(info.find("Title:           Printing..."), std::string::npos) << info;
     size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;

@@ -7,13 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -26,15 +20,8 @@ void write(const std::string& path, const std::string& text) {
 
 } // namespace
 
-std::string PrivateCups::run(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
+std::string PrivateCups::run(std::vector<std::string> arguments) {
+    return TestProgram::outputOf(std::move(arguments));
 }
 
 PrivateCups::PrivateCups() {
@@ -44,10 +31,10 @@ PrivateCups::PrivateCups() {
     if (!start())
         return;
     setenv("CUPS_SERVER", (root_ + "/cups.sock").c_str(), 1);
-    run("lpadmin -p PDF -v cups-pdf:/ -P " + std::string(PDF_PRINTER_PPD));
-    run("cupsaccept PDF");
-    run("lpadmin -d PDF");
-    if (run("lpstat -d").find("PDF") == std::string::npos)
+    run({"lpadmin", "-p", "PDF", "-v", "cups-pdf:/", "-P", PDF_PRINTER_PPD});
+    run({"cupsaccept", "PDF"});
+    run({"lpadmin", "-d", "PDF"});
+    if (run({"lpstat", "-d"}).find("PDF") == std::string::npos)
         failure_ = "the queue of the PDF printer could not be made";
 }
 
@@ -78,44 +65,30 @@ bool PrivateCups::start() {
         files += std::string(name) + " " + root_ + "/" + folder + "\n";
     write(root_ + "/etc/cups-files.conf", files);
 
-    std::string conf = root_ + "/etc/cupsd.conf";
-    std::string filesConf = root_ + "/etc/cups-files.conf";
-    char* argv[] = {const_cast<char*>("cupsd"),
-                    const_cast<char*>("-f"),
-                    const_cast<char*>("-c"),
-                    conf.data(),
-                    const_cast<char*>("-s"),
-                    filesConf.data(),
-                    nullptr};
-    if (posix_spawnp(&pid_, "cupsd", nullptr, nullptr, argv, environ) != 0) {
-        pid_ = -1;
+    ProgramStart start;
+    start.arguments = {"cupsd", "-f", "-c", root_ + "/etc/cupsd.conf", "-s",
+                       root_ + "/etc/cups-files.conf"};
+    ProgramStreams streams;
+    streams.output.kind = streams.errors.kind = ProgramSink::Inherited;
+    cupsd_.emplace(start, streams);
+    if (cupsd_->error() != 0) {
+        cupsd_.reset();
         failure_ = "cupsd is not installed";
         return false;
     }
-    for (int i = 0; i < 500; ++i) {
-        if (std::filesystem::exists(root_ + "/cups.sock"))
-            return true;
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::string socket = root_ + "/cups.sock";
+    if (cupsd_->waitUntil([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(5)))
+        return true;
     failure_ = "cupsd did not start listening";
     return false;
 }
 
 PrivateCups::~PrivateCups() {
     unsetenv("CUPS_SERVER");
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int i = 0;
-        while (waitpid(pid_, nullptr, WNOHANG) == 0 && ++i < 500)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (i == 500) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+    // Ended as asked, so that it tidies up; killed when it takes too long.
+    if (cupsd_) {
+        cupsd_->signal(SIGTERM);
+        cupsd_->finish(std::chrono::seconds(5));
     }
     std::filesystem::remove_all(root_);
 }

@@ -4,8 +4,11 @@
 // it while it lives.
 #pragma once
 
+#include "platform/kernel/testsupport/TestProgram.h"
+
 #include <cups/cups.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +30,13 @@ class PrivateCups {
     };
     // Every job of the queue, oldest first.
     std::vector<Job> jobs(const char* queue) const;
-    // What the command printed, run with CUPS_SERVER set.
-    static std::string run(const std::string& command);
+    // What the program printed, run with CUPS_SERVER set.
+    static std::string run(std::vector<std::string> arguments);
 
   private:
     bool start();
 
     std::string root_;
     std::string failure_;
-    int pid_ = -1;
+    std::optional<TestProgram> cupsd_;
 };

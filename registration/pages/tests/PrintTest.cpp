@@ -2,6 +2,7 @@
 
 #include "platform/dialog/WindowHandles.h"
 #include "platform/dialog/tests/GoldenImage.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 #include "platform/printers/PrintDialogHook.h"
 #include "registration/app/RegResources.h"
 #include "registration/app/WizardDialogs.h"
@@ -46,17 +47,6 @@ class FakeAbortDialog : public PrintAbortDialog {
     int stopAt_;
 };
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, got);
-        pclose(pipe);
-    }
-    return out;
-}
-
 class PrintTest : public ::testing::Test {
   protected:
     PrintTest() {
@@ -72,8 +62,16 @@ class PrintTest : public ::testing::Test {
         unsetenv("ZENTRIVO_PRINT_MEDIA");
         ReleaseRegRecord();
     }
-    std::string pages() { return Output("pdfinfo '" + pdf_ + "' | sed -n 's/^Pages: *//p'"); }
-    std::string text() { return Output("pdftotext -layout '" + pdf_ + "' -"); }
+    // The number on pdfinfo's line "Pages:", with the line's end.
+    std::string pages() {
+        std::string report = TestProgram::outputOf({"pdfinfo", pdf_});
+        std::size_t line = report.find("Pages:");
+        if (line == std::string::npos)
+            return "";
+        std::size_t start = report.find_first_not_of(' ', line + 6);
+        return report.substr(start, report.find('\n', start) + 1 - start);
+    }
+    std::string text() { return TestProgram::outputOf({"pdftotext", "-layout", pdf_, "-"}); }
 
     RegSandbox sandbox_;
     std::string pdf_;

@@ -4,6 +4,7 @@
 #include "platform/dialog/tests/GoldenImage.h"
 
 #include "platform/kernel/Registry.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 #include "platform/printers/PrintDialogHook.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -428,16 +430,6 @@ class PrintedWizard : public Wizard {
         GetRegOptions().connect = "no";
     }
     ~PrintedWizard() override { unsetenv("ZENTRIVO_PRINT_FILE"); }
-    static std::string output(const std::string& command) {
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-                out.append(buffer, got);
-            pclose(pipe);
-        }
-        return out;
-    }
     fs::path pdf_;
 };
 
@@ -464,14 +456,14 @@ TEST_F(PrintedWizard, ConnectNoWritesTheQueryAndPrintsTheFormForMail) {
     EXPECT_NE(log.find("\nOS: Windows Regression OS\nVersion: Windows Regression Version\n"),
               std::string::npos);
     ASSERT_TRUE(fs::exists(pdf_));
-    std::string text = output("pdftotext -layout '" + pdf_.string() + "' -");
+    std::string text = TestProgram::outputOf({"pdftotext", "-layout", pdf_.string(), "-"});
     EXPECT_NE(text.find("Ada"), std::string::npos) << text;
     EXPECT_NE(text.find("1 Main Street"), std::string::npos) << text;
     const fs::path page = sandbox_.path() / "page";
-    ASSERT_EQ(std::system(("pdftoppm -r 40 -png -singlefile '" + pdf_.string() + "' '" +
-                           page.string() + "'")
-                              .c_str()),
-              0);
+    ProgramStart pdftoppm;
+    pdftoppm.arguments = {"pdftoppm", "-r", "40", "-png", "-singlefile", pdf_.string(), page.string()};
+    ASSERT_TRUE(TestProgram::run(pdftoppm, TestProgram::keptOutput(), std::chrono::minutes(1))
+                    .succeeded());
     expectLooksLikeGolden(QImage(QString::fromStdString(page.string() + ".png")), ZV_GOLDEN_DIR,
                           "printed-form-enu");
 }

@@ -3,17 +3,12 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -73,58 +68,40 @@ ProxyProgram::ProxyProgram(Kind kind, const fs::path& folder, uint16_t port,
         (kind == Squid ? squidConfiguration(port) : tinyproxyConfiguration(port)) +
         extraConfiguration;
     start(kind, configuration);
-    if (pid_ > 0)
+    if (program_)
         waitUntilListening();
 }
 
 // Ended as asked, so that squid removes its shared memory; killed when it
 // takes too long.
 ProxyProgram::~ProxyProgram() {
-    if (pid_ <= 0)
+    if (!program_)
         return;
-    ::kill(pid_, SIGTERM);
-    for (int n = 0; n < 500; ++n) {
-        if (::waitpid(pid_, nullptr, WNOHANG) == pid_)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    program_->signal(SIGTERM);
+    program_->finish(std::chrono::seconds(5));
 }
 
 void ProxyProgram::start(Kind kind, const std::string& configuration) {
     std::string file = (folder_ / (std::string(name(kind)) + ".conf")).string();
     std::ofstream(file) << configuration;
-    std::string errors = (folder_ / "errors.txt").string();
-    std::vector<std::string> args = commandLine(kind, file, port_);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
+    ProgramStart start;
+    start.arguments = commandLine(kind, file, port_);
+    ProgramStreams streams;
+    streams.output = {ProgramSink::File, (folder_ / "output.txt").string()};
+    streams.errors = {ProgramSink::File, (folder_ / "errors.txt").string()};
+    program_.emplace(start, streams);
+    if (program_->error() != 0) {
+        program_.reset();
         failure_ = std::string(name(kind)) + " is not installed";
     }
-    posix_spawn_file_actions_destroy(&actions);
 }
 
 void ProxyProgram::waitUntilListening() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!accepts(port_)) {
-        bool ended = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
-        if (ended || std::chrono::steady_clock::now() > deadline) {
-            if (ended)
-                pid_ = -1;
-            std::ifstream in(folder_ / "errors.txt");
-            failure_ = "it did not listen: " + std::string(std::istreambuf_iterator<char>(in), {});
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (program_->waitUntil([&] { return accepts(port_); }, std::chrono::seconds(20)))
+        return;
+    failure_ = "it did not listen:";
+    for (const char* file : {"output.txt", "errors.txt"}) {
+        std::ifstream in(folder_ / file);
+        failure_ += " " + std::string(std::istreambuf_iterator<char>(in), {});
     }
 }

@@ -1,13 +1,14 @@
 // squid or tinyproxy started for a test: listening on 127.0.0.1 at the port
-// given, relaying to any address, with its configuration (and what it writes
-// to standard error) in a folder of the test's own; killed when the test is
-// done. Neither caches, writes logs or looks names up outside the machine.
+// given, relaying to any address, with its configuration (and what it writes)
+// in a folder of the test's own; ended when the test is done. Neither caches, writes logs or looks names up outside the machine.
 #pragma once
+
+#include "platform/kernel/testsupport/TestProgram.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <sys/types.h>
 
 class ProxyProgram {
   public:
@@ -30,6 +31,6 @@ class ProxyProgram {
 
     std::filesystem::path folder_;
     uint16_t port_;
-    pid_t pid_ = -1;
+    std::optional<TestProgram> program_;
     std::string failure_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "cmake/TestEnvironment.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 #include "sounddecoder/CSDDecoderState.h"
 #include "tools/csdencode/CSDForwardTransform.h"
 #include "tools/csdencode/CSDSoundFile.h"
@@ -45,8 +47,10 @@ std::vector<int16_t> clicks(size_t frames, int channels, double rate)
 std::vector<int16_t> speech(int& rate)
 {
     const std::filesystem::path wav = testenv::home() + "/csd-round-trip-speech.wav";
-    const std::string command = "espeak-ng -w '" + wav.string() + "' 'Welcome to Zentrivo! Which planet is closest to the sun?' 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
+    ProgramStart espeak;
+    espeak.arguments = {"espeak-ng", "-w", wav.string(), "Welcome to Zentrivo! Which planet is closest to the sun?"};
+    ProgramStreams streams;
+    if (!TestProgram::run(espeak, streams, std::chrono::minutes(1)).succeeded())
         return {};
     CSDPcm pcm;
     std::string error;
