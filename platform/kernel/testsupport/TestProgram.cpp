@@ -59,6 +59,10 @@ bool TestProgram::waitUntil(const std::function<bool()>& holds, Duration time) {
     return true;
 }
 
+bool TestProgram::ended(Duration time) {
+    return program_.await(after(time), nullptr) == ChildProgram::Wait::Ended;
+}
+
 ProgramResult TestProgram::finish(Duration time) {
     return program_.finish(after(time), nullptr);
 }

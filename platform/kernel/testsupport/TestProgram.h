@@ -40,6 +40,8 @@ class TestProgram {
     // milliseconds) to hold while the program runs: false once it has ended
     // without it holding, or the time has passed.
     bool waitUntil(const std::function<bool()>& holds, Duration time);
+    // Waits up to the time for it to end; whether it has.
+    bool ended(Duration time);
     // How it ended within the time; TimedOut when it had not, and it has then
     // been ended.
     ProgramResult finish(Duration time);

@@ -8,6 +8,7 @@
 #include "cmake/TestEnvironment.h"
 #include "framework/uu/tests/TempFolder.h"
 #include "matchmaker/MatchService.h"
+#include "platform/kernel/testsupport/TestProgram.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,15 +17,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace networkcopies {
 
@@ -116,7 +114,7 @@ struct Copy {
     Copy() { home.write("clock", std::string(sizeof(uint32_t), '\0')); }
 
     TempFolder home;
-    pid_t pid = -1;
+    std::optional<TestProgram> program;
 
     // The result's lines.
     std::vector<std::string> result() const {
@@ -145,31 +143,24 @@ struct Copy {
     }
 };
 
-// The child has ended; it is left for waitFor to collect.
-inline bool hasEnded(pid_t pid) {
-    siginfo_t info{};
-    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
 // Both copies have left the marker (false once one of them has ended, or at the deadline).
-inline bool bothMarked(const Copy& a, const Copy& b, const char* marker,
-                       Clock::time_point deadline) {
+inline bool bothMarked(Copy& a, Copy& b, const char* marker, Clock::time_point deadline) {
+    const auto step = std::chrono::milliseconds(25);
     while (Clock::now() < deadline) {
         if (a.hasMarker(marker) && b.hasMarker(marker))
             return true;
-        if (hasEnded(a.pid) || hasEnded(b.pid))
+        if (a.program->ended(step) || b.program->ended(step))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
 
 // Starts the copy test of this program as a copy whose network.ini holds the settings lines
 // after the two flags, paced by its partner's clock; variables ("NAME=value") are added to
-// its environment.
-inline pid_t spawnCopy(Copy& copy, const Copy& partner, const char* copyTest,
-                       const std::string& settingsLines,
-                       const std::vector<std::string>& variables) {
+// its environment. False when it could not be started.
+inline bool spawnCopy(Copy& copy, const Copy& partner, const char* copyTest,
+                      const std::string& settingsLines,
+                      const std::vector<std::string>& variables) {
     copy.home.makeFolder("data");
     copy.home.makeFolder("config");
     copy.home.makeFolder("run");
@@ -185,39 +176,19 @@ inline pid_t spawnCopy(Copy& copy, const Copy& partner, const char* copyTest,
         "ZV_COPY_PARTNER_CLOCK=" + partner.home.file("clock"),
     };
     settings.insert(settings.end(), variables.begin(), variables.end());
-    std::vector<char*> environment;
-    for (std::string& s : settings)
-        environment.push_back(s.data());
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string variable(*e);
-        bool replaced = false;
-        for (const std::string& s : settings)
-            replaced |= variable.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
-        if (!replaced)
-            environment.push_back(*e);
-    }
-    environment.push_back(nullptr);
-    std::string filter = std::string("--gtest_filter=") + copyTest;
-    std::string program = "/proc/self/exe";
-    char* argv[] = {program.data(), filter.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environment.data()) != 0)
-        return -1;
-    return pid;
+    ProgramStart start;
+    start.arguments = {"/proc/self/exe", std::string("--gtest_filter=") + copyTest};
+    start.environment = settings;
+    ProgramStreams streams;
+    streams.output.kind = streams.errors.kind = ProgramSink::Inherited;
+    copy.program.emplace(start, streams);
+    return copy.program->error() == 0;
 }
 
 // Waits for the copy within the deadline; kills it past the deadline. True when it ended
 // with status 0.
-inline bool waitFor(pid_t pid, Clock::time_point deadline) {
-    int status = 0;
-    while (Clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return false;
+inline bool waitFor(Copy& copy, Clock::time_point deadline) {
+    return copy.program->finish(deadline - Clock::now()).succeeded();
 }
 
 // The first of the test process's ports that its tests hand out: the copies' and the

@@ -122,8 +122,8 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
         << set->getPlayer(set->getLocalPlayer())->getName() << '\n';
 }
 
-pid_t spawnCopy(Copy& copy, const Copy& partner, const std::string& settingsLines, int singleTry,
-                bool internet) {
+bool spawnCopy(Copy& copy, const Copy& partner, const std::string& settingsLines, int singleTry,
+               bool internet) {
     return networkcopies::spawnCopy(copy, partner, COPY_TEST, settingsLines,
                                     {"ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
                                      std::string("ZV_COPY_INTERNET=") + (internet ? "1" : "")});
@@ -148,16 +148,14 @@ Outcome outcomeOf(const Copy& copy) {
 // Runs the two copies to their end and checks that they met.
 void pair(const std::string& settingsA, const std::string& settingsB, bool internet) {
     Copy a, b;
-    a.pid = spawnCopy(a, b, settingsA, 1, internet);
-    b.pid = spawnCopy(b, a, settingsB, 0, internet);
-    ASSERT_GT(a.pid, 0);
-    ASSERT_GT(b.pid, 0);
+    ASSERT_TRUE(spawnCopy(a, b, settingsA, 1, internet));
+    ASSERT_TRUE(spawnCopy(b, a, settingsB, 0, internet));
     const auto deadline = Clock::now() + CHILD_LIMIT;
     if (bothMarked(a, b, "ready", deadline))
         for (const Copy* copy : {&a, &b})
             copy->leaveMarker("release");
-    EXPECT_TRUE(waitFor(a.pid, deadline));
-    EXPECT_TRUE(waitFor(b.pid, deadline));
+    EXPECT_TRUE(waitFor(a, deadline));
+    EXPECT_TRUE(waitFor(b, deadline));
     const Outcome oa = outcomeOf(a), ob = outcomeOf(b);
     ASSERT_EQ(oa.ok, "ok") << a.firstLine();
     ASSERT_EQ(ob.ok, "ok") << b.firstLine();

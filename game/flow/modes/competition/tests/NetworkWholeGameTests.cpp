@@ -335,8 +335,8 @@ int answersOf(const GameReport& r, int player) {
     return count;
 }
 
-pid_t spawn(Copy& copy, const Copy& partner, const std::string& settings, const char* mode,
-            int singleTry, const char* until) {
+bool spawn(Copy& copy, const Copy& partner, const std::string& settings, const char* mode,
+           int singleTry, const char* until) {
     return spawnCopy(copy, partner, COPY_TEST, settings,
                      {std::string("ZV_COPY_MODE=") + mode,
                       "ZV_COPY_SINGLE_TRY=" + std::to_string(singleTry),
@@ -347,16 +347,14 @@ pid_t spawn(Copy& copy, const Copy& partner, const std::string& settings, const 
 void playWholeGame(const std::string& settingsA, const std::string& settingsB, const char* mode,
                    int32_t firstStateAgain) {
     Copy a, b;
-    a.pid = spawn(a, b, settingsA, mode, 1, "end");
-    b.pid = spawn(b, a, settingsB, mode, 0, "end");
-    ASSERT_GT(a.pid, 0);
-    ASSERT_GT(b.pid, 0);
+    ASSERT_TRUE(spawn(a, b, settingsA, mode, 1, "end"));
+    ASSERT_TRUE(spawn(b, a, settingsB, mode, 0, "end"));
     const auto deadline = Clock::now() + CHILD_LIMIT;
     if (bothMarked(a, b, "done", deadline))
         for (const Copy* copy : {&a, &b})
             copy->leaveMarker("release");
-    EXPECT_TRUE(waitFor(a.pid, deadline)) << "A ends cleanly";
-    EXPECT_TRUE(waitFor(b.pid, deadline)) << "B ends cleanly";
+    EXPECT_TRUE(waitFor(a, deadline)) << "A ends cleanly";
+    EXPECT_TRUE(waitFor(b, deadline)) << "B ends cleanly";
     const Report ra = reportOf(a), rb = reportOf(b);
     ASSERT_EQ(ra.kind, "end") << a.firstLine();
     ASSERT_EQ(rb.kind, "end") << b.firstLine();
@@ -406,17 +404,15 @@ TEST(NetworkWholeGame, ACopyKilledInTheGameLeavesTheOtherAtTheLostPlayerDialog) 
         GTEST_SKIP() << "a copy runs only its own side";
     const std::vector<std::string> settings = localNetworkPair(uint16_t(basePort() + 4));
     Copy a, b;
-    a.pid = spawn(a, b, settings[0], "challenge", 1, "lost");
-    b.pid = spawn(b, a, settings[1], "challenge", 0, "lost");
-    ASSERT_GT(a.pid, 0);
-    ASSERT_GT(b.pid, 0);
+    ASSERT_TRUE(spawn(a, b, settings[0], "challenge", 1, "lost"));
+    ASSERT_TRUE(spawn(b, a, settings[1], "challenge", 0, "lost"));
     const auto deadline = Clock::now() + CHILD_LIMIT;
     const bool ready = bothMarked(a, b, "ready", deadline);
-    kill(b.pid, SIGKILL);
-    waitFor(b.pid, deadline);
+    b.program->signal(SIGKILL);
+    waitFor(b, deadline);
     b.endClock();
     EXPECT_TRUE(ready);
-    EXPECT_TRUE(waitFor(a.pid, deadline));
+    EXPECT_TRUE(waitFor(a, deadline));
     const Report ra = reportOf(a);
     EXPECT_EQ(ra.kind, "lost") << a.firstLine();
 }
