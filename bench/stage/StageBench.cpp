@@ -14,13 +14,13 @@
 #include "bench/Alternation.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -62,11 +62,9 @@ struct Running {
     ~Running() { harness.finish(); }
 };
 
+// The processor time of the whole process, every thread's, user and system.
 double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // The share of one core that a headless stage thread showing the picture scene takes

@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -78,7 +78,7 @@ double oneStart(const fs::path& home) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    const fs::path home = fs::temp_directory_path() / ("zvstartup" + std::to_string(getpid()));
+    const fs::path home = fs::temp_directory_path() / ("zvstartup" + std::to_string(std::random_device{}()));
     for (auto _ : state) {
         const double seconds = oneStart(home);
         if (seconds < 0) {
