@@ -262,18 +262,21 @@ void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRo
         throw ContentError(at.place,
                            std::string(needs.screen) + " (\"" + layout->name + "\") needs " + what);
     };
+    // The lambdas copy the bindings: clang before 16 cannot capture a structured binding.
     for (const auto& [event, value] : needs.buttons) {
         const bool found =
-            std::any_of(controls.buttons.begin(), controls.buttons.end(), [&](const auto& b) {
-                return b.first == event && (value == -1 || b.second == value);
-            });
+            std::any_of(controls.buttons.begin(), controls.buttons.end(),
+                        [event = event, value = value](const auto& b) {
+                            return b.first == event && (value == -1 || b.second == value);
+                        });
         if (!found)
             fail("a button that posts event " + std::to_string(event) +
                  (value == -1 ? std::string() : " with value " + std::to_string(value)));
     }
     for (const auto& [event, values] : needs.groups) {
-        const auto group = std::find_if(controls.groups.begin(), controls.groups.end(),
-                                        [&](const auto& g) { return g.first == event; });
+        const auto group =
+            std::find_if(controls.groups.begin(), controls.groups.end(),
+                         [event = event](const auto& g) { return g.first == event; });
         if (group == controls.groups.end() || group->second != values)
             fail("a radio group of event " + std::to_string(event) + " with " +
                  std::to_string(values.size()) + " buttons of the values " + join(values));
