@@ -1,6 +1,7 @@
 # Wraps CMake: `make run` builds and starts the game, `make test` builds and
 # runs every test in the default and the asan builds.
 TEST_PRESETS ?= default asan
+TEST_JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
 .PHONY: all deps build run test bench fuzz matchmaker clean
@@ -22,7 +23,7 @@ test: deps
 	  echo "== $$p =="; \
 	  cmake --preset $$p >/dev/null; \
 	  cmake --build --preset $$p; \
-	  ctest --preset $$p; \
+	  ctest --preset $$p -j $(TEST_JOBS); \
 	done
 
 # The match-making service for Internet play, on port 8080 (MATCHMAKER_PORT).
