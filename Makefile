@@ -1,10 +1,10 @@
 # Wraps CMake: `make run` builds and starts the game, `make test` builds and
-# runs every test in the default and the asan builds.
+# runs every test in the default and the asan builds, `make check` is CI.
 TEST_PRESETS ?= default asan
 TEST_JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build run test bench fuzz matchmaker clean
+.PHONY: all deps build run test check bench fuzz matchmaker clean
 
 all: build
 
@@ -26,6 +26,11 @@ test: deps
 	  ctest --preset $$p -j $(TEST_JOBS); \
 	done
 
+# CI: the tests of the three builds, then every fuzz target for 30 s.
+check: TEST_PRESETS = default asan tsan
+check: FUZZ_SECONDS = 30
+check: test fuzz
+
 # The match-making service for Internet play, on port 8080 (MATCHMAKER_PORT).
 MATCHMAKER_PORT ?= 8080
 matchmaker: deps
@@ -39,13 +44,7 @@ bench: build
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
-	@for f in build/fuzz/fuzz/*; do \
-	  [ -f "$$f" ] && [ -x "$$f" ] || continue; \
-	  n=$$(basename $$f); c=build/fuzz/corpus/$$n; mkdir -p $$c; \
-	  [ -x build/fuzz/fuzz/seed/$$n ] && build/fuzz/fuzz/seed/$$n $$c; \
-	  echo "== $$n =="; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) $$c || exit 1; \
-	done
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers
 
 clean:
 	rm -rf build

@@ -44,6 +44,10 @@ endfunction()
 # zv_fuzz(<name> SOURCES <files...> LIBS <targets...> [SEED_SOURCES <files...>])
 # A libFuzzer target fuzz/<name> (fuzz preset only). SEED_SOURCES make the
 # program fuzz/seed/<name>, which writes seed inputs into the folder it is given.
+# The target `fuzzers`, which the fuzz build preset builds, holds them all.
+if(ZV_FUZZ)
+  add_custom_target(fuzzers)
+endif()
 function(zv_fuzz name)
   if(NOT ZV_FUZZ)
     return()
@@ -54,11 +58,13 @@ function(zv_fuzz name)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(fuzz_${name} PROPERTIES
     OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz ZV_FUZZ_TARGET TRUE)
+  add_dependencies(fuzzers fuzz_${name})
   if(ARG_SEED_SOURCES)
     add_executable(fuzz_seed_${name} ${ARG_SEED_SOURCES})
     target_link_libraries(fuzz_seed_${name} PRIVATE ${ARG_LIBS})
     set_target_properties(fuzz_seed_${name} PROPERTIES
       OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz/seed ZV_FUZZ_TARGET TRUE)
+    add_dependencies(fuzzers fuzz_seed_${name})
   endif()
 endfunction()
 
