@@ -2,9 +2,9 @@
 
 #include "launcher/InstallKey.h"
 #include "platform/kernel/Registry.h"
+#include "platform/kernel/UserFolders.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -160,8 +160,5 @@ bool Installation::writeKey()
 
 fs::path DefaultInstallFolder()
 {
-    const char *data = std::getenv("XDG_DATA_HOME");
-    const char *home = std::getenv("HOME");
-    fs::path base = data != nullptr && *data != 0 ? fs::path(data) : fs::path(home ? home : "") / ".local" / "share";
-    return base / "zentrivo" / "game";
+    return fs::path(UserBaseFolder(UserBase::Data, ".")) / "zentrivo" / "game";
 }

@@ -1,6 +1,7 @@
 #include "platform/kernel/InstanceLock.h"
 
 #include "platform/kernel/HandleTable.h"
+#include "platform/kernel/UserFolders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -66,10 +67,9 @@ struct flock wholeFileWriteLock() {
 } // namespace
 
 std::string InstanceLock::lockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder;
-    if (runtime && *runtime == '/') {
-        folder = std::string(runtime) + "/zentrivo";
+    std::string folder = UserBaseFolder(UserBase::Runtime);
+    if (!folder.empty()) {
+        folder += "/zentrivo";
     } else {
         const char* temporary = std::getenv("TMPDIR");
         folder = std::string(temporary && *temporary == '/' ? temporary : "/tmp") + "/zentrivo-" +

@@ -1,5 +1,7 @@
 #include "platform/kernel/RegistryStore.h"
 
+#include "platform/kernel/UserFolders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -154,10 +156,8 @@ class FileLock {
 std::string RegistryStore::settingsFolder() {
     if (const char* folder = std::getenv("ZENTRIVO_CONFIG"); folder && *folder)
         return folder;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
-        return std::string(config) + "/zentrivo";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.config/zentrivo";
+    // With no home, the current folder stands for it.
+    return UserBaseFolder(UserBase::Config, ".") + "/zentrivo";
 }
 
 RegistryStore::RegistryStore(std::string folder, std::function<void()> beforeReplace)

@@ -1,12 +1,12 @@
 #include "registration/app/RegisterLater.h"
 
 #include "platform/dialog/Mbcs.h"
+#include "platform/kernel/UserFolders.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/DesktopEntry.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegStrings.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,11 +73,7 @@ bool writeEntry(const fs::path& entry, const std::string& exec) {
 namespace Reminder {
 
 std::string AutostartFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && *config == '/')
-        return std::string(config) + "/autostart/";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/autostart/";
+    return UserBaseFolder(UserBase::Config) + "/autostart/";
 }
 
 std::string ExecLine(const std::vector<std::string>& arguments) {

@@ -1,12 +1,12 @@
 #include "registration/posting/Bookmarks.h"
 
 #include "platform/dialog/Mbcs.h"
+#include "platform/kernel/UserFolders.h"
 #include "platform/kernel/WebPages.h"
 #include "registration/app/DesktopEntry.h"
 #include "registration/posting/CRegPoster.h"
 #include "registration/posting/ProgramOutput.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -44,8 +44,8 @@ std::string DesktopFolder() {
         if (!folder.empty() && folder.front() == '/')
             return folder;
     }
-    const char* home = std::getenv("HOME");
-    return home != nullptr && *home == '/' ? std::string(home) + "/Desktop" : std::string();
+    std::string home = HomeFolder();
+    return !home.empty() && home.front() == '/' ? home + "/Desktop" : std::string();
 }
 
 std::string BookmarkFileName(std::string_view title) {

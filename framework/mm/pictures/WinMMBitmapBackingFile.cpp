@@ -1,5 +1,7 @@
 #include "framework/mm/pictures/MMBitmapBackingFile.h"
 
+#include "platform/kernel/UserFolders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -106,12 +108,10 @@ bool MMBitmapBackingFile::userDataFolder(UUPath& folder) {
     std::string path;
     if (const char* data = std::getenv("ZENTRIVO_DATA"); data && *data)
         path = data;
-    else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        path = std::string(xdg) + "/zentrivo";
-    else if (const char* home = std::getenv("HOME"); home && *home == '/')
-        path = std::string(home) + "/.local/share/zentrivo";
+    else if (path = UserBaseFolder(UserBase::Data, "."); path.front() == '/')
+        path += "/zentrivo";
     else
-        return false;
+        return false; // no home, or a relative one
     if (path.back() != '/')
         path += '/';
     return makeFolders(path) && folder.set(path.c_str()) >= 0;
