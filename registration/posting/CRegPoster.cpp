@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <sodium.h>
 #include <system_error>
@@ -286,8 +287,9 @@ void CRegPoster::Run() {
     try {
         worker = std::thread(&CRegPoster::WorkerBody, this);
     } catch (const std::system_error&) {
+        // The wizard cannot go on without it; what was entered is saved already.
         RegLogLine("Creating second thread for connecting failed! ");
-        fail(580);
+        std::_Exit(100);
     }
     INT_PTR result = RunWaitDialog();
     Cancel();

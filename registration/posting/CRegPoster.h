@@ -56,7 +56,8 @@ class CRegPoster {
     void SetDirectServers(const CString& host, const CString& address);
 
     // Returns on success, throws CRegException* otherwise (933 on Cancel,
-    // unless the reply was judged already).
+    // unless the reply was judged already). When the worker cannot be
+    // started, the process ends with exit code 100 after a console line.
     void Run();
 
     int SendQuery(const CString& query);

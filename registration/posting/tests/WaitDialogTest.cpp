@@ -3,6 +3,7 @@
 #include "platform/dialog/QtApplication.h"
 #include "platform/dialog/tests/GoldenImage.h"
 #include "platform/dialog/tests/ModalDialogs.h"
+#include "platform/kernel/ResourceLimits.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
 #include "registration/posting/CRegPoster.h"
@@ -11,6 +12,10 @@
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +38,34 @@ std::string run(CRegPoster& poster) {
     }
 }
 
+// The bytes of address space the process holds now.
+std::uint64_t addressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
 } // namespace
+
+// A bound on the address space leaves room for small allocations but none
+// for the worker's stack, so the worker cannot be started.
+TEST(WaitDialog, WorkerThatCannotStartEndsTheProcessWith100) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DirectPoster poster;
+            poster.SetQuery("a=1");
+            dup2(STDERR_FILENO, STDOUT_FILENO); // the console line, for the matcher
+            if (!LimitOwnResource(ResourceLimit::AddressSpaceBytes,
+                                  addressSpaceInUse() + (1 << 20)))
+                std::_Exit(2);
+            poster.Run();
+            std::_Exit(1);
+        },
+        testing::ExitedWithCode(100), "Creating second thread for connecting failed! ");
+}
 
 TEST(WaitDialog, CancelButtonEndsThePostAndTheWorkerEndsTheDialog) {
     RegSandbox sandbox;
