@@ -52,7 +52,7 @@ enum EMEventType : int32_t {
     EVENT_KEY_ACCEPT = 46,           // Return or Ctrl+Return
     EVENT_KEY_NEXT_FIELD = 47,       // Tab
     EVENT_KEY_CANCEL = 48,           // Escape
-    // 49 to 51 are posted by no code; the game's states drop 46 to 51 they do not handle.
+    // 49 to EM_LAST_NAVIGATION are posted by no code.
 
     // Notifications.
     EVENT_READING_DONE = 54,          // a text has been read aloud
@@ -87,6 +87,10 @@ enum EMEventType : int32_t {
 
 // The first notification code.
 constexpr int32_t EM_FIRST_NOTIFICATION = 54;
+
+// The navigation codes run from EVENT_KEY_ACCEPT to this one; the game's states drop those
+// they do not handle.
+constexpr int32_t EM_LAST_NAVIGATION = 51;
 
 // The values of a in EVENT_MATCHMAKING.
 enum EMMatchmakingProgress : int32_t {

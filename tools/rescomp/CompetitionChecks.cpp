@@ -4,6 +4,7 @@
 #include "tools/rescomp/ContentError.h"
 #include "tools/rescomp/ScreenControls.h"
 
+#include "game/events/EMEventType.h"
 #include "game/records/RecordFields.h"
 
 #include <string>
@@ -32,11 +33,11 @@ bool postsAtLabel(const ScriptEntry& animation, int32_t label, int32_t command) 
 } // namespace
 
 void checkVending(const ContentBundle& bundle, const ScriptEntry& script) {
-    // Nothing but Return moves the vending on without the button that posts 42.
+    // Nothing but Return moves the vending on without the button that posts EVENT_VENDING_SKIP.
     const ScriptEntry* layout = layoutAt(bundle, script, VendingFields::LAYOUT);
     bool skip = false;
     for (const auto& button : layoutControls(bundle, *layout).buttons)
-        skip = skip || button.first == 42;
+        skip = skip || button.first == EVENT_VENDING_SKIP;
     if (!skip)
         throw ContentError(layout->place, "the layout \"" + layout->name +
                                               "\" of the vending record needs a button posting 42");

@@ -4,6 +4,9 @@
 #include "tools/rescomp/ImageFiles.h"
 #include "tools/rescomp/SoundEncoder.h"
 
+#include "game/events/EMEventType.h"
+#include "game/records/RecordFields.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -267,8 +270,8 @@ RgbaImage solid(int32_t width, int32_t height) {
     return {width, height, std::vector<uint8_t>(size_t(width) * height * 4, 255)};
 }
 
-// The preferences' category toggles: one button per category (event 26, value = the
-// category), five to a row, with the mark at the picture's top-right corner when chosen. A
+// The preferences' category toggles: one button per category (EVENT_CATEGORY_TOGGLE, value =
+// the category), five to a row, with the mark at the picture's top-right corner when chosen. A
 // category with a name shows it under its picture, and a click on the name counts too.
 void PackBuilder::categoryButtons(const SourcePlace& place) {
     PictureEntry mark;
@@ -289,10 +292,11 @@ void PackBuilder::categoryButtons(const SourcePlace& place) {
         ScriptEntry& button = script(buttons.back(), "button", place);
         const int32_t x = kCategoryOrigin[0] + kCategoryStep[0] * int32_t(c % kCategoryColumns);
         const int32_t y = kCategoryOrigin[1] + kCategoryStep[1] * int32_t(c / kCategoryColumns);
-        row(button, 1, {FieldType::Point, {x, y}, "", place});
+        row(button, ButtonFields::ORIGIN, {FieldType::Point, {x, y}, "", place});
         if (name.empty()) {
-            row(button, 2, symbol(FieldType::PictureId, category + ".picture", place));
-            row(button, 3, {FieldType::Point, {left, 0}, "", place});
+            row(button, ButtonFields::NORMAL,
+                symbol(FieldType::PictureId, category + ".picture", place));
+            row(button, ButtonFields::NORMAL_POINT, {FieldType::Point, {left, 0}, "", place});
         } else {
             const int32_t height = picture.height + kNameHeight;
             bundle_.pictures.push_back({category + ".toggle", "", 0, 0,
@@ -300,13 +304,16 @@ void PackBuilder::categoryButtons(const SourcePlace& place) {
                                         drawn.place});
             bundle_.pictures.push_back(
                 {category + ".hot", "", 0, 0, solid(width, height), drawn.place});
-            row(button, 2, symbol(FieldType::PictureId, category + ".toggle", place));
-            row(button, 7, symbol(FieldType::PictureId, category + ".hot", place));
+            row(button, ButtonFields::NORMAL,
+                symbol(FieldType::PictureId, category + ".toggle", place));
+            row(button, ButtonFields::HOT, symbol(FieldType::PictureId, category + ".hot", place));
         }
-        row(button, 5, {FieldType::I32, {26}, "", place});
-        row(button, 6, {FieldType::I32, {int32_t(c)}, "", place});
-        row(button, 13, symbol(FieldType::PictureId, "category.chosen", place));
-        row(button, 14, {FieldType::Point, {left + picture.width - kChosenMarkSide, 0}, "", place});
+        row(button, ButtonFields::EVENT_TYPE, {FieldType::I32, {EVENT_CATEGORY_TOGGLE}, "", place});
+        row(button, ButtonFields::EVENT_VALUE, {FieldType::I32, {int32_t(c)}, "", place});
+        row(button, ButtonFields::SELECTED_OVERLAY,
+            symbol(FieldType::PictureId, "category.chosen", place));
+        row(button, ButtonFields::SELECTED_OVERLAY_POINT,
+            {FieldType::Point, {left + picture.width - kChosenMarkSide, 0}, "", place});
     }
     ScriptEntry& layout = script("category-buttons", "screen-layout", place);
     row(layout, 0, {FieldType::I32, {kCategoryLayer}, "", place});

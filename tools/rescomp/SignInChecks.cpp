@@ -4,6 +4,7 @@
 #include "tools/rescomp/ContentError.h"
 #include "tools/rescomp/ScreenControls.h"
 
+#include "game/events/EMEventType.h"
 #include "game/records/RecordFields.h"
 
 #include <algorithm>
@@ -30,16 +31,16 @@ void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record) {
         need(
             std::any_of(c.edits.begin(), c.edits.end(), [](const auto& e) { return e.first == 0; }),
             *screen, "the edit field 0 for the name");
-        need(holds(c.lists, 24), *screen, "the list 24 of the users");
-        need(holds(c.buttons, {18, 0}), *screen, "an OK button (18, value 0)");
-        need(holds(c.buttons, {28, 0}), *screen, "a delete button (28, value 0)");
+        need(holds(c.lists, int32_t(EVENT_USER_ROW)), *screen, "the list 24 of the users");
+        need(holds(c.buttons, {EVENT_OK, 0}), *screen, "an OK button (18, value 0)");
+        need(holds(c.buttons, {EVENT_DELETE_USER, 0}), *screen, "a delete button (28, value 0)");
     }
     for (uint16_t field : {SignInFields::DELETE_USER_LAYOUT, SignInFields::CONFIRM_QUIT_LAYOUT}) {
         const ScriptEntry* dialog = layoutAt(bundle, record, field);
         if (dialog == nullptr)
             continue;
         const LayoutControls c = layoutControls(bundle, *dialog);
-        need(holds(c.buttons, {10, 0}) && holds(c.buttons, {11, 0}), *dialog,
+        need(holds(c.buttons, {EVENT_YES, 0}) && holds(c.buttons, {EVENT_NO, 0}), *dialog,
              "a Yes button (10, value 0) and a No button (11, value 0)");
         need(!c.textBoxes.empty(), *dialog, "a text box for its question");
         if (field != SignInFields::DELETE_USER_LAYOUT)

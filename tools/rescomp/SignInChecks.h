@@ -4,7 +4,7 @@
 
 #include "tools/rescomp/ContentBundle.h"
 
-// The sign-in screen has the name field (0), the user list (24), OK (18) and the delete
-// button (28, value 0); each dialog has Yes (10) and No (11); the delete-user question
-// shows the name in place of its one "%s".
+// The sign-in screen has the name field (0), the user list (EVENT_USER_ROW), OK (EVENT_OK) and
+// the delete button (EVENT_DELETE_USER, value 0); each dialog has Yes (EVENT_YES) and No
+// (EVENT_NO); the delete-user question shows the name in place of its one "%s".
 void checkSignIn(const ContentBundle& bundle, const ScriptEntry& record);

@@ -8,7 +8,7 @@
 State::State(BaseScene* scene) : EMState(scene), baseScene_(scene) {}
 
 void State::handleEvent(const EMEvent& event) {
-    if (event.type >= EVENT_KEY_ACCEPT && event.type <= 51)
+    if (event.type >= EVENT_KEY_ACCEPT && event.type <= EM_LAST_NAVIGATION)
         return;
     EMState::handleEvent(event);
 }

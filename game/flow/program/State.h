@@ -14,7 +14,8 @@ class State : public EMState {
   public:
     explicit State(BaseScene* scene);
 
-    // Drops the navigation events (EVENT_KEY_ACCEPT to 51); the rest go to the default routing.
+    // Drops the navigation events (EVENT_KEY_ACCEPT to EM_LAST_NAVIGATION); the rest go to the
+    // default routing.
     void handleEvent(const EMEvent& event) override;
 
     // Requests the state on this state's level (null: nothing).

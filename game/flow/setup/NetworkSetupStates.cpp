@@ -21,7 +21,9 @@
 namespace {
 
 constexpr int32_t HIDDEN = 0, SHOWN = 1;
-constexpr int32_t FIRST_NETWORK_EVENT = 79, LAST_NETWORK_EVENT = 89;
+// The network codes with the unused one on either side.
+constexpr int32_t FIRST_NETWORK_EVENT = EVENT_MATCHMAKING - 1,
+                  LAST_NETWORK_EVENT = EVENT_PEER_LEFT_SETUP + 1;
 constexpr int32_t ALL_IN_PAUSE = 1000; // ms between the last record and the game
 
 // Match-making progress, EVENT_MATCHMAKING's a.

@@ -44,7 +44,8 @@ class NetworkStateSet : public EMStateSet {
     // The play-against-the-computer button shown or hidden.
     void showComputerButton(bool shown);
     // Once per entry: the session deleted, the connection manager closed (a queued quit
-    // flushed), and every queued network event (79 to 89) dropped.
+    // flushed), and every queued network event (EVENT_MATCHMAKING to EVENT_PEER_LEFT_SETUP,
+    // with the unused codes on either side) dropped.
     void closeNetwork();
 
     SetupScene* getScene() const { return scene_; }
