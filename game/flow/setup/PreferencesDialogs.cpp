@@ -252,7 +252,7 @@ void PreferencesDialogState::handleEvent(const EMEvent& event) {
 
 void EnterPasswordDialogState::enter() {
     BaseSetupDialogState::enter();
-    getLayout()->findEditField(PASSWORD_FIELD, field_);
+    field_ = editField(PASSWORD_FIELD);
     if (field_ != nullptr)
         field_->activate();
 }
@@ -270,8 +270,7 @@ void EnterPasswordDialogState::handleEvent(const EMEvent& event) {
         break;
     case EVENT_OK:
     case EVENT_KEY_ACCEPT:
-        if (users() == nullptr ||
-            !users()->checkPassword(field_ != nullptr ? field_->getText() : "")) {
+        if (users() == nullptr || !users()->checkPassword(editText(PASSWORD_FIELD))) {
             pushState(stateWithId(BAD_PASSWORD_DIALOG));
             break;
         }
@@ -287,23 +286,13 @@ void EnterPasswordDialogState::handleEvent(const EMEvent& event) {
     }
 }
 
-OneLineTextEditMolecule* ChangePasswordDialogState::field(int32_t id) const {
-    OneLineTextEditMolecule* found = nullptr;
-    return getLayout() != nullptr && getLayout()->findEditField(id, found) ? found : nullptr;
-}
-
-const char* ChangePasswordDialogState::textOf(int32_t id) const {
-    OneLineTextEditMolecule* found = field(id);
-    return found != nullptr ? found->getText() : "";
-}
-
 void ChangePasswordDialogState::enter() {
     BaseSetupDialogState::enter();
-    current_ = field(OLD_PASSWORD);
+    current_ = editField(OLD_PASSWORD);
     noPassword_ = users() != nullptr && users()->checkPassword("");
     if (noPassword_) {
         hideEditField(OLD_PASSWORD);
-        current_ = field(NEW_PASSWORD);
+        current_ = editField(NEW_PASSWORD);
     }
     if (current_ != nullptr)
         current_->activate();
@@ -321,9 +310,9 @@ void ChangePasswordDialogState::focusNext() {
                    : focused == NEW_PASSWORD ? NEW_AGAIN
                    : noPassword_             ? NEW_PASSWORD
                                              : OLD_PASSWORD;
-    OneLineTextEditMolecule* target = field(next);
+    OneLineTextEditMolecule* target = editField(next);
     if (target == nullptr)
-        target = field(NEW_PASSWORD);
+        target = editField(NEW_PASSWORD);
     if (target != nullptr) {
         current_ = target;
         target->activate();
@@ -331,13 +320,13 @@ void ChangePasswordDialogState::focusNext() {
 }
 
 void ChangePasswordDialogState::accept() {
-    const char* typed = textOf(NEW_PASSWORD);
-    if (users() == nullptr || !users()->checkPassword(textOf(OLD_PASSWORD))) {
+    const char* typed = editText(NEW_PASSWORD);
+    if (users() == nullptr || !users()->checkPassword(editText(OLD_PASSWORD))) {
         pushState(stateWithId(BAD_PASSWORD_DIALOG));
         return;
     }
     // A password the users file cannot keep whole is refused, never cut to its start.
-    if (std::strcmp(typed, textOf(NEW_AGAIN)) != 0 || std::strlen(typed) > MAX_PASSWORD) {
+    if (std::strcmp(typed, editText(NEW_AGAIN)) != 0 || std::strlen(typed) > MAX_PASSWORD) {
         pushState(stateWithId(BAD_CHANGE_PASSWORD_DIALOG));
         return;
     }

@@ -84,8 +84,6 @@ class ChangePasswordDialogState : public BaseSetupDialogState {
     OneLineTextEditMolecule* getCurrentField() const { return current_; }
 
   private:
-    OneLineTextEditMolecule* field(int32_t id) const;
-    const char* textOf(int32_t id) const;
     void focusNext();
 
     OneLineTextEditMolecule* current_ = nullptr;

@@ -73,10 +73,19 @@ void BaseSetupDialogState::exit() {
     layout_.reset();
 }
 
+OneLineTextEditMolecule* BaseSetupDialogState::editField(int32_t id) const {
+    OneLineTextEditMolecule* found = nullptr;
+    return layout_ != nullptr && layout_->findEditField(id, found) ? found : nullptr;
+}
+
+const char* BaseSetupDialogState::editText(int32_t id) const {
+    OneLineTextEditMolecule* found = editField(id);
+    return found != nullptr ? found->getText() : "";
+}
+
 void BaseSetupDialogState::hideEditField(int32_t id) {
     constexpr int32_t HIDDEN = 0;
-    OneLineTextEditMolecule* field = nullptr;
-    if (layout_->findEditField(id, field))
+    if (OneLineTextEditMolecule* field = editField(id))
         field->changeState(HIDDEN);
     TextBoxMolecule* label = nullptr;
     if (layout_->findTextBox(uint32_t(id), label))

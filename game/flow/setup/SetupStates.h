@@ -11,6 +11,7 @@
 
 class ApplicationActivationNotifier;
 class GamePackManager;
+class OneLineTextEditMolecule;
 class ScreenLayout;
 class SetupScene;
 class User;
@@ -48,6 +49,10 @@ class BaseSetupDialogState : public BaseSetupState {
     void exit() override;
 
     ScreenLayout* getLayout() const { return layout_.get(); }
+    // The layout's edit field of that id; null when there is none.
+    OneLineTextEditMolecule* editField(int32_t id) const;
+    // Its text; empty when there is no such field.
+    const char* editText(int32_t id) const;
     // Hides the edit field of that id and its label, the text box of the same id.
     void hideEditField(int32_t id);
 

@@ -68,6 +68,11 @@ void BaseSignInState::activateNameField() const {
         field->activate();
 }
 
+UserName BaseSignInState::typedName() const {
+    OneLineTextEditMolecule* field = nameField();
+    return trimUserName(field != nullptr ? field->getText() : "");
+}
+
 void SignInState::enter() {
     activateNameField();
     ScrollingListMolecule* list = userList();
@@ -118,8 +123,7 @@ void SignInState::signIn() {
     UserList* users = UserList::current();
     if (users == nullptr)
         return;
-    OneLineTextEditMolecule* field = nameField();
-    UserName name = trimUserName(field != nullptr ? field->getText() : "");
+    UserName name = typedName();
     if (name[0] == '\0') {
         const char* chosen = userList() != nullptr ? userList()->getSelectedText() : nullptr;
         name = trimUserName(chosen != nullptr ? chosen : users->defaultPlayerName());
@@ -189,7 +193,7 @@ void DeleteUserDialogState::deleteSelectedUser() {
         return;
     const int32_t index = list->getSelectedValue();
     OneLineTextEditMolecule* field = nameField();
-    const UserName typed = trimUserName(field != nullptr ? field->getText() : "");
+    const UserName typed = typedName();
     const char* selected = list->getSelectedText();
     const bool showedDeleted = selected != nullptr && std::strcmp(typed.data(), selected) == 0;
     if (showedDeleted && field != nullptr)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/content/characters/AnimationPauseNotify.h"
+#include "game/content/questions/UserNames.h"
 #include "game/flow/program/State.h"
 
 #include <cstdint>
@@ -40,6 +41,8 @@ class BaseSignInState : public State {
     ScrollingListMolecule* userList() const;
     ButtonMolecule* deleteButton() const;
     void activateNameField() const;
+    // The name field's text, trimmed; empty without the field.
+    UserName typedName() const;
 
   private:
     SignInScene* signInScene_;
