@@ -2,7 +2,8 @@
 
 # zv_tests(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program per library; each test case becomes one CTest test, run as
-# a process of its own. Every test process runs headless (SDL's dummy drivers, Qt's
+# a process of its own, named as GoogleTest names it (a parameterised case by the name its
+# instantiation gives it, without its value). Every test process runs headless (SDL's dummy drivers, Qt's
 # offscreen platform) with a home of its own under tests/home/<name>/ in the build
 # tree, its own network (or loopback) and ports, whether CTest starts it or a
 # developer does (cmake/TestEnvironment.cpp, which sets it up with POSIX calls).
@@ -19,6 +20,7 @@ function(zv_tests name)
                                            ZV_TEST_PROGRAM TRUE)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${ZV_TEST_TIMEOUT} LABELS ${name})
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "ContentFixture.h"
 
+#include "cmake/CaseNames.h"
+
 #include "tools/rescomp/ImageFiles.h"
 #include "tools/rescomp/SoundEncoder.h"
 
@@ -199,65 +201,52 @@ TEST_F(ContentTest, CategoryTogglesShowTheNameUnderThePicture) {
     EXPECT_EQ(picture("category1.toggle"), nullptr);
 }
 
-TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing) {
-    source("p.svg", kPicture);
-    ASSERT_TRUE(
-        writePng(folder.file("wide.png"), {70000, 1, std::vector<uint8_t>(70000 * 4, 0x80)}));
-    std::string pixels = noise(40 * 40 * 4);
-    ASSERT_TRUE(writePng(folder.file("small.png"),
-                         {40, 40, std::vector<uint8_t>(pixels.begin(), pixels.end())}));
-    std::string small = bytesOf(folder.file("small.png"));
-    source("huge.png", pngClaiming(small, 1000000, 1000000));
-    source("cut.png", small.substr(0, small.size() / 2));
-    source("noise.svg", noise(3000));
-    source("noise.wav", noise(3000));
-    source("loop.svg",
-           "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" "
-           "height=\"8\"><text>&a;</text></svg>\n");
-    source("big.svg",
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>");
-    // Sound programs: each records the ids of its processes in "pids", and any that
-    // runs on after rescomp has ended is a fault.
-    const std::string record = "echo $$ >> \"$(dirname \"$0\")/pids\"; ";
-    script("sleepy.sh", record + "sleep 600 & echo $! >> \"$(dirname \"$0\")/pids\"; wait");
-    script("leaver.sh", record + "sleep 600 & echo $! >> \"$(dirname \"$0\")/pids\"; exit 3");
-    script("garbage.sh", record + "printf 'not a sound at all' > \"$1\"");
-    script("silent.sh", record + "exit 0");
-    script("maker", record + "exit 3");
-    // A program of the same name on the PATH, which would make a good sound.
-    folder.makeFolder("path");
-    script("path/maker", "exec espeak-ng -w \"$1\" hello");
-    folder.makeFolder("tmp");
-    const std::vector<std::string> settings = {
-        "TMPDIR=" + folder.file("tmp"), "PATH=" + folder.file("path") + ":" + std::getenv("PATH")};
-    auto program = [&](const std::string& name) {
-        return "the program " + std::filesystem::canonical(folder.file(name)).string();
-    };
-    struct Case {
-        const char* what;
-        std::string text;
-        std::string message; // after "<file>:"
-        bool bare = false;   // the source named by its file name alone, from its folder
-    };
-    const std::string collection = "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP}\n";
-    const std::string sounds =
-        "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n";
-    auto pack = [](const std::string& from, const std::string& to, std::string text = kPack) {
-        size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    };
-    std::string manyCategories = kPack;
-    manyCategories.resize(manyCategories.find("extra:"));
-    std::string category = manyCategories.substr(manyCategories.find("  - name: Words"));
+namespace {
+
+// A broken source: its text, and what rescomp says of it after "<file>:". In the message,
+// {folder} stands for the sources' folder as the test names it and {real folder} for its
+// canonical path, as rescomp names the programs it runs.
+struct BrokenSourceCase {
+    const char* what;
+    std::string text;
+    std::string message;
+    bool bare = false; // the source named by its file name alone, from its folder
+};
+
+void PrintTo(const BrokenSourceCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const std::string collection = "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP}\n";
+const std::string sounds =
+    "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n";
+
+// The pack with its first "from" made "to"; a text that names what it missed when the pack
+// has no "from".
+std::string pack(const std::string& from, const std::string& to, std::string text = kPack) {
+    size_t at = text.find(from);
+    return at == std::string::npos ? "pack() found no " + from : text.replace(at, from.size(), to);
+}
+
+std::string manyCategories() {
+    std::string text = kPack;
+    text.resize(text.find("extra:"));
+    std::string category = text.substr(text.find("  - name: Words"));
     for (int i = 0; i < 19; ++i)
-        manyCategories += category;
-    std::string manyQuestions = kPack;
-    manyQuestions.resize(manyQuestions.find("extra:"));
+        text += category;
+    return text;
+}
+
+std::string manyQuestions() {
+    std::string text = kPack;
+    text.resize(text.find("extra:"));
     for (int i = 0; i < 255; ++i)
-        manyQuestions += "      - {q: \"Q" + std::to_string(i) + "\", a: [\"A\"]}\n";
-    const std::vector<Case> cases = {
+        text += "      - {q: \"Q" + std::to_string(i) + "\", a: [\"A\"]}\n";
+    return text;
+}
+
+std::vector<BrokenSourceCase> brokenSources() {
+    return {
         {"unresolved script",
          collection + "scripts:\n  - name: a\n    rows:\n      - [0, {script: nowhere}]\n",
          "6: no script is named \"nowhere\""},
@@ -275,11 +264,10 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
         {"cache collection", "collection: 99\nfiles: {scripts: A.MMS, pictures: A.MMP}\n",
          "1: collection 99 belongs to the picture cache"},
         {"PNG wider than any picture", collection + "pictures:\n  - {name: a, file: wide.png}\n",
-         "4: the PNG file " + folder.file("wide.png") +
-             " is 70000 x 1 pixels; pictures are at most 4096 x 4096"},
+         "4: the PNG file {folder}/wide.png is 70000 x 1 pixels; pictures are at most 4096 x 4096"},
         {"PNG header claiming a million by a million",
          collection + "pictures:\n  - {name: a, file: huge.png}\n",
-         "4: the PNG file " + folder.file("huge.png") + " is 1000000 x 1000000 pixels"},
+         "4: the PNG file {folder}/huge.png is 1000000 x 1000000 pixels"},
         {"PNG cut short", collection + "pictures:\n  - {name: a, file: cut.png}\n",
          "4: cannot read the PNG file"},
         {"random bytes named .svg", collection + "pictures:\n  - {name: a, file: noise.svg}\n",
@@ -287,7 +275,7 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
         {"SVG entity loop", collection + "pictures:\n  - {name: a, file: loop.svg}\n",
          "4: cannot read the SVG file"},
         {"SVG too big to draw", collection + "pictures:\n  - {name: a, file: big.svg}\n",
-         "4: the SVG file " + folder.file("big.svg") + " has no usable size"},
+         "4: the SVG file {folder}/big.svg has no usable size"},
         {"random bytes named .wav",
          "collection: 3\nfiles: {scripts: A.MMS, pictures: A.MMP, sounds: A.MMA}\nsounds:\n  - "
          "{name: s, file: noise.wav}\n",
@@ -410,8 +398,8 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          "14: \"opponents\" gives the six computer opponents' chances in percent"},
         {"a chance above 100", pack("[10, 20, 30, 40, 50, 60]", "[10, 20, 30, 40, 50, 160]"),
          "14: 160 is outside 0 to 100"},
-        {"21 categories", manyCategories, "12: a pack has 1 to 20 categories"},
-        {"257 questions", manyQuestions, "a pack holds at most 256 questions"},
+        {"21 categories", manyCategories(), "12: a pack has 1 to 20 categories"},
+        {"257 questions", manyQuestions(), "a pack holds at most 256 questions"},
         {"a question too long for a network message",
          pack("{q: \"What is 2 + 2?\", ", "{q: \"" + std::string(800, 'x') + "\", "),
          "a question with its texts takes at most 818 bytes in a network message"},
@@ -420,20 +408,20 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          "22: missing \"say\""},
         {"a program past its time limit",
          sounds + "  - {name: s, program: [sleepy.sh], time_limit: 1}\n",
-         "4: " + program("sleepy.sh") + " ran past its time limit of 1 second and was ended"},
+         "4: the program {real folder}/sleepy.sh ran past its time limit of 1 second and was ended"},
         {"a program that fails and leaves a child",
          sounds + "  - {name: s, program: [leaver.sh]}\n",
-         "4: " + program("leaver.sh") + " could not make its sound"},
+         "4: the program {real folder}/leaver.sh could not make its sound"},
         {"a program named without a slash", sounds + "  - {name: s, program: [maker]}\n",
-         "4: " + program("maker") + " could not make its sound", true},
+         "4: the program {real folder}/maker could not make its sound", true},
         {"a program outside the source's folder",
          sounds + "  - {name: s, program: [../../../../../../../../../../bin/sh, -c, \"exec "
                   "espeak-ng -w \\\"$0\\\" hi\"]}\n",
          "4: the program ../../../../../../../../../../bin/sh lies outside the source's folder"},
         {"a program writing garbage", sounds + "  - {name: s, program: [garbage.sh]}\n",
-         "4: the output of " + program("garbage.sh") + " is not a WAV file: "},
+         "4: the output of the program {real folder}/garbage.sh is not a WAV file: "},
         {"a program writing nothing", sounds + "  - {name: s, program: [silent.sh]}\n",
-         "4: the output of " + program("silent.sh") + " is not a WAV file: it is empty"},
+         "4: the output of the program {real folder}/silent.sh is not a WAV file: it is empty"},
         {"a top-level key given twice", collection + "collection: 4\n",
          "3: the key \"collection\" is given twice in this map (first at line 1)"},
         {"a second scripts section",
@@ -447,37 +435,100 @@ TEST_F(ContentTest, BrokenSourcesFailWithTheirFileLineAndReasonAndChangeNothing)
          collection + "scripts:\n  - name: a\n    rows: []\n    name: b\n",
          "6: the key \"name\" is given twice in this map (first at line 4)"},
     };
-    // A folder holding a good build of a collection and of a pack.
-    std::string good = folder.file("good"), empty = folder.file("empty");
-    std::string goodCollection =
-        source("good.yaml", collection + "pictures:\n  - {name: a, file: p.svg}\n");
-    ASSERT_EQ(rescomp({"--out", good, goodCollection}).status, 0);
-    ASSERT_EQ(rescomp({"--out", good, source("goodpack.yaml", kPack)}).status, 0);
-    folder.makeFolder("empty");
-    const auto built = filesIn("good");
-    ASSERT_EQ(built.size(), 5u);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string path = source("broken.yaml", c.text);
-        if (c.bare)
-            path = "broken.yaml";
-        for (const auto& args : {std::vector<std::string>{"--check", path},
-                                 {"--out", empty, path},
-                                 {"--out", good, path}}) {
-            Run run = rescomp(args, settings, c.bare ? folder.file("") : "");
-            EXPECT_EQ(run.status, 1) << args[0];
-            EXPECT_EQ(run.errors.rfind(path + ":", 0), 0u) << args[0] << ": " << run.errors;
-            EXPECT_NE(run.errors.find(c.message), std::string::npos)
-                << args[0] << ": " << run.errors;
-            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1)
-                << args[0] << ": " << run.errors;
-            EXPECT_TRUE(stillRunning("pids").empty()) << args[0];
-            EXPECT_TRUE(filesIn("tmp").empty()) << args[0];
-        }
-        EXPECT_TRUE(filesIn("empty").empty());
-        EXPECT_EQ(filesIn("good"), built);
-    }
 }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The files the broken sources name, the sound programs, and a folder holding a good build
+// of a collection and of a pack.
+class BrokenSource : public ContentTest, public ::testing::WithParamInterface<BrokenSourceCase> {
+  protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        source("p.svg", kPicture);
+        ASSERT_TRUE(
+            writePng(folder.file("wide.png"), {70000, 1, std::vector<uint8_t>(70000 * 4, 0x80)}));
+        std::string pixels = noise(40 * 40 * 4);
+        ASSERT_TRUE(writePng(folder.file("small.png"),
+                             {40, 40, std::vector<uint8_t>(pixels.begin(), pixels.end())}));
+        std::string small = bytesOf(folder.file("small.png"));
+        source("huge.png", pngClaiming(small, 1000000, 1000000));
+        source("cut.png", small.substr(0, small.size() / 2));
+        source("noise.svg", noise(3000));
+        source("noise.wav", noise(3000));
+        source("loop.svg",
+               "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" "
+               "height=\"8\"><text>&a;</text></svg>\n");
+        source("big.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>");
+        // Sound programs: each records the ids of its processes in "pids", and any that
+        // runs on after rescomp has ended is a fault.
+        const std::string record = "echo $$ >> \"$(dirname \"$0\")/pids\"; ";
+        script("sleepy.sh", record + "sleep 600 & echo $! >> \"$(dirname \"$0\")/pids\"; wait");
+        script("leaver.sh", record + "sleep 600 & echo $! >> \"$(dirname \"$0\")/pids\"; exit 3");
+        script("garbage.sh", record + "printf 'not a sound at all' > \"$1\"");
+        script("silent.sh", record + "exit 0");
+        script("maker", record + "exit 3");
+        // A program of the same name on the PATH, which would make a good sound.
+        folder.makeFolder("path");
+        script("path/maker", "exec espeak-ng -w \"$1\" hello");
+        folder.makeFolder("tmp");
+        settings = {"TMPDIR=" + folder.file("tmp"),
+                    "PATH=" + folder.file("path") + ":" + std::getenv("PATH")};
+
+        std::string goodCollection =
+            source("good.yaml", collection + "pictures:\n  - {name: a, file: p.svg}\n");
+        ASSERT_EQ(rescomp({"--out", good(), goodCollection}).status, 0);
+        ASSERT_EQ(rescomp({"--out", good(), source("goodpack.yaml", kPack)}).status, 0);
+        folder.makeFolder("empty");
+        built = filesIn("good");
+        ASSERT_EQ(built.size(), 5u);
+    }
+    std::string good() const { return folder.file("good"); }
+    // The case's message with the folder's names put in.
+    std::string message() const {
+        std::string root = folder.file("");
+        root.pop_back();
+        std::string text = replaced(GetParam().message, "{real folder}",
+                                    std::filesystem::canonical(root).string());
+        return replaced(text, "{folder}", root);
+    }
+
+    std::vector<std::string> settings;
+    std::map<std::string, std::string> built;
+};
+
+} // namespace
+
+TEST_P(BrokenSource, FailsWithItsFileLineAndReasonAndChangesNothing) {
+    const BrokenSourceCase& c = GetParam();
+    const std::string expected = message();
+    std::string path = source("broken.yaml", c.text);
+    if (c.bare)
+        path = "broken.yaml";
+    for (const auto& args : {std::vector<std::string>{"--check", path},
+                             {"--out", folder.file("empty"), path},
+                             {"--out", good(), path}}) {
+        Run run = rescomp(args, settings, c.bare ? folder.file("") : "");
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.errors.rfind(path + ":", 0), 0u) << args[0] << ": " << run.errors;
+        EXPECT_NE(run.errors.find(expected), std::string::npos) << args[0] << ": " << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1)
+            << args[0] << ": " << run.errors;
+        EXPECT_TRUE(stillRunning("pids").empty()) << args[0];
+        EXPECT_TRUE(filesIn("tmp").empty()) << args[0];
+    }
+    EXPECT_TRUE(filesIn("empty").empty());
+    EXPECT_EQ(filesIn("good"), built);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, BrokenSource, ::testing::ValuesIn(brokenSources()),
+                         testenv::CaseNamed());
 
 TEST_F(ContentTest, FailuresOutsideTheSourceAreReportedAndChangeNothing) {
     source("p.svg", kPicture);
