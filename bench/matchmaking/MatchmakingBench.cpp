@@ -7,9 +7,9 @@
 // to a player at another address and the service's size and threads.
 #include "bench/RecordingReporter.h"
 
-#include "matchmaker/tests/LoopbackPlayer.h"
-#include "matchmaker/tests/ServiceProcess.h"
-#include "matchmaker/tests/SlowFlood.h"
+#include "matchmaker/testsupport/LoopbackPlayer.h"
+#include "matchmaker/testsupport/ServiceProcess.h"
+#include "matchmaker/testsupport/SlowFlood.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "launcher/InstallKey.h"
 #include "launcher/Launcher.h"
 #include "launcher/LauncherResources.h"
-#include "platform/dialog/tests/GoldenImage.h"
+#include "platform/dialog/testsupport/GoldenImage.h"
 #include "platform/kernel/Registry.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 

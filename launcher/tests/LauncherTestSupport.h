@@ -6,7 +6,7 @@
 
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/dialog/ResourceModule.h"
-#include "platform/dialog/tests/ModalDialogs.h"
+#include "platform/dialog/testsupport/ModalDialogs.h"
 
 #include <QImage>
 

@@ -2,9 +2,9 @@
 // and by abusive ones.
 #include "matchmaker/MatchBoard.h"
 #include "matchmaker/MatchService.h"
-#include "matchmaker/tests/LoopbackPlayer.h"
-#include "matchmaker/tests/ServiceProcess.h"
-#include "matchmaker/tests/SlowFlood.h"
+#include "matchmaker/testsupport/LoopbackPlayer.h"
+#include "matchmaker/testsupport/ServiceProcess.h"
+#include "matchmaker/testsupport/SlowFlood.h"
 
 #include <gtest/gtest.h>
 

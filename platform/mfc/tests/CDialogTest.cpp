@@ -3,7 +3,7 @@
 #include "platform/dialog/ResourceModule.h"
 #include "platform/dialog/WinUser.h"
 #include "platform/dialog/WindowHandles.h"
-#include "platform/dialog/tests/ModalDialogs.h"
+#include "platform/dialog/testsupport/ModalDialogs.h"
 #include "platform/mfc/AfxResources.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "platform/dialog/QtApplication.h"
 #include "platform/dialog/WinUser.h"
-#include "platform/dialog/tests/ModalDialogs.h"
+#include "platform/dialog/testsupport/ModalDialogs.h"
 #include "platform/mfc/CPrinterDC.h"
-#include "platform/print/tests/PrivateCups.h"
+#include "platform/printers/testsupport/PrivateCups.h"
 #include "platform/printers/PrinterList.h"
 
 #include <QComboBox>

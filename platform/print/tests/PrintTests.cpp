@@ -1,5 +1,5 @@
 #include "platform/print/WinPrint.h"
-#include "platform/print/tests/PrivateCups.h"
+#include "platform/printers/testsupport/PrivateCups.h"
 
 #include "platform/window/WinGdi.h"
 

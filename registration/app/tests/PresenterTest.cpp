@@ -1,4 +1,4 @@
-#include "RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegPresenter.h"

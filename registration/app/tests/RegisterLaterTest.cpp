@@ -1,4 +1,4 @@
-#include "RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "platform/kernel/testsupport/TestProgram.h"
 #include "registration/app/RegOptions.h"

@@ -1,8 +1,8 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 #include "registration/pages/tests/ShippedLanguage.h"
 #include "registration/pages/tests/WizardFixture.h"
 
-#include "platform/dialog/tests/GoldenImage.h"
+#include "platform/dialog/testsupport/GoldenImage.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"

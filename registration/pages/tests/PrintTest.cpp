@@ -1,7 +1,7 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "platform/dialog/WindowHandles.h"
-#include "platform/dialog/tests/GoldenImage.h"
+#include "platform/dialog/testsupport/GoldenImage.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 #include "platform/printers/PrintDialogHook.h"
 #include "registration/app/RegResources.h"

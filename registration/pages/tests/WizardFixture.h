@@ -3,7 +3,7 @@
 // what a run keeps in memory forgotten. Main thread only.
 #pragma once
 
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 #include "registration/pages/tests/WizardScript.h"
 
 #include "registration/app/RegOptions.h"

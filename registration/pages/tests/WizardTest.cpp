@@ -1,7 +1,7 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 #include "registration/pages/tests/WizardFixture.h"
 
-#include "platform/dialog/tests/GoldenImage.h"
+#include "platform/dialog/testsupport/GoldenImage.h"
 
 #include "platform/kernel/Registry.h"
 #include "platform/kernel/testsupport/TestProgram.h"
@@ -16,8 +16,8 @@
 #include "registration/posting/CRegPoster.h"
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/RegistryUtils.h"
-#include "registration/posting/tests/LoopbackPeer.h"
-#include "registration/posting/tests/PosterSettings.h"
+#include "registration/testsupport/LoopbackPeer.h"
+#include "registration/testsupport/PosterSettings.h"
 #include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"

@@ -1,4 +1,4 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "cmake/TestEnvironment.h"
 #include "platform/kernel/Registry.h"
@@ -11,8 +11,8 @@
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/ReplyJudge.h"
-#include "registration/posting/tests/LoopbackPeer.h"
-#include "registration/posting/tests/PosterSettings.h"
+#include "registration/testsupport/LoopbackPeer.h"
+#include "registration/testsupport/PosterSettings.h"
 #include "registration/posting/tests/ProxyProgram.h"
 #include "registration/posting/tests/ProxyVariables.h"
 #include "registration/posting/tests/ScriptServer.h"

@@ -1,4 +1,4 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "platform/dialog/Mbcs.h"
 #include "platform/kernel/Registry.h"
@@ -9,7 +9,7 @@
 #include "registration/posting/RegistrationNumber.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/UrlEscape.h"
-#include "registration/posting/tests/PosterSettings.h"
+#include "registration/testsupport/PosterSettings.h"
 #include "registration/profiles/CRegLanguage.h"
 
 #include <gtest/gtest.h>

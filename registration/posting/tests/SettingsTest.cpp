@@ -1,10 +1,10 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "registration/app/CRegException.h"
 #include "registration/posting/ProgramOutput.h"
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
-#include "registration/posting/tests/LoopbackPeer.h"
+#include "registration/testsupport/LoopbackPeer.h"
 #include "registration/posting/tests/ProxyVariables.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"

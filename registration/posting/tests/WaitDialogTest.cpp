@@ -1,13 +1,13 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "platform/dialog/QtApplication.h"
-#include "platform/dialog/tests/GoldenImage.h"
-#include "platform/dialog/tests/ModalDialogs.h"
+#include "platform/dialog/testsupport/GoldenImage.h"
+#include "platform/dialog/testsupport/ModalDialogs.h"
 #include "platform/kernel/ResourceLimits.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegOptions.h"
 #include "registration/posting/CRegPoster.h"
-#include "registration/posting/tests/LoopbackPeer.h"
+#include "registration/testsupport/LoopbackPeer.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "registration/app/tests/RegTestSupport.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "platform/dialog/Mbcs.h"
 #include "platform/dialog/ResourceFile.h"

@@ -1,4 +1,4 @@
-#include "platform/print/tests/PrivateCups.h"
+#include "platform/printers/testsupport/PrivateCups.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "registration/posting/tests/LoopbackPeer.h"
+#include "registration/testsupport/LoopbackPeer.h"
 
 #include <arpa/inet.h>
 #include <csignal>

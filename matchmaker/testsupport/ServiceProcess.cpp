@@ -1,4 +1,4 @@
-#include "matchmaker/tests/ServiceProcess.h"
+#include "matchmaker/testsupport/ServiceProcess.h"
 
 #include <filesystem>
 #include <fstream>
