@@ -3,11 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// How many threads the process runs, as the system lists them.
+std::ptrdiff_t systemThreads() {
+    std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
+}
+
+// Whether the thread of this process sleeps in the system, as one blocked on a lock does.
+bool asleepInTheSystem(pid_t thread) {
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string stat(std::istreambuf_iterator<char>(file), {});
+    std::size_t state = stat.rfind(") ");
+    return state != std::string::npos && stat[state + 2] == 'S';
+}
 
 struct Probe {
     std::atomic<int> runs{0};
@@ -40,10 +60,15 @@ TEST(Threads, SuspendedThreadRunsOnlyAfterResume) {
 
 TEST(Threads, NeverResumedThreadNeverRuns) {
     Probe probe;
+    std::ptrdiff_t before = systemThreads();
     HANDLE thread = CreateThread(nullptr, 0, probeRoutine, &probe, CREATE_SUSPENDED, nullptr);
     ASSERT_NE(thread, nullptr);
     EXPECT_TRUE(CloseHandle(thread));
-    Sleep(20);
+    // Its system thread, held at the gate, ends when the last handle goes; after that
+    // nothing can run the routine.
+    for (int i = 0; i < 2000 && systemThreads() > before; ++i)
+        Sleep(1);
+    EXPECT_LE(systemThreads(), before);
     EXPECT_EQ(probe.runs, 0);
 }
 
@@ -152,18 +177,27 @@ TEST(CriticalSections, OwnerReentersOthersWaitUntilFullyLeft) {
     EnterCriticalSection(&section);
     EnterCriticalSection(&section);
 
-    std::atomic<bool> entered{false};
+    // The other thread notes how often the owner had left when it got in.
+    std::atomic<pid_t> otherThread{0};
+    std::atomic<int> leaves{0};
+    std::atomic<int> leavesSeen{-1};
     std::thread other([&] {
+        otherThread = gettid();
         EnterCriticalSection(&section);
-        entered = true;
+        leavesSeen = leaves.load();
         LeaveCriticalSection(&section);
     });
+    while (otherThread == 0)
+        std::this_thread::yield();
+    leaves = 1;
     LeaveCriticalSection(&section);
-    Sleep(30);
-    EXPECT_FALSE(entered) << "one leave of two must keep the section";
+    // Were the section free now, the other thread would get in rather than sleep on it.
+    while (leavesSeen == -1 && !asleepInTheSystem(otherThread))
+        std::this_thread::yield();
+    leaves = 2;
     LeaveCriticalSection(&section);
     other.join();
-    EXPECT_TRUE(entered);
+    EXPECT_EQ(leavesSeen, 2) << "one leave of two must keep the section";
     DeleteCriticalSection(&section);
 }
 
@@ -192,18 +226,28 @@ TEST(Events, AutoResetReleasesOneWaiterPerSet) {
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "a successful wait resets it";
 
+    // Each waiter notes how many sets had been given when it was released.
+    std::atomic<int> sets{0};
     std::atomic<int> released{0};
+    std::vector<int> setsSeen(2, -1);
     std::vector<std::thread> waiters;
     for (int i = 0; i < 2; ++i)
-        waiters.emplace_back([&] {
-            if (WaitForSingleObject(event, 300) == WAIT_OBJECT_0)
-                ++released;
+        waiters.emplace_back([&, i] {
+            if (WaitForSingleObject(event, 5000) == WAIT_OBJECT_0)
+                setsSeen[i] = sets;
+            ++released;
         });
-    Sleep(20);
+    sets = 1;
+    SetEvent(event);
+    for (int i = 0; i < 5000 && released == 0; ++i)
+        Sleep(1);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "the release resets it";
+    sets = 2;
     SetEvent(event);
     for (auto& waiter : waiters)
         waiter.join();
-    EXPECT_EQ(released, 1);
+    std::sort(setsSeen.begin(), setsSeen.end());
+    EXPECT_EQ(setsSeen, (std::vector<int>{1, 2}));
     CloseHandle(event);
 }
 
