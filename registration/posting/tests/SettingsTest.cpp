@@ -1,5 +1,7 @@
 #include "registration/testsupport/RegTestSupport.h"
 
+#include "cmake/CaseNames.h"
+
 #include "registration/app/CRegException.h"
 #include "registration/posting/ProgramOutput.h"
 #include "registration/posting/ProxyScript.h"
@@ -291,32 +293,46 @@ TEST(ScriptAnswers, FirstUsableEntry) {
     }
 }
 
-TEST_F(Settings, ScriptsAreRunInTheRunner) {
-    struct Case {
-        const char* script;
-        int type;
-    } cases[] = {
-        {"function FindProxyForURL(url, host) {\n"
-         "  if (isPlainHostName(host)) return \"DIRECT\";\n"
-         "  if (dnsDomainIs(host, \".invalid\") && shExpMatch(url, \"http://*\"))\n"
-         "    return \"PROXY a:1; DIRECT\";\n"
-         "  return \"SOCKS s\";\n}",
-         ConnectionSettings::Proxy},
-        {"function FindProxyForURL(u, h) { return 'DIRECT'; }", ConnectionSettings::Direct},
-        {"function FindProxyForURL(u, h) { for (;;) {} }", ConnectionSettings::Unknown},
-        {"function FindProxyForURL(u, h) { throw new Error('x'); }", ConnectionSettings::Unknown},
-        {"var s = 'x'; for (;;) s += s;", ConnectionSettings::Unknown},
-        {"not a script (", ConnectionSettings::Unknown},
-    };
-    for (const Case& c : cases) {
-        write(sandbox_.path() / "p.pac", c.script);
-        ConnectionSettings settings;
-        settings.scriptUrl = "file://" + (sandbox_.path() / "p.pac").string();
-        FetchAutoConfigScript(settings, "http://registration.zentrivo.invalid/r",
-                              "registration.zentrivo.invalid", 5, nullptr);
-        EXPECT_EQ(settings.type, c.type) << c.script;
-    }
+// A proxy script and the connection type the runner makes of it.
+struct ScriptCase {
+    const char* what;
+    const char* script;
+    int type;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+const ScriptCase scriptCases[] = {
+    {"host rules pick a proxy",
+     "function FindProxyForURL(url, host) {\n"
+     "  if (isPlainHostName(host)) return \"DIRECT\";\n"
+     "  if (dnsDomainIs(host, \".invalid\") && shExpMatch(url, \"http://*\"))\n"
+     "    return \"PROXY a:1; DIRECT\";\n"
+     "  return \"SOCKS s\";\n}",
+     ConnectionSettings::Proxy},
+    {"direct", "function FindProxyForURL(u, h) { return 'DIRECT'; }", ConnectionSettings::Direct},
+    {"endless loop", "function FindProxyForURL(u, h) { for (;;) {} }", ConnectionSettings::Unknown},
+    {"throws", "function FindProxyForURL(u, h) { throw new Error('x'); }",
+     ConnectionSettings::Unknown},
+    {"memory without end", "var s = 'x'; for (;;) s += s;", ConnectionSettings::Unknown},
+    {"not a script", "not a script (", ConnectionSettings::Unknown},
+};
+
+class ProxyScripts : public Settings, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ProxyScripts, AreRunInTheRunner) {
+    write(sandbox_.path() / "p.pac", GetParam().script);
+    ConnectionSettings settings;
+    settings.scriptUrl = "file://" + (sandbox_.path() / "p.pac").string();
+    FetchAutoConfigScript(settings, "http://registration.zentrivo.invalid/r",
+                          "registration.zentrivo.invalid", 5, nullptr);
+    EXPECT_EQ(settings.type, GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ProxyScripts, ::testing::ValuesIn(scriptCases),
+                         testenv::CaseNamed());
 
 TEST_F(Settings, TheCancelEndsTheRunner) {
     write(sandbox_.path() / "p.pac", "function FindProxyForURL(u, h) { return 'DIRECT'; }");
