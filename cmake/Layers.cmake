@@ -19,7 +19,7 @@
 # layers, which have none.
 # A library whose ZV_IMPLEMENTATIONS lists libraries that define what it declares is used by
 # programs that link at most one of them.
-# README.md's table of libraries says what each directory's targets link.
+# The table of libraries in docs/ARCHITECTURE.md says what each directory's targets link.
 
 # System libraries: the name shown, the headers that are theirs, and the link items that
 # provide them (matched against the item in lower case and, for an imported target, the
@@ -81,7 +81,7 @@ function(zv_check_layers)
       endforeach()
     endif()
   endforeach()
-  _zv_check_readme("${targets}")
+  _zv_check_library_table("${targets}")
   get_property(failures GLOBAL PROPERTY _ZV_FAILURES)
   if(failures)
     list(JOIN failures "\n " failures)
@@ -535,14 +535,15 @@ function(_zv_linked_through program library out)
   set(${out} "through ${through}" PARENT_SCOPE)
 endfunction()
 
-# README.md's table of libraries: each directory of libraries and programs has a row
+# The table of libraries in docs/ARCHITECTURE.md: each directory of libraries and programs has a row
 # (a row `dir/*` stands for the directories below dir) whose last column names what the
 # directory's targets link: the project libraries that are not linked through another of
 # them, then the system libraries.
-function(_zv_check_readme targets)
-  set(readme ${PROJECT_SOURCE_DIR}/README.md)
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
-  file(STRINGS ${readme} rows REGEX "^\\| `[^`]+` \\|.*\\|.*\\|$")
+function(_zv_check_library_table targets)
+  set(page docs/ARCHITECTURE.md)
+  set(table ${PROJECT_SOURCE_DIR}/${page})
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(STRINGS ${table} rows REGEX "^\\| `[^`]+` \\|.*\\|.*\\|$")
   set(dirs)
   foreach(target IN LISTS targets)
     get_target_property(test ${target} ZV_TEST_PROGRAM)
@@ -575,9 +576,9 @@ function(_zv_check_readme targets)
     if(covered)
       continue()
     elseif(NOT said)
-      _zv_fail("README.md: the table of libraries has no row for `${dir}` (it links ${expected})")
+      _zv_fail("${page}: the table of libraries has no row for `${dir}` (it links ${expected})")
     elseif(NOT said STREQUAL expected)
-      _zv_fail("README.md: the row of `${dir}` says it may use \"${said}\" but its links say \"${expected}\"")
+      _zv_fail("${page}: the row of `${dir}` says it may use \"${said}\" but its links say \"${expected}\"")
     endif()
   endforeach()
 endfunction()
