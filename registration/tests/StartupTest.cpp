@@ -1,5 +1,6 @@
 #include "registration/testsupport/RegTestSupport.h"
 
+#include "cmake/TestEnvironment.h"
 #include "platform/dialog/Mbcs.h"
 #include "platform/dialog/ResourceFile.h"
 #include "platform/kernel/Files.h"
@@ -147,6 +148,27 @@ TEST_F(Startup, RemovesItsOwnReminder) {
 
 namespace {
 
+// How long the started wizard may take to write a line of its log, or to end
+// once asked: a share of what the test may take, which the sanitizer builds lengthen.
+constexpr auto waitTime = testenv::TIME_LIMIT / 8;
+
+// Sends the signal and says how the wizard ended: "exit 0" when it ended the
+// normal way; one still running after the wait has been killed.
+std::string endOnSignal(TestProgram& program, int signal) {
+    program.signal(signal);
+    ProgramResult end = program.finish(waitTime);
+    switch (end.outcome) {
+    case ProgramResult::Outcome::Exited:
+        return "exit " + std::to_string(end.code);
+    case ProgramResult::Outcome::Signalled:
+        return "signal " + std::to_string(end.code);
+    case ProgramResult::Outcome::TimedOut:
+        return "still running, killed";
+    default:
+        return "outcome " + std::to_string(int(end.outcome));
+    }
+}
+
 // The wizard program with the arguments, on the headless display in the C locale.
 ProgramStart wizard(std::vector<std::string> arguments) {
     ProgramStart start;
@@ -160,18 +182,15 @@ ProgramStart wizard(std::vector<std::string> arguments) {
 
 TEST(Program, StartsHeadlessAndWaitsForTheBuyer) {
     RegSandbox sandbox;
-    ProgramStreams streams;
-    streams.output = {ProgramSink::File, (sandbox.path() / "out").string()};
-    TestProgram program(wizard({"/connect=no", "ABC"}), streams);
-    // The wizard waits on its pages until the buyer leaves; the end of the
-    // wait here stops it.
-    EXPECT_EQ(program.finish(std::chrono::seconds(3)).outcome, ProgramResult::Outcome::TimedOut);
-    std::ifstream out(sandbox.path() / "out");
-    std::string locale, library;
-    std::getline(out, locale);
-    std::getline(out, library);
-    EXPECT_EQ(locale, "C");
-    EXPECT_EQ(library, "PRZNVENU.res18");
+    TestProgram program(wizard({"/connect=no", "ABC"}));
+    ASSERT_EQ(program.error(), 0);
+    // Its log's first lines: the locale, then the language it chose.
+    EXPECT_EQ(program.nextLine(waitTime), "C");
+    EXPECT_EQ(program.nextLine(waitTime), "PRZNVENU.res18");
+    // The wizard waits on its pages until the buyer leaves; SIGTERM then ends
+    // it the normal way.
+    EXPECT_FALSE(program.ended(std::chrono::seconds(3)));
+    EXPECT_EQ(endOnSignal(program, SIGTERM), "exit 0");
 }
 
 TEST(Program, EndsTheNormalWayOnSigtermAndSigint) {
@@ -186,12 +205,9 @@ TEST(Program, EndsTheNormalWayOnSigtermAndSigint) {
         ASSERT_EQ(program.error(), 0);
 
         // Its log's first lines: the locale, then the language it chose.
-        EXPECT_EQ(program.nextLine(std::chrono::seconds(10)), "C");
-        EXPECT_EQ(program.nextLine(std::chrono::seconds(10)), "PRZNVENU.res18")
-            << "the wizard did not start";
-        program.signal(signal);
-        ProgramResult end = program.finish(std::chrono::seconds(10));
-        EXPECT_TRUE(end.succeeded()) << int(end.outcome) << " " << end.code;
+        EXPECT_EQ(program.nextLine(waitTime), "C");
+        EXPECT_EQ(program.nextLine(waitTime), "PRZNVENU.res18") << "the wizard did not start";
+        EXPECT_EQ(endOnSignal(program, signal), "exit 0");
         std::ifstream hive(sandbox.path() / "settings" / "HKCU.reg");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(hive), {}), saved);
     }
