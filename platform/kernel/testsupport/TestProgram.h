@@ -31,6 +31,9 @@ class TestProgram {
     // 0 once it has started, else the errno value of why it did not.
     int error() const { return program_.error(); }
     int processId() const { return program_.processId(); }
+    // Sends that signal alone: a SIGCONT after it, as timeout(1) sends, can
+    // leave a sanitizer build's leak check at the program's exit waiting forever
+    // on the threads it stops.
     void signal(int number) const { program_.signal(number); }
 
     // The next line of its kept output, without its end; what is left of
