@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -20,7 +21,7 @@ void postQuit(QApplication *application)
 
 } // namespace
 
-QApplication &QtApplication::ensure()
+QApplication &QtApplication::ensure(const char *program)
 {
     if (auto *running = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         made.store(running);
@@ -28,8 +29,8 @@ QApplication &QtApplication::ensure()
     }
     // QApplication keeps references to its arguments for its whole life.
     static int argc = 1;
-    static char name[] = "zentrivo";
-    static char *argv[] = {name, nullptr};
+    static std::string name = program;
+    static char *argv[] = {name.data(), nullptr};
     // Held by a static pointer and never deleted: Qt's own globals may be gone
     // by the time static objects are destroyed.
     static QApplication *application = new QApplication(argc, argv);

@@ -7,8 +7,9 @@ class QApplication;
 
 class QtApplication {
 public:
-    // The running QApplication, made on first use when there is none.
-    static QApplication &ensure();
+    // The running QApplication, made on first use when there is none; Qt
+    // knows the program by the name (its window class, for one).
+    static QApplication &ensure(const char *program = "zentrivo");
     // Ends the application's modal loops (dialogs and message boxes) with the
     // code, and every one started later at once, as WM_QUIT ends a thread's
     // modal loops, so the program unwinds to its end the normal way. Any
