@@ -7,8 +7,7 @@
 // in a window; without one, as from a script or in CI, it only prints.
 #include "launcher/setup/InstallerWindow.h"
 #include "launcher/setup/Installation.h"
-
-#include <QApplication>
+#include "platform/dialog/QtApplication.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +25,7 @@ bool hasDisplay()
 bool installShowingWindow(Installation &installation)
 {
     // Qt sees no argument of ours, so a folder's name is never taken for one of its options.
-    int argc = 1;
-    char name[] = "setup";
-    char *argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    QtApplication::ensure("setup");
     return InstallShowingWindow(installation);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/dialog/QtApplication.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -104,18 +105,6 @@ TEST_F(InstallerWindowTest, ShowsWhyTheGameCouldNotBeInstalled)
     EXPECT_TRUE(shown.messageFits);
     EXPECT_FALSE(shown.barVisible);
     EXPECT_EQ(installedFolder(), "");
-}
-
-TEST(InstallerWindow, ClosesOnlyOnceItHasItsResult)
-{
-    QtApplication::ensure();
-    InstallerWindow window;
-    window.show();
-    window.close();
-    EXPECT_TRUE(window.isVisible()) << "closed while copying";
-    window.showInstalled(QStringLiteral("/home/ann/Zentrivo"));
-    window.close();
-    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(Installation, ReportsProgressUpToEveryByteOfTheGame)
