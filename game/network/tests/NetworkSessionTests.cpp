@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,95 +187,108 @@ TEST(NetworkSession, AFailedOwnRecordIsOneLossAndNoRecordSent) {
     EXPECT_TRUE(f.session.isStopped());
 }
 
+namespace {
+
 // Each case: what the peer does in the set-up (before) or in the game; exactly one loss event.
-TEST(NetworkSession, HostileOrLostPeersGiveOneLossEvent) {
-    struct Case {
-        const char* what;
-        bool inGame;
-        std::function<void(SessionFixture&)> act;
-    } cases[] = {
-        {"quit in hello", false, [](auto& f) { f.give(message(NETWORK_QUIT, 0)); }},
-        {"record before hello", false, [](auto& f) { f.give(record(0, 1)); }},
-        {"quit in records", false,
-         [](auto& f) {
-             f.give(message(NETWORK_HELLO, 0));
-             f.give(message(NETWORK_QUIT, 1));
-         }},
-        {"answer instead of record", false,
-         [](auto& f) {
-             f.give(message(NETWORK_HELLO, 0));
-             f.give(withValue(message(NETWORK_ANSWERED_RIGHT, 1), uint16_t{0}));
-         }},
-        {"record index -1", false,
-         [](auto& f) {
-             f.give(message(NETWORK_HELLO, 0));
-             f.give(record(1, -1));
-         }},
-        {"record index not the sender", false,
-         [](auto& f) {
-             f.give(message(NETWORK_HELLO, 0));
-             f.give(record(1, 0));
-         }},
-        {"sender out of range", false, [](auto& f) { f.give(message(NETWORK_HELLO, 0, 9)); }},
-        {"sender past the game's two players", false,
-         [](auto& f) { f.give(message(NETWORK_HELLO, 0, 3)); }},
-        {"sequence below the expected", false,
-         [](auto& f) {
-             f.give(message(NETWORK_HELLO, 5));
-             f.give(message(NETWORK_HELLO, 4));
-         }},
-        {"duplicate sequence", false,
-         [](auto& f) {
-             f.give(message(NETWORK_HELLO, 5));
-             f.give(message(NETWORK_TIME_UP, 7));
-             f.give(message(NETWORK_TIME_UP, 7));
-         }},
-        {"queue flood", false,
-         [](auto& f) {
-             for (uint32_t i = 1; i <= NetworkSession::QUEUE_LIMIT + 1; ++i)
-                 f.give(message(NETWORK_TIME_UP, i));
-         }},
-        {"connection lost in set-up", false, [](auto& f) { f.link.lost = true; }},
-        {"no record within 30 s", false,
-         [](auto& f) {
-             f.give(message(NETWORK_HELLO, 0));
-             f.pump();
-             f.clock += NetworkSession::SETUP_LIMIT;
-         }},
-        {"quit in game", true, [](auto& f) { f.give(message(NETWORK_QUIT, 2)); }},
-        {"answer not on the question", true,
-         [](auto& f) { f.give(withValue(message(NETWORK_ANSWERED_WRONG, 2), uint16_t{4})); }},
-        {"category entry 5", true,
-         [](auto& f) { f.give(withValue(message(NETWORK_CATEGORY, 2), uint16_t{5})); }},
-        {"list of 0", true,
-         [](auto& f) { f.give(withValue(message(NETWORK_QUESTION_LIST, 2), uint16_t{0})); }},
-        {"list of 6", true,
-         [](auto& f) { f.give(withValue(message(NETWORK_QUESTION_LIST, 2), uint16_t{6})); }},
-        {"answer without payload", true,
-         [](auto& f) { f.give(message(NETWORK_ANSWERED_RIGHT, 2)); }},
-        {"time left too long", true,
-         [](auto& f) { f.give(withValue(message(NETWORK_TIME_LEFT, 2), uint64_t{1})); }},
-        {"send fails in game", true,
-         [](auto& f) {
-             f.link.failSends = true;
-             f.session.sendTimeUp();
-             f.session.sendTimeUp();
-         }},
-        {"connection lost in game", true, [](auto& f) { f.link.lost = true; }},
-    };
-    for (const Case& c : cases) {
-        SessionFixture f;
-        if (c.inGame)
-            f.toGame();
-        c.act(f);
-        f.pump(5);
-        const int32_t expected = c.inGame ? EVENT_PEER_LOST : EVENT_PEER_LEFT_SETUP;
-        std::vector<int32_t> losses;
-        for (int32_t e : f.events)
-            if (e != EVENT_RECORD_SENT)
-                losses.push_back(e);
-        EXPECT_EQ(losses, std::vector<int32_t>{expected}) << c.what;
-        EXPECT_TRUE(f.session.isStopped()) << c.what;
-        EXPECT_FALSE(f.session.sendQuit()) << c.what;
-    }
+struct HostileCase {
+    const char* name;
+    bool inGame;
+    std::function<void(SessionFixture&)> act;
+};
+
+const HostileCase hostileCases[] = {
+    {"QuitInHello", false, [](auto& f) { f.give(message(NETWORK_QUIT, 0)); }},
+    {"RecordBeforeHello", false, [](auto& f) { f.give(record(0, 1)); }},
+    {"QuitInRecords", false,
+     [](auto& f) {
+         f.give(message(NETWORK_HELLO, 0));
+         f.give(message(NETWORK_QUIT, 1));
+     }},
+    {"AnswerInsteadOfRecord", false,
+     [](auto& f) {
+         f.give(message(NETWORK_HELLO, 0));
+         f.give(withValue(message(NETWORK_ANSWERED_RIGHT, 1), uint16_t{0}));
+     }},
+    {"RecordIndexMinusOne", false,
+     [](auto& f) {
+         f.give(message(NETWORK_HELLO, 0));
+         f.give(record(1, -1));
+     }},
+    {"RecordIndexNotTheSender", false,
+     [](auto& f) {
+         f.give(message(NETWORK_HELLO, 0));
+         f.give(record(1, 0));
+     }},
+    {"SenderOutOfRange", false, [](auto& f) { f.give(message(NETWORK_HELLO, 0, 9)); }},
+    {"SenderPastTheGamesTwoPlayers", false, [](auto& f) { f.give(message(NETWORK_HELLO, 0, 3)); }},
+    {"SequenceBelowTheExpected", false,
+     [](auto& f) {
+         f.give(message(NETWORK_HELLO, 5));
+         f.give(message(NETWORK_HELLO, 4));
+     }},
+    {"DuplicateSequence", false,
+     [](auto& f) {
+         f.give(message(NETWORK_HELLO, 5));
+         f.give(message(NETWORK_TIME_UP, 7));
+         f.give(message(NETWORK_TIME_UP, 7));
+     }},
+    {"QueueFlood", false,
+     [](auto& f) {
+         for (uint32_t i = 1; i <= NetworkSession::QUEUE_LIMIT + 1; ++i)
+             f.give(message(NETWORK_TIME_UP, i));
+     }},
+    {"ConnectionLostInSetUp", false, [](auto& f) { f.link.lost = true; }},
+    {"NoRecordWithin30s", false,
+     [](auto& f) {
+         f.give(message(NETWORK_HELLO, 0));
+         f.pump();
+         f.clock += NetworkSession::SETUP_LIMIT;
+     }},
+    {"QuitInGame", true, [](auto& f) { f.give(message(NETWORK_QUIT, 2)); }},
+    {"AnswerNotOnTheQuestion", true,
+     [](auto& f) { f.give(withValue(message(NETWORK_ANSWERED_WRONG, 2), uint16_t{4})); }},
+    {"CategoryEntry5", true,
+     [](auto& f) { f.give(withValue(message(NETWORK_CATEGORY, 2), uint16_t{5})); }},
+    {"ListOf0", true,
+     [](auto& f) { f.give(withValue(message(NETWORK_QUESTION_LIST, 2), uint16_t{0})); }},
+    {"ListOf6", true,
+     [](auto& f) { f.give(withValue(message(NETWORK_QUESTION_LIST, 2), uint16_t{6})); }},
+    {"AnswerWithoutPayload", true, [](auto& f) { f.give(message(NETWORK_ANSWERED_RIGHT, 2)); }},
+    {"TimeLeftTooLong", true,
+     [](auto& f) { f.give(withValue(message(NETWORK_TIME_LEFT, 2), uint64_t{1})); }},
+    {"SendFailsInGame", true,
+     [](auto& f) {
+         f.link.failSends = true;
+         f.session.sendTimeUp();
+         f.session.sendTimeUp();
+     }},
+    {"ConnectionLostInGame", true, [](auto& f) { f.link.lost = true; }},
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class HostilePeer : public testing::TestWithParam<HostileCase> {};
+
+} // namespace
+
+TEST_P(HostilePeer, GivesOneLossEventAndStopsTheSession) {
+    const HostileCase& c = GetParam();
+    SessionFixture f;
+    if (c.inGame)
+        f.toGame();
+    c.act(f);
+    f.pump(5);
+    const int32_t expected = c.inGame ? EVENT_PEER_LOST : EVENT_PEER_LEFT_SETUP;
+    std::vector<int32_t> losses;
+    for (int32_t e : f.events)
+        if (e != EVENT_RECORD_SENT)
+            losses.push_back(e);
+    EXPECT_EQ(losses, std::vector<int32_t>{expected});
+    EXPECT_TRUE(f.session.isStopped());
+    EXPECT_FALSE(f.session.sendQuit());
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkSession, HostilePeer, testing::ValuesIn(hostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
