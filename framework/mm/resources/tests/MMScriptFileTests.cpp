@@ -39,7 +39,9 @@ struct Loader {
 
 class MMScriptFileTest : public ResourceFileTest {
   protected:
-    MMScriptLoader* open(const Bytes& bytes) { return MMOpenScriptFile(folder.path(), put("script.mms", bytes)); }
+    MMScriptLoader* open(const Bytes& bytes) {
+        return MMOpenScriptFile(folder.path(), put("script.mms", bytes));
+    }
 };
 
 TEST_F(MMScriptFileTest, RecordsReadBackInBothByteOrders) {
@@ -131,7 +133,8 @@ TEST_F(MMScriptFileTest, LanguageAndCodePage) {
     mac.setCodePage(1250);
     EXPECT_EQ(open(mac.write()), nullptr);
     EXPECT_EQ(error(), MME_SCRIPT_FILE_WRONG_LANGUAGE);
-    EXPECT_STREQ(AFFormatErrorMessage(error(), UUPath(), "script.mms"), "Incorrect language in script file 'script.mms'.");
+    EXPECT_STREQ(AFFormatErrorMessage(error(), UUPath(), "script.mms"),
+                 "Incorrect language in script file 'script.mms'.");
 
     // Only Mac Roman is converted: a file in any other Macintosh language is refused.
     for (uint16_t language : {uint16_t{1}, uint16_t{14}, uint16_t{0xFFFE}}) {
@@ -154,38 +157,51 @@ TEST_F(MMScriptFileTest, ACollectionNumberIsRegisteredOnce) {
     EXPECT_TRUE(h.hasData());
 }
 
-TEST_F(MMScriptFileTest, MalformedTablesAreRefused) {
-    // After the header (36) and the offset table of two scripts (12): version,
-    // language, code page, file word, K, one row width, text table 1 (6 bytes),
-    // row counts, layouts.
-    const size_t tables = 36 + 12;
-    const size_t rowWidth = tables + 10, rowCounts = tables + 18, layouts = rowCounts + 8;
-    struct Case {
-        const char* what;
-        size_t offset;
-        uint32_t value;
-        int width;
-        int32_t expected;
-    };
-    const Case cases[] = {
-        {"version 8", tables, 8, 2, MME_SCRIPT_FILE_BAD_VERSION_NUMBER},
-        {"rows beyond the subfile", rowCounts, 0x40000000, 4, MME_SCRIPT_FILE_BAD_HEADER},
-        {"row width beyond the subfile", rowWidth, 0xFFFE, 2, MME_SCRIPT_FILE_BAD_HEADER},
-        {"layout index beyond the layouts", layouts + 2, 1, 2, MME_SCRIPT_FILE_BAD_HEADER},
-        {"text table beyond the file", tables + 14, 0x7FFFFFFF, 4, MME_SCRIPT_FILE_BAD_HEADER},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        AFClearError();
-        Bytes bytes = recordsFile(6).write();
-        if (c.width == 2)
-            putU16(bytes, c.offset, static_cast<uint16_t>(c.value));
-        else
-            putU32(bytes, c.offset, c.value);
-        EXPECT_EQ(open(bytes), nullptr);
-        EXPECT_EQ(error(), c.expected);
-    }
+namespace {
+
+// A value of width bytes written into the tables of a records file, and the error it gives.
+struct BrokenTable {
+    const char* name;
+    size_t offset;
+    uint32_t value;
+    int width;
+    int32_t expected;
+};
+
+// After the header (36) and the offset table of two scripts (12): version, language, code
+// page, file word, K, one row width, text table 1 (6 bytes), row counts, layouts.
+constexpr size_t TABLES = 36 + 12;
+constexpr size_t ROW_WIDTH = TABLES + 10, ROW_COUNTS = TABLES + 18, LAYOUTS = ROW_COUNTS + 8;
+
+const BrokenTable brokenTables[] = {
+    {"Version8", TABLES, 8, 2, MME_SCRIPT_FILE_BAD_VERSION_NUMBER},
+    {"RowsBeyondTheSubfile", ROW_COUNTS, 0x40000000, 4, MME_SCRIPT_FILE_BAD_HEADER},
+    {"RowWidthBeyondTheSubfile", ROW_WIDTH, 0xFFFE, 2, MME_SCRIPT_FILE_BAD_HEADER},
+    {"LayoutIndexBeyondTheLayouts", LAYOUTS + 2, 1, 2, MME_SCRIPT_FILE_BAD_HEADER},
+    {"TextTableBeyondTheFile", TABLES + 14, 0x7FFFFFFF, 4, MME_SCRIPT_FILE_BAD_HEADER},
+};
+
+void PrintTo(const BrokenTable& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class MalformedTable : public MMScriptFileTest, public testing::WithParamInterface<BrokenTable> {};
+
+} // namespace
+
+TEST_P(MalformedTable, IsRefused) {
+    const BrokenTable& c = GetParam();
+    Bytes bytes = recordsFile(6).write();
+    if (c.width == 2)
+        putU16(bytes, c.offset, static_cast<uint16_t>(c.value));
+    else
+        putU32(bytes, c.offset, c.value);
+    EXPECT_EQ(open(bytes), nullptr);
+    EXPECT_EQ(error(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(MMScriptFile, MalformedTable, testing::ValuesIn(brokenTables),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MMScriptFileTest, RowsOfNoBytesAreNoRows) {
     ScriptFileWriter writer(9);

@@ -46,36 +46,51 @@ TEST_F(MMGenericResourceFileTest, ReadsBigEndianTwin) {
     EXPECT_FALSE(big.isOpen());
 }
 
-TEST_F(MMGenericResourceFileTest, HeaderChecks) {
-    struct Case {
-        const char* what;
-        size_t offset;
-        std::vector<uint8_t> bytes;
-        int32_t expected;
-    };
-    const size_t named = kOffsetTable + 4 * 4;
-    const Case cases[] = {
-        {"container version 2 is a bad header", 18, {2, 0}, kSoundBase + 4},
-        {"byte-order mark", 16, {'I', 'M'}, kSoundBase + 4},
-        {"magic without its last letter", 10, {0, 0}, kSoundBase + 4},
-        {"named version 1", named, {1, 0}, kSoundBase + 5},
-        {"negative subfile count", 34, {0xFF, 0xFF}, kSoundBase + 4},
-        {"decreasing offset", kOffsetTable + 4, {0x10, 0, 0, 0}, kSoundBase + 4},
-        {"offset beyond the file", kOffsetTable + 12, {0xFF, 0xFF, 0, 0}, kSoundBase + 4},
-        {"first subfile inside the tables", kOffsetTable, {0x40, 0, 0, 0}, kSoundBase + 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        AFClearError();
-        Bytes bytes = soundFile();
-        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + c.offset);
-        MMSoundResourceFile file;
-        EXPECT_FALSE(file.open(folder.path(), put("bad.mma", bytes), false, false));
-        EXPECT_EQ(error(), c.expected);
-        EXPECT_FALSE(file.isOpen());
-        EXPECT_EQ(file.subfileSize(0), 0u);
-    }
+namespace {
+
+// Bytes written over the container's header or tables, and the error the file gives.
+struct BrokenHeader {
+    const char* name;
+    size_t offset;
+    std::vector<uint8_t> bytes;
+    int32_t expected;
+};
+
+constexpr size_t kNamed = kOffsetTable + 4 * 4;
+
+const BrokenHeader brokenHeaders[] = {
+    {"ContainerVersion2IsABadHeader", 18, {2, 0}, kSoundBase + 4},
+    {"ByteOrderMark", 16, {'I', 'M'}, kSoundBase + 4},
+    {"MagicWithoutItsLastLetter", 10, {0, 0}, kSoundBase + 4},
+    {"NamedVersion1", kNamed, {1, 0}, kSoundBase + 5},
+    {"NegativeSubfileCount", 34, {0xFF, 0xFF}, kSoundBase + 4},
+    {"DecreasingOffset", kOffsetTable + 4, {0x10, 0, 0, 0}, kSoundBase + 4},
+    {"OffsetBeyondTheFile", kOffsetTable + 12, {0xFF, 0xFF, 0, 0}, kSoundBase + 4},
+    {"FirstSubfileInsideTheTables", kOffsetTable, {0x40, 0, 0, 0}, kSoundBase + 4},
+};
+
+void PrintTo(const BrokenHeader& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class MalformedHeader : public MMGenericResourceFileTest,
+                        public testing::WithParamInterface<BrokenHeader> {};
+
+} // namespace
+
+TEST_P(MalformedHeader, IsRefusedAndLeavesTheFileClosed) {
+    const BrokenHeader& c = GetParam();
+    Bytes bytes = soundFile();
+    std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + c.offset);
+    MMSoundResourceFile file;
+    EXPECT_FALSE(file.open(folder.path(), put("bad.mma", bytes), false, false));
+    EXPECT_EQ(error(), c.expected);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.subfileSize(0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MMGenericResourceFile, MalformedHeader, testing::ValuesIn(brokenHeaders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MMGenericResourceFileTest, AFileCutInsideTheKindsTablesIsAReadError) {
     Bytes whole = soundFile();
@@ -83,8 +98,7 @@ TEST_F(MMGenericResourceFileTest, AFileCutInsideTheKindsTablesIsAReadError) {
     ASSERT_TRUE(intact.open(folder.path(), put("whole.mma", whole), false, false));
     const size_t tablesEnd = intact.subfileOffset(0);
     intact.closeIfOpen();
-    const size_t named = kOffsetTable + 4 * 4;
-    for (size_t cut : {named + 1, (named + tablesEnd) / 2, tablesEnd - 1}) {
+    for (size_t cut : {kNamed + 1, (kNamed + tablesEnd) / 2, tablesEnd - 1}) {
         SCOPED_TRACE(cut);
         AFClearError();
         Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));

@@ -54,7 +54,8 @@ TEST_F(MMSoundResourceFileTest, TablesReadBackInBothByteOrders) {
         EXPECT_EQ(file.getDecodedSize(1), 6144u);
         EXPECT_EQ(file.getFrameCount(1), 3u);
         uint16_t frame = 0;
-        file.file().seek(static_cast<int32_t>(file.subfileOffset(1) + 5 + 2), UU_SEEK_START, nullptr);
+        file.file().seek(static_cast<int32_t>(file.subfileOffset(1) + 5 + 2), UU_SEEK_START,
+                         nullptr);
         UUReadU16Array(file.file(), &frame, 1);
         EXPECT_EQ(frame, 20);
 
@@ -65,7 +66,8 @@ TEST_F(MMSoundResourceFileTest, TablesReadBackInBothByteOrders) {
 
         // 16-bit PCM samples are stored in the file's byte order.
         uint16_t sample = 0;
-        file.file().seek(static_cast<int32_t>(file.subfileOffset(0) + 100 + 2), UU_SEEK_START, nullptr);
+        file.file().seek(static_cast<int32_t>(file.subfileOffset(0) + 100 + 2), UU_SEEK_START,
+                         nullptr);
         UUReadU16Array(file.file(), &sample, 1);
         EXPECT_EQ(sample, 0x0302);
 
@@ -97,40 +99,56 @@ TEST_F(MMSoundResourceFileTest, Durations) {
         int32_t ms;
     };
     const Case cases[] = {
-        {44100, 1, true, false, 1000},
-        {44100, 0, true, true, 1000},
-        {1000, 0, false, false, 90},
-        {176400, 3, true, true, 1000},
-        {0, 2, false, false, 0},
+        {44100, 1, true, false, 1000}, {44100, 0, true, true, 1000}, {1000, 0, false, false, 90},
+        {176400, 3, true, true, 1000}, {0, 2, false, false, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MMSoundDurationMs(c.bytes, c.rate, c.sixteen, c.stereo), c.ms) << c.bytes << " at " << c.rate;
+        EXPECT_EQ(MMSoundDurationMs(c.bytes, c.rate, c.sixteen, c.stereo), c.ms)
+            << c.bytes << " at " << c.rate;
 }
 
-TEST_F(MMSoundResourceFileTest, MalformedSoundsAreRefused) {
-    const size_t section = 42 + 40 * 1; // one sound
-    struct Case {
-        const char* what;
-        size_t offset;
-        std::vector<uint8_t> bytes;
-        int32_t expected;
-    };
-    const Case cases[] = {
-        {"version 7", section, {7, 0}, MME_SOUND_RESOURCE_FILE_BAD_VERSION_NUMBER},
-        {"version 9", section, {9, 0}, MME_SOUND_RESOURCE_FILE_BAD_VERSION_NUMBER},
-        {"streamed with head divisor 0", section + 3, {0x02}, MME_SOUND_RESOURCE_FILE_BAD_HEADER},
-        {"lip-sync beyond the subfile", section + 4, {0x00, 0x10}, MME_SOUND_RESOURCE_FILE_BAD_HEADER},
-        {"frame table beyond the subfile", section + 8, {0x00, 0x00, 0x10}, MME_SOUND_RESOURCE_FILE_BAD_HEADER},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        AFClearError();
-        SoundFileWriter writer(2);
-        writer.addSound(compressed(2 * 1024 * 3, {10, 20, 10}, 5));
-        Bytes bytes = writer.write();
-        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + c.offset);
-        MMSoundResourceFile file;
-        EXPECT_FALSE(file.open(folder.path(), put("bad.mma", bytes), false, false));
-        EXPECT_EQ(error(), c.expected);
-    }
+namespace {
+
+// Bytes written over one compressed sound's section, and the error the file gives.
+struct BrokenSound {
+    const char* name;
+    size_t offset;
+    std::vector<uint8_t> bytes;
+    int32_t expected;
+};
+
+constexpr size_t SECTION = 42 + 40 * 1; // one sound
+
+const BrokenSound brokenSounds[] = {
+    {"Version7", SECTION, {7, 0}, MME_SOUND_RESOURCE_FILE_BAD_VERSION_NUMBER},
+    {"Version9", SECTION, {9, 0}, MME_SOUND_RESOURCE_FILE_BAD_VERSION_NUMBER},
+    {"StreamedWithHeadDivisor0", SECTION + 3, {0x02}, MME_SOUND_RESOURCE_FILE_BAD_HEADER},
+    {"LipSyncBeyondTheSubfile", SECTION + 4, {0x00, 0x10}, MME_SOUND_RESOURCE_FILE_BAD_HEADER},
+    {"FrameTableBeyondTheSubfile",
+     SECTION + 8,
+     {0x00, 0x00, 0x10},
+     MME_SOUND_RESOURCE_FILE_BAD_HEADER},
+};
+
+void PrintTo(const BrokenSound& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class MalformedSound : public MMSoundResourceFileTest,
+                       public testing::WithParamInterface<BrokenSound> {};
+
+} // namespace
+
+TEST_P(MalformedSound, IsRefused) {
+    const BrokenSound& c = GetParam();
+    SoundFileWriter writer(2);
+    writer.addSound(compressed(2 * 1024 * 3, {10, 20, 10}, 5));
+    Bytes bytes = writer.write();
+    std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + c.offset);
+    MMSoundResourceFile file;
+    EXPECT_FALSE(file.open(folder.path(), put("bad.mma", bytes), false, false));
+    EXPECT_EQ(error(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(MMSoundResourceFile, MalformedSound, testing::ValuesIn(brokenSounds),
+                         [](const auto& info) { return std::string(info.param.name); });
