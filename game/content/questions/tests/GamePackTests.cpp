@@ -48,30 +48,55 @@ TEST_F(GamePackTest, ScansTheDiscThenTheProgramFolderIntoAListSortedById) {
     EXPECT_EQ(three->picture(3).isOpaqueAt({1, 0}), 0);
 }
 
-TEST_F(GamePackTest, SkipsFoldersThatAreNotUsablePacks) {
-    struct Case {
-        const char* folder;
-        FixturePack pack;
-    };
-    FixturePack mixedCase = smallPack(11);
-    mixedCase.scriptName = "Pack.Mms";
-    FixturePack noPictures = smallPack(12);
-    noPictures.pictureFile = false;
-    FixturePack otherEdition = smallPack(13);
-    otherEdition.edition = 5;
-    otherEdition.editionBound = true;
-    FixturePack gameCollection = smallPack(0);
-    FixturePack tooManyCategories = smallPack(14);
-    tooManyCategories.categories.resize(21, tooManyCategories.categories[1]);
-    FixturePack tooManyQuestions = smallPack(15);
-    tooManyQuestions.categories[0].questions.resize(255, {"Q", {"A"}, ""});
-    for (const Case& c : std::vector<Case>{{"MixedCase", mixedCase},
-                                           {"NoPictures", noPictures},
-                                           {"OtherEdition", otherEdition},
-                                           {"GameCollection", gameCollection},
-                                           {"TooManyCategories", tooManyCategories},
-                                           {"TooManyQuestions", tooManyQuestions}})
-        writePack(program, c.folder, c.pack);
+// A pack the manager cannot use, made by breaking one thing about a small pack.
+struct UnusablePack {
+    const char* name;
+    FixturePack (*make)();
+};
+
+void PrintTo(const UnusablePack& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const UnusablePack unusablePacks[] = {
+    {"MixedCase",
+     [] {
+         FixturePack pack = smallPack(11);
+         pack.scriptName = "Pack.Mms";
+         return pack;
+     }},
+    {"NoPictures",
+     [] {
+         FixturePack pack = smallPack(12);
+         pack.pictureFile = false;
+         return pack;
+     }},
+    {"OtherEdition",
+     [] {
+         FixturePack pack = smallPack(13);
+         pack.edition = 5;
+         pack.editionBound = true;
+         return pack;
+     }},
+    {"GameCollection", [] { return smallPack(0); }},
+    {"TooManyCategories",
+     [] {
+         FixturePack pack = smallPack(14);
+         pack.categories.resize(21, pack.categories[1]);
+         return pack;
+     }},
+    {"TooManyQuestions",
+     [] {
+         FixturePack pack = smallPack(15);
+         pack.categories[0].questions.resize(255, {"Q", {"A"}, ""});
+         return pack;
+     }},
+};
+
+class UnusablePackFolder : public GamePackTest, public testing::WithParamInterface<UnusablePack> {};
+
+TEST_P(UnusablePackFolder, IsSkippedQuietly) {
+    writePack(program, GetParam().name, GetParam().make());
     FixturePack unbound = smallPack(16);
     unbound.edition = 5;
     writePack(program, "Unbound", unbound);
@@ -81,6 +106,9 @@ TEST_F(GamePackTest, SkipsFoldersThatAreNotUsablePacks) {
     EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR) << "a broken pack is skipped quietly";
     EXPECT_EQ(packs->getDefaultPackId(), 16u << 16) << "no pack of the edition: the first";
 }
+
+INSTANTIATE_TEST_SUITE_P(GamePack, UnusablePackFolder, testing::ValuesIn(unusablePacks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GamePackTest, TakesTheFirstFileOfEachKindAndTheEditionsPackByDefault) {
     writePack(program, "A", smallPack(8));
