@@ -168,38 +168,53 @@ TEST(MatchMaker, SendsTheThreeRequestsByteForByte) {
     EXPECT_TRUE(competition.maker.getResult().host);
 }
 
-TEST(MatchMaker, BadRepliesEndTheSearchInBoundedSteps) {
-    const std::string broken = OK + "match=1&gameboss=0&grade=3&server=";
-    struct Case {
-        const char* what;
-        std::deque<std::string> replies;
-        size_t requests;
-    } cases[] = {
-        {"status 302", {"HTTP/1.0 302 Found\r\n\r\n"}, 1},
-        {"not HTTP", {"HTTP/2.0 200 OK\r\n\r\n"}, 1},
-        {"no cookie three times",
-         {OK, OK + "Magic_Cookie", OK + "Magic_Cookie\" VALUE=\"short\""},
-         3},
-        {"cookie with a blank", {OK + "Magic_Cookie\" VALUE=\"abcdef hijklm\"", OK, OK}, 3},
-        {"server 0.0.0.0", {COOKIE, OK, broken + "0.0.0.0"}, 3},
-        {"server broadcast", {COOKIE, OK, broken + "255.255.255.255"}, 3},
-        {"server missing", {COOKIE, OK, OK + "match=1&gameboss=0&grade=3"}, 3},
-        {"grade 7", {COOKIE, OK, OK + "match=1&gameboss=0&grade=7&server=10.0.0.1"}, 3},
-        {"no match key", {COOKIE, OK, OK + "nothing"}, 3},
-        {"mode not found", {COOKIE, "HTTP/1.0 404 Not Found\r\n\r\n"}, 2},
-        {"reply too long", {OK + std::string(2100, 'x')}, 1},
-        {"service never answers", {""}, 1},
-    };
-    for (const Case& c : cases) {
-        ScriptedService service;
-        service.replies = c.replies;
-        Client client("127.0.0.1", service.port);
-        client.maker.start(2, 1);
-        run({&client}, &service);
-        EXPECT_EQ(client.events, (std::vector<int32_t>{1, 5})) << c.what;
-        EXPECT_EQ(service.requests.size(), c.requests) << c.what;
-    }
+namespace {
+
+// What a broken service replies, one reply a request, and how many requests the search makes.
+struct BadReplies {
+    const char* name;
+    std::deque<std::string> replies;
+    size_t requests;
+};
+
+void PrintTo(const BadReplies& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const std::string BROKEN_MATCH = OK + "match=1&gameboss=0&grade=3&server=";
+
+const BadReplies badReplies[] = {
+    {"Status302", {"HTTP/1.0 302 Found\r\n\r\n"}, 1},
+    {"NotHttp", {"HTTP/2.0 200 OK\r\n\r\n"}, 1},
+    {"NoCookieThreeTimes", {OK, OK + "Magic_Cookie", OK + "Magic_Cookie\" VALUE=\"short\""}, 3},
+    {"CookieWithABlank", {OK + "Magic_Cookie\" VALUE=\"abcdef hijklm\"", OK, OK}, 3},
+    {"Server0000", {COOKIE, OK, BROKEN_MATCH + "0.0.0.0"}, 3},
+    {"ServerBroadcast", {COOKIE, OK, BROKEN_MATCH + "255.255.255.255"}, 3},
+    {"ServerMissing", {COOKIE, OK, OK + "match=1&gameboss=0&grade=3"}, 3},
+    {"Grade7", {COOKIE, OK, OK + "match=1&gameboss=0&grade=7&server=10.0.0.1"}, 3},
+    {"NoMatchKey", {COOKIE, OK, OK + "nothing"}, 3},
+    {"ModeNotFound", {COOKIE, "HTTP/1.0 404 Not Found\r\n\r\n"}, 2},
+    {"ReplyTooLong", {OK + std::string(2100, 'x')}, 1},
+    {"ServiceNeverAnswers", {""}, 1},
+};
+
+class BadService : public testing::TestWithParam<BadReplies> {};
+
+} // namespace
+
+TEST_P(BadService, EndsTheSearchInBoundedSteps) {
+    const BadReplies& c = GetParam();
+    ScriptedService service;
+    service.replies = c.replies;
+    Client client("127.0.0.1", service.port);
+    client.maker.start(2, 1);
+    run({&client}, &service);
+    EXPECT_EQ(client.events, (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(service.requests.size(), c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(MatchMaker, BadService, testing::ValuesIn(badReplies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MatchMaker, WithoutAServiceItFailsAtOnceOrAfterItsTries) {
     Client none("", 80);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,66 +194,68 @@ TEST_F(NetworkPlayerTest, NameCutTo255BytesPictureForEveryCategoryAndNoAwards) {
     EXPECT_EQ(player->getDestinationsReached(), 0);
 }
 
-// What a broken or hostile peer sends: each ends the game with one 76 and nothing else.
-TEST_F(NetworkPlayerTest, PayloadsTheGameCannotTakeLoseThePeerOnce) {
-    struct Case {
-        const char* what;
-        std::function<void(NetworkSession&)> send;
-        bool withQuestion;
-    } cases[] = {
-        {"answer without a question", [](NetworkSession& s) { s.sendAnsweredRight(0); }, false},
-        {"answer past the answers", [](NetworkSession& s) { s.sendAnsweredWrong(3); }, true},
-        {"question with bytes after it",
-         [](NetworkSession& s) {
-             s.sendQuestion([](UUWriter& w) {
-                 uint8_t extra = 1;
-                 return makeQuestion(2).write(w) && w.write(&extra, 1);
-             });
-         },
-         false},
-        {"question cut short",
-         [](NetworkSession& s) {
-             s.sendQuestion([](UUWriter& w) {
-                 uint16_t length = 40;
-                 return UUWriteU16Array(w, &length, 1);
-             });
-         },
-         false},
-        {"list of two that holds one",
-         [](NetworkSession& s) {
-             s.sendQuestionList(2, [](UUWriter& w, uint16_t i) {
-                 return i == 0 ? makeQuestion(2).write(w) : true;
-             });
-         },
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FakeInterface wire2, peerWire2;
-        NetworkSession mine(&wire2, NetworkPlayerRecord{"Ann", 0, 0, PACK_ID}, 2);
-        NetworkSession theirs(&peerWire2, NetworkPlayerRecord{"Bo", 1, 0, PACK_ID}, 2);
-        mine.beginGame();
-        NetworkPlayer bo(&mine, 1, "Bo", 0, PACK_ID, PICTURE_ID);
-        mine.setPlayer(1, &bo);
-        if (c.withQuestion)
-            theirs.sendQuestion(makeQuestion(3));
-        c.send(theirs);
-        uint32_t seq = 0;
-        for (NetworkMessagePtr& m : peerWire2.sent) {
-            m->sequence = seq++;
-            m->sender = 1;
-            wire2.incoming.push_back(std::move(m));
-        }
-        for (int i = 0; i < 4; ++i) {
-            bo.questionPresented();
-            mine.pump();
-        }
-        std::vector<int32_t> types = events.types();
-        if (c.withQuestion && !types.empty() && types.front() == EVENT_QUESTION_READY)
-            types.erase(types.begin());
-        EXPECT_EQ(types, std::vector<int32_t>{EVENT_PEER_LOST});
-    }
+// What a broken or hostile peer sends, after a question of its own when withQuestion.
+struct UntakablePayload {
+    const char* name;
+    std::function<void(NetworkSession&)> send;
+    bool withQuestion;
+};
+
+void PrintTo(const UntakablePayload& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const UntakablePayload untakablePayloads[] = {
+    {"AnswerWithoutAQuestion", [](NetworkSession& s) { s.sendAnsweredRight(0); }, false},
+    {"AnswerPastTheAnswers", [](NetworkSession& s) { s.sendAnsweredWrong(3); }, true},
+    {"QuestionWithBytesAfterIt",
+     [](NetworkSession& s) {
+         s.sendQuestion([](UUWriter& w) {
+             uint8_t extra = 1;
+             return makeQuestion(2).write(w) && w.write(&extra, 1);
+         });
+     },
+     false},
+    {"QuestionCutShort",
+     [](NetworkSession& s) {
+         s.sendQuestion([](UUWriter& w) {
+             uint16_t length = 40;
+             return UUWriteU16Array(w, &length, 1);
+         });
+     },
+     false},
+    {"ListOfTwoThatHoldsOne",
+     [](NetworkSession& s) {
+         s.sendQuestionList(
+             2, [](UUWriter& w, uint16_t i) { return i == 0 ? makeQuestion(2).write(w) : true; });
+     },
+     false},
+};
+
+class UntakablePeerPayload : public NetworkPlayerTest,
+                             public testing::WithParamInterface<UntakablePayload> {};
+
+// Each ends the game with one EVENT_PEER_LOST and nothing else.
+TEST_P(UntakablePeerPayload, LosesThePeerOnce) {
+    const UntakablePayload& c = GetParam();
+    NetworkPlayer bo(&session, 1, "Bo", 0, PACK_ID, PICTURE_ID);
+    session.setPlayer(1, &bo);
+    if (c.withQuestion)
+        peer.sendQuestion(makeQuestion(3));
+    c.send(peer);
+    relay();
+    for (int i = 0; i < 4; ++i) {
+        bo.questionPresented();
+        pump();
+    }
+    std::vector<int32_t> types = events.types();
+    if (c.withQuestion && !types.empty() && types.front() == EVENT_QUESTION_READY)
+        types.erase(types.begin());
+    EXPECT_EQ(types, std::vector<int32_t>{EVENT_PEER_LOST});
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkPlayer, UntakablePeerPayload, testing::ValuesIn(untakablePayloads),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkMirror, NothingGoesOutCut) {
     FakeInterface wire;
