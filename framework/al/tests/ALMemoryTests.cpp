@@ -42,6 +42,7 @@ TEST(ALMemory, BlocksRememberTheirAllocator) {
     EXPECT_EQ(allocator.frees, 1);
 }
 
+// Nothing to observe but that no call touches memory: AddressSanitizer shows one that does.
 TEST(ALMemory, DeleteOfNullDoesNothing) {
     ALOperatorDelete(nullptr);
     ALFree(nullptr);

@@ -68,6 +68,7 @@ TEST_F(AnimationMolecules, EventAnimationPostsItsEndEventOnce) {
     delete animation;
 }
 
+// A clone that reached its deleted target would touch freed memory: AddressSanitizer shows it.
 TEST_F(AnimationMolecules, AnimEventQueuedForADeletedTargetIsDropped) {
     openScripts();
     auto* target = new AnimEventLog;

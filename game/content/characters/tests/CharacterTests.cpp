@@ -269,6 +269,7 @@ TEST_F(Characters, StoppingSpeechLeavesTheMouthAndReportsNothing) {
     EXPECT_TRUE(recorder.events.empty());
 }
 
+// A watcher left behind would be called on the freed character: AddressSanitizer shows it.
 TEST_F(Characters, DeletingACharacterLeavesNoWatcherOnItsPerformers) {
     character->loadBaseAnimation(&scene);
     character->perform(KEPT_A, nullptr);
