@@ -85,6 +85,13 @@ class TraditionalTest : public gametest::GameSceneTest<TraditionalScene, Traditi
         post(EVENT_CLICK);
         return runUntil([&] { return stateId() != Id::EXPLANATION; });
     }
+    // Answers the next count questions right, each explanation skipped with a click.
+    testing::AssertionResult playQuestions(int count) {
+        for (int i = 0; i < count; ++i)
+            if (!answerRightAndGoOn())
+                return testing::AssertionFailure() << "question " << i << " of " << count;
+        return testing::AssertionSuccess();
+    }
     // The presented frame as name.png in the folder ZV_JOURNEY_FRAMES names, when it is set.
     void keepFrame(const char* name) const { writeFrame("ZV_JOURNEY_FRAMES", name); }
     int16_t score() const { return set().getPodium(0)->getScore(); }

@@ -23,13 +23,11 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     EXPECT_TRUE(entered(Id::LOWER_SCREEN));
 
     // A perfect round, a perfect bonus round, warp speed and its recovery, the map.
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(answerRightAndGoOn()) << i;
+    ASSERT_TRUE(playQuestions(3));
     ASSERT_TRUE(runUntilState(Id::BONUS_INTRO));
     EXPECT_TRUE(set().isInBonusRound());
     post(EVENT_CLICK);
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(answerRightAndGoOn()) << i;
+    ASSERT_TRUE(playQuestions(3));
     ASSERT_TRUE(runUntilState(Id::BONUS_COMMENT));
     EXPECT_EQ(performanceOf(context(), Id::BONUS_COMMENT),
               TraditionalTessalyBonusRoundCommentState::PERFECT);
@@ -61,9 +59,7 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
 
     // A round with a wrong first try: no bonus round, the map straight after it.
     ASSERT_TRUE(answer(false));
-    ASSERT_TRUE(answerRightAndGoOn());
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(answerRightAndGoOn()) << i;
+    ASSERT_TRUE(playQuestions(3));
     ASSERT_TRUE(runUntilState(Id::MAP_PROGRESS));
     EXPECT_FALSE(entered(Id::HIGH_SCORE));
     EXPECT_EQ(user().mapPosition[0].step, 2);
@@ -93,14 +89,11 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     post(EVENT_CLICK);
     // The resumed round completes perfect; its bonus round does not (a wrong first try,
     // then right), and the map follows the host's comment.
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(answerRightAndGoOn()) << i;
+    ASSERT_TRUE(playQuestions(2));
     ASSERT_TRUE(runUntilState(Id::BONUS_INTRO));
     post(EVENT_CLICK);
     ASSERT_TRUE(answer(false));
-    ASSERT_TRUE(answerRightAndGoOn());
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(answerRightAndGoOn()) << i;
+    ASSERT_TRUE(playQuestions(3));
     ASSERT_TRUE(runUntilState(Id::BONUS_COMMENT));
     EXPECT_EQ(performanceOf(context(), Id::BONUS_COMMENT),
               TraditionalTessalyBonusRoundCommentState::SOME_RIGHT);
@@ -113,9 +106,7 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     ASSERT_TRUE(runUntilState(Id::NEXT_ROUND));
     post(EVENT_CLICK);
     ASSERT_TRUE(answer(false));
-    ASSERT_TRUE(answerRightAndGoOn());
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(answerRightAndGoOn()) << i;
+    ASSERT_TRUE(playQuestions(3));
     ASSERT_TRUE(runUntilState(Id::MAP_PROGRESS));
     EXPECT_EQ(user().mapPosition[0].step, 4);
     post(EVENT_CLICK);
@@ -123,14 +114,11 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     post(EVENT_CLICK);
     // The last round perfect, its bonus round imperfect: the high score all the same, then
     // the map reaches the destination, the arrival and game over.
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(answerRightAndGoOn()) << i;
+    ASSERT_TRUE(playQuestions(3));
     ASSERT_TRUE(runUntilState(Id::BONUS_INTRO));
     post(EVENT_CLICK);
     ASSERT_TRUE(answer(false));
-    ASSERT_TRUE(answerRightAndGoOn());
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(answerRightAndGoOn()) << i;
+    ASSERT_TRUE(playQuestions(3));
     ASSERT_TRUE(runUntilState(Id::BONUS_COMMENT));
     post(EVENT_CLICK);
     ASSERT_TRUE(runUntilState(Id::MAP_PROGRESS));
