@@ -75,6 +75,13 @@ class BlockingTask : public AFPulseTask {
     std::atomic<bool> finished{false};
 };
 
+// Waits until the ticker has been pulsed count times more: the manager has passed over its
+// tasks that often, and would have pulsed any other task that was due meanwhile.
+bool passesGoBy(const CountingTask& ticker, int count) {
+    const int seen = ticker.pulses;
+    return eventually([&] { return ticker.pulses >= seen + count; });
+}
+
 } // namespace
 
 TEST(AFPulseTaskManager, AnIdleManagerWakesForANewTask) {
@@ -96,11 +103,13 @@ TEST(AFPulseTaskManager, ATaskWithoutFurtherPulsesWaitsForScheduleIn) {
     CountingTask task(AF_NO_FURTHER_PULSE);
     // The longest wait there is: due in some 24.8 days.
     CountingTask far(AF_NO_FURTHER_PULSE - 1);
+    CountingTask ticker(1);
     manager.add(&task);
     manager.add(&far);
+    manager.add(&ticker);
     manager.start();
     ASSERT_TRUE(eventually([&] { return task.pulses == 1 && far.pulses == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(passesGoBy(ticker, 10));
     EXPECT_EQ(task.pulses, 1);
     EXPECT_EQ(task.dueTime(), AF_NO_FURTHER_PULSE);
     EXPECT_GT(AFPulseTask::untilDue(far.dueTime(), static_cast<int32_t>(ALGetMilliseconds())),
@@ -133,12 +142,14 @@ TEST(AFPulseTaskManager, StartingAgainLeavesOneThreadPulsing) {
 TEST(AFPulseTaskManager, PulsesRepeatAtTheIntervalAsked) {
     AFPulseTaskManager manager;
     CountingTask task(10);
+    CountingTask ticker(10);
     manager.add(&task);
+    manager.add(&ticker);
     manager.start();
     EXPECT_TRUE(eventually([&] { return task.pulses >= 4; }));
     manager.remove(&task);
     int seen = task.pulses;
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ASSERT_TRUE(passesGoBy(ticker, 4));
     EXPECT_EQ(task.pulses, seen);
     EXPECT_EQ(task.getManager(), nullptr);
     manager.stop();

@@ -22,6 +22,15 @@ class RecordingThread : public ALUserThread {
     DWORD idInside = 0;
 };
 
+// Makes, resumes and waits for a thread of its own: a thread made before it that could run
+// unresumed has had its turn by the time this one, made later, has ended.
+void runALaterThreadToItsEnd() {
+    RecordingThread later;
+    later.resume();
+    later.waitForEnd();
+    EXPECT_TRUE(later.ran);
+}
+
 TEST(ALThread, MainThreadIsCurrentOnTheMainThread) {
     EXPECT_EQ(ALCurrentThread(), &ALTheMainThread());
     EXPECT_EQ(ALTheMainThread().threadId(), GetCurrentThreadId());
@@ -30,7 +39,7 @@ TEST(ALThread, MainThreadIsCurrentOnTheMainThread) {
 TEST(ALThread, UserThreadRunsOnlyAfterResume) {
     RecordingThread thread;
     ASSERT_TRUE(thread.created());
-    Sleep(20);
+    runALaterThreadToItsEnd();
     EXPECT_FALSE(thread.ran);
     thread.resume();
     thread.waitForEnd();
@@ -50,12 +59,12 @@ TEST(ALThread, UnresumedThreadNeverRuns) {
     auto* thread = new Unresumed;
     ASSERT_TRUE(thread->created());
     EXPECT_FALSE(thread->started());
-    Sleep(20);
+    runALaterThreadToItsEnd();
     EXPECT_EQ(unresumedRuns, 0);
     // Its object goes without a resume: the operating-system thread ends
     // without ever running the body (which would touch the deleted object).
     delete thread;
-    Sleep(20);
+    runALaterThreadToItsEnd();
     EXPECT_EQ(unresumedRuns, 0);
 }
 
