@@ -1,6 +1,6 @@
 #include "framework/af/AFPrintSession.h"
 #include "framework/af/AFWindow.h"
-#include "framework/af/tests/PrintFixture.h"
+#include "framework/af/testsupport/PrintFixture.h"
 
 #include "platform/print/WinPrint.h"
 #include "platform/printers/PrintDialogHook.h"

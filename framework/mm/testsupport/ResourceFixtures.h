@@ -3,7 +3,7 @@
 
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/writer/ResourceFileWriter.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

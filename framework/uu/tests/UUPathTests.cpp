@@ -2,7 +2,7 @@
 #include "framework/uu/UUFileSystem.h"
 #include "framework/uu/UUStrings.h"
 
-#include "TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

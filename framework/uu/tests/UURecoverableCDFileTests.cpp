@@ -2,7 +2,7 @@
 
 #include "platform/kernel/MessageBoxHook.h"
 
-#include "TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

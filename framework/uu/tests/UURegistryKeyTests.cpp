@@ -1,6 +1,6 @@
 #include "framework/uu/UURegistryKey.h"
 
-#include "TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "framework/uu/UUMemory.h"
 #include "framework/uu/UUStream.h"
 
-#include "TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

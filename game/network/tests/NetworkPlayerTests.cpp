@@ -1,6 +1,6 @@
 #include "game/content/players/KeyboardPlayer.h"
-#include "game/content/questions/tests/ContentFixture.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
+#include "game/content/testsupport/ContentFixture.h"
+#include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/events/EMEventType.h"
 #include "game/network/NetworkPlayer.h"
 #include "game/network/NetworkSession.h"

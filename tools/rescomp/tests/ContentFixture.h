@@ -9,7 +9,7 @@
 
 #include "cmake/TestEnvironment.h"
 #include "framework/af/AFErrorState.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 
 #include <gtest/gtest.h>

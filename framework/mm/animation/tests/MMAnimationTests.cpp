@@ -15,7 +15,7 @@
 #include "framework/mm/writer/AnimationScriptWriter.h"
 #include "framework/mm/writer/PictureFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "platform/sound/NullSoundDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "framework/mm/pictures/MMBitmap.h"
 #include "framework/mm/pictures/MMBitmapPictureCollection.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "framework/mm/pictures/MMPrintSurface.h"
 #include "framework/mm/testsupport/MMTestSurfaces.h"
 
-#include "framework/af/tests/PrintFixture.h"
+#include "framework/af/testsupport/PrintFixture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -8,7 +8,7 @@
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/SoundFileWriter.h"
 #include "framework/uu/UUFileSystem.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "platform/kernel/StringTable.h"
 #include "platform/kernel/VolumeProvider.h"
 

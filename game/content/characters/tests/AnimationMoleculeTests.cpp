@@ -4,7 +4,7 @@
 #include "game/content/characters/EventAnimation.h"
 #include "game/content/characters/MMClassCommand1Parameter.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
-#include "game/content/characters/tests/CastFixture.h"
+#include "game/content/testsupport/CastFixture.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/IntroAndTimeout.h"
-#include "game/content/characters/tests/CastFixture.h"
+#include "game/content/testsupport/CastFixture.h"
 #include "game/events/CarouselTimer.h"
 
 #include <string>

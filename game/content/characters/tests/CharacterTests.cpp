@@ -7,7 +7,7 @@
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/SoundAnimator.h"
 #include "game/content/characters/SoundPerformer.h"
-#include "game/content/characters/tests/CastFixture.h"
+#include "game/content/testsupport/CastFixture.h"
 
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/stage/MMPictureVisual.h"

@@ -7,7 +7,7 @@
 #include "game/content/characters/DemandedPerformances.h"
 #include "game/content/characters/LipsAnimationThread.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
-#include "game/content/characters/tests/CastFixture.h"
+#include "game/content/testsupport/CastFixture.h"
 
 #include "framework/mm/pictures/MMPictureLoader.h"
 #include "framework/mm/sound/MMLipSyncData.h"

@@ -8,7 +8,7 @@
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/environment/EnvironmentMolecule.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
+#include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/events/StageWorld.h"
 #include "game/flow/program/ScreenLayout.h"
 

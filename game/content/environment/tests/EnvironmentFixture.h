@@ -7,7 +7,7 @@
 #include "game/content/environment/ViewLayout.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
+#include "game/content/testsupport/WidgetTestSupport.h"
 
 namespace environmenttest {
 

@@ -8,12 +8,12 @@
 #include "framework/uu/UUStrings.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
-#include "game/content/characters/tests/CastFixture.h"
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/players/NetworkMirror.h"
 #include "game/content/players/PlayerSet.h"
 #include "game/content/questions/UserList.h"
-#include "game/content/questions/tests/ContentFixture.h"
+#include "game/content/testsupport/CastFixture.h"
+#include "game/content/testsupport/ContentFixture.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Game packs and the pack manager over writer-made pack folders on a disc
 // and in the program folder.
-#include "ContentFixture.h"
+#include "game/content/testsupport/ContentFixture.h"
 
 #include "game/content/questions/QuestionBank.h"
 

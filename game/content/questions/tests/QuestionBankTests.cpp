@@ -1,6 +1,6 @@
 // The question bank over the small pack: its records, the pick with its
 // resets, Challenge's exclusions and the Competition list.
-#include "ContentFixture.h"
+#include "game/content/testsupport/ContentFixture.h"
 
 #include "game/content/questions/QuestionBank.h"
 #include "game/content/questions/User.h"

@@ -1,6 +1,6 @@
 // Users and the users file: its bytes, reading damaged files, writing it in
 // one piece, signing in, unique names, trimming and the set-up password.
-#include "ContentFixture.h"
+#include "game/content/testsupport/ContentFixture.h"
 
 #include "game/content/questions/UserList.h"
 

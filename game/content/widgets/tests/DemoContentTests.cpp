@@ -1,9 +1,9 @@
 // The demo content's widget records as the build made them: a question display built from
 // its record shows a question in the edition's picture fonts and takes a click on the
 // right answer.
+#include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/WidgetRecord.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
 #include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
 

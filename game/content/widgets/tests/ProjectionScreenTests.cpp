@@ -1,9 +1,9 @@
 // The projection screen: lowering with its event, reset and the picture sets.
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
+#include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/ProjectionScreen.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
 
 using namespace widgettest;
 

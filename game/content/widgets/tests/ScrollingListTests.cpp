@@ -1,5 +1,5 @@
+#include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/content/widgets/ScrollingListMolecule.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
 
 using namespace widgettest;
 

@@ -1,5 +1,5 @@
+#include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/content/widgets/TextBoxMolecule.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
 
 #include "framework/mm/testsupport/MMTestSurfaces.h"
 #include "game/events/ClippingAgent.h"

@@ -1,6 +1,6 @@
+#include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/OneLineTextEditMolecule.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
 
 using namespace widgettest;
 

@@ -10,7 +10,6 @@
 #include "game/events/EMEventType.h"
 #include "game/flow/play/Set.h"
 #include "game/flow/play/SoundList.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/CreditsScene.h"
 #include "game/flow/program/EditionScripts.h"
@@ -18,6 +17,7 @@
 #include "game/flow/program/IntroStates.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 // they play Challenge; through the match-making service, which this test runs,
 // Competition, and only screen names travel. (The real modes' whole games over the network
 // are played in the Competition mode's tests.)
-#include "game/flow/play/tests/NetworkCopies.h"
 #include "game/flow/play/tests/PlayFixture.h"
-#include "game/flow/setup/tests/SetupFixture.h"
+#include "game/flow/testsupport/NetworkCopies.h"
+#include "game/flow/testsupport/SetupFixture.h"
 
 #include "framework/mm/stage/MMMolecule.h"
 #include "game/content/players/Player.h"

@@ -16,8 +16,8 @@
 #include "game/flow/play/CoreGameStates.h"
 #include "game/flow/play/QuestionStates.h"
 #include "game/flow/play/Set.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/program/Stage.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The question cycle played on the headless stage by keyboard and computer players: first
 // tries right and wrong with and without the reveal, scores on the podiums, turns passing,
 // common events, the end of the game and playing again.
-#include "game/flow/play/tests/LoopbackPeer.h"
 #include "game/flow/play/tests/PlayFixture.h"
+#include "game/flow/testsupport/LoopbackPeer.h"
 
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"

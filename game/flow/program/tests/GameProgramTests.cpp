@@ -4,7 +4,7 @@
 #include "cmake/TestEnvironment.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/ScriptRowsWriter.h"
-#include "game/flow/program/tests/GameRunner.h"
+#include "game/flow/testsupport/GameRunner.h"
 #include "platform/kernel/InstanceLock.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 

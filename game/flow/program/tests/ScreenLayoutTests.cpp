@@ -1,13 +1,13 @@
 // A screen-layout record with every widget kind: molecules by kind in row order, on the
 // layer base, found again by their ids; a grabber without an event; the active edit field.
 #include "framework/mm/stage/MMVisualMolecule.h"
+#include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/InputGrabberMolecule.h"
 #include "game/content/widgets/OneLineTextEditMolecule.h"
 #include "game/content/widgets/RadioButtonGroup.h"
 #include "game/content/widgets/ScrollingListMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
-#include "game/content/widgets/tests/WidgetTestSupport.h"
 #include "game/flow/program/ScreenLayout.h"
 
 using namespace widgettest;

@@ -1,7 +1,7 @@
 // The game-start dialogs on the demo content: the mode splashes, the connectivity dialog,
 // the keyboard sign-in, the Internet screen name, the computer opponents and the download
 // note; the "network.ini" flags.
-#include "game/flow/setup/tests/SetupFixture.h"
+#include "game/flow/testsupport/SetupFixture.h"
 
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/widgets/ButtonMolecule.h"

@@ -1,7 +1,7 @@
 // The network set-up states on the headless stage over the demo content: the screen by the
 // play arrangement with its status, Cancel back to the choice, the failure screen with its
 // computer button, late network events dropped, and the way to the game scene.
-#include "game/flow/setup/tests/SetupFixture.h"
+#include "game/flow/testsupport/SetupFixture.h"
 
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "game/content/players/ComputerOpponentChoice.h"

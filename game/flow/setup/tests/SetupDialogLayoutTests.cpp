@@ -2,7 +2,7 @@
 // buttons, check boxes, lists with their arrows, edit fields) inside its panel, clear of the
 // panel's border, so that nothing straddles or touches it. Each dialog is kept as
 // frames/setup/<dialog>.png beside the test program.
-#include "game/flow/setup/tests/SetupFixture.h"
+#include "game/flow/testsupport/SetupFixture.h"
 
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "framework/mm/stage/MMVisual.h"

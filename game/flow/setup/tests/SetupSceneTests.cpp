@@ -1,6 +1,6 @@
 // The set-up screen, its quit confirmation, the preferences and the password dialogs on the
 // demo content.
-#include "game/flow/setup/tests/SetupFixture.h"
+#include "game/flow/testsupport/SetupFixture.h"
 
 #include "framework/mm/sound/MMSoundManager.h"
 #include "game/content/widgets/ButtonMolecule.h"

@@ -3,9 +3,9 @@
 // one picks the name from the list and goes straight to the set-up, a user is deleted after Yes,
 // and Escape with Yes leaves through the credits; the users file keeps what happened.
 #include "game/events/StageWorld.h"
-#include "game/flow/program/tests/GameRunner.h"
 #include "game/flow/setup/SignInScene.h"
 #include "game/flow/setup/SignInStates.h"
+#include "game/flow/testsupport/GameRunner.h"
 
 using namespace gamerun;
 

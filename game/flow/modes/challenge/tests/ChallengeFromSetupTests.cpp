@@ -2,7 +2,7 @@
 // through the game-start dialogs, each plays a timed turn answering with the digit keys,
 // the scores are the answers given, the crisis is resolved and playing again brings the
 // next crisis.
-#include "game/flow/setup/tests/SetupFixture.h"
+#include "game/flow/testsupport/SetupFixture.h"
 
 #include "game/content/players/Player.h"
 #include "game/content/questions/Question.h"
@@ -12,8 +12,8 @@
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/play/Podium.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/setup/GameStartDialogs.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
 
 #include <map>
 #include <optional>

@@ -21,8 +21,8 @@
 #include "game/flow/modes/challenge/CrisisStates.h"
 #include "game/flow/play/DialogGameStates.h"
 #include "game/flow/play/Podium.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
-#include "game/flow/play/tests/LoopbackPeer.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
+#include "game/flow/testsupport/LoopbackPeer.h"
 #include "game/network/NetworkSession.h"
 
 #include <gtest/gtest.h>

@@ -14,8 +14,8 @@
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/play/SwitchablePicture.h"
-#include "game/flow/play/tests/FirstTryTally.h"
-#include "game/flow/setup/tests/WholeGameRun.h"
+#include "game/flow/testsupport/FirstTryTally.h"
+#include "game/flow/testsupport/WholeGameRun.h"
 
 using namespace gamerun;
 

@@ -13,7 +13,7 @@
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "game/flow/modes/competition/tests/CompetitionFixture.h"
 #include "game/flow/play/DialogGameStates.h"
 #include "game/flow/play/Podium.h"
-#include "game/flow/play/tests/LoopbackPeer.h"
+#include "game/flow/testsupport/LoopbackPeer.h"
 #include "game/network/NetworkSession.h"
 
 #include <memory>

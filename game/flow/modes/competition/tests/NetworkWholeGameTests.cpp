@@ -5,8 +5,8 @@
 // game to its end too, and reports what it saw of each: every answered question with the
 // player who answered it, and both podiums' scores. The two reports must agree. A copy killed
 // in the game leaves the other at the lost-player dialog.
-#include "game/flow/play/tests/NetworkCopies.h"
-#include "game/flow/setup/tests/SetupFixture.h"
+#include "game/flow/testsupport/NetworkCopies.h"
+#include "game/flow/testsupport/SetupFixture.h"
 
 #include "game/content/players/Player.h"
 #include "game/content/questions/Question.h"
@@ -17,8 +17,8 @@
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
 #include "game/flow/play/Podium.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
 #include "game/flow/setup/NetworkSetupStates.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
 #include "game/network/NetworkSession.h"
 
 #include <gtest/gtest.h>

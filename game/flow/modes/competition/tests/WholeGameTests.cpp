@@ -13,8 +13,8 @@
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
 #include "game/flow/play/SwitchablePicture.h"
-#include "game/flow/play/tests/FirstTryTally.h"
-#include "game/flow/setup/tests/WholeGameRun.h"
+#include "game/flow/testsupport/FirstTryTally.h"
+#include "game/flow/testsupport/WholeGameRun.h"
 
 using namespace gamerun;
 

@@ -16,7 +16,7 @@
 #include "game/events/StageWorld.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
 

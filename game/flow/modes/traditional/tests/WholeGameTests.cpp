@@ -13,7 +13,7 @@
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/play/DialogGameStates.h"
-#include "game/flow/setup/tests/WholeGameRun.h"
+#include "game/flow/testsupport/WholeGameRun.h"
 
 using namespace gamerun;
 

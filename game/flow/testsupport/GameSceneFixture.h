@@ -15,7 +15,7 @@
 #include "framework/mm/sound/MMLogicalSoundChannel.h"
 #include "framework/mm/sound/MMSoundLoader.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "game/content/environment/ViewLayout.h"
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/players/Player.h"

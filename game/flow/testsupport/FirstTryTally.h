@@ -9,7 +9,7 @@
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/QuestionStates.h"
 #include "game/flow/play/Set.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
 
 #include <map>
 #include <vector>

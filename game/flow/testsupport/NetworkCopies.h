@@ -6,7 +6,7 @@
 #pragma once
 
 #include "cmake/TestEnvironment.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "matchmaker/MatchService.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 

@@ -8,11 +8,11 @@
 // ticks are not kept).
 #pragma once
 
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "game/content/questions/Question.h"
-#include "game/flow/play/tests/GameSceneFixture.h"
-#include "game/flow/play/tests/NetworkCopies.h"
 #include "game/flow/program/Stage.h"
+#include "game/flow/testsupport/GameSceneFixture.h"
+#include "game/flow/testsupport/NetworkCopies.h"
 #include "game/network/NetworkSession.h"
 #include "game/network/NetworkSettings.h"
 #include "game/network/NetworkWrangler.h"

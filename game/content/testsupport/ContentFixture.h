@@ -14,7 +14,7 @@
 #include "framework/mm/writer/PictureFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/mm/writer/SoundFileWriter.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "framework/mm/writer/AnimationScriptWriter.h"
 #include "framework/mm/writer/ResourceFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "game/content/widgets/PictureFontList.h"
 #include "game/content/widgets/WidgetServices.h"
 #include "game/events/EMEventQueue.h"

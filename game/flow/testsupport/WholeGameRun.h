@@ -17,10 +17,10 @@
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
-#include "game/flow/program/tests/GameRunner.h"
 #include "game/flow/setup/GameStartDialogs.h"
 #include "game/flow/setup/SetupScene.h"
 #include "game/flow/setup/SignInScene.h"
+#include "game/flow/testsupport/GameRunner.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // tools that read a printed file back.
 #pragma once
 
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "framework/mm/resources/MMScriptLoader.h"
 #include "framework/mm/sound/MMSoundLoader.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/QuestionBank.h"

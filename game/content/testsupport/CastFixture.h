@@ -21,7 +21,7 @@
 #include "framework/mm/testsupport/MMTestPictures.h"
 #include "framework/mm/writer/AnimationScriptWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
-#include "framework/uu/tests/TempFolder.h"
+#include "framework/uu/testsupport/TempFolder.h"
 #include "game/content/characters/IntroAndTimeout.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMState.h"
