@@ -177,14 +177,21 @@ TEST(NetworkWrangler, ClosingStallingAndNonReadingPeersAreLostInBounds) {
         UUTCPClient raw;
         ASSERT_TRUE(raw.connect(htonl(LOOPBACK), htons(port)));
         ASSERT_TRUE(pollUntil([&] { return host.wrangler.isConnected(); }, {&host.wrangler}));
-        NetworkMessage message(NETWORK_QUESTION);
-        message.sender = 1;
-        message.length = 4000;
-        uint8_t bytes[NETWORK_HEADER_SIZE + 10] = {};
-        NetworkWriteHeader(message, bytes);
+        // A whole message and the half in one send: once the whole one has come, so has the
+        // half.
+        NetworkMessage whole(NETWORK_TIME_UP);
+        whole.sender = 1;
+        NetworkMessage half(NETWORK_QUESTION);
+        half.sender = 1;
+        half.length = 4000;
+        uint8_t bytes[2 * NETWORK_HEADER_SIZE + 10] = {};
+        NetworkWriteHeader(whole, bytes);
+        NetworkWriteHeader(half, bytes + NETWORK_HEADER_SIZE);
         ASSERT_TRUE(raw.send(bytes, sizeof bytes));
-        for (int i = 0; i < 50; ++i, Sleep(1))
-            EXPECT_EQ(host.wrangler.receive(), nullptr);
+        NetworkMessagePtr got;
+        ASSERT_TRUE(pollUntil([&] { return (got = host.wrangler.receive()) != nullptr; }, {}));
+        EXPECT_EQ(got->type, NETWORK_TIME_UP);
+        EXPECT_EQ(host.wrangler.receive(), nullptr);
         EXPECT_FALSE(host.wrangler.isLost());
         clock += NetworkWrangler::UNFINISHED_LIMIT;
         host.wrangler.poll();
@@ -214,8 +221,14 @@ TEST(NetworkWrangler, AHostWithoutGuestAndAGuestWithoutHostFailInTime) {
     host.wrangler.connect({true, 0, 0x7F000002}); // only that guest
     UUTCPClient stranger;
     ASSERT_TRUE(stranger.connect(htonl(LOOPBACK), htons(port)));
-    for (int i = 0; i < 20; ++i, Sleep(1))
-        host.wrangler.poll();
+    // The host takes the stranger's connection and drops it: once the stranger sees it closed,
+    // the host has had its chance to keep it.
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            stranger.pollEvents();
+            return stranger.isPeerClosed();
+        },
+        {&host.wrangler}));
     EXPECT_FALSE(host.wrangler.isConnected());
     clock += NetworkWrangler::HOST_WAIT_TIME;
     host.wrangler.poll();

@@ -206,9 +206,9 @@ TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     TestProgram program = startBuiltProgram(data / "errors.txt");
     ASSERT_EQ(program.error(), 0);
     const fs::path lock = runtime / "zentrivo" / "ZentrivoSemaphore.lock";
-    while (!fs::exists(lock) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    EXPECT_TRUE(fs::exists(lock)) << "the program took no instance lock";
+    EXPECT_TRUE(program.waitUntil([&] { return fs::exists(lock); },
+                                  deadline - std::chrono::steady_clock::now()))
+        << "the program took no instance lock";
     program.signal(SIGTERM);
     ProgramResult end = waitForEnd(program, deadline);
     ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
