@@ -60,6 +60,9 @@ TEST(Threads, SuspendedThreadRunsOnlyAfterResume) {
 
 TEST(Threads, NeverResumedThreadNeverRuns) {
     Probe probe;
+    // A sanitizer's runtime starts a thread of its own with the process's first
+    // thread; one started and ended first leaves the count to the thread under test.
+    std::thread([] {}).join();
     std::ptrdiff_t before = systemThreads();
     HANDLE thread = CreateThread(nullptr, 0, probeRoutine, &probe, CREATE_SUSPENDED, nullptr);
     ASSERT_NE(thread, nullptr);
