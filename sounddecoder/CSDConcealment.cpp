@@ -45,6 +45,8 @@ Repair weighted(int from, int type, int nearer, int other)
 
 const std::initializer_list<int> kStopKeys = {64, 65, 80, 81, 96, 97, 112, 113};
 
+// A decision table: one line per case of the two block types.
+// clang-format off
 bool repairFor(int lost, const HistoryEntry* h, Repair& repair)
 {
     auto key = [&](int a, int b) { return h[a].blockType * 16 + h[b].blockType; };
@@ -102,6 +104,7 @@ bool repairFor(int lost, const HistoryEntry* h, Repair& repair)
     }
     return true;
 }
+// clang-format on
 
 void copySide(HistoryEntry& to, const HistoryEntry& from)
 {

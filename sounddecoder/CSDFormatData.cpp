@@ -5,6 +5,7 @@
 // do not edit by hand.
 #include "sounddecoder/CSDFormatData.h"
 
+// clang-format off
 namespace csd {
 
 static const uint32_t kTree1[81] = {
@@ -5276,3 +5277,4 @@ const WaveletFilter kWaveletFilters[kFilterCount] = {
 };
 
 }  // namespace csd
+// clang-format on
