@@ -3,8 +3,10 @@
 TEST_PRESETS ?= default asan
 TEST_JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
+# Debian 12's clang-format; another version lays some lines out otherwise.
+CLANG_FORMAT ?= clang-format-14
 
-.PHONY: all deps build run test check bench fuzz matchmaker clean
+.PHONY: all deps build run test check format format-check bench fuzz matchmaker clean
 
 all: build
 
@@ -26,10 +28,18 @@ test: deps
 	  ctest --preset $$p -j $(TEST_JOBS); \
 	done
 
-# CI: the tests of the three builds, then every fuzz target for 30 s.
+# CI: the layout of the C++ files, the tests of the three builds, then every
+# fuzz target for 30 s.
 check: TEST_PRESETS = default asan tsan
 check: FUZZ_SECONDS = 30
-check: test fuzz
+check: format-check test fuzz
+
+# Lays out every tracked C++ file by .clang-format; format-check names the
+# files it would change and fails.
+format: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) -i
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
 
 # The match-making service for Internet play, on port 8080 (MATCHMAKER_PORT).
 MATCHMAKER_PORT ?= 8080
