@@ -30,8 +30,7 @@ inline std::string caseName(std::string_view what) {
 
 // The name generator of INSTANTIATE_TEST_SUITE_P for cases that say what they are in `what`.
 struct CaseNamed {
-    template <class Case>
-    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    template <class Case> std::string operator()(const testing::TestParamInfo<Case>& info) const {
         return caseName(info.param.what);
     }
 };

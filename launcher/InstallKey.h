@@ -7,6 +7,6 @@
 // "Software\Korvath and Zentrivo\Zentrivo\Zedaz 2\1.0"
 std::string InstallKeyName();
 
-inline const char *const installFolderValue = "Executable Directory";
-inline const char *const installVersionValue = "Version";
-inline const char *const installedVersion = "1.0";
+inline const char* const installFolderValue = "Executable Directory";
+inline const char* const installVersionValue = "Version";
+inline const char* const installedVersion = "1.0";

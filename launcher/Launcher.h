@@ -24,4 +24,4 @@ int IsProductInstalled(LPSTR folder);
 void RunSetup(HINSTANCE instance);
 // Starts the program "setup" of the folder (ending with "/"), looked up
 // without regard to case; false when it cannot be started.
-bool StartInstaller(const std::string &programFolder);
+bool StartInstaller(const std::string& programFolder);

@@ -8,20 +8,17 @@ namespace {
 
 constexpr int margin = 11;
 
-int width(const RECT &rect)
-{
+int width(const RECT& rect) {
     return rect.right - rect.left;
 }
 
-int height(const RECT &rect)
-{
+int height(const RECT& rect) {
     return rect.bottom - rect.top;
 }
 
 // The picture 11 pixels from the left, top and right edges; the buttons
 // 11 pixels apart, centred as a pair, 11 pixels above the bottom edge.
-void layOut(HWND dialog)
-{
+void layOut(HWND dialog) {
     RECT outer{}, client{}, first{}, second{};
     HWND button1 = GetDlgItem(dialog, IDC_LAUNCH);
     HWND button2 = GetDlgItem(dialog, IDC_EXIT);
@@ -38,17 +35,19 @@ void layOut(HWND dialog)
 
     GetClientRect(dialog, &client);
     int x1 = (width(client) - w1 - w2 - margin) / 2;
-    SetWindowPos(button1, nullptr, x1, height(client) - h1 - margin, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetWindowPos(button2, nullptr, x1 + w1 + margin, height(client) - h2 - margin, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(button1, nullptr, x1, height(client) - h1 - margin, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(button2, nullptr, x1 + w1 + margin, height(client) - h2 - margin, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
 
     GetWindowRect(dialog, &outer);
     SetWindowPos(dialog, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2 - width(outer) / 2,
-                 GetSystemMetrics(SM_CYSCREEN) / 2 - height(outer) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                 GetSystemMetrics(SM_CYSCREEN) / 2 - height(outer) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
 }
 
 // Realizes the launcher palette for the dialog; the number of entries that changed.
-UINT realizePalette(HWND dialog)
-{
+UINT realizePalette(HWND dialog) {
     HDC dc = GetDC(dialog);
     HPALETTE previous = SelectPalette(dc, LauncherPalette(), FALSE);
     UINT changed = RealizePalette(dc);
@@ -62,8 +61,7 @@ UINT realizePalette(HWND dialog)
 
 } // namespace
 
-INT_PTR LauncherDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+INT_PTR LauncherDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         layOut(dialog);

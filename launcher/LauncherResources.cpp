@@ -10,11 +10,12 @@ extern const std::size_t launcherBitmap113Size;
 
 namespace {
 
-constexpr DWORD dialogStyle = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD dialogStyle =
+    DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
-DialogTemplate launcherDialog(int width, int height, const char *action, int y, int actionX, int exitX)
-{
+DialogTemplate launcherDialog(int width, int height, const char* action, int y, int actionX,
+                              int exitX) {
     return DialogTemplate{"Zentrivo Launcher",
                           dialogStyle,
                           8,
@@ -33,11 +34,10 @@ DialogTemplate launcherDialog(int width, int height, const char *action, int y, 
 
 } // namespace
 
-void AddLauncherResources(ResourceModule &module)
-{
+void AddLauncherResources(ResourceModule& module) {
     module.addDialog(IDD_NOT_INSTALLED, launcherDialog(170, 42, "Install", 13, 26, 92));
     module.addDialog(IDD_INSTALLED, launcherDialog(205, 40, "Play", 19, 45, 111));
-    const auto *picture = reinterpret_cast<const BYTE *>(launcherBitmap113);
+    const auto* picture = reinterpret_cast<const BYTE*>(launcherBitmap113);
     module.addResource(2 /* RT_BITMAP */, IDB_LAUNCHER,
                        std::vector<BYTE>(picture, picture + launcherBitmap113Size));
 }

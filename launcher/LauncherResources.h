@@ -13,4 +13,4 @@ constexpr WORD IDB_LAUNCHER = 113;
 constexpr int IDC_LAUNCH = IDOK;
 constexpr int IDC_EXIT = IDCANCEL;
 
-void AddLauncherResources(ResourceModule &module);
+void AddLauncherResources(ResourceModule& module);

@@ -4,8 +4,7 @@
 #include "launcher/LauncherResources.h"
 #include "platform/dialog/QtMessageBox.h"
 
-int main()
-{
+int main() {
     ResourceModule resources;
     AddLauncherResources(resources);
     QtMessageBox boxes;

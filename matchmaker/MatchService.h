@@ -44,6 +44,6 @@ class MatchService {
     MatchBoard& board_;
     ConnectionDeadlines deadlines_;
     MHD_Daemon* daemon_ = nullptr;
-    Cancellation stopping_;      // given by stop
-    bool crowded_ = false;       // since the service was last without connections
+    Cancellation stopping_; // given by stop
+    bool crowded_ = false;  // since the service was last without connections
 };

@@ -9,37 +9,32 @@ namespace csd {
 namespace {
 
 struct Repair {
-    int copyFrom;     // entry whose side information entry 3 takes
-    int type;         // block type to set, -1 to keep the copied one
-    int near, far;    // spectra: near alone (far < 0), (near + far) / 2, or (2 near + far) / 3
+    int copyFrom;  // entry whose side information entry 3 takes
+    int type;      // block type to set, -1 to keep the copied one
+    int near, far; // spectra: near alone (far < 0), (near + far) / 2, or (2 near + far) / 3
     bool weighted;
 };
 
-bool in(int key, std::initializer_list<int> values)
-{
+bool in(int key, std::initializer_list<int> values) {
     for (int v : values)
         if (v == key)
             return true;
     return false;
 }
 
-bool between(int key, int lo, int hi)
-{
+bool between(int key, int lo, int hi) {
     return key >= lo && key <= hi;
 }
 
-Repair alone(int from, int type = -1)
-{
+Repair alone(int from, int type = -1) {
     return {from, type, from, -1, false};
 }
 
-Repair average(int from, int type, int a, int b)
-{
+Repair average(int from, int type, int a, int b) {
     return {from, type, a, b, false};
 }
 
-Repair weighted(int from, int type, int nearer, int other)
-{
+Repair weighted(int from, int type, int nearer, int other) {
     return {from, type, nearer, other, true};
 }
 
@@ -106,8 +101,7 @@ bool repairFor(int lost, const HistoryEntry* h, Repair& repair)
 }
 // clang-format on
 
-void copySide(HistoryEntry& to, const HistoryEntry& from)
-{
+void copySide(HistoryEntry& to, const HistoryEntry& from) {
     to.channels = from.channels;
     to.blockType = from.blockType;
     std::memcpy(to.groups, from.groups, sizeof to.groups);
@@ -115,8 +109,7 @@ void copySide(HistoryEntry& to, const HistoryEntry& from)
     std::memcpy(to.mask, from.mask, sizeof to.mask);
 }
 
-void repairEntry(HistoryEntry* h)
-{
+void repairEntry(HistoryEntry* h) {
     HistoryEntry& e = h[3];
     int lost = 0;
     for (int k = 0; k < kHistoryEntries - 1; ++k)
@@ -140,14 +133,15 @@ void repairEntry(HistoryEntry* h)
         const float* a = h[repair.near].spectra[ch];
         const float* b = repair.far >= 0 ? h[repair.far].spectra[ch] : nullptr;
         for (int i = 0; i < kFrameLines; ++i)
-            e.spectra[ch][i] = !b ? a[i] : repair.weighted ? (2.0f * a[i] + b[i]) / 3.0f : (a[i] + b[i]) * 0.5f;
+            e.spectra[ch][i] = !b                ? a[i]
+                               : repair.weighted ? (2.0f * a[i] + b[i]) / 3.0f
+                                                 : (a[i] + b[i]) * 0.5f;
     }
 }
 
-}  // namespace
+} // namespace
 
-void concealStep(CSDState& s, bool inputPresent)
-{
+void concealStep(CSDState& s, bool inputPresent) {
     const int delay = int((s.options->options >> CSD_OPT_DELAY_SHIFT) & 3);
     if (delay == 3)
         return;
@@ -197,4 +191,4 @@ void concealStep(CSDState& s, bool inputPresent)
         std::memcpy(s.channel[ch].spectrum, e.spectra[ch], kFrameLines * sizeof(float));
 }
 
-}  // namespace csd
+} // namespace csd

@@ -25,44 +25,41 @@ namespace {
 std::atomic<CSDDebugHook> debugHook{nullptr};
 std::atomic<int> allocationsBeforeFailure{-1};
 
-void stderrHook(const char* text)
-{
+void stderrHook(const char* text) {
     std::fputs(text, stderr);
 }
 
-CSDDebugHook currentHook()
-{
+CSDDebugHook currentHook() {
     static const bool fromEnvironment = std::getenv("ZENTRIVO_CSD_DEBUG") != nullptr;
     CSDDebugHook hook = debugHook.load();
     return hook ? hook : (fromEnvironment ? stderrHook : nullptr);
 }
 
-bool validRate(uint32_t rate)
-{
+bool validRate(uint32_t rate) {
     switch (rate) {
-    case 44100: case 32000: case 22050: case 11025: case 16000: case 8000:
+    case 44100:
+    case 32000:
+    case 22050:
+    case 11025:
+    case 16000:
+    case 8000:
         return true;
     default:
         return false;
     }
 }
 
-template <typename T>
-bool allocate(CSDState& s, T*& table, size_t count)
-{
+template <typename T> bool allocate(CSDState& s, T*& table, size_t count) {
     table = static_cast<T*>(allocateTable(s, count * sizeof(T)));
     return table != nullptr;
 }
 
-template <typename T>
-void release(CSDState& s, T*& table)
-{
+template <typename T> void release(CSDState& s, T*& table) {
     releaseTable(s, table);
     table = nullptr;
 }
 
-void allocateTables(CSDState& s)
-{
+void allocateTables(CSDState& s) {
     for (ChannelState& c : s.channel) {
         allocate(s, c.spectrum, kFrameLines);
         allocate(s, c.time, kFrameLines);
@@ -85,8 +82,7 @@ void allocateTables(CSDState& s)
             allocate(s, spectrum, kFrameLines);
 }
 
-void releaseTables(CSDState& s)
-{
+void releaseTables(CSDState& s) {
     for (ChannelState& c : s.channel) {
         release(s, c.spectrum);
         release(s, c.time);
@@ -112,8 +108,7 @@ void releaseTables(CSDState& s)
 
 // Whether no value is infinite or NaN. Adding one to the exponent bits carries into the
 // sign bit only where they are all ones; without an early exit the loop vectorises.
-bool allFinite(const float* v, int n)
-{
+bool allFinite(const float* v, int n) {
     uint32_t carries = 0;
     for (int i = 0; i < n; ++i)
         carries |= (std::bit_cast<uint32_t>(v[i]) & 0x7F800000u) + 0x00800000u;
@@ -122,8 +117,7 @@ bool allFinite(const float* v, int n)
 
 // Inverse transforms of the channels the output mode needs; false (with the
 // overlaps cleared) when a value is not finite.
-bool synthesise(CSDState& s)
-{
+bool synthesise(CSDState& s) {
     ChannelState& c0 = s.channel[0];
     ChannelState& c1 = s.channel[1];
     bool finite;
@@ -147,10 +141,9 @@ bool synthesise(CSDState& s)
     return finite;
 }
 
-}  // namespace
+} // namespace
 
-void* allocateTable(CSDState& s, size_t bytes)
-{
+void* allocateTable(CSDState& s, size_t bytes) {
     int budget = allocationsBeforeFailure.load();
     void* p = nullptr;
     if (budget != 0) {
@@ -167,21 +160,18 @@ void* allocateTable(CSDState& s, size_t bytes)
     return p;
 }
 
-void releaseTable(CSDState& s, void* table)
-{
+void releaseTable(CSDState& s, void* table) {
     if (table && s.liveAllocations > 0) {
         std::free(table);
         --s.liveAllocations;
     }
 }
 
-void setAllocationFailureAfter(int count)
-{
+void setAllocationFailureAfter(int count) {
     allocationsBeforeFailure.store(count);
 }
 
-void debugText(const char* format, ...)
-{
+void debugText(const char* format, ...) {
     CSDDebugHook hook = currentHook();
     if (!hook)
         return;
@@ -193,15 +183,13 @@ void debugText(const char* format, ...)
     hook(text);
 }
 
-static void clearSpectra(CSDState& s)
-{
+static void clearSpectra(CSDState& s) {
     for (ChannelState& c : s.channel)
         std::fill(c.spectrum, c.spectrum + kFrameLines, 0.0f);
 }
 
 // Decodes one parsed (or concealed) frame into `out`; false leaves silence.
-bool decodeParsedFrame(CSDState& s, uint8_t* out)
-{
+bool decodeParsedFrame(CSDState& s, uint8_t* out) {
     if (!synthesise(s)) {
         std::memset(out, 0, s.outputBytesPerFrame);
         return false;
@@ -210,17 +198,15 @@ bool decodeParsedFrame(CSDState& s, uint8_t* out)
     return true;
 }
 
-}  // namespace csd
+} // namespace csd
 
 using namespace csd;
 
-void CSDSetDebugHook(CSDDebugHook hook)
-{
+void CSDSetDebugHook(CSDDebugHook hook) {
     debugHook.store(hook);
 }
 
-int32_t CSDDecoderOpen(CSDDecoderState** handle, CSDOpenInfo* info)
-{
+int32_t CSDDecoderOpen(CSDDecoderState** handle, CSDOpenInfo* info) {
     if (!handle)
         return CSD_ERR_BAD_PARAMETER;
     *handle = nullptr;
@@ -250,7 +236,8 @@ int32_t CSDDecoderOpen(CSDDecoderState** handle, CSDOpenInfo* info)
         s->outputBytesPerFrame = 2048;
     }
     s->wide = info->sampleRate > 40000;
-    s->secondLongWindow = !(info->sampleRate > 32000 || (info->sampleRate == 32000 && info->channels == 2));
+    s->secondLongWindow =
+        !(info->sampleRate > 32000 || (info->sampleRate == 32000 && info->channels == 2));
     s->layout = &s->tables->layouts[s->wide][0];
     s->resync = (s->flags & CSD_FLAG_STREAM) ? 1 : 0;
     resetReader(s->reader);
@@ -269,10 +256,9 @@ int32_t CSDDecoderOpen(CSDDecoderState** handle, CSDOpenInfo* info)
     return CSD_OK;
 }
 
-int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input, uint32_t inputBytes,
-                         uint8_t* output, uint32_t* outputBytes, const CSDDecodeOptions* options,
-                         CSDDecodeStatus* status)
-{
+int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input,
+                         uint32_t inputBytes, uint8_t* output, uint32_t* outputBytes,
+                         const CSDDecodeOptions* options, CSDDecodeStatus* status) {
     if (!state || !outputBytes || !options || !output || frames == 0)
         return CSD_ERR_BAD_PARAMETER;
     CSDState& s = *state;
@@ -303,7 +289,8 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
     // repair, and the spectra hold the last frame's transform output, not
     // lines. It synthesises silent lines of the last block type instead, so
     // the last frame's overlap plays out.
-    const bool unrepaired = conceal && !input && ((options->options >> CSD_OPT_DELAY_SHIFT) & 3) == 3;
+    const bool unrepaired =
+        conceal && !input && ((options->options >> CSD_OPT_DELAY_SHIFT) & 3) == 3;
 
     uint8_t* out = output;
     for (uint32_t f = 0; f < frames; ++f) {
@@ -338,8 +325,7 @@ int32_t CSDDecoderDecode(CSDDecoderState* state, uint32_t frames, uint8_t* input
     return CSD_OK;
 }
 
-int32_t CSDDecoderClose(CSDDecoderState* state)
-{
+int32_t CSDDecoderClose(CSDDecoderState* state) {
     if (!state)
         return CSD_OK;
     releaseTables(*state);

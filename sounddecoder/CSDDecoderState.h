@@ -11,14 +11,14 @@
 
 namespace csd {
 
-constexpr int kHistoryEntries = 8;  // seven in use, one spare for rotation
+constexpr int kHistoryEntries = 8; // seven in use, one spare for rotation
 constexpr int kPredictionTaps = 10;
 constexpr int kPredictionHistory = 7;
 
 struct BitReader {
     uint32_t buffer;
     int32_t count;
-    int32_t phantom;  // zero bits at the bottom of the buffer read past the input
+    int32_t phantom; // zero bits at the bottom of the buffer read past the input
     uint32_t keptBuffer;
     int32_t keptCount;
     const uint8_t* start;
@@ -27,19 +27,19 @@ struct BitReader {
     const uint8_t* write;
     uint32_t remaining;
     uint32_t taken;
-    bool ring;  // streaming: read wraps from end to start
+    bool ring; // streaming: read wraps from end to start
 };
 
 struct ChannelState {
-    float* spectrum;   // 1024 lines; the inverse transform works in it
-    float* time;       // 1024 samples
-    float* overlap;    // 512 values carried to the next frame
-    int32_t* predictionSide;  // 112 words; word 0 is the active flag
-    float* predictionHistory; // kPredictionHistory spectra, oldest first
-    float* predictionCoefficients;  // 1024 x kPredictionTaps
-    uint8_t* sections;  // pairs (codebook, end band), up to 113
+    float* spectrum;               // 1024 lines; the inverse transform works in it
+    float* time;                   // 1024 samples
+    float* overlap;                // 512 values carried to the next frame
+    int32_t* predictionSide;       // 112 words; word 0 is the active flag
+    float* predictionHistory;      // kPredictionHistory spectra, oldest first
+    float* predictionCoefficients; // 1024 x kPredictionTaps
+    uint8_t* sections;             // pairs (codebook, end band), up to 113
     int sectionCount;
-    uint8_t* bandBytes;  // per band: codebook, then scale factor
+    uint8_t* bandBytes; // per band: codebook, then scale factor
 };
 
 struct HistoryEntry {
@@ -62,9 +62,9 @@ struct CSDState {
     uint32_t sampleRate;
     int32_t oneChannel;
     uint32_t flags;
-    int32_t outputMode;  // 0 both channels, 1 second channel to both outputs, 2 one channel
+    int32_t outputMode; // 0 both channels, 1 second channel to both outputs, 2 one channel
     uint32_t outputBytesPerFrame;
-    int32_t wide;            // rate above 40000 Hz: the wide band layouts and wavelet tree
+    int32_t wide; // rate above 40000 Hz: the wide band layouts and wavelet tree
     int32_t secondLongWindow;
     const CSDTables* tables;
 
@@ -72,15 +72,15 @@ struct CSDState {
 
     // Side information of the current frame.
     int32_t blockType;
-    uint8_t* groups;  // group boundaries, ending with the window count (32 bytes)
+    uint8_t* groups; // group boundaries, ending with the window count (32 bytes)
     int32_t groupCount;
     int32_t maskPresent;
-    uint8_t* mask;    // per group, per band
+    uint8_t* mask; // per group, per band
     const BandLayout* layout;
 
     ChannelState channel[2];
     float* scratch[2];
-    double* accumulator;  // 1024 values for the wavelet stages
+    double* accumulator; // 1024 values for the wavelet stages
 
     // Prediction of the current frame.
     int32_t predictionPresent;
@@ -111,7 +111,7 @@ void debugText(const char* format, ...);
 void resetReader(BitReader& r);
 // Keeps the whole unread bytes of input for the next frame.
 void keepWholeBytes(BitReader& r);
-uint32_t readBits(BitReader& r, int n);  // n from 1 to 16
+uint32_t readBits(BitReader& r, int n); // n from 1 to 16
 int decodeSymbol(BitReader& r, const FastCodebook& book, uint32_t& symbol);
 
 // Frame steps.
@@ -137,6 +137,6 @@ void predict(CSDState& s);
 void concealStep(CSDState& s, bool inputPresent);
 void descramble(uint8_t* data, uint32_t length, uint16_t key, bool forward);
 
-}  // namespace csd
+} // namespace csd
 
 struct CSDDecoderState : csd::CSDState {};

@@ -16,7 +16,7 @@ struct CodeTree {
     int count;
 };
 
-extern const CodeTree kCodeTrees[17];  // entry 0 codes nothing
+extern const CodeTree kCodeTrees[17]; // entry 0 codes nothing
 
 extern const float kSecondLongWindow[1024];
 extern const float kShortWindow[128];
@@ -28,11 +28,23 @@ struct WaveletFilter {
     int lead;
     int trail;
     const double* taps;
-    const double* rows;  // (lead + trail) rows of length values
+    const double* rows; // (lead + trail) rows of length values
 };
 
-enum WaveletFilterIndex { kA84, kB84, kC84, kD84, kA40, kB40, kA20, kB20, kA10, kB10, kFilterCount };
+enum WaveletFilterIndex {
+    kA84,
+    kB84,
+    kC84,
+    kD84,
+    kA40,
+    kB40,
+    kA20,
+    kB20,
+    kA10,
+    kB10,
+    kFilterCount
+};
 
 extern const WaveletFilter kWaveletFilters[kFilterCount];
 
-}  // namespace csd
+} // namespace csd

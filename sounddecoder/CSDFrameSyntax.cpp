@@ -8,8 +8,7 @@
 namespace csd {
 namespace {
 
-inline uint32_t nextByte(BitReader& r)
-{
+inline uint32_t nextByte(BitReader& r) {
     if (r.remaining == 0) {
         r.phantom += 8;
         return 0;
@@ -22,8 +21,7 @@ inline uint32_t nextByte(BitReader& r)
     return b;
 }
 
-inline void refill(BitReader& r)
-{
+inline void refill(BitReader& r) {
     if (r.count > 16)
         return;
     uint32_t first, second;
@@ -44,8 +42,7 @@ inline void refill(BitReader& r)
     r.count += 16;
 }
 
-inline uint32_t takeBits(BitReader& r, int n)
-{
+inline uint32_t takeBits(BitReader& r, int n) {
     refill(r);
     uint32_t v = (r.buffer >> (r.count - n)) & ((1u << n) - 1);
     r.count -= n;
@@ -56,8 +53,7 @@ inline uint32_t takeBits(BitReader& r, int n)
 
 // One symbol, without bringing the count of zero bits read past the input down to the
 // bits left: the spectrum's reader does that once at its end.
-inline uint32_t takeSymbolUnclamped(BitReader& r, const FastCodebook& book)
-{
+inline uint32_t takeSymbolUnclamped(BitReader& r, const FastCodebook& book) {
     refill(r);
     uint32_t entry = book.entries[(r.buffer >> (r.count - book.bits)) & book.mask];
     r.count -= entryLength(entry);
@@ -65,20 +61,19 @@ inline uint32_t takeSymbolUnclamped(BitReader& r, const FastCodebook& book)
         // A code longer than the first table: at most 16 more bits, which a refill holds.
         refill(r);
         const SecondLevel& level = book.levels[entry & 0xFFFFu];
-        entry = book.levelEntries[level.start + ((r.buffer >> (r.count - level.bits)) & level.mask)];
+        entry =
+            book.levelEntries[level.start + ((r.buffer >> (r.count - level.bits)) & level.mask)];
         r.count -= entryLength(entry);
     }
     return entryValue(entry);
 }
 
-inline void clampPhantom(BitReader& r)
-{
+inline void clampPhantom(BitReader& r) {
     if (r.phantom > r.count)
         r.phantom = r.count;
 }
 
-inline uint32_t takeSymbol(BitReader& r, const FastCodebook& book)
-{
+inline uint32_t takeSymbol(BitReader& r, const FastCodebook& book) {
     const uint32_t value = takeSymbolUnclamped(r, book);
     clampPhantom(r);
     return value;
@@ -86,32 +81,29 @@ inline uint32_t takeSymbol(BitReader& r, const FastCodebook& book)
 
 // q x gain, with q^1.5 from the power table below its size. Both factors are floats,
 // so their float product is the double product rounded once.
-inline float coefficient(const CSDTables& t, int64_t q, float gain)
-{
+inline float coefficient(const CSDTables& t, int64_t q, float gain) {
     const int64_t m = q < 0 ? -q : q;
-    const float v = m < kPowerTableSize ? t.powers[m] * gain : float(std::pow(double(m), 1.5) * gain);
+    const float v =
+        m < kPowerTableSize ? t.powers[m] * gain : float(std::pow(double(m), 1.5) * gain);
     return q < 0 ? -v : v;
 }
 
 // The same for a value a codebook gives without escape, -64 to 64: the signed table
 // spares the unpredictable branch on the sign.
-inline float smallCoefficient(const CSDTables& t, int q, float gain)
-{
+inline float smallCoefficient(const CSDTables& t, int q, float gain) {
     return t.signedPowers[kSignedPowerReach + q] * gain;
 }
 
-inline int signed7(uint32_t v)
-{
+inline int signed7(uint32_t v) {
     return int((v & 0x7F) ^ 0x40) - 0x40;
 }
 
 // Book 15's escape: a prefix of 1 bits raising N from 4, a 0, then N bits.
-bool readEscape(BitReader& r, int64_t& magnitude)
-{
+bool readEscape(BitReader& r, int64_t& magnitude) {
     int n = 4;
     while (takeBits(r, 1)) {
         if (++n > 31)
-            return false;  // 2^N would no longer fit 32 bits
+            return false; // 2^N would no longer fit 32 bits
     }
     uint32_t v;
     if (n > 16) {
@@ -124,8 +116,7 @@ bool readEscape(BitReader& r, int64_t& magnitude)
     return true;
 }
 
-bool readSections(CSDState& s, ChannelState& c)
-{
+bool readSections(CSDState& s, ChannelState& c) {
     const BandLayout& layout = *s.layout;
     const int escape = (1 << layout.sectionBits) - 1;
     int end = 0;
@@ -146,13 +137,11 @@ bool readSections(CSDState& s, ChannelState& c)
 }
 
 // Group boundaries as window ranges: group g covers windows [first, last).
-inline int groupFirstWindow(const CSDState& s, int g)
-{
+inline int groupFirstWindow(const CSDState& s, int g) {
     return g == 0 ? 0 : s.groups[g - 1];
 }
 
-bool readScaleFactors(CSDState& s, ChannelState& c)
-{
+bool readScaleFactors(CSDState& s, ChannelState& c) {
     const BandLayout& layout = *s.layout;
     const int bands = layout.bandsPerWindow;
     int start = 0;
@@ -190,8 +179,8 @@ bool readScaleFactors(CSDState& s, ChannelState& c)
 
 // The lines of a band coded with a book of 4-tuples, from line until edge is reached
 // (a tuple may reach past it); gives the line after the last one read.
-float* readQuads(BitReader& r, const CSDTables& t, const FastCodebook& book, float* line, const float* edge, float gain)
-{
+float* readQuads(BitReader& r, const CSDTables& t, const FastCodebook& book, float* line,
+                 const float* edge, float gain) {
     for (; line < edge; line += 4) {
         // The symbol's four nibbles are the values, first in the highest.
         const uint32_t symbol = takeSymbolUnclamped(r, book);
@@ -207,8 +196,8 @@ float* readQuads(BitReader& r, const CSDTables& t, const FastCodebook& book, flo
 
 // The same with a book of pairs; book 15 escapes its values of 16. Null for a bad escape.
 template <bool escapes>
-float* readPairs(BitReader& r, const CSDTables& t, const FastCodebook& book, float* line, const float* edge, float gain)
-{
+float* readPairs(BitReader& r, const CSDTables& t, const FastCodebook& book, float* line,
+                 const float* edge, float gain) {
     for (; line < edge; line += 2) {
         const uint32_t symbol = takeSymbolUnclamped(r, book);
         for (int i = 0; i < 2; ++i) {
@@ -226,8 +215,7 @@ float* readPairs(BitReader& r, const CSDTables& t, const FastCodebook& book, flo
     return line;
 }
 
-bool readSpectrum(BitReader& r, const CSDState& s, ChannelState& c)
-{
+bool readSpectrum(BitReader& r, const CSDState& s, ChannelState& c) {
     const BandLayout& layout = *s.layout;
     const CSDTables& t = *s.tables;
     int line = 0, band = 0;
@@ -257,8 +245,7 @@ bool readSpectrum(BitReader& r, const CSDState& s, ChannelState& c)
     return true;
 }
 
-bool readChannel(CSDState& s, ChannelState& c)
-{
+bool readChannel(CSDState& s, ChannelState& c) {
     std::memset(c.spectrum, 0, kFrameLines * sizeof(float));
     if (!readSections(s, c) || !readScaleFactors(s, c))
         return false;
@@ -270,33 +257,28 @@ bool readChannel(CSDState& s, ChannelState& c)
     return read;
 }
 
-}  // namespace
+} // namespace
 
-void resetReader(BitReader& r)
-{
+void resetReader(BitReader& r) {
     r = BitReader{};
 }
 
-void keepWholeBytes(BitReader& r)
-{
+void keepWholeBytes(BitReader& r) {
     const int32_t real = r.count - r.phantom;
     r.keptBuffer = r.phantom >= 32 ? 0 : r.buffer >> r.phantom;
     r.keptCount = real & 24;
 }
 
-uint32_t readBits(BitReader& r, int n)
-{
+uint32_t readBits(BitReader& r, int n) {
     return takeBits(r, n);
 }
 
-int decodeSymbol(BitReader& r, const FastCodebook& book, uint32_t& symbol)
-{
+int decodeSymbol(BitReader& r, const FastCodebook& book, uint32_t& symbol) {
     symbol = takeSymbol(r, book);
     return 0;
 }
 
-bool parseFrame(CSDState& s)
-{
+bool parseFrame(CSDState& s) {
     BitReader& r = s.reader;
     const bool prediction = (s.flags & CSD_FLAG_PREDICTION) != 0;
     if (!prediction)
@@ -332,4 +314,4 @@ bool parseFrame(CSDState& s)
     return true;
 }
 
-}  // namespace csd
+} // namespace csd

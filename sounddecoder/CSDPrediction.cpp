@@ -6,8 +6,7 @@
 
 namespace csd {
 
-void readPredictionSide(CSDState& s)
-{
+void readPredictionSide(CSDState& s) {
     s.predictionPresent = int32_t(readBits(s.reader, 1));
     if (!s.predictionPresent)
         return;
@@ -16,17 +15,17 @@ void readPredictionSide(CSDState& s)
     s.channel[0].predictionSide[0] = int32_t(readBits(s.reader, 1));
 }
 
-void predict(CSDState& s)
-{
+void predict(CSDState& s) {
     const int order = s.predictionOrder;
     if (s.oneChannel || order == 0 || s.blockType > BLOCK_STOP)
         return;
     for (ChannelState& c : s.channel) {
         const bool active = c.predictionSide[0] != 0;
-        float* history = c.predictionHistory;  // `order` spectra in use, oldest first
+        float* history = c.predictionHistory; // `order` spectra in use, oldest first
         if (!active)
             for (int i = 0; i < kFrameLines; ++i)
-                std::memset(c.predictionCoefficients + i * kPredictionTaps, 0, size_t(order) * sizeof(float));
+                std::memset(c.predictionCoefficients + i * kPredictionTaps, 0,
+                            size_t(order) * sizeof(float));
         for (int i = 0; i < kFrameLines; ++i) {
             float* coefficient = c.predictionCoefficients + i * kPredictionTaps;
             const long double e = c.spectrum[i];
@@ -45,7 +44,8 @@ void predict(CSDState& s)
             }
             c.spectrum[i] = float(y);
         }
-        std::memmove(history, history + kFrameLines, size_t(order - 1) * kFrameLines * sizeof(float));
+        std::memmove(history, history + kFrameLines,
+                     size_t(order - 1) * kFrameLines * sizeof(float));
         std::memcpy(history + (order - 1) * kFrameLines, c.spectrum, kFrameLines * sizeof(float));
     }
 }
@@ -53,8 +53,7 @@ void predict(CSDState& s)
 // Each byte is rotated by a count that starts from the key and the length and
 // steps through eight values, left and right rotations alternating; the
 // block's byte order is reversed before (forward) or after (back) that.
-void descramble(uint8_t* data, uint32_t length, uint16_t key, bool forward)
-{
+void descramble(uint8_t* data, uint32_t length, uint16_t key, bool forward) {
     const uint32_t n = length & 0xFFFF;
     auto reverse = [&] {
         for (uint32_t i = 0; i < n / 2; ++i) {
@@ -79,4 +78,4 @@ void descramble(uint8_t* data, uint32_t length, uint16_t key, bool forward)
         reverse();
 }
 
-}  // namespace csd
+} // namespace csd

@@ -12,9 +12,7 @@ namespace {
 
 // Mid/side bands of the frame: `visit(line)` for every line of every band
 // whose mask bit is set, group by group and window by window.
-template <typename Visit>
-void forMaskedLines(const CSDState& s, Visit visit)
-{
+template <typename Visit> void forMaskedLines(const CSDState& s, Visit visit) {
     const BandLayout& layout = *s.layout;
     for (int g = 0; g < s.groupCount; ++g) {
         const uint8_t* mask = s.mask + g * layout.bandsPerWindow;
@@ -34,8 +32,7 @@ void forMaskedLines(const CSDState& s, Visit visit)
 
 // A sample clipped to 16 bits (NaN to the lower bound) and rounded to the nearest
 // integer, ties to even: adding and taking away 1.5 x 2^23 rounds.
-inline int16_t pcmSample(float v)
-{
+inline int16_t pcmSample(float v) {
     if (v > 32767.0f)
         v = 32767.0f;
     else if (!(v >= -32768.0f))
@@ -44,8 +41,7 @@ inline int16_t pcmSample(float v)
     return int16_t(int(shifted - 12582912.0f));
 }
 
-inline void put16(uint8_t*& out, float v)
-{
+inline void put16(uint8_t*& out, float v) {
     const int sample = pcmSample(v);
     out[0] = uint8_t(sample & 0xFF);
     out[1] = uint8_t((sample >> 8) & 0xFF);
@@ -55,16 +51,15 @@ inline void put16(uint8_t*& out, float v)
 #ifdef __SSE2__
 // Four samples as pcmSample makes them: the maximum gives its second operand for
 // NaN, and the conversion rounds to nearest even.
-inline __m128i pcmSamples(const float* v)
-{
-    const __m128 clipped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(v), _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+inline __m128i pcmSamples(const float* v) {
+    const __m128 clipped =
+        _mm_min_ps(_mm_max_ps(_mm_loadu_ps(v), _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
     return _mm_cvtps_epi32(clipped);
 }
 #endif
 
 // A frame of the two channels' samples, interleaved.
-void putInterleaved(const float* left, const float* right, uint8_t* out)
-{
+void putInterleaved(const float* left, const float* right, uint8_t* out) {
     int i = 0;
 #ifdef __SSE2__
     static_assert(std::endian::native == std::endian::little);
@@ -81,8 +76,7 @@ void putInterleaved(const float* left, const float* right, uint8_t* out)
 }
 
 // A frame of one channel's samples.
-void putMono(const float* v, uint8_t* out)
-{
+void putMono(const float* v, uint8_t* out) {
     int i = 0;
 #ifdef __SSE2__
     for (; i < kFrameLines; i += 8) {
@@ -94,17 +88,15 @@ void putMono(const float* v, uint8_t* out)
         put16(o, v[i]);
 }
 
-}  // namespace
+} // namespace
 
-float dequantise(const CSDTables& t, int64_t q, int scaleFactor)
-{
+float dequantise(const CSDTables& t, int64_t q, int scaleFactor) {
     const int64_t m = q < 0 ? -q : q;
     const double p = m < kPowerTableSize ? double(t.powers[m]) : std::pow(double(m), 1.5);
     return float((q < 0 ? -p : p) * double(t.gains[scaleFactor]));
 }
 
-void reconstructStereo(CSDState& s)
-{
+void reconstructStereo(CSDState& s) {
     if (s.outputMode == 2 || !s.maskPresent)
         return;
     float* c0 = s.channel[0].spectrum;
@@ -121,8 +113,7 @@ void reconstructStereo(CSDState& s)
     }
 }
 
-void writePcm(CSDState& s, uint8_t* out)
-{
+void writePcm(CSDState& s, uint8_t* out) {
     const float* second = s.channel[1].time;
     if (s.outputMode == 0)
         putInterleaved(s.channel[0].time, second, out);
@@ -132,4 +123,4 @@ void writePcm(CSDState& s, uint8_t* out)
         putMono(second, out);
 }
 
-}  // namespace csd
+} // namespace csd

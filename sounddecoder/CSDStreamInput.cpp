@@ -7,14 +7,13 @@ namespace {
 
 const uint8_t kSyncWord[3] = {0x44, 0xAD, 0x33};
 
-void append(CSDState& s, const uint8_t* input, uint32_t bytes)
-{
+void append(CSDState& s, const uint8_t* input, uint32_t bytes) {
     BitReader& r = s.reader;
     uint8_t* write = s.ring + (r.write - s.ring);
     for (uint32_t i = 0; i < bytes; ++i) {
         uint8_t* next = write + 1 == s.ring + s.ringSize ? s.ring : write + 1;
         if (next == r.read)
-            break;  // full: the rest is dropped
+            break; // full: the rest is dropped
         *write = input[i];
         write = next;
         ++r.remaining;
@@ -22,8 +21,7 @@ void append(CSDState& s, const uint8_t* input, uint32_t bytes)
     r.write = write;
 }
 
-bool findSync(CSDState& s)
-{
+bool findSync(CSDState& s) {
     BitReader& r = s.reader;
     while (r.remaining > 0 || r.count - r.phantom >= 8) {
         s.sync[0] = s.sync[1];
@@ -37,11 +35,11 @@ bool findSync(CSDState& s)
     return false;
 }
 
-}  // namespace
+} // namespace
 
-int32_t streamDecode(CSDState& s, uint32_t frames, uint8_t* input, uint32_t inputBytes, uint8_t* output,
-                     uint32_t capacity, uint32_t* outputBytes, CSDDecodeStatus* status)
-{
+int32_t streamDecode(CSDState& s, uint32_t frames, uint8_t* input, uint32_t inputBytes,
+                     uint8_t* output, uint32_t capacity, uint32_t* outputBytes,
+                     CSDDecodeStatus* status) {
     const CSDDecodeOptions& o = *s.options;
     BitReader& r = s.reader;
     if (!input)
@@ -115,4 +113,4 @@ int32_t streamDecode(CSDState& s, uint32_t frames, uint8_t* input, uint32_t inpu
     return CSD_OK;
 }
 
-}  // namespace csd
+} // namespace csd

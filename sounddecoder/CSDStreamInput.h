@@ -9,7 +9,8 @@
 
 namespace csd {
 
-int32_t streamDecode(CSDState& s, uint32_t frames, uint8_t* input, uint32_t inputBytes, uint8_t* output,
-                     uint32_t capacity, uint32_t* outputBytes, CSDDecodeStatus* status);
+int32_t streamDecode(CSDState& s, uint32_t frames, uint8_t* input, uint32_t inputBytes,
+                     uint8_t* output, uint32_t capacity, uint32_t* outputBytes,
+                     CSDDecodeStatus* status);
 
-}  // namespace csd
+} // namespace csd

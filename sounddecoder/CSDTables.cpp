@@ -8,17 +8,18 @@
 namespace csd {
 namespace {
 
-const uint16_t kLongEdges[49] = {4,   8,   12,  16,  20,  24,  28,  32,  36,  40,  48,  56,  64,  72,  80,  88,  96,
-                                 108, 120, 132, 144, 156, 172, 188, 204, 224, 244, 264, 288, 312, 340, 368, 400, 432,
-                                 464, 496, 528, 560, 592, 624, 656, 688, 720, 752, 784, 816, 848, 880, 1024};
+const uint16_t kLongEdges[49] = {4,   8,   12,  16,  20,  24,  28,  32,  36,  40,  48,  56,  64,
+                                 72,  80,  88,  96,  108, 120, 132, 144, 156, 172, 188, 204, 224,
+                                 244, 264, 288, 312, 340, 368, 400, 432, 464, 496, 528, 560, 592,
+                                 624, 656, 688, 720, 752, 784, 816, 848, 880, 1024};
 const uint16_t kShortEdges[14] = {4, 8, 12, 16, 20, 24, 32, 40, 48, 56, 68, 80, 108, 128};
-const uint16_t kHalfTransformEdges[35] = {4,   8,   12,  16,  20,  24,  28,  36,  44,  56,  68,  80,
-                                          96,  112, 128, 144, 160, 176, 192, 208, 224, 240, 256, 272,
-                                          288, 304, 320, 336, 352, 368, 384, 400, 416, 432, 512};
+const uint16_t kHalfTransformEdges[35] = {
+    4,   8,   12,  16,  20,  24,  28,  36,  44,  56,  68,  80,  96,  112, 128, 144, 160, 176,
+    192, 208, 224, 240, 256, 272, 288, 304, 320, 336, 352, 368, 384, 400, 416, 432, 512};
 
 // Appends runs of (count, width) bands starting at line `base`.
-int appendRuns(BandLayout& layout, int at, int base, std::initializer_list<std::pair<int, int>> runs)
-{
+int appendRuns(BandLayout& layout, int at, int base,
+               std::initializer_list<std::pair<int, int>> runs) {
     int line = base;
     for (auto [count, width] : runs)
         for (int k = 0; k < count; ++k) {
@@ -28,22 +29,19 @@ int appendRuns(BandLayout& layout, int at, int base, std::initializer_list<std::
     return at;
 }
 
-int appendHalfWavelet(BandLayout& layout, int at, int base, bool wide)
-{
+int appendHalfWavelet(BandLayout& layout, int at, int base, bool wide) {
     if (wide)
         return appendRuns(layout, at, base, {{32, 8}, {4, 16}, {2, 32}, {2, 64}});
     return appendRuns(layout, at, base, {{8, 8}, {4, 16}, {8, 8}, {4, 16}, {16, 8}, {4, 32}});
 }
 
-int appendHalfTransform(BandLayout& layout, int at, int base)
-{
+int appendHalfTransform(BandLayout& layout, int at, int base) {
     for (uint16_t e : kHalfTransformEdges)
         layout.edges[at++] = uint16_t(base + e);
     return at;
 }
 
-void setLayout(BandLayout& layout, int lines, int windows, int bands, int sectionBits)
-{
+void setLayout(BandLayout& layout, int lines, int windows, int bands, int sectionBits) {
     layout.linesPerWindow = lines;
     layout.windows = windows;
     layout.bandsPerWindow = bands;
@@ -51,8 +49,7 @@ void setLayout(BandLayout& layout, int lines, int windows, int bands, int sectio
     layout.sectionBits = sectionBits;
 }
 
-void buildLayouts(BandLayout (&layouts)[5], bool wide)
-{
+void buildLayouts(BandLayout (&layouts)[5], bool wide) {
     setLayout(layouts[0], 1024, 1, 49, 5);
     for (int b = 0; b < 49; ++b)
         layouts[0].edges[b] = kLongEdges[b];
@@ -62,8 +59,9 @@ void buildLayouts(BandLayout (&layouts)[5], bool wide)
         for (int b = 0; b < 14; ++b)
             layouts[1].edges[w * 14 + b] = uint16_t(128 * w + kShortEdges[b]);
 
-    int n = wide ? appendRuns(layouts[2], 0, 0, {{64, 8}, {8, 16}, {4, 32}, {4, 64}})
-                 : appendRuns(layouts[2], 0, 0, {{16, 8}, {8, 16}, {16, 8}, {8, 16}, {32, 8}, {8, 32}});
+    int n =
+        wide ? appendRuns(layouts[2], 0, 0, {{64, 8}, {8, 16}, {4, 32}, {4, 64}})
+             : appendRuns(layouts[2], 0, 0, {{16, 8}, {8, 16}, {16, 8}, {8, 16}, {32, 8}, {8, 32}});
     setLayout(layouts[2], 1024, 1, n, 5);
 
     n = appendHalfTransform(layouts[3], appendHalfWavelet(layouts[3], 0, 0, wide), 512);
@@ -74,8 +72,7 @@ void buildLayouts(BandLayout (&layouts)[5], bool wide)
 }
 
 // The deepest leaf below node, in bits from it.
-int treeDepth(const uint32_t* words, int node)
-{
+int treeDepth(const uint32_t* words, int node) {
     const uint32_t w = words[node];
     if (!(w & 0x10000u))
         return 0;
@@ -85,8 +82,7 @@ int treeDepth(const uint32_t* words, int node)
 
 // Fills a lookup table of 2^bits entries for the codes below node: each entry the bits
 // its code uses and its leaf, or 0x10000 | the node where the code goes on.
-void fillLookup(const uint32_t* words, int root, int bits, uint32_t* entries)
-{
+void fillLookup(const uint32_t* words, int root, int bits, uint32_t* entries) {
     for (int index = 0; index < (1 << bits);) {
         int node = root, used = 0;
         while ((words[node] & 0x10000u) && used < bits) {
@@ -103,8 +99,7 @@ void fillLookup(const uint32_t* words, int root, int bits, uint32_t* entries)
     }
 }
 
-void buildFastCodebook(FastCodebook& book, const CodeTree& tree)
-{
+void buildFastCodebook(FastCodebook& book, const CodeTree& tree) {
     const int depth = treeDepth(tree.words, 0);
     book.bits = depth <= kFastBits ? depth : kFastBits;
     book.mask = (1u << book.bits) - 1;
@@ -123,13 +118,12 @@ void buildFastCodebook(FastCodebook& book, const CodeTree& tree)
     }
 }
 
-long double powerOfTen(int i)  // 10^(i/10) in extended precision
+long double powerOfTen(int i) // 10^(i/10) in extended precision
 {
     return std::exp2l(i * (std::log(10.0L) / 10.0L) * (1.0L / std::log(2.0L)));
 }
 
-void buildGains(CSDTables& t)
-{
+void buildGains(CSDTables& t) {
     t.gainCount = kGainTableSize;
     for (int i = 0; i < kGainTableSize; ++i) {
         if (i < 20) {
@@ -146,8 +140,7 @@ void buildGains(CSDTables& t)
     }
 }
 
-void buildWindows(CSDTables& t)
-{
+void buildWindows(CSDTables& t) {
     for (int i = 0; i < 512; ++i) {
         const double rising = std::sin(M_PI * (i + 0.5) / 2048.0);
         const double falling = std::sin(M_PI * (1023 - i + 0.5) / 2048.0);
@@ -169,9 +162,7 @@ void buildWindows(CSDTables& t)
     }
 }
 
-template <int N>
-void buildPreTwiddle(float (&table)[N][2])
-{
+template <int N> void buildPreTwiddle(float (&table)[N][2]) {
     for (int i = 0; i < N; ++i) {
         const double phi = (i + 0.25) * M_PI / (2.0 * N);
         table[i][0] = float(std::sin(phi));
@@ -179,8 +170,7 @@ void buildPreTwiddle(float (&table)[N][2])
     }
 }
 
-void buildTransforms(CSDTables& t)
-{
+void buildTransforms(CSDTables& t) {
     buildPreTwiddle(t.preTwiddle512);
     buildPreTwiddle(t.preTwiddle256);
     buildPreTwiddle(t.preTwiddle64);
@@ -192,10 +182,9 @@ void buildTransforms(CSDTables& t)
 
 // The wavelet trees; `half` halves every range and, inside the two lowest
 // quarters, shortens each two-band pair to the next shorter one.
-void buildWaveletTree(WaveletTree& tree, bool wide, bool half)
-{
+void buildWaveletTree(WaveletTree& tree, bool wide, bool half) {
     const int s = half ? 1 : 0;
-    const int shorter = half ? 2 : 0;  // a40 -> a20, a20 -> a10 (indices step by 2)
+    const int shorter = half ? 2 : 0; // a40 -> a20, a20 -> a10 (indices step by 2)
     tree.nodeCount = 0;
     auto add = [&](int start, int lines, int fanout, std::initializer_list<int> filters) {
         WaveletNode& n = tree.nodes[tree.nodeCount++];
@@ -230,8 +219,7 @@ void buildWaveletTree(WaveletTree& tree, bool wide, bool half)
     add(0, 256, 4, {kA84, kB84, kC84, kD84});
 }
 
-CSDTables* buildTables()
-{
+CSDTables* buildTables() {
     static CSDTables t{};
     buildLayouts(t.layouts[0], false);
     buildLayouts(t.layouts[1], true);
@@ -243,7 +231,8 @@ CSDTables* buildTables()
         t.signedPowers[kSignedPowerReach + q] = q < 0 ? -t.powers[-q] : t.powers[q];
     for (int b = 0; b < 256; ++b)
         for (int half = 0; half < 2; ++half)
-            t.nibblePowers[b][half] = t.signedPowers[kSignedPowerReach + (((b >> (4 - 4 * half)) & 15) ^ 8) - 8];
+            t.nibblePowers[b][half] =
+                t.signedPowers[kSignedPowerReach + (((b >> (4 - 4 * half)) & 15) ^ 8) - 8];
     buildGains(t);
     buildWindows(t);
     buildTransforms(t);
@@ -253,18 +242,16 @@ CSDTables* buildTables()
     return &t;
 }
 
-}  // namespace
+} // namespace
 
-const CSDTables& csdTables()
-{
+const CSDTables& csdTables() {
     static const CSDTables* tables = buildTables();
     return *tables;
 }
 
-int layoutOfBlockType(int blockType)
-{
+int layoutOfBlockType(int blockType) {
     static const int map[8] = {0, 0, 0, 1, 2, 3, 4, 0};
     return map[blockType & 7];
 }
 
-}  // namespace csd
+} // namespace csd

@@ -13,7 +13,7 @@ namespace csd {
 
 constexpr int kFrameLines = 1024;
 constexpr int kPowerTableSize = 10000;
-constexpr int kSignedPowerReach = 64;  // the values codebooks give before any escape
+constexpr int kSignedPowerReach = 64; // the values codebooks give before any escape
 constexpr int kGainTableSize = 128;
 
 enum BlockType {
@@ -33,7 +33,7 @@ struct BandLayout {
     int bandsPerWindow;
     int totalBands;
     int sectionBits;
-    uint16_t edges[200];  // exclusive upper line of each band, from the frame's start
+    uint16_t edges[200]; // exclusive upper line of each band, from the frame's start
 };
 
 constexpr int kFastBits = 12;
@@ -43,9 +43,9 @@ constexpr int kFastBits = 12;
 // the codes longer than `bits` that begin so. A second-level table peeks its own `bits`
 // further bits (enough for its longest code) and its entries are like the first's.
 struct SecondLevel {
-    uint32_t start;  // its first entry in the book's second-level entries
+    uint32_t start; // its first entry in the book's second-level entries
     int bits;
-    uint32_t mask;  // 2^bits - 1
+    uint32_t mask; // 2^bits - 1
 };
 
 struct FastCodebook {
@@ -56,18 +56,15 @@ struct FastCodebook {
     std::vector<uint32_t> levelEntries;
 };
 
-constexpr uint32_t codeEntry(int length, uint32_t value)
-{
+constexpr uint32_t codeEntry(int length, uint32_t value) {
     return uint32_t(length) << 24 | value;
 }
 
-constexpr int entryLength(uint32_t entry)
-{
+constexpr int entryLength(uint32_t entry) {
     return int(entry >> 24);
 }
 
-constexpr uint32_t entryValue(uint32_t entry)
-{
+constexpr uint32_t entryValue(uint32_t entry) {
     return entry & 0xFFFFFFu;
 }
 
@@ -82,33 +79,34 @@ struct WaveletNode {
 
 struct WaveletTree {
     int nodeCount;
-    WaveletNode nodes[16];  // children before parents
+    WaveletNode nodes[16]; // children before parents
 };
 
 struct CSDTables {
-    BandLayout layouts[2][5];  // [rate above 40000 Hz][long, short, wavelet, wavelet-transform, transform-wavelet]
+    BandLayout layouts[2][5]; // [rate above 40000 Hz][long, short, wavelet, wavelet-transform,
+                              // transform-wavelet]
     FastCodebook books[17];
     float powers[kPowerTableSize];
-    float signedPowers[2 * kSignedPowerReach + 1];  // entry kSignedPowerReach + q: sign(q) |q|^1.5
-    float nibblePowers[256][2];  // byte b: the signed powers of its high and its low nibble, -8 to 7
+    float signedPowers[2 * kSignedPowerReach + 1]; // entry kSignedPowerReach + q: sign(q) |q|^1.5
+    float nibblePowers[256][2]; // byte b: the signed powers of its high and its low nibble, -8 to 7
     float gains[kGainTableSize];
     int gainCount;
-    float longPairs[2][512][2];   // [second long window][i]: K_L w[i], K_L w[1023-i]
-    float shortPairs[64][2];      // K_S s[i], K_S s[127-i]
-    float transition[64][4];      // K_S s[i], K_L s[127-i], -K_L s[i], K_S s[127-i]
-    float unscaledShort[64][2];   // s[i], s[127-i]
-    float preTwiddle512[512][2];  // sin, cos of (i + 0.25) pi / (2n)
+    float longPairs[2][512][2];  // [second long window][i]: K_L w[i], K_L w[1023-i]
+    float shortPairs[64][2];     // K_S s[i], K_S s[127-i]
+    float transition[64][4];     // K_S s[i], K_L s[127-i], -K_L s[i], K_S s[127-i]
+    float unscaledShort[64][2];  // s[i], s[127-i]
+    float preTwiddle512[512][2]; // sin, cos of (i + 0.25) pi / (2n)
     float preTwiddle256[256][2];
     float preTwiddle64[64][2];
-    float postTwiddle[257][2];    // sin, cos of pi k / 1024
-    WaveletTree wavelet[2][2];    // [rate above 40000 Hz][512-line size]
+    float postTwiddle[257][2]; // sin, cos of pi k / 1024
+    WaveletTree wavelet[2][2]; // [rate above 40000 Hz][512-line size]
 };
 
 const CSDTables& csdTables();
 
 int layoutOfBlockType(int blockType);
 
-constexpr float kLongScale = -0.0013810679320049757f;   // -sqrt(2) / 1024
-constexpr float kShortScale = -0.011048543456039806f;   // -sqrt(2) / 128
+constexpr float kLongScale = -0.0013810679320049757f; // -sqrt(2) / 1024
+constexpr float kShortScale = -0.011048543456039806f; // -sqrt(2) / 128
 
-}  // namespace csd
+} // namespace csd

@@ -12,8 +12,7 @@ namespace csd {
 namespace {
 
 // Long block outputs, left half, from the raw overlap of a long right side.
-void longLeftSide(const float (*pairs)[2], const float* tb, const float* ov, float* out)
-{
+void longLeftSide(const float (*pairs)[2], const float* tb, const float* ov, float* out) {
     for (int i = 0; i < 512; ++i) {
         const float a = pairs[i][0], b = pairs[i][1];
         out[i] = b * ov[511 - i] - a * tb[512 + i];
@@ -22,8 +21,7 @@ void longLeftSide(const float (*pairs)[2], const float* tb, const float* ov, flo
 }
 
 // The part of a short left side after out[0..447] = ov[0..447].
-void shortLeftSideRest(const CSDTables& t, const float* tb, const float* ov, float* out)
-{
+void shortLeftSideRest(const CSDTables& t, const float* tb, const float* ov, float* out) {
     for (int i = 0; i < 64; ++i) {
         const float* c = t.transition[i];
         out[575 - i] = c[0] * ov[511 - i] + c[1] * tb[960 + i];
@@ -33,21 +31,18 @@ void shortLeftSideRest(const CSDTables& t, const float* tb, const float* ov, flo
         out[576 + j] = kLongScale * tb[959 - j];
 }
 
-void longRightSide(const float* tb, float* ov)
-{
+void longRightSide(const float* tb, float* ov) {
     std::memcpy(ov, tb, 512 * sizeof(float));
 }
 
-void shortRightSide(const float* tb, float* ov)
-{
+void shortRightSide(const float* tb, float* ov) {
     for (int j = 0; j < 448; ++j)
         ov[j] = kLongScale * tb[511 - j];
     for (int j = 0; j < 64; ++j)
         ov[448 + j] = tb[j] * 0.125f;
 }
 
-void shortWindow(const CSDTables& t, const float* tbw, const float* p, float* dst)
-{
+void shortWindow(const CSDTables& t, const float* tbw, const float* p, float* dst) {
     for (int i = 0; i < 64; ++i) {
         const float sa = t.shortPairs[i][0], sb = t.shortPairs[i][1];
         dst[i] = sb * p[63 - i] - sa * tbw[64 + i];
@@ -55,8 +50,7 @@ void shortWindow(const CSDTables& t, const float* tbw, const float* p, float* ds
     }
 }
 
-void eightShort(const CSDTables& t, float* tb, float* ov, float* out)
-{
+void eightShort(const CSDTables& t, float* tb, float* ov, float* out) {
     for (int w = 0; w < 8; ++w)
         imdctCore(t, tb + 128 * w, 64);
     std::memcpy(out, ov, 448 * sizeof(float));
@@ -75,51 +69,47 @@ void eightShort(const CSDTables& t, float* tb, float* ov, float* out)
 // executing is. Estimated plans compute alike on every run. Arrays with the alignment
 // FFTW's vector code needs take the aligned plan, others the unaligned one.
 class FftPlans {
-public:
-    FftPlans()
-    {
+  public:
+    FftPlans() {
         fftwf_complex* buffer = fftwf_alloc_complex(512);
         for (int size = 0; size < kSizes; ++size) {
             const int n = 2 << size;
             aligned_[size] = fftwf_plan_dft_1d(n, buffer, buffer, FFTW_FORWARD, FFTW_ESTIMATE);
-            unaligned_[size] = fftwf_plan_dft_1d(n, buffer, buffer, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
+            unaligned_[size] =
+                fftwf_plan_dft_1d(n, buffer, buffer, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
         }
         bufferAlignment_ = fftwf_alignment_of(reinterpret_cast<float*>(buffer));
         fftwf_free(buffer);
     }
 
-    void run(float* z, int n) const
-    {
+    void run(float* z, int n) const {
         const int size = std::countr_zero(unsigned(n)) - 1;
         auto* data = reinterpret_cast<fftwf_complex*>(z);
         const bool aligned = fftwf_alignment_of(z) == bufferAlignment_;
         fftwf_execute_dft(aligned ? aligned_[size] : unaligned_[size], data, data);
     }
 
-private:
+  private:
     static constexpr int kSizes = 9;
     fftwf_plan aligned_[kSizes];
     fftwf_plan unaligned_[kSizes];
     int bufferAlignment_;
 };
 
-const FftPlans& fftPlans()
-{
+const FftPlans& fftPlans() {
     static const FftPlans plans;
     return plans;
 }
 
-}  // namespace
+} // namespace
 
-void fft(float* z, int n)
-{
+void fft(float* z, int n) {
     assert(n >= 2 && n <= 512 && (n & (n - 1)) == 0);
     fftPlans().run(z, n);
 }
 
-void imdctCore(const CSDTables& t, float* x, int n)
-{
-    const float (*pre)[2] = n == 512 ? t.preTwiddle512 : n == 256 ? t.preTwiddle256 : t.preTwiddle64;
+void imdctCore(const CSDTables& t, float* x, int n) {
+    const float(*pre)[2] = n == 512 ? t.preTwiddle512 : n == 256 ? t.preTwiddle256 : t.preTwiddle64;
     for (int i = 0; i < n / 2; ++i) {
         const int k = n - 1 - i;
         const float ar = x[2 * i], ai = x[2 * n - 1 - 2 * i];
@@ -134,7 +124,8 @@ void imdctCore(const CSDTables& t, float* x, int n)
     const int stride = 512 / n;
     for (int i = 0; i < n / 2; ++i) {
         const float sn = t.postTwiddle[i * stride][0], cs = t.postTwiddle[i * stride][1];
-        const float sn1 = t.postTwiddle[(i + 1) * stride][0], cs1 = t.postTwiddle[(i + 1) * stride][1];
+        const float sn1 = t.postTwiddle[(i + 1) * stride][0],
+                    cs1 = t.postTwiddle[(i + 1) * stride][1];
         const float are = x[2 * i], aim = x[2 * i + 1];
         const float bre = x[2 * (n - 1 - i)], bim = x[2 * (n - 1 - i) + 1];
         x[2 * i] = cs * are + sn * aim;
@@ -144,10 +135,9 @@ void imdctCore(const CSDTables& t, float* x, int n)
     }
 }
 
-void inverseTransform(CSDState& s, int blockType, float* tb, float* ov, float* out)
-{
+void inverseTransform(CSDState& s, int blockType, float* tb, float* ov, float* out) {
     const CSDTables& t = *s.tables;
-    const float (*pairs)[2] = t.longPairs[s.secondLongWindow];
+    const float(*pairs)[2] = t.longPairs[s.secondLongWindow];
     switch (blockType) {
     case BLOCK_LONG:
         imdctCore(t, tb, 512);
@@ -168,7 +158,7 @@ void inverseTransform(CSDState& s, int blockType, float* tb, float* ov, float* o
     case BLOCK_SHORT:
         eightShort(t, tb, ov, out);
         break;
-    default:  // 4 to 7: short overlaps on both sides
+    default: // 4 to 7: short overlaps on both sides
         std::memcpy(out, ov, 448 * sizeof(float));
         if (blockType == BLOCK_LONG_SHORT_OVERLAP)
             imdctCore(t, tb, 512);
@@ -180,4 +170,4 @@ void inverseTransform(CSDState& s, int blockType, float* tb, float* ov, float* o
     }
 }
 
-}  // namespace csd
+} // namespace csd

@@ -10,8 +10,7 @@ namespace {
 
 // One child band q of K samples into out (f x K samples), with filter h's
 // boundary rows for the first lead and last trail samples.
-void stage(const float* q, int K, int f, const WaveletFilter& h, double* out)
-{
+void stage(const float* q, int K, int f, const WaveletFilter& h, double* out) {
     const int L = h.length;
     const int interior = K - h.lead - h.trail;
     for (int j = 0; j < h.lead; ++j) {
@@ -35,20 +34,17 @@ void stage(const float* q, int K, int f, const WaveletFilter& h, double* out)
     }
 }
 
-void reverse(float* v, int n)
-{
+void reverse(float* v, int n) {
     std::reverse(v, v + n);
 }
 
-void scale(float* v, int n, float factor)
-{
+void scale(float* v, int n, float factor) {
     for (int i = 0; i < n; ++i)
         v[i] *= factor;
 }
 
 // Cross-fade of the two halves over their 128 middle values.
-void join(const CSDTables& t, float* tb)
-{
+void join(const CSDTables& t, float* tb) {
     for (int i = 0; i < 64; ++i) {
         const float p = tb[448 + i], r = tb[575 - i];
         const float s = t.unscaledShort[i][0], sr = t.unscaledShort[i][1];
@@ -57,10 +53,9 @@ void join(const CSDTables& t, float* tb)
     }
 }
 
-}  // namespace
+} // namespace
 
-void waveletSynthesis(CSDState& s, float* buffer, int size)
-{
+void waveletSynthesis(CSDState& s, float* buffer, int size) {
     if (size != 1024 && size != 512) {
         debugText("Fast WT Not Implemented\n");
         assert(!"wavelet synthesis size");
@@ -79,8 +74,7 @@ void waveletSynthesis(CSDState& s, float* buffer, int size)
     }
 }
 
-void hybridTransform(CSDState& s, float* tb, int blockType)
-{
+void hybridTransform(CSDState& s, float* tb, int blockType) {
     const CSDTables& t = *s.tables;
     switch (blockType) {
     case BLOCK_WAVELET:
@@ -95,7 +89,7 @@ void hybridTransform(CSDState& s, float* tb, int blockType)
         scale(tb + 512, 512, 2.0f);
         join(t, tb);
         break;
-    default:  // BLOCK_TRANSFORM_WAVELET
+    default: // BLOCK_TRANSFORM_WAVELET
         imdctCore(t, tb, 256);
         reverse(tb, 512);
         scale(tb, 512, 2.0f);
@@ -107,4 +101,4 @@ void hybridTransform(CSDState& s, float* tb, int blockType)
     reverse(tb, 1024);
 }
 
-}  // namespace csd
+} // namespace csd

@@ -3,8 +3,8 @@
 // folders, the game then asked to quit.
 #include "game/flow/program/GameCursors.h"
 #include "game/flow/program/GameStrings.h"
-#include "game/flow/program/TheApplication.h"
 #include "game/flow/program/StageWindow.h"
+#include "game/flow/program/TheApplication.h"
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "platform/window/Display.h"
@@ -78,7 +78,8 @@ double oneStart(const fs::path& home) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    const fs::path home = fs::temp_directory_path() / ("zvstartup" + std::to_string(std::random_device{}()));
+    const fs::path home =
+        fs::temp_directory_path() / ("zvstartup" + std::to_string(std::random_device{}()));
     for (auto _ : state) {
         const double seconds = oneStart(home);
         if (seconds < 0) {
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto found = reporter.realSeconds.find("BM_StartToFirstFrame/iterations:5/manual_time");
     if (found != reporter.realSeconds.end())
-        std::printf("start to the first presented frame: %.0f ms (goal <= 300 ms)\n", found->second * 1000);
+        std::printf("start to the first presented frame: %.0f ms (goal <= 300 ms)\n",
+                    found->second * 1000);
     NullSoundDevice::uninstall();
     benchmark::Shutdown();
     return 0;

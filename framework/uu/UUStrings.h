@@ -16,4 +16,3 @@ void UUCopyBytes(const void* source, void* destination, int32_t count);
 int32_t UUCompareIgnoringCase(const char* a, const char* b);
 // Formats into the destination of UU_PATH_SIZE bytes; false when the result had to be cut.
 bool UUFormatText(char* destination, const char* format, ...) __attribute__((format(printf, 2, 3)));
-

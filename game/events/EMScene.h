@@ -35,6 +35,5 @@ class EMScene : public MMScene {
     void deleteContext();
 
   private:
-
     std::unique_ptr<EMContext> context_;
 };

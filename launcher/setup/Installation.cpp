@@ -10,43 +10,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const gameProgram = "zentrivo";
+const char* const gameProgram = "zentrivo";
 // The launcher and the installer stay where they are.
-const char *const ownPrograms[] = {"launcher", "setup"};
+const char* const ownPrograms[] = {"launcher", "setup"};
 // The launcher reads the folder, with its final "/", into 255 bytes and a terminator.
 constexpr std::size_t longestFolder = 255;
 
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+    });
     return text;
 }
 
-bool isOwnProgram(const fs::path &entry)
-{
+bool isOwnProgram(const fs::path& entry) {
     std::string name = lowerCase(entry.filename().string());
-    return std::any_of(std::begin(ownPrograms), std::end(ownPrograms), [&](const char *own) { return name == own; });
+    return std::any_of(std::begin(ownPrograms), std::end(ownPrograms),
+                       [&](const char* own) { return name == own; });
 }
 
-bool isProgramFile(const fs::path &path)
-{
+bool isProgramFile(const fs::path& path) {
     std::error_code error;
     fs::file_status status = fs::status(path, error);
-    constexpr fs::perms anyExecute = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    constexpr fs::perms anyExecute =
+        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     return fs::is_regular_file(status) && (status.permissions() & anyExecute) != fs::perms::none;
 }
 
-LONG setText(HKEY key, const char *name, const std::string &text)
-{
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+LONG setText(HKEY key, const char* name, const std::string& text) {
+    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>(text.size() + 1));
 }
 
 } // namespace
 
-Installation::Installation(fs::path source, fs::path target) : target_(std::move(target))
-{
+Installation::Installation(fs::path source, fs::path target) : target_(std::move(target)) {
     // Without links, so that it compares with the resolved installation folder.
     std::error_code error;
     source_ = fs::weakly_canonical(source, error);
@@ -54,32 +52,30 @@ Installation::Installation(fs::path source, fs::path target) : target_(std::move
         source_ = std::move(source);
 }
 
-bool Installation::install(const Progress &progress)
-{
+bool Installation::install(const Progress& progress) {
     std::vector<Entry> entries;
     std::uintmax_t total = 0;
-    return checkGame() && makeTarget() && listEntries(entries, total) && copyEntries(entries, total, progress) &&
-           writeKey();
+    return checkGame() && makeTarget() && listEntries(entries, total) &&
+           copyEntries(entries, total, progress) && writeKey();
 }
 
-bool Installation::fail(std::string reason)
-{
+bool Installation::fail(std::string reason) {
     failure_ = std::move(reason);
     return false;
 }
 
-bool Installation::checkGame()
-{
+bool Installation::checkGame() {
     // The game's program file, found without regard to case.
     std::error_code error;
-    for (const fs::directory_entry &entry : fs::directory_iterator(source_, error))
-        if (lowerCase(entry.path().filename().string()) == gameProgram && isProgramFile(entry.path()))
+    for (const fs::directory_entry& entry : fs::directory_iterator(source_, error))
+        if (lowerCase(entry.path().filename().string()) == gameProgram &&
+            isProgramFile(entry.path()))
             return true;
-    return fail("the game's program file " + std::string(gameProgram) + " is not in " + source_.string());
+    return fail("the game's program file " + std::string(gameProgram) + " is not in " +
+                source_.string());
 }
 
-bool Installation::makeTarget()
-{
+bool Installation::makeTarget() {
     std::error_code error;
     fs::path resolved = fs::weakly_canonical(fs::absolute(target_, error), error);
     if (error)
@@ -95,22 +91,25 @@ bool Installation::makeTarget()
     return true;
 }
 
-bool Installation::listEntries(std::vector<Entry> &entries, std::uintmax_t &total)
-{
+bool Installation::listEntries(std::vector<Entry>& entries, std::uintmax_t& total) {
     std::error_code error;
-    auto add = [&](const fs::path &from, const fs::path &to) {
+    auto add = [&](const fs::path& from, const fs::path& to) {
         std::error_code unsized;
-        std::uintmax_t size = fs::is_regular_file(fs::symlink_status(from, unsized)) ? fs::file_size(from, unsized) : 0;
+        std::uintmax_t size = fs::is_regular_file(fs::symlink_status(from, unsized))
+                                  ? fs::file_size(from, unsized)
+                                  : 0;
         entries.push_back({from, to, unsized ? 0 : size});
         total += entries.back().size;
     };
-    for (const fs::directory_entry &entry : fs::directory_iterator(source_, error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(source_, error)) {
         // Hidden entries are left out, as a shell's "*" leaves them out.
-        if (isOwnProgram(entry.path()) || entry.path().filename().string().front() == '.' || entry.path() == target_)
+        if (isOwnProgram(entry.path()) || entry.path().filename().string().front() == '.' ||
+            entry.path() == target_)
             continue;
         add(entry.path(), target_ / entry.path().filename());
         if (!entry.is_symlink() && entry.is_directory())
-            for (const fs::directory_entry &inner : fs::recursive_directory_iterator(entry.path(), error))
+            for (const fs::directory_entry& inner :
+                 fs::recursive_directory_iterator(entry.path(), error))
                 add(inner.path(), target_ / inner.path().lexically_relative(source_));
         if (error)
             return fail("cannot read " + entry.path().string() + ": " + error.message());
@@ -120,21 +119,22 @@ bool Installation::listEntries(std::vector<Entry> &entries, std::uintmax_t &tota
     return true;
 }
 
-bool Installation::copyEntries(const std::vector<Entry> &entries, std::uintmax_t total, const Progress &progress)
-{
+bool Installation::copyEntries(const std::vector<Entry>& entries, std::uintmax_t total,
+                               const Progress& progress) {
     std::uintmax_t copied = 0;
     if (progress)
         progress(copied, total);
-    for (const Entry &entry : entries) {
+    for (const Entry& entry : entries) {
         // Folders are listed before what they hold; links stay links.
         std::error_code error;
         if (fs::is_directory(fs::symlink_status(entry.from, error)))
             fs::create_directory(entry.to, entry.from, error);
         else
-            fs::copy(entry.from, entry.to, fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
-                     error);
+            fs::copy(entry.from, entry.to,
+                     fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks, error);
         if (error)
-            return fail("cannot copy " + entry.from.string() + " to " + target_.string() + ": " + error.message());
+            return fail("cannot copy " + entry.from.string() + " to " + target_.string() + ": " +
+                        error.message());
         copied += entry.size;
         if (progress && entry.size > 0)
             progress(copied, total);
@@ -142,11 +142,10 @@ bool Installation::copyEntries(const std::vector<Entry> &entries, std::uintmax_t
     return true;
 }
 
-bool Installation::writeKey()
-{
+bool Installation::writeKey() {
     HKEY key = nullptr;
-    LONG error = RegCreateKeyExA(HKEY_LOCAL_MACHINE, InstallKeyName().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 KEY_SET_VALUE, nullptr, &key, nullptr);
+    LONG error = RegCreateKeyExA(HKEY_LOCAL_MACHINE, InstallKeyName().c_str(), 0, nullptr,
+                                 REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr);
     if (error == ERROR_SUCCESS) {
         error = setText(key, installFolderValue, target_.string() + "/");
         if (error == ERROR_SUCCESS)
@@ -158,7 +157,6 @@ bool Installation::writeKey()
     return true;
 }
 
-fs::path DefaultInstallFolder()
-{
+fs::path DefaultInstallFolder() {
     return fs::path(UserBaseFolder(UserBase::Data, ".")) / "zentrivo" / "game";
 }

@@ -11,20 +11,20 @@
 #include <vector>
 
 class Installation {
-public:
+  public:
     // Bytes of the game's files copied so far, and in all.
     using Progress = std::function<void(std::uintmax_t copied, std::uintmax_t total)>;
 
     Installation(std::filesystem::path source, std::filesystem::path target);
 
     // Installs; false, with the reason in failure(), when it cannot.
-    bool install(const Progress &progress = {});
+    bool install(const Progress& progress = {});
     // The installation folder: as given until install() has resolved it to
     // an absolute path without links.
-    const std::filesystem::path &target() const { return target_; }
-    const std::string &failure() const { return failure_; }
+    const std::filesystem::path& target() const { return target_; }
+    const std::string& failure() const { return failure_; }
 
-private:
+  private:
     struct Entry {
         std::filesystem::path from, to;
         std::uintmax_t size;
@@ -33,8 +33,9 @@ private:
     bool fail(std::string reason);
     bool checkGame();
     bool makeTarget();
-    bool listEntries(std::vector<Entry> &entries, std::uintmax_t &total);
-    bool copyEntries(const std::vector<Entry> &entries, std::uintmax_t total, const Progress &progress);
+    bool listEntries(std::vector<Entry>& entries, std::uintmax_t& total);
+    bool copyEntries(const std::vector<Entry>& entries, std::uintmax_t total,
+                     const Progress& progress);
     bool writeKey();
 
     std::filesystem::path source_, target_;

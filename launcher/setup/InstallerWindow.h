@@ -7,4 +7,4 @@ class Installation;
 
 // Installs on a thread of its own while the window shows how it goes, and
 // returns once the window is closed: whether the game was installed.
-bool InstallShowingWindow(Installation &installation);
+bool InstallShowingWindow(Installation& installation);

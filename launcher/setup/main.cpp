@@ -5,8 +5,8 @@
 // output (or why not on standard error, ending with status 1). With a display
 // (DISPLAY or WAYLAND_DISPLAY set) it also shows the copying and its result
 // in a window; without one, as from a script or in CI, it only prints.
-#include "launcher/setup/InstallerWindow.h"
 #include "launcher/setup/Installation.h"
+#include "launcher/setup/InstallerWindow.h"
 #include "platform/dialog/QtApplication.h"
 
 #include <cstdio>
@@ -14,16 +14,14 @@
 
 namespace {
 
-bool hasDisplay()
-{
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char *value = std::getenv(name); value != nullptr && *value != 0)
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != 0)
             return true;
     return false;
 }
 
-bool installShowingWindow(Installation &installation)
-{
+bool installShowingWindow(Installation& installation) {
     // Qt sees no argument of ours, so a folder's name is never taken for one of its options.
     QtApplication::ensure("setup");
     return InstallShowingWindow(installation);
@@ -31,11 +29,12 @@ bool installShowingWindow(Installation &installation)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     std::error_code error;
-    std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    Installation installation(own, argc > 1 && *argv[1] != 0 ? std::filesystem::path(argv[1]) : DefaultInstallFolder());
+    std::filesystem::path own =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    Installation installation(own, argc > 1 && *argv[1] != 0 ? std::filesystem::path(argv[1])
+                                                             : DefaultInstallFolder());
     bool installed = hasDisplay() ? installShowingWindow(installation) : installation.install();
     if (installed)
         std::printf("Zentrivo is installed in %s\n", installation.target().c_str());

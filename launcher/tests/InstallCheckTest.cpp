@@ -9,12 +9,11 @@
 
 namespace {
 
-TEST(IsProductInstalled, NeedsTheFolderAndExactlyVersionOneZero)
-{
+TEST(IsProductInstalled, NeedsTheFolderAndExactlyVersionOneZero) {
     struct Case {
-        const char *what;
-        const char *folder;
-        const char *version;
+        const char* what;
+        const char* folder;
+        const char* version;
         int installed;
     };
     const Case cases[] = {
@@ -26,7 +25,7 @@ TEST(IsProductInstalled, NeedsTheFolderAndExactlyVersionOneZero)
         {"no version", "/opt/zentrivo/", nullptr, 0},
         {"no folder", nullptr, "1.0", 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LauncherSandbox sandbox;
         sandbox.writeInstallKey(c.folder, c.version);
@@ -39,23 +38,22 @@ TEST(IsProductInstalled, NeedsTheFolderAndExactlyVersionOneZero)
     }
 }
 
-TEST(IsProductInstalled, NoKeyIsNotInstalled)
-{
+TEST(IsProductInstalled, NoKeyIsNotInstalled) {
     LauncherSandbox sandbox;
     char folder[installFolderSize];
     EXPECT_EQ(IsProductInstalled(folder), 0);
 }
 
-TEST(IsProductInstalled, AFolderLongerThanTheBufferIsNotInstalled)
-{
+TEST(IsProductInstalled, AFolderLongerThanTheBufferIsNotInstalled) {
     struct Case {
         std::size_t length;
         bool terminated;
         int installed;
     };
     // The buffer holds 255 characters and the terminator.
-    const Case cases[] = {{255, true, 1}, {256, true, 0}, {255, false, 1}, {256, false, 0}, {600, true, 0}};
-    for (const Case &c : cases) {
+    const Case cases[] = {
+        {255, true, 1}, {256, true, 0}, {255, false, 1}, {256, false, 0}, {600, true, 0}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + (c.terminated ? " terminated" : " unterminated"));
         LauncherSandbox sandbox;
         std::string path = "/" + std::string(c.length - 2, 'a') + "/";

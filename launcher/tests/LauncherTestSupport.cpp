@@ -18,24 +18,22 @@
 #include <fstream>
 #include <thread>
 
-LauncherSandbox::LauncherSandbox()
-{
+LauncherSandbox::LauncherSandbox() {
     std::string pattern = (fs::temp_directory_path() / "zvlauncherXXXXXX").string();
     path_ = mkdtemp(pattern.data());
     fs::create_directories(path_ / "settings");
     fs::create_directories(path_ / "locks");
     fs::permissions(path_ / "locks", fs::perms::owner_all, fs::perm_options::replace);
-    for (const auto &[name, value] :
-         {std::pair{"ZENTRIVO_CONFIG", path_ / "settings"}, std::pair{"XDG_RUNTIME_DIR", path_ / "locks"}}) {
-        const char *old = std::getenv(name);
+    for (const auto& [name, value] : {std::pair{"ZENTRIVO_CONFIG", path_ / "settings"},
+                                      std::pair{"XDG_RUNTIME_DIR", path_ / "locks"}}) {
+        const char* old = std::getenv(name);
         saved_.emplace_back(name, old ? old : "");
         setenv(name, value.c_str(), 1);
     }
 }
 
-LauncherSandbox::~LauncherSandbox()
-{
-    for (const auto &[name, value] : saved_) {
+LauncherSandbox::~LauncherSandbox() {
+    for (const auto& [name, value] : saved_) {
         if (value.empty())
             unsetenv(name.c_str());
         else
@@ -45,29 +43,30 @@ LauncherSandbox::~LauncherSandbox()
     fs::remove_all(path_, ignored);
 }
 
-void LauncherSandbox::writeInstallKey(const char *folder, const char *version, long folderSize) const
-{
+void LauncherSandbox::writeInstallKey(const char* folder, const char* version,
+                                      long folderSize) const {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, InstallKeyName().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_SET_VALUE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, InstallKeyName().c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     if (folder != nullptr) {
         DWORD size = folderSize >= 0 ? DWORD(folderSize) : DWORD(std::strlen(folder) + 1);
-        ASSERT_EQ(RegSetValueExA(key, installFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(folder), size),
+        ASSERT_EQ(RegSetValueExA(key, installFolderValue, 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(folder), size),
                   ERROR_SUCCESS);
     }
     if (version != nullptr) {
-        ASSERT_EQ(RegSetValueExA(key, installVersionValue, 0, REG_SZ, reinterpret_cast<const BYTE *>(version),
+        ASSERT_EQ(RegSetValueExA(key, installVersionValue, 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(version),
                                  DWORD(std::strlen(version) + 1)),
                   ERROR_SUCCESS);
     }
     RegCloseKey(key);
 }
 
-ResourceModule &launcherModule()
-{
-    static ResourceModule *module = [] {
-        auto *made = new ResourceModule;
+ResourceModule& launcherModule() {
+    static ResourceModule* module = [] {
+        auto* made = new ResourceModule;
         AddLauncherResources(*made);
         return made;
     }();
@@ -75,17 +74,13 @@ ResourceModule &launcherModule()
 }
 
 ScriptedBoxes::ScriptedBoxes(std::vector<int> answers)
-    : answers_(std::move(answers)), previous_(MessageBoxHook::install(this))
-{
-}
+    : answers_(std::move(answers)), previous_(MessageBoxHook::install(this)) {}
 
-ScriptedBoxes::~ScriptedBoxes()
-{
+ScriptedBoxes::~ScriptedBoxes() {
     MessageBoxHook::install(previous_);
 }
 
-int ScriptedBoxes::show(HWND, const char *text, const char *caption, UINT type)
-{
+int ScriptedBoxes::show(HWND, const char* text, const char* caption, UINT type) {
     shown.push_back({text ? text : "", caption ? caption : "", type});
     if (answers_.empty())
         return MessageBoxHook::defaultButton(type);
@@ -94,15 +89,14 @@ int ScriptedBoxes::show(HWND, const char *text, const char *caption, UINT type)
     return answer;
 }
 
-void writeRecorder(const fs::path &program, const fs::path &record)
-{
-    std::ofstream(program) << "#!/bin/sh\n{ pwd; echo \"$0\"; echo \"$#\"; } > '" << record.string() << ".part'\n"
+void writeRecorder(const fs::path& program, const fs::path& record) {
+    std::ofstream(program) << "#!/bin/sh\n{ pwd; echo \"$0\"; echo \"$#\"; } > '" << record.string()
+                           << ".part'\n"
                            << "mv '" << record.string() << ".part' '" << record.string() << "'\n";
     fs::permissions(program, fs::perms::owner_all);
 }
 
-void writeProgramFolder(const fs::path &folder)
-{
+void writeProgramFolder(const fs::path& folder) {
     fs::create_directories(folder / "GamePks" / "Demo");
     std::ofstream(folder / "launcher") << "not copied\n";
     std::ofstream(folder / "ZentrScr.MMS") << "scripts\n";
@@ -110,14 +104,12 @@ void writeProgramFolder(const fs::path &folder)
     writeRecorder(folder / "zentrivo", folder.parent_path() / "record");
 }
 
-std::string installedFolder()
-{
+std::string installedFolder() {
     char folder[installFolderSize];
     return IsProductInstalled(folder) ? folder : "";
 }
 
-std::vector<std::string> waitForRecord(const fs::path &record)
-{
+std::vector<std::string> waitForRecord(const fs::path& record) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -128,16 +120,17 @@ std::vector<std::string> waitForRecord(const fs::path &record)
     return lines;
 }
 
-int runProgram(const std::string &program, const std::vector<std::string> &environment, const fs::path &folder,
-               std::vector<std::string> arguments, const fs::path &output, const fs::path &errors)
-{
+int runProgram(const std::string& program, const std::vector<std::string>& environment,
+               const fs::path& folder, std::vector<std::string> arguments, const fs::path& output,
+               const fs::path& errors) {
     ProgramStart start;
     start.arguments = {program};
     start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
     start.environment = environment;
     start.folder = folder.string();
-    auto sink = [](const fs::path &file) {
-        return file.empty() ? ProgramSink{ProgramSink::Inherited, {}} : ProgramSink{ProgramSink::File, file.string()};
+    auto sink = [](const fs::path& file) {
+        return file.empty() ? ProgramSink{ProgramSink::Inherited, {}}
+                            : ProgramSink{ProgramSink::File, file.string()};
     };
     ProgramStreams streams;
     streams.output = sink(output);
@@ -146,13 +139,11 @@ int runProgram(const std::string &program, const std::vector<std::string> &envir
     return end.outcome == ProgramResult::Outcome::Exited ? end.code : -1;
 }
 
-std::string readText(const fs::path &file)
-{
+std::string readText(const fs::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void expectLooksLikeGolden(const QImage &shot, const std::string &name)
-{
+void expectLooksLikeGolden(const QImage& shot, const std::string& name) {
     expectLooksLikeGolden(shot, ZV_GOLDEN_DIR, name);
 }

@@ -16,30 +16,28 @@
 
 namespace {
 
-const char *const notInstalledText =
-    "Zentrivo, Zentrivo is not correctly installed on your computer.\nDo you want to install Zentrivo right now?";
-const char *const installerFailedText = "There was an error trying to run install. Please contact your vendor.";
+const char* const notInstalledText = "Zentrivo, Zentrivo is not correctly installed on your "
+                                     "computer.\nDo you want to install Zentrivo right now?";
+const char* const installerFailedText =
+    "There was an error trying to run install. Please contact your vendor.";
 
-int runLauncher()
-{
+int runLauncher() {
     char noOptions[] = "";
     return WinMain(launcherModule().instance(), nullptr, noOptions, SW_SHOWNORMAL);
 }
 
 class WinMainTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         QtApplication::ensure();
         fs::create_directories(game);
     }
 
     // Runs the launcher in this process; fails when a dialog shows.
-    int runExpectingNoDialog()
-    {
+    int runExpectingNoDialog() {
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            if (QWidget *dialog = QApplication::activeModalWidget()) {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
                 shown = true;
                 dialog->close();
             }
@@ -55,11 +53,10 @@ protected:
     fs::path record = sandbox.path() / "record";
 };
 
-TEST_F(WinMainTest, EndsAtOnceWhileAnotherLauncherOrTheGameRuns)
-{
+TEST_F(WinMainTest, EndsAtOnceWhileAnotherLauncherOrTheGameRuns) {
     sandbox.writeInstallKey((game.string() + "/").c_str(), "1.0");
     writeRecorder(game / "zentrivo", record);
-    for (const char *running : {"ZentrivoLauncherSemephore", "ZentrivoSemaphore"}) {
+    for (const char* running : {"ZentrivoLauncherSemephore", "ZentrivoSemaphore"}) {
         SCOPED_TRACE(running);
         InstanceLock other(running);
         ASSERT_EQ(other.take(), InstanceLock::Result::Taken);
@@ -69,10 +66,9 @@ TEST_F(WinMainTest, EndsAtOnceWhileAnotherLauncherOrTheGameRuns)
     EXPECT_FALSE(fs::exists(record));
 }
 
-TEST_F(WinMainTest, HoldsItsOwnLockButLeavesTheGamesFree)
-{
+TEST_F(WinMainTest, HoldsItsOwnLockButLeavesTheGamesFree) {
     bool ownHeld = false, gameFree = false;
-    clickWhenShown("Exit", [&](QWidget &) {
+    clickWhenShown("Exit", [&](QWidget&) {
         ownHeld = InstanceLock::isHeld("ZentrivoLauncherSemephore");
         InstanceLock game("ZentrivoSemaphore");
         gameFree = game.take() == InstanceLock::Result::Taken;
@@ -83,8 +79,7 @@ TEST_F(WinMainTest, HoldsItsOwnLockButLeavesTheGamesFree)
     EXPECT_FALSE(InstanceLock::isHeld("ZentrivoLauncherSemephore"));
 }
 
-TEST_F(WinMainTest, PlayStartsTheGameInItsFolderWithoutArguments)
-{
+TEST_F(WinMainTest, PlayStartsTheGameInItsFolderWithoutArguments) {
     sandbox.writeInstallKey((game.string() + "/").c_str(), "1.0");
     // Found without regard to case.
     writeRecorder(game / "ZenTrivo", record);
@@ -100,8 +95,7 @@ TEST_F(WinMainTest, PlayStartsTheGameInItsFolderWithoutArguments)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(WinMainTest, ExitStartsNothing)
-{
+TEST_F(WinMainTest, ExitStartsNothing) {
     sandbox.writeInstallKey((game.string() + "/").c_str(), "1.0");
     writeRecorder(game / "zentrivo", record);
     ScriptedBoxes boxes;
@@ -111,8 +105,7 @@ TEST_F(WinMainTest, ExitStartsNothing)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(WinMainTest, AGameThatCannotStartAsksToInstall)
-{
+TEST_F(WinMainTest, AGameThatCannotStartAsksToInstall) {
     // Without its final "/" the folder and the file name run together.
     sandbox.writeInstallKey(game.string().c_str(), "1.0");
     writeRecorder(game / "zentrivo", record);
@@ -130,22 +123,21 @@ TEST_F(WinMainTest, AGameThatCannotStartAsksToInstall)
 // a copy of this test program from a folder of their own, as a child that
 // runs the launcher and presses button 1 (see ChildLauncher below).
 class RunSetupTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         fs::create_directories(disc);
         fs::create_directories(elsewhere);
         fs::copy_file("/proc/self/exe", disc / "launcher_tests");
         fs::permissions(disc / "launcher_tests", fs::perms::owner_all);
     }
 
-    int runChild(const std::string &answer)
-    {
-        return runProgram((disc / "launcher_tests").string(),
-                          {"ZV_LAUNCHER_CHILD=" + answer, "ZV_LAUNCHER_CHILD_BOXES=" + boxes.string()}, elsewhere);
+    int runChild(const std::string& answer) {
+        return runProgram(
+            (disc / "launcher_tests").string(),
+            {"ZV_LAUNCHER_CHILD=" + answer, "ZV_LAUNCHER_CHILD_BOXES=" + boxes.string()},
+            elsewhere);
     }
-    std::vector<std::string> boxLines() const
-    {
+    std::vector<std::string> boxLines() const {
         std::vector<std::string> lines;
         std::ifstream in(boxes);
         for (std::string line; std::getline(in, line);)
@@ -160,8 +152,7 @@ protected:
     fs::path boxes = sandbox.path() / "boxes";
 };
 
-TEST_F(RunSetupTest, InstallRunsSetupFromTheLaunchersOwnFolder)
-{
+TEST_F(RunSetupTest, InstallRunsSetupFromTheLaunchersOwnFolder) {
     writeRecorder(disc / "SETUP", record);
     EXPECT_EQ(runChild("Install"), 0);
     std::vector<std::string> lines = waitForRecord(record);
@@ -172,16 +163,14 @@ TEST_F(RunSetupTest, InstallRunsSetupFromTheLaunchersOwnFolder)
     EXPECT_TRUE(boxLines().empty());
 }
 
-TEST_F(RunSetupTest, AMissingInstallerIsReported)
-{
+TEST_F(RunSetupTest, AMissingInstallerIsReported) {
     EXPECT_EQ(runChild("Install"), 0);
     std::vector<std::string> lines = boxLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], std::string("Launcher|") + installerFailedText + "|48");
 }
 
-TEST_F(RunSetupTest, YesToTheInstallQuestionRunsSetup)
-{
+TEST_F(RunSetupTest, YesToTheInstallQuestionRunsSetup) {
     fs::create_directories(sandbox.path() / "game");
     sandbox.writeInstallKey((sandbox.path() / "game").c_str(), "1.0");
     writeRecorder(disc / "setup", record);
@@ -193,15 +182,16 @@ TEST_F(RunSetupTest, YesToTheInstallQuestionRunsSetup)
     EXPECT_EQ(boxLines()[0].substr(0, 19), "Zentrivo, Zentrivo|");
 }
 
-TEST(LauncherProgram, ASecondLauncherEndsAtOnceWithoutAWindow)
-{
-    for (const char *running : {"ZentrivoLauncherSemephore", "ZentrivoSemaphore"}) {
+TEST(LauncherProgram, ASecondLauncherEndsAtOnceWithoutAWindow) {
+    for (const char* running : {"ZentrivoLauncherSemephore", "ZentrivoSemaphore"}) {
         SCOPED_TRACE(running);
         LauncherSandbox sandbox;
         InstanceLock other(running);
         ASSERT_EQ(other.take(), InstanceLock::Result::Taken);
         // Were a dialog shown, nobody would answer it and the run would time out.
-        EXPECT_EQ(runProgram(ZV_PROGRAM_DIR "/launcher", {"QT_QPA_PLATFORM=offscreen"}, sandbox.path()), 0);
+        EXPECT_EQ(
+            runProgram(ZV_PROGRAM_DIR "/launcher", {"QT_QPA_PLATFORM=offscreen"}, sandbox.path()),
+            0);
     }
 }
 
@@ -209,10 +199,9 @@ TEST(LauncherProgram, ASecondLauncherEndsAtOnceWithoutAWindow)
 // ZV_LAUNCHER_CHILD, answers Yes to any question and writes each box as
 // "caption|text|type" to ZV_LAUNCHER_CHILD_BOXES; then ends the process.
 class ChildLauncher {
-public:
-    ChildLauncher()
-    {
-        const char *button = std::getenv("ZV_LAUNCHER_CHILD");
+  public:
+    ChildLauncher() {
+        const char* button = std::getenv("ZV_LAUNCHER_CHILD");
         if (button == nullptr)
             return;
         QtApplication::ensure();
@@ -220,9 +209,9 @@ public:
         clickWhenShown(button);
         runLauncher();
         std::ofstream out(std::getenv("ZV_LAUNCHER_CHILD_BOXES"));
-        for (const ScriptedBoxes::Box &box : boxes.shown) {
+        for (const ScriptedBoxes::Box& box : boxes.shown) {
             std::string text = box.text;
-            for (char &c : text)
+            for (char& c : text)
                 c = c == '\n' ? ' ' : c;
             out << box.caption << '|' << text << '|' << box.type << '\n';
         }

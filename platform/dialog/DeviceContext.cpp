@@ -1,9 +1,8 @@
 #include "platform/dialog/DeviceContext.h"
 
-DeviceContext::DeviceContext(Kind kind, QWidget *window)
+DeviceContext::DeviceContext(Kind kind, QWidget* window)
     : kind_(kind), window_(window), paletteHandle_(GdiHandles::defaultPalette()),
-      palette_(GdiHandles::findAs<GdiPalette>(paletteHandle_))
-{
+      palette_(GdiHandles::findAs<GdiPalette>(paletteHandle_)) {
     if (kind_ == Kind::Memory) {
         bitmapHandle_ = GdiHandles::defaultBitmap();
         bitmap_ = GdiHandles::findAs<GdiBitmap>(bitmapHandle_);
@@ -14,8 +13,7 @@ DeviceContext::DeviceContext(Kind kind, QWidget *window)
 
 DeviceContext::~DeviceContext() = default;
 
-bool DeviceContext::draw(const std::function<void(QPainter &)> &drawing)
-{
+bool DeviceContext::draw(const std::function<void(QPainter&)>& drawing) {
     if (kind_ == Kind::Paint) {
         if (!painter_ || !painter_->isActive() || window_.isNull())
             return false;
@@ -30,13 +28,11 @@ bool DeviceContext::draw(const std::function<void(QPainter &)> &drawing)
     return false;
 }
 
-std::shared_ptr<GdiBitmap> DeviceContext::bitmap() const
-{
+std::shared_ptr<GdiBitmap> DeviceContext::bitmap() const {
     return bitmap_;
 }
 
-HGDIOBJ DeviceContext::selectBitmap(HGDIOBJ bitmap)
-{
+HGDIOBJ DeviceContext::selectBitmap(HGDIOBJ bitmap) {
     auto selected = GdiHandles::findAs<GdiBitmap>(bitmap);
     if (kind_ != Kind::Memory || !selected)
         return nullptr;
@@ -46,8 +42,7 @@ HGDIOBJ DeviceContext::selectBitmap(HGDIOBJ bitmap)
     return previous;
 }
 
-HPALETTE DeviceContext::selectPalette(HPALETTE palette)
-{
+HPALETTE DeviceContext::selectPalette(HPALETTE palette) {
     auto selected = GdiHandles::findAs<GdiPalette>(palette);
     if (!selected)
         return nullptr;
@@ -57,7 +52,6 @@ HPALETTE DeviceContext::selectPalette(HPALETTE palette)
     return previous;
 }
 
-void DeviceContext::endPaint()
-{
+void DeviceContext::endPaint() {
     painter_.reset();
 }

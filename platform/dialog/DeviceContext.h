@@ -15,17 +15,17 @@
 #include <memory>
 
 class DeviceContext : public GdiObject {
-public:
+  public:
     enum class Kind { Screen, Window, Paint, Memory };
 
-    explicit DeviceContext(Kind kind, QWidget *window = nullptr);
+    explicit DeviceContext(Kind kind, QWidget* window = nullptr);
     ~DeviceContext() override;
 
     Kind kind() const { return kind_; }
-    QWidget *window() const { return window_.data(); }
+    QWidget* window() const { return window_.data(); }
 
     // Runs a drawing on the context's surface; false when it has none.
-    bool draw(const std::function<void(QPainter &)> &drawing);
+    bool draw(const std::function<void(QPainter&)>& drawing);
     // The selected bitmap of a memory context, else NULL.
     std::shared_ptr<GdiBitmap> bitmap() const;
 
@@ -38,7 +38,7 @@ public:
     // Ends drawing on the window; a paint context draws nothing afterwards.
     void endPaint();
 
-private:
+  private:
     Kind kind_;
     QPointer<QWidget> window_;
     std::unique_ptr<QPainter> painter_;

@@ -9,18 +9,18 @@
 #include <QFont>
 
 class DialogUnits {
-public:
-    explicit DialogUnits(const QFont &font);
+  public:
+    explicit DialogUnits(const QFont& font);
 
     // The font a template names, at its point size on a 96 dots-per-inch display.
-    static QFont templateFont(const DialogTemplate &dialog);
+    static QFont templateFont(const DialogTemplate& dialog);
 
     int baseX() const { return baseX_; }
     int baseY() const { return baseY_; }
     int toPixelsX(int units) const;
     int toPixelsY(int units) const;
 
-private:
+  private:
     int baseX_;
     int baseY_;
 };

@@ -12,15 +12,13 @@ struct Table {
     std::uintptr_t bitmap = 0;
 };
 
-Table &table()
-{
+Table& table() {
     static Table instance;
     return instance;
 }
 
-std::uintptr_t addToTable(std::shared_ptr<GdiObject> object)
-{
-    Table &handles = table();
+std::uintptr_t addToTable(std::shared_ptr<GdiObject> object) {
+    Table& handles = table();
     std::uintptr_t value = handles.next;
     handles.next += 4;
     handles.objects.emplace(value, std::move(object));
@@ -29,38 +27,33 @@ std::uintptr_t addToTable(std::shared_ptr<GdiObject> object)
 
 } // namespace
 
-HGDIOBJ GdiHandles::add(std::shared_ptr<GdiObject> object)
-{
+HGDIOBJ GdiHandles::add(std::shared_ptr<GdiObject> object) {
     return reinterpret_cast<HGDIOBJ>(addToTable(std::move(object)));
 }
 
-std::shared_ptr<GdiObject> GdiHandles::find(HGDIOBJ handle)
-{
-    Table &handles = table();
+std::shared_ptr<GdiObject> GdiHandles::find(HGDIOBJ handle) {
+    Table& handles = table();
     auto found = handles.objects.find(reinterpret_cast<std::uintptr_t>(handle));
     return found == handles.objects.end() ? nullptr : found->second;
 }
 
-bool GdiHandles::remove(HGDIOBJ handle)
-{
-    Table &handles = table();
+bool GdiHandles::remove(HGDIOBJ handle) {
+    Table& handles = table();
     auto value = reinterpret_cast<std::uintptr_t>(handle);
     if (value != 0 && (value == handles.palette || value == handles.bitmap))
         return false;
     return handles.objects.erase(value) == 1;
 }
 
-HPALETTE GdiHandles::defaultPalette()
-{
-    Table &handles = table();
+HPALETTE GdiHandles::defaultPalette() {
+    Table& handles = table();
     if (handles.palette == 0)
         handles.palette = addToTable(std::make_shared<GdiPalette>(std::vector<PALETTEENTRY>{}));
     return reinterpret_cast<HPALETTE>(handles.palette);
 }
 
-HBITMAP GdiHandles::defaultBitmap()
-{
-    Table &handles = table();
+HBITMAP GdiHandles::defaultBitmap() {
+    Table& handles = table();
     if (handles.bitmap == 0) {
         QImage pixel(1, 1, QImage::Format_RGB32);
         pixel.fill(Qt::black);

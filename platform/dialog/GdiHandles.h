@@ -13,29 +13,28 @@
 #include <vector>
 
 class GdiObject {
-public:
+  public:
     virtual ~GdiObject() = default;
 };
 
 // A device-dependent bitmap: on the true-colour display, 32-bit RGB.
 class GdiBitmap : public GdiObject {
-public:
+  public:
     explicit GdiBitmap(QImage pixels) : image(std::move(pixels)) {}
     QImage image;
 };
 
 class GdiPalette : public GdiObject {
-public:
+  public:
     explicit GdiPalette(std::vector<PALETTEENTRY> colours) : entries(std::move(colours)) {}
     std::vector<PALETTEENTRY> entries;
 };
 
 class GdiHandles {
-public:
+  public:
     static HGDIOBJ add(std::shared_ptr<GdiObject> object);
     static std::shared_ptr<GdiObject> find(HGDIOBJ handle);
-    template <typename T> static std::shared_ptr<T> findAs(HGDIOBJ handle)
-    {
+    template <typename T> static std::shared_ptr<T> findAs(HGDIOBJ handle) {
         return std::dynamic_pointer_cast<T>(find(handle));
     }
     // Forgets the handle; false when it named nothing or a stock object.

@@ -14,16 +14,15 @@ namespace {
 
 // One character (its bytes) decoded to a Unicode code point; 0xFFFD when it
 // does not decode.
-char32_t decodeChar(std::string_view bytes)
-{
+char32_t decodeChar(std::string_view bytes) {
     iconv_t converter = iconv_open("UTF-32LE", Mbcs::iconvName(Mbcs::codePage()).c_str());
     if (converter == reinterpret_cast<iconv_t>(-1))
         return 0xFFFD;
     std::string in(bytes);
     char32_t out[2] = {};
-    char *inPointer = in.data();
+    char* inPointer = in.data();
     std::size_t inLeft = in.size();
-    char *outPointer = reinterpret_cast<char *>(out);
+    char* outPointer = reinterpret_cast<char*>(out);
     std::size_t outLeft = sizeof(out);
     std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
     iconv_close(converter);
@@ -32,8 +31,7 @@ char32_t decodeChar(std::string_view bytes)
     return out[0];
 }
 
-char32_t charAt(std::string_view text, std::size_t position)
-{
+char32_t charAt(std::string_view text, std::size_t position) {
     std::size_t length = Mbcs::charLength(text, position);
     if (length == 0)
         return 0;
@@ -43,8 +41,7 @@ char32_t charAt(std::string_view text, std::size_t position)
     return decodeChar(text.substr(position, length));
 }
 
-template <typename Change> std::string changeCase(std::string_view text, Change change)
-{
+template <typename Change> std::string changeCase(std::string_view text, Change change) {
     std::string result;
     result.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -60,23 +57,19 @@ template <typename Change> std::string changeCase(std::string_view text, Change 
 
 } // namespace
 
-unsigned Mbcs::codePage()
-{
+unsigned Mbcs::codePage() {
     return GetACP();
 }
 
-void Mbcs::setCodePage(unsigned codePage)
-{
+void Mbcs::setCodePage(unsigned codePage) {
     SetProgramCodePage(codePage);
 }
 
-bool Mbcs::isLeadByte(unsigned char byte)
-{
+bool Mbcs::isLeadByte(unsigned char byte) {
     return IsDBCSLeadByteEx(codePage(), byte);
 }
 
-std::size_t Mbcs::charLength(std::string_view text, std::size_t position)
-{
+std::size_t Mbcs::charLength(std::string_view text, std::size_t position) {
     if (position >= text.size())
         return 0;
     if (isLeadByte(static_cast<unsigned char>(text[position])) && position + 1 < text.size())
@@ -84,36 +77,32 @@ std::size_t Mbcs::charLength(std::string_view text, std::size_t position)
     return 1;
 }
 
-bool Mbcs::isLetter(std::string_view text, std::size_t position)
-{
+bool Mbcs::isLetter(std::string_view text, std::size_t position) {
     char32_t c = charAt(text, position);
     return c != 0 && c != 0xFFFD && QChar::isLetter(c);
 }
 
-bool Mbcs::isDigit(std::string_view text, std::size_t position)
-{
+bool Mbcs::isDigit(std::string_view text, std::size_t position) {
     char32_t c = charAt(text, position);
     return c != 0 && QChar::isDigit(c);
 }
 
-bool Mbcs::isSpace(std::string_view text, std::size_t position)
-{
+bool Mbcs::isSpace(std::string_view text, std::size_t position) {
     char32_t c = charAt(text, position);
     return c != 0 && QChar::isSpace(c);
 }
 
-std::string Mbcs::toUpper(std::string_view text)
-{
-    return changeCase(text, [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+std::string Mbcs::toUpper(std::string_view text) {
+    return changeCase(
+        text, [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
 }
 
-std::string Mbcs::toLower(std::string_view text)
-{
-    return changeCase(text, [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+std::string Mbcs::toLower(std::string_view text) {
+    return changeCase(
+        text, [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
 }
 
-std::string Mbcs::toUtf8(std::string_view text)
-{
+std::string Mbcs::toUtf8(std::string_view text) {
     return Utf8FromCodePage(codePage(), text);
 }
 
@@ -121,8 +110,7 @@ namespace {
 
 // Hands each character of the text to take, encoded in the code page, or
 // empty when the code page lacks it; take answers false to stop.
-template <typename Take> void encodeEach(std::string_view utf8, Take take)
-{
+template <typename Take> void encodeEach(std::string_view utf8, Take take) {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     iconv_t converter = iconv_open(Mbcs::iconvName(Mbcs::codePage()).c_str(), "UTF-32LE");
     if (converter == reinterpret_cast<iconv_t>(-1))
@@ -132,12 +120,13 @@ template <typename Take> void encodeEach(std::string_view utf8, Take take)
         for (int n = 0; n < 4; ++n)
             in[n] = static_cast<char>((c >> (8 * n)) & 0xFF);
         char out[8];
-        char *inPointer = in;
+        char* inPointer = in;
         std::size_t inLeft = sizeof(in);
-        char *outPointer = out;
+        char* outPointer = out;
         std::size_t outLeft = sizeof(out);
         std::string_view encoded;
-        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1))
+        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) ==
+            static_cast<std::size_t>(-1))
             iconv(converter, nullptr, nullptr, nullptr, nullptr);
         else
             encoded = std::string_view(out, sizeof(out) - outLeft);
@@ -149,8 +138,7 @@ template <typename Take> void encodeEach(std::string_view utf8, Take take)
 
 } // namespace
 
-std::string Mbcs::fromUtf8(std::string_view utf8, long maxBytes)
-{
+std::string Mbcs::fromUtf8(std::string_view utf8, long maxBytes) {
     std::string result;
     encodeEach(utf8, [&](std::string_view encoded) {
         if (maxBytes >= 0 && result.size() + encoded.size() > static_cast<std::size_t>(maxBytes))
@@ -161,8 +149,7 @@ std::string Mbcs::fromUtf8(std::string_view utf8, long maxBytes)
     return result;
 }
 
-std::optional<std::size_t> Mbcs::encodedSize(std::string_view utf8)
-{
+std::optional<std::size_t> Mbcs::encodedSize(std::string_view utf8) {
     std::size_t size = 0;
     bool held = true;
     encodeEach(utf8, [&](std::string_view encoded) {
@@ -175,7 +162,6 @@ std::optional<std::size_t> Mbcs::encodedSize(std::string_view utf8)
     return size;
 }
 
-std::string Mbcs::iconvName(unsigned codePage)
-{
+std::string Mbcs::iconvName(unsigned codePage) {
     return "CP" + std::to_string(codePage);
 }

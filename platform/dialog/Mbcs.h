@@ -14,7 +14,7 @@
 #include <string_view>
 
 class Mbcs {
-public:
+  public:
     // 1252 until set.
     static unsigned codePage();
     static void setCodePage(unsigned codePage);

@@ -10,20 +10,20 @@
 #include <string>
 
 class ProgressWindow {
-public:
-    ProgressWindow(const std::string &title, const std::string &text);
+  public:
+    ProgressWindow(const std::string& title, const std::string& text);
     ~ProgressWindow();
 
     // The bar at done of total; full when total is 0.
     void showProgress(std::uintmax_t done, std::uintmax_t total);
     // The result in place of the text, with the bar full; OK now closes the window.
-    void showDone(const std::string &text);
+    void showDone(const std::string& text);
     // The same with the bar hidden, for a task that failed.
-    void showFailed(const std::string &text);
+    void showFailed(const std::string& text);
     // Shows the window and returns once it is closed.
     void run();
 
-private:
+  private:
     class Dialog;
     std::unique_ptr<Dialog> dialog_;
 };

@@ -7,52 +7,48 @@
 
 namespace {
 
-std::atomic<QApplication *> made{nullptr};
+std::atomic<QApplication*> made{nullptr};
 std::atomic<bool> quitAsked{false};
 std::atomic<int> quitCode{0};
 
 // QCoreApplication::exit ends every loop running in the application's thread
 // and makes every later one return at once.
-void postQuit(QApplication *application)
-{
+void postQuit(QApplication* application) {
     QMetaObject::invokeMethod(
         application, [] { QCoreApplication::exit(quitCode.load()); }, Qt::QueuedConnection);
 }
 
 } // namespace
 
-QApplication &QtApplication::ensure(const char *program)
-{
-    if (auto *running = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+QApplication& QtApplication::ensure(const char* program) {
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         made.store(running);
         return *running;
     }
     // QApplication keeps references to its arguments for its whole life.
     static int argc = 1;
     static std::string name = program;
-    static char *argv[] = {name.data(), nullptr};
+    static char* argv[] = {name.data(), nullptr};
     // Held by a static pointer and never deleted: Qt's own globals may be gone
     // by the time static objects are destroyed.
-    static QApplication *application = new QApplication(argc, argv);
+    static QApplication* application = new QApplication(argc, argv);
     made.store(application);
     if (quitAsked.load())
         postQuit(application);
     return *application;
 }
 
-void QtApplication::quit(int code)
-{
+void QtApplication::quit(int code) {
     quitCode.store(code);
     quitAsked.store(true);
-    if (QApplication *application = made.load())
+    if (QApplication* application = made.load())
         postQuit(application);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig, which Qt loads for its fonts, keeps its configuration for the
 // life of the process and never frees it; that is not a leak of ours.
-extern "C" const char *__lsan_default_suppressions()
-{
+extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 #endif

@@ -6,10 +6,10 @@
 class QApplication;
 
 class QtApplication {
-public:
+  public:
     // The running QApplication, made on first use when there is none; Qt
     // knows the program by the name (its window class, for one).
-    static QApplication &ensure(const char *program = "zentrivo");
+    static QApplication& ensure(const char* program = "zentrivo");
     // Ends the application's modal loops (dialogs and message boxes) with the
     // code, and every one started later at once, as WM_QUIT ends a thread's
     // modal loops, so the program unwinds to its end the normal way. Any

@@ -19,15 +19,17 @@ namespace {
 
 using Button = std::pair<QMessageBox::StandardButton, int>;
 
-std::vector<Button> buttonsOf(UINT type)
-{
+std::vector<Button> buttonsOf(UINT type) {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
         return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_ABORTRETRYIGNORE:
-        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        return {{QMessageBox::Abort, IDABORT},
+                {QMessageBox::Retry, IDRETRY},
+                {QMessageBox::Ignore, IDIGNORE}};
     case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO:
         return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
     case MB_RETRYCANCEL:
@@ -37,8 +39,7 @@ std::vector<Button> buttonsOf(UINT type)
     }
 }
 
-QMessageBox::Icon iconOf(UINT type)
-{
+QMessageBox::Icon iconOf(UINT type) {
     switch (type & MB_ICONMASK) {
     case MB_ICONHAND:
         return QMessageBox::Critical;
@@ -53,21 +54,20 @@ QMessageBox::Icon iconOf(UINT type)
     }
 }
 
-int showHere(HWND owner, const char *text, const char *caption, UINT type)
-{
+int showHere(HWND owner, const char* text, const char* caption, UINT type) {
     QMessageBox box(WindowHandles::widget(owner));
     box.setWindowTitle(widgetText(caption ? caption : "Error"));
     box.setText(widgetText(text ? text : ""));
     box.setIcon(iconOf(type));
     std::vector<Button> buttons = buttonsOf(type);
     QMessageBox::StandardButtons standard;
-    for (const Button &button : buttons)
+    for (const Button& button : buttons)
         standard |= button.first;
     box.setStandardButtons(standard);
     std::size_t preferred = (type & MB_DEFMASK) >> 8;
     box.setDefaultButton(buttons[preferred < buttons.size() ? preferred : 0].first);
     box.exec();
-    for (const Button &button : buttons) {
+    for (const Button& button : buttons) {
         if (box.clickedButton() == box.button(button.first))
             return button.second;
     }
@@ -78,9 +78,8 @@ int showHere(HWND owner, const char *text, const char *caption, UINT type)
 
 } // namespace
 
-int QtMessageBox::show(HWND owner, const char *text, const char *caption, UINT type)
-{
-    QApplication &application = QtApplication::ensure();
+int QtMessageBox::show(HWND owner, const char* text, const char* caption, UINT type) {
+    QApplication& application = QtApplication::ensure();
     if (QThread::currentThread() == application.thread())
         return showHere(owner, text, caption, type);
     // The answer is handed back under a lock of our own, which every checking

@@ -7,6 +7,6 @@
 #include "platform/kernel/MessageBoxHook.h"
 
 class QtMessageBox : public MessageBoxHook {
-public:
-    int show(HWND owner, const char *text, const char *caption, UINT type) override;
+  public:
+    int show(HWND owner, const char* text, const char* caption, UINT type) override;
 };

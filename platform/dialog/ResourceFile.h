@@ -31,13 +31,13 @@ struct ResourceFileContents {
 };
 
 class ResourceFile {
-public:
-    static std::vector<BYTE> write(const ResourceFileContents &contents);
+  public:
+    static std::vector<BYTE> write(const ResourceFileContents& contents);
     // Nothing when the bytes are not a whole, well-formed resource file.
     static std::optional<ResourceFileContents> read(std::span<const BYTE> bytes);
     // The file's resources; nothing when it cannot be read or fails its checks.
-    static std::optional<ResourceFileContents> readFile(const std::string &path);
-    static void addTo(ResourceModule &module, const ResourceFileContents &contents);
+    static std::optional<ResourceFileContents> readFile(const std::string& path);
+    static void addTo(ResourceModule& module, const ResourceFileContents& contents);
 };
 
 // True when the bytes hold a whole device-independent bitmap that our
@@ -46,5 +46,5 @@ public:
 // every padded row inside the data.
 bool IsWholeDib(std::span<const BYTE> bytes);
 // Where the pixel rows of a whole DIB start; the number of colours in its table.
-std::size_t DibColourCount(const BITMAPINFOHEADER &header);
-std::size_t DibPixelsOffset(const BITMAPINFOHEADER &header);
+std::size_t DibColourCount(const BITMAPINFOHEADER& header);
+std::size_t DibPixelsOffset(const BITMAPINFOHEADER& header);

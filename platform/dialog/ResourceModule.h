@@ -15,7 +15,7 @@
 #include <vector>
 
 class ResourceModule {
-public:
+  public:
     // Resources of a kind other than dialogs, by their RT_* number.
     struct Resource {
         WORD type;
@@ -25,8 +25,8 @@ public:
 
     ResourceModule();
     ~ResourceModule();
-    ResourceModule(const ResourceModule &) = delete;
-    ResourceModule &operator=(const ResourceModule &) = delete;
+    ResourceModule(const ResourceModule&) = delete;
+    ResourceModule& operator=(const ResourceModule&) = delete;
 
     void addDialog(WORD id, DialogTemplate dialog);
     void addResource(WORD type, WORD id, std::vector<BYTE> data);
@@ -35,13 +35,13 @@ public:
 
     HINSTANCE instance() const;
     // The module that an HINSTANCE names, or NULL.
-    static const ResourceModule *fromInstance(HINSTANCE instance);
+    static const ResourceModule* fromInstance(HINSTANCE instance);
 
     // By MAKEINTRESOURCEA id; names given as text are not used by our programs.
-    const DialogTemplate *dialog(LPCSTR name) const;
-    const Resource *resource(LPCSTR name, LPCSTR type) const;
+    const DialogTemplate* dialog(LPCSTR name) const;
+    const Resource* resource(LPCSTR name, LPCSTR type) const;
 
-private:
+  private:
     std::map<WORD, DialogTemplate> dialogs_;
     std::map<std::pair<WORD, WORD>, Resource> resources_;
 };

@@ -8,7 +8,6 @@
 
 #include <string_view>
 
-inline QString widgetText(std::string_view text)
-{
+inline QString widgetText(std::string_view text) {
     return QString::fromStdString(Mbcs::toUtf8(text));
 }

@@ -12,8 +12,7 @@
 
 namespace {
 
-std::shared_ptr<DeviceContext> context(HDC dc)
-{
+std::shared_ptr<DeviceContext> context(HDC dc) {
     return GdiHandles::findAs<DeviceContext>(dc);
 }
 
@@ -21,14 +20,13 @@ constexpr DWORD headerSize = sizeof(BITMAPINFOHEADER);
 constexpr LONG largestSide = 1 << 15;
 
 // 8 bits per pixel through the colour table, rows padded to four bytes.
-void decodeIndexedRows(const BITMAPINFO &info, const BYTE *bits, QImage &image)
-{
-    const BITMAPINFOHEADER &format = info.bmiHeader;
-    const BYTE *table = reinterpret_cast<const BYTE *>(&info) + format.biSize;
+void decodeIndexedRows(const BITMAPINFO& info, const BYTE* bits, QImage& image) {
+    const BITMAPINFOHEADER& format = info.bmiHeader;
+    const BYTE* table = reinterpret_cast<const BYTE*>(&info) + format.biSize;
     DWORD colours = format.biClrUsed == 0 ? 256 : format.biClrUsed;
     QRgb palette[256];
     for (DWORD i = 0; i < 256; ++i) {
-        const BYTE *entry = table + i * sizeof(RGBQUAD);
+        const BYTE* entry = table + i * sizeof(RGBQUAD);
         palette[i] = i < colours ? qRgb(entry[2], entry[1], entry[0]) : qRgb(0, 0, 0);
     }
     LONG width = format.biWidth;
@@ -36,30 +34,28 @@ void decodeIndexedRows(const BITMAPINFO &info, const BYTE *bits, QImage &image)
     std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
     for (LONG row = 0; row < rows && row < image.height(); ++row) {
         LONG source = format.biHeight < 0 ? row : rows - 1 - row;
-        const BYTE *pixels = bits + static_cast<std::size_t>(source) * stride;
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        const BYTE* pixels = bits + static_cast<std::size_t>(source) * stride;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (LONG x = 0; x < width && x < image.width(); ++x)
             line[x] = palette[pixels[x]];
     }
 }
 
-bool readableIndexedFormat(const BITMAPINFOHEADER &format)
-{
+bool readableIndexedFormat(const BITMAPINFOHEADER& format) {
     LONG rows = format.biHeight < 0 ? -format.biHeight : format.biHeight;
-    return format.biSize >= headerSize && format.biWidth > 0 && format.biWidth <= largestSide && rows > 0 &&
-           rows <= largestSide && format.biPlanes == 1 && format.biBitCount == 8 &&
+    return format.biSize >= headerSize && format.biWidth > 0 && format.biWidth <= largestSide &&
+           rows > 0 && rows <= largestSide && format.biPlanes == 1 && format.biBitCount == 8 &&
            format.biCompression == BI_RGB && format.biClrUsed <= 256;
 }
 
 } // namespace
 
-HDC CreateCompatibleDC(HDC)
-{
-    return static_cast<HDC>(GdiHandles::add(std::make_shared<DeviceContext>(DeviceContext::Kind::Memory)));
+HDC CreateCompatibleDC(HDC) {
+    return static_cast<HDC>(
+        GdiHandles::add(std::make_shared<DeviceContext>(DeviceContext::Kind::Memory)));
 }
 
-BOOL DeleteDC(HDC dc)
-{
+BOOL DeleteDC(HDC dc) {
     if (!context(dc)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -68,22 +64,19 @@ BOOL DeleteDC(HDC dc)
     return TRUE;
 }
 
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
-{
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     auto target = context(dc);
     return target ? target->selectBitmap(object) : nullptr;
 }
 
-BOOL DeleteObject(HGDIOBJ object)
-{
+BOOL DeleteObject(HGDIOBJ object) {
     if (context(static_cast<HDC>(object)))
         return FALSE;
     return GdiHandles::remove(object) ? TRUE : FALSE;
 }
 
-HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER *header, DWORD init, const void *bits, const BITMAPINFO *info,
-                       UINT usage)
-{
+HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
     if (header == nullptr || !readableIndexedFormat(*header)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -96,18 +89,18 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER *header, DWORD init, const vo
     }
     image.fill(Qt::black);
     if (init & CBM_INIT) {
-        if (bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS || !readableIndexedFormat(info->bmiHeader)) {
+        if (bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS ||
+            !readableIndexedFormat(info->bmiHeader)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        decodeIndexedRows(*info, static_cast<const BYTE *>(bits), image);
+        decodeIndexedRows(*info, static_cast<const BYTE*>(bits), image);
     }
     return static_cast<HBITMAP>(GdiHandles::add(std::make_shared<GdiBitmap>(std::move(image))));
 }
 
-BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-            DWORD operation)
-{
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+            int sourceY, DWORD operation) {
     auto target = context(destination);
     auto from = context(source);
     std::shared_ptr<GdiBitmap> pixels = from ? from->bitmap() : nullptr;
@@ -117,22 +110,23 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     }
     // A copy, so that a context may copy within its own bitmap.
     QImage part = pixels->image.copy(sourceX, sourceY, width, height);
-    return target->draw([&](QPainter &painter) {
+    return target->draw([&](QPainter& painter) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(x, y), part);
-    }) ? TRUE
-       : FALSE;
+    })
+               ? TRUE
+               : FALSE;
 }
 
 namespace {
 
 // The pixels with their key colour (0x00BBGGRR) made transparent.
-QImage keyedOut(const QImage &pixels, UINT keyColour)
-{
+QImage keyedOut(const QImage& pixels, UINT keyColour) {
     QImage image = pixels.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = qRgb(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF) & 0xFFFFFF;
+    const QRgb key =
+        qRgb(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF) & 0xFFFFFF;
     for (int row = 0; row < image.height(); ++row) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int column = 0; column < image.width(); ++column)
             if ((line[column] & 0xFFFFFF) == key)
                 line[column] = 0;
@@ -142,9 +136,8 @@ QImage keyedOut(const QImage &pixels, UINT keyColour)
 
 } // namespace
 
-BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                    int sourceWidth, int sourceHeight, UINT keyColour)
-{
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                    int sourceY, int sourceWidth, int sourceHeight, UINT keyColour) {
     auto target = context(destination);
     auto from = context(source);
     std::shared_ptr<GdiBitmap> pixels = from ? from->bitmap() : nullptr;
@@ -153,35 +146,32 @@ BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC so
         return FALSE;
     }
     QImage part = keyedOut(pixels->image.copy(sourceX, sourceY, width, height), keyColour);
-    return target->draw([&](QPainter &painter) { painter.drawImage(QPoint(x, y), part); }) ? TRUE : FALSE;
+    return target->draw([&](QPainter& painter) { painter.drawImage(QPoint(x, y), part); }) ? TRUE
+                                                                                           : FALSE;
 }
 
-HPALETTE CreatePalette(const LOGPALETTE *palette)
-{
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
     if (palette == nullptr || palette->palNumEntries == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const PALETTEENTRY *first = palette->palPalEntry;
+    const PALETTEENTRY* first = palette->palPalEntry;
     std::vector<PALETTEENTRY> entries(first, first + palette->palNumEntries);
     return static_cast<HPALETTE>(GdiHandles::add(std::make_shared<GdiPalette>(std::move(entries))));
 }
 
-HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
-{
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     auto target = context(dc);
     return target ? target->selectPalette(palette) : nullptr;
 }
 
-UINT RealizePalette(HDC dc)
-{
+UINT RealizePalette(HDC dc) {
     constexpr UINT gdiError = 0xFFFFFFFF;
     return context(dc) ? 0 : gdiError;
 }
 
-BOOL SetWindowIconBitmap(HWND window, HBITMAP bitmap, UINT keyColour)
-{
-    QWidget *widget = WindowHandles::widget(window);
+BOOL SetWindowIconBitmap(HWND window, HBITMAP bitmap, UINT keyColour) {
+    QWidget* widget = WindowHandles::widget(window);
     auto pixels = GdiHandles::findAs<GdiBitmap>(bitmap);
     if (widget == nullptr || !pixels) {
         SetLastError(ERROR_INVALID_PARAMETER);

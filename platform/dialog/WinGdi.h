@@ -8,9 +8,9 @@
 #include "platform/dialog/WinUser.h"
 #include "platform/kernel/WinBitmapTypes.h"
 
-using HGDIOBJ = void *;
-using HBITMAP = struct HBITMAP__ *;
-using HPALETTE = struct HPALETTE__ *;
+using HGDIOBJ = void*;
+using HBITMAP = struct HBITMAP__*;
+using HPALETTE = struct HPALETTE__*;
 
 struct PALETTEENTRY {
     BYTE peRed;
@@ -38,18 +38,18 @@ BOOL DeleteObject(HGDIOBJ object);
 // A device-dependent bitmap of the DIB's size; with CBM_INIT its pixels come
 // from bits (8 bits per pixel through the colour table, uncompressed rows
 // padded to four bytes). NULL for a format it does not read.
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
-                       const BITMAPINFO *info, UINT usage);
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
 // Copies a rectangle of the source context's bitmap (SRCCOPY only).
-BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-            DWORD operation);
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+            int sourceY, DWORD operation);
 
 // Copies a rectangle of the source context's bitmap, leaving out its pixels
 // of the key colour (0x00BBGGRR); the sizes must match.
-BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                    int sourceWidth, int sourceHeight, UINT keyColour);
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                    int sourceY, int sourceWidth, int sourceHeight, UINT keyColour);
 
-HPALETTE CreatePalette(const LOGPALETTE *palette);
+HPALETTE CreatePalette(const LOGPALETTE* palette);
 // The context's previous palette.
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 // The number of system palette entries that changed: always 0 on a

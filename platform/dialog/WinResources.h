@@ -4,8 +4,8 @@
 
 #include "platform/dialog/WinUser.h"
 
-using HRSRC = struct HRSRC__ *;
-using HGLOBAL = void *;
+using HRSRC = struct HRSRC__*;
+using HGLOBAL = void*;
 
 inline const LPCSTR RT_BITMAP = MAKEINTRESOURCEA(2);
 inline const LPCSTR RT_DIALOG = MAKEINTRESOURCEA(5);

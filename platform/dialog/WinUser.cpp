@@ -24,36 +24,33 @@
 
 namespace {
 
-QWidget *windowOrError(HWND window)
-{
-    QWidget *widget = WindowHandles::widget(window);
+QWidget* windowOrError(HWND window) {
+    QWidget* widget = WindowHandles::widget(window);
     if (widget == nullptr)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return widget;
 }
 
-RECT toRect(const QRect &area)
-{
+RECT toRect(const QRect& area) {
     return RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
 // The outer frame in the coordinates MoveWindow takes.
-QRect placement(QWidget *widget)
-{
+QRect placement(QWidget* widget) {
     return widget->isWindow() ? widget->frameGeometry() : widget->geometry();
 }
 
-QString textOf(LPARAM text)
-{
-    return widgetText(text ? reinterpret_cast<const char *>(text) : "");
+QString textOf(LPARAM text) {
+    return widgetText(text ? reinterpret_cast<const char*>(text) : "");
 }
 
 // The entry to search from: the one after start, round the list.
-LRESULT findPrefix(QComboBox &list, WPARAM start, LPARAM text)
-{
+LRESULT findPrefix(QComboBox& list, WPARAM start, LPARAM text) {
     QString wanted = textOf(text);
     const int count = list.count();
-    const int from = static_cast<LRESULT>(start) < 0 || static_cast<int>(start) >= count ? 0 : static_cast<int>(start) + 1;
+    const int from = static_cast<LRESULT>(start) < 0 || static_cast<int>(start) >= count
+                         ? 0
+                         : static_cast<int>(start) + 1;
     for (int n = 0; n < count; ++n) {
         int i = (from + n) % count;
         if (list.itemText(i).startsWith(wanted, Qt::CaseInsensitive))
@@ -62,8 +59,7 @@ LRESULT findPrefix(QComboBox &list, WPARAM start, LPARAM text)
     return CB_ERR;
 }
 
-LRESULT insertEntry(QComboBox &list, int at, LPARAM text)
-{
+LRESULT insertEntry(QComboBox& list, int at, LPARAM text) {
     QString entry = textOf(text);
     if (at < 0 || at > list.count())
         at = list.count();
@@ -73,20 +69,19 @@ LRESULT insertEntry(QComboBox &list, int at, LPARAM text)
     return at;
 }
 
-LRESULT addEntry(QComboBox &list, LPARAM text)
-{
+LRESULT addEntry(QComboBox& list, LPARAM text) {
     int at = list.count();
     if (list.property("sorted").toBool()) {
         QString entry = textOf(text);
         at = 0;
-        while (at < list.count() && QString::compare(list.itemText(at), entry, Qt::CaseInsensitive) <= 0)
+        while (at < list.count() &&
+               QString::compare(list.itemText(at), entry, Qt::CaseInsensitive) <= 0)
             ++at;
     }
     return insertEntry(list, at, text);
 }
 
-LRESULT comboMessage(QComboBox &list, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT comboMessage(QComboBox& list, UINT message, WPARAM wParam, LPARAM lParam) {
     const int index = static_cast<int>(wParam);
     const bool valid = index >= 0 && index < list.count();
     switch (message) {
@@ -117,12 +112,14 @@ LRESULT comboMessage(QComboBox &list, UINT message, WPARAM wParam, LPARAM lParam
         list.setItemData(index, QVariant::fromValue(static_cast<qlonglong>(lParam)));
         return 0;
     case CB_GETLBTEXTLEN:
-        return valid ? static_cast<LRESULT>(Mbcs::fromUtf8(list.itemText(index).toStdString()).size()) : CB_ERR;
+        return valid
+                   ? static_cast<LRESULT>(Mbcs::fromUtf8(list.itemText(index).toStdString()).size())
+                   : CB_ERR;
     case CB_GETLBTEXT: {
         if (!valid || lParam == 0)
             return CB_ERR;
         std::string bytes = Mbcs::fromUtf8(list.itemText(index).toStdString());
-        std::memcpy(reinterpret_cast<char *>(lParam), bytes.c_str(), bytes.size() + 1);
+        std::memcpy(reinterpret_cast<char*>(lParam), bytes.c_str(), bytes.size() + 1);
         return static_cast<LRESULT>(bytes.size());
     }
     case CB_FINDSTRING:
@@ -140,38 +137,37 @@ LRESULT comboMessage(QComboBox &list, UINT message, WPARAM wParam, LPARAM lParam
 
 } // namespace
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    QWidget *widget = windowOrError(window);
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr)
         return CB_ERR; // a list that has gone has no entries and no choice
-    if (auto *list = qobject_cast<QComboBox *>(widget))
+    if (auto* list = qobject_cast<QComboBox*>(widget))
         return comboMessage(*list, message, wParam, lParam);
-    auto *edit = qobject_cast<QLineEdit *>(widget);
-    CodePageValidator *validator = edit ? CodePageValidator::of(*edit) : nullptr;
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    CodePageValidator* validator = edit ? CodePageValidator::of(*edit) : nullptr;
     if (validator && message == EM_LIMITTEXT)
-        validator->setLimit(wParam == 0 ? CodePageValidator::DEFAULT_LIMIT : static_cast<std::size_t>(wParam));
+        validator->setLimit(wParam == 0 ? CodePageValidator::DEFAULT_LIMIT
+                                        : static_cast<std::size_t>(wParam));
     return 0;
 }
 
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param)
-{
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
+                        LPARAM param) {
     QtApplication::ensure();
-    const ResourceModule *module = ResourceModule::fromInstance(instance);
-    const DialogTemplate *dialog = module ? module->dialog(templateName) : nullptr;
+    const ResourceModule* module = ResourceModule::fromInstance(instance);
+    const DialogTemplate* dialog = module ? module->dialog(templateName) : nullptr;
     if (dialog == nullptr) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    auto *window = new DialogWindow(*dialog, procedure, param, WindowHandles::widget(parent));
+    auto* window = new DialogWindow(*dialog, procedure, param, WindowHandles::widget(parent));
     HWND handle = window->handle();
     window->runModeless();
     return handle;
 }
 
-BOOL DestroyWindow(HWND window)
-{
-    DialogWindow *dialog = DialogWindow::fromHandle(window);
+BOOL DestroyWindow(HWND window) {
+    DialogWindow* dialog = DialogWindow::fromHandle(window);
     if (dialog == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -181,14 +177,12 @@ BOOL DestroyWindow(HWND window)
     return TRUE;
 }
 
-void PumpWaitingMessages()
-{
+void PumpWaitingMessages() {
     QCoreApplication::processEvents();
 }
 
-UINT_PTR SetTimer(HWND dialog, UINT_PTR id, UINT interval, void *)
-{
-    DialogWindow *window = DialogWindow::fromHandle(dialog);
+UINT_PTR SetTimer(HWND dialog, UINT_PTR id, UINT interval, void*) {
+    DialogWindow* window = DialogWindow::fromHandle(dialog);
     if (window == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -197,15 +191,13 @@ UINT_PTR SetTimer(HWND dialog, UINT_PTR id, UINT interval, void *)
     return id;
 }
 
-BOOL KillTimer(HWND dialog, UINT_PTR id)
-{
-    DialogWindow *window = DialogWindow::fromHandle(dialog);
+BOOL KillTimer(HWND dialog, UINT_PTR id) {
+    DialogWindow* window = DialogWindow::fromHandle(dialog);
     return window != nullptr && window->killTimer(id) ? TRUE : FALSE;
 }
 
-HMENU GetSystemMenu(HWND window, BOOL revert)
-{
-    DialogWindow *dialog = DialogWindow::fromHandle(window);
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+    DialogWindow* dialog = DialogWindow::fromHandle(window);
     if (dialog == nullptr || !dialog->hasSystemMenu())
         return nullptr;
     if (revert) {
@@ -215,18 +207,16 @@ HMENU GetSystemMenu(HWND window, BOOL revert)
     return reinterpret_cast<HMENU>(window);
 }
 
-BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
-{
-    DialogWindow *dialog = DialogWindow::fromHandle(reinterpret_cast<HWND>(menu));
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
+    DialogWindow* dialog = DialogWindow::fromHandle(reinterpret_cast<HWND>(menu));
     if (dialog == nullptr || !dialog->hasSystemMenu())
         return FALSE;
     dialog->appendToSystemMenu(flags, id, text);
     return TRUE;
 }
 
-BOOL SetWindowFontWeight(HWND window, int weight)
-{
-    QWidget *widget = windowOrError(window);
+BOOL SetWindowFontWeight(HWND window, int weight) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     QFont font = widget->font();
@@ -235,36 +225,35 @@ BOOL SetWindowFontWeight(HWND window, int weight)
     return TRUE;
 }
 
-BOOL IsWindowVisible(HWND window)
-{
-    QWidget *widget = WindowHandles::widget(window);
+BOOL IsWindowVisible(HWND window) {
+    QWidget* widget = WindowHandles::widget(window);
     return widget != nullptr && widget->isVisible() ? TRUE : FALSE;
 }
 
-int GetClassNameA(HWND window, LPSTR name, int size)
-{
-    QWidget *widget = windowOrError(window);
+int GetClassNameA(HWND window, LPSTR name, int size) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr || name == nullptr || size <= 0)
         return 0;
-    const char *kind = "Static";
+    const char* kind = "Static";
     if (DialogWindow::fromHandle(window) != nullptr)
         kind = "#32770";
-    else if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QGroupBox *>(widget))
+    else if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QGroupBox*>(widget))
         kind = "Button";
-    else if (qobject_cast<QLineEdit *>(widget))
+    else if (qobject_cast<QLineEdit*>(widget))
         kind = "Edit";
-    else if (qobject_cast<QComboBox *>(widget))
+    else if (qobject_cast<QComboBox*>(widget))
         kind = "ComboBox";
-    std::string text(kind, std::min<std::size_t>(std::strlen(kind), static_cast<std::size_t>(size - 1)));
+    std::string text(kind,
+                     std::min<std::size_t>(std::strlen(kind), static_cast<std::size_t>(size - 1)));
     std::memcpy(name, text.c_str(), text.size() + 1);
     return static_cast<int>(text.size());
 }
 
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param)
-{
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
+                        LPARAM param) {
     QtApplication::ensure();
-    const ResourceModule *module = ResourceModule::fromInstance(instance);
-    const DialogTemplate *dialog = module ? module->dialog(templateName) : nullptr;
+    const ResourceModule* module = ResourceModule::fromInstance(instance);
+    const DialogTemplate* dialog = module ? module->dialog(templateName) : nullptr;
     if (dialog == nullptr) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return -1;
@@ -273,9 +262,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     return window.run();
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result)
-{
-    DialogWindow *window = DialogWindow::fromHandle(dialog);
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+    DialogWindow* window = DialogWindow::fromHandle(dialog);
     if (window == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -284,10 +272,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     return TRUE;
 }
 
-HWND GetDlgItem(HWND dialog, int id)
-{
-    DialogWindow *window = DialogWindow::fromHandle(dialog);
-    QWidget *control = window ? window->control(id) : nullptr;
+HWND GetDlgItem(HWND dialog, int id) {
+    DialogWindow* window = DialogWindow::fromHandle(dialog);
+    QWidget* control = window ? window->control(id) : nullptr;
     if (control == nullptr) {
         SetLastError(window ? ERROR_CONTROL_ID_NOT_FOUND : ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -295,33 +282,30 @@ HWND GetDlgItem(HWND dialog, int id)
     return WindowHandles::handleOf(control);
 }
 
-BOOL GetClientRect(HWND window, LPRECT rect)
-{
-    QWidget *widget = windowOrError(window);
+BOOL GetClientRect(HWND window, LPRECT rect) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr || rect == nullptr)
         return FALSE;
     *rect = RECT{0, 0, widget->width(), widget->height()};
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND window, LPRECT rect)
-{
-    QWidget *widget = windowOrError(window);
+BOOL GetWindowRect(HWND window, LPRECT rect) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr || rect == nullptr)
         return FALSE;
-    *rect =
-        toRect(widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    *rect = toRect(widget->isWindow() ? widget->frameGeometry()
+                                      : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
     return TRUE;
 }
 
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
-{
-    QWidget *widget = windowOrError(window);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     width = std::max(0, width);
     height = std::max(0, height);
-    if (auto *dialog = DialogWindow::fromHandle(window)) {
+    if (auto* dialog = DialogWindow::fromHandle(window)) {
         dialog->setFrameGeometry(x, y, width, height);
     } else if (widget->isWindow()) {
         QSize frame = widget->frameGeometry().size() - widget->size();
@@ -333,9 +317,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
     return TRUE;
 }
 
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
-{
-    QWidget *widget = windowOrError(window);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     QRect current = placement(widget);
@@ -353,10 +336,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     return TRUE;
 }
 
-int GetSystemMetrics(int index)
-{
+int GetSystemMetrics(int index) {
     QtApplication::ensure();
-    QScreen *screen = QGuiApplication::primaryScreen();
+    QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return 0;
     switch (index) {
@@ -369,9 +351,8 @@ int GetSystemMetrics(int index)
     }
 }
 
-HDC BeginPaint(HWND window, PAINTSTRUCT *paint)
-{
-    DialogWindow *dialog = DialogWindow::fromHandle(window);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+    DialogWindow* dialog = DialogWindow::fromHandle(window);
     if (dialog == nullptr || paint == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -379,48 +360,45 @@ HDC BeginPaint(HWND window, PAINTSTRUCT *paint)
     return dialog->beginPaint(*paint);
 }
 
-BOOL EndPaint(HWND window, const PAINTSTRUCT *paint)
-{
-    DialogWindow *dialog = DialogWindow::fromHandle(window);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+    DialogWindow* dialog = DialogWindow::fromHandle(window);
     if (dialog == nullptr || paint == nullptr)
         return FALSE;
     dialog->endPaint(paint->hdc);
     return TRUE;
 }
 
-HDC GetDC(HWND window)
-{
-    QWidget *widget = nullptr;
+HDC GetDC(HWND window) {
+    QWidget* widget = nullptr;
     if (window != nullptr && (widget = windowOrError(window)) == nullptr)
         return nullptr;
     auto kind = widget ? DeviceContext::Kind::Window : DeviceContext::Kind::Screen;
     return static_cast<HDC>(GdiHandles::add(std::make_shared<DeviceContext>(kind, widget)));
 }
 
-int ReleaseDC(HWND, HDC dc)
-{
+int ReleaseDC(HWND, HDC dc) {
     auto context = GdiHandles::findAs<DeviceContext>(dc);
-    if (!context || (context->kind() != DeviceContext::Kind::Window && context->kind() != DeviceContext::Kind::Screen))
+    if (!context || (context->kind() != DeviceContext::Kind::Window &&
+                     context->kind() != DeviceContext::Kind::Screen))
         return 0;
     GdiHandles::remove(dc);
     return 1;
 }
 
-BOOL InvalidateRect(HWND window, const RECT *rect, BOOL)
-{
-    QWidget *widget = windowOrError(window);
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     if (rect != nullptr)
-        widget->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+        widget->update(
+            QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
     else
         widget->update();
     return TRUE;
 }
 
-BOOL ShowWindow(HWND window, int show)
-{
-    QWidget *widget = windowOrError(window);
+BOOL ShowWindow(HWND window, int show) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
@@ -428,60 +406,55 @@ BOOL ShowWindow(HWND window, int show)
     return wasVisible;
 }
 
-BOOL SetWindowTextA(HWND window, LPCSTR text)
-{
-    QWidget *widget = windowOrError(window);
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     QString shown = widgetText(text ? text : "");
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(shown);
-    else if (auto *label = qobject_cast<QLabel *>(widget))
+    else if (auto* label = qobject_cast<QLabel*>(widget))
         label->setText(shown);
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-        if (CodePageValidator *validator = CodePageValidator::of(*edit))
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (CodePageValidator* validator = CodePageValidator::of(*edit))
             validator->settingText(shown);
         edit->setText(shown);
-    }
-    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget))
         group->setTitle(shown);
-    else if (auto *list = qobject_cast<QComboBox *>(widget))
+    else if (auto* list = qobject_cast<QComboBox*>(widget))
         list->setCurrentIndex(list->findText(shown)); // a drop-down list shows only its entries
     else
         widget->setWindowTitle(shown);
     return TRUE;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id)
-{
-    auto *button = qobject_cast<QAbstractButton *>(WindowHandles::widget(GetDlgItem(dialog, id)));
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(WindowHandles::widget(GetDlgItem(dialog, id)));
     return button != nullptr && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
-BOOL CheckDlgButton(HWND dialog, int id, UINT check)
-{
-    auto *button = qobject_cast<QAbstractButton *>(WindowHandles::widget(GetDlgItem(dialog, id)));
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+    auto* button = qobject_cast<QAbstractButton*>(WindowHandles::widget(GetDlgItem(dialog, id)));
     if (button == nullptr)
         return FALSE;
     button->setChecked(check == BST_CHECKED);
     return TRUE;
 }
 
-int GetWindowTextA(HWND window, LPSTR text, int size)
-{
-    QWidget *widget = windowOrError(window);
+int GetWindowTextA(HWND window, LPSTR text, int size) {
+    QWidget* widget = windowOrError(window);
     if (text == nullptr || size <= 0)
         return 0;
     QString shown;
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
         shown = button->text();
-    else if (auto *label = qobject_cast<QLabel *>(widget))
+    else if (auto* label = qobject_cast<QLabel*>(widget))
         shown = label->text();
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
         shown = edit->text();
-    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
         shown = group->title();
-    else if (auto *list = qobject_cast<QComboBox *>(widget))
+    else if (auto* list = qobject_cast<QComboBox*>(widget))
         shown = list->currentText();
     else if (widget != nullptr)
         shown = widget->windowTitle();
@@ -491,9 +464,8 @@ int GetWindowTextA(HWND window, LPSTR text, int size)
     return static_cast<int>(bytes.size());
 }
 
-BOOL EnableWindow(HWND window, BOOL enable)
-{
-    QWidget *widget = windowOrError(window);
+BOOL EnableWindow(HWND window, BOOL enable) {
+    QWidget* widget = windowOrError(window);
     if (widget == nullptr)
         return FALSE;
     BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
@@ -501,26 +473,25 @@ BOOL EnableWindow(HWND window, BOOL enable)
     return wasDisabled;
 }
 
-HWND SetFocus(HWND window)
-{
+HWND SetFocus(HWND window) {
     HWND previous = WindowHandles::handleOf(QApplication::focusWidget());
-    if (QWidget *widget = windowOrError(window))
+    if (QWidget* widget = windowOrError(window))
         widget->setFocus();
     return previous;
 }
 
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    QCoreApplication *application = QCoreApplication::instance();
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr)
         return FALSE;
     QMetaObject::invokeMethod(
         application,
         [=] {
-            QWidget *widget = WindowHandles::widget(window);
-            if (auto *button = qobject_cast<QAbstractButton *>(widget); button && message == BM_CLICK)
+            QWidget* widget = WindowHandles::widget(window);
+            if (auto* button = qobject_cast<QAbstractButton*>(widget);
+                button && message == BM_CLICK)
                 button->click();
-            else if (DialogWindow *dialog = DialogWindow::fromHandle(window))
+            else if (DialogWindow* dialog = DialogWindow::fromHandle(window))
                 dialog->deliver(message, wParam, lParam);
         },
         Qt::QueuedConnection);

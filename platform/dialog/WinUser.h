@@ -44,7 +44,8 @@ inline const HWND HWND_TOP = nullptr;
 // WM_INITDIALOG answers TRUE to have the focus set to the control in wParam.
 // Runs the dialog of the module's template as a modal dialog and returns the
 // value given to EndDialog; -1 when the template is missing.
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param);
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
+                        LPARAM param);
 // Ends the modal dialog with this result once its procedure returns.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 // NULL with ERROR_CONTROL_ID_NOT_FOUND when the dialog has no such control.
@@ -62,14 +63,14 @@ int GetSystemMetrics(int index);
 
 // Painting: BeginPaint hands out the window's paint device context while the
 // window is being painted (inside WM_PAINT), NULL at any other time.
-HDC BeginPaint(HWND window, PAINTSTRUCT *paint);
-BOOL EndPaint(HWND window, const PAINTSTRUCT *paint);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A context for the window (or the screen for NULL); it carries selections
 // such as the palette but draws nothing outside WM_PAINT.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 // Schedules a repaint of the rectangle (the whole client area for NULL).
-BOOL InvalidateRect(HWND window, const RECT *rect, BOOL erase);
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 
 // Check states of check boxes and option buttons.
 constexpr UINT BST_UNCHECKED = 0;
@@ -98,7 +99,8 @@ HWND SetFocus(HWND window);
 
 // Runs the dialog of the module's template modelessly: shown once WM_INITDIALOG
 // has been handled, until DestroyWindow; NULL when the template is missing.
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param);
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
+                        LPARAM param);
 // Hides the modeless dialog and deletes it once control returns to the event loop.
 BOOL DestroyWindow(HWND window);
 // Handles the messages waiting on the main thread, then returns.
@@ -106,7 +108,7 @@ void PumpWaitingMessages();
 
 // WM_TIMER with the id reaches the dialog's procedure every interval
 // (milliseconds) until KillTimer; setting an id again restarts it.
-UINT_PTR SetTimer(HWND dialog, UINT_PTR id, UINT interval, void *unused);
+UINT_PTR SetTimer(HWND dialog, UINT_PTR id, UINT interval, void* unused);
 BOOL KillTimer(HWND dialog, UINT_PTR id);
 
 BOOL IsWindowVisible(HWND window);

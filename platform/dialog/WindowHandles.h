@@ -8,9 +8,9 @@
 class QWidget;
 
 class WindowHandles {
-public:
+  public:
     // The widget's handle, given out on first use; NULL for no widget.
-    static HWND handleOf(QWidget *widget);
+    static HWND handleOf(QWidget* widget);
     // The widget a handle names, or NULL (also after the widget has gone).
-    static QWidget *widget(HWND window);
+    static QWidget* widget(HWND window);
 };

@@ -13,21 +13,19 @@
 namespace {
 
 class ProcessObject : public KernelObject {
-public:
+  public:
     explicit ProcessObject(pid_t id) : pid(id) {}
     pid_t pid;
 };
 
-bool isFolder(const char *path)
-{
+bool isFolder(const char* path) {
     struct stat status {};
     return ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The program by its path alone (a bare name is a file of the folder, never
 // looked up on the PATH), with default signal handling and nothing blocked.
-int spawn(int &pid, const std::string &program, LPCSTR currentDirectory)
-{
+int spawn(int& pid, const std::string& program, LPCSTR currentDirectory) {
     ProgramStart start;
     start.arguments = {program.find('/') == std::string::npos ? "./" + program : program};
     if (currentDirectory != nullptr)
@@ -37,11 +35,11 @@ int spawn(int &pid, const std::string &program, LPCSTR currentDirectory)
 
 } // namespace
 
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                    DWORD, LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA,
-                    LPPROCESS_INFORMATION processInformation)
-{
-    if (applicationName == nullptr || *applicationName == 0 || commandLine != nullptr || environment != nullptr) {
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES,
+                    LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID environment, LPCSTR currentDirectory,
+                    LPSTARTUPINFOA, LPPROCESS_INFORMATION processInformation) {
+    if (applicationName == nullptr || *applicationName == 0 || commandLine != nullptr ||
+        environment != nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -24,12 +24,12 @@ struct STARTUPINFOA {
     DWORD dwFlags;
     WORD wShowWindow;
     WORD cbReserved2;
-    BYTE *lpReserved2;
+    BYTE* lpReserved2;
     HANDLE hStdInput;
     HANDLE hStdOutput;
     HANDLE hStdError;
 };
-using LPSTARTUPINFOA = STARTUPINFOA *;
+using LPSTARTUPINFOA = STARTUPINFOA*;
 
 // hThread is NULL and dwThreadId 0: a process has no separate thread object here.
 struct PROCESS_INFORMATION {
@@ -38,7 +38,7 @@ struct PROCESS_INFORMATION {
     DWORD dwProcessId;
     DWORD dwThreadId;
 };
-using LPPROCESS_INFORMATION = PROCESS_INFORMATION *;
+using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 
 constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
 constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;
@@ -49,7 +49,8 @@ constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;
 // (ERROR_DIRECTORY), or a command line or environment block given (never
 // parsed: ERROR_INVALID_PARAMETER). Handle inheritance and creation flags
 // have no effect: our descriptors are all closed on exec.
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                    LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
+                    LPSECURITY_ATTRIBUTES processAttributes, LPSECURITY_ATTRIBUTES threadAttributes,
+                    BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                    LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation);

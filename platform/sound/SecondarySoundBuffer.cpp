@@ -300,14 +300,16 @@ std::uint64_t SecondarySoundBuffer::mixFrames(std::uint64_t state, std::int32_t*
 
     // First the frames whose next frame is inside the buffer and before the locked ones.
     const DWORD start = frame;
-    const DWORD straight =
-        framesBefore(std::min<std::uint64_t>(total, std::uint64_t(frame) + room), frame, fraction, step, frames);
+    const DWORD straight = framesBefore(std::min<std::uint64_t>(total, std::uint64_t(frame) + room),
+                                        frame, fraction, step, frames);
     for (; i < straight; ++i) {
         std::int32_t left, right, left2, right2;
         readFrame<Wide, Stereo>(data, frame, left, right);
         readFrame<Wide, Stereo>(data, frame + 1, left2, right2);
-        left += static_cast<std::int32_t>((static_cast<std::int64_t>(left2 - left) * fraction) >> 16);
-        right += static_cast<std::int32_t>((static_cast<std::int64_t>(right2 - right) * fraction) >> 16);
+        left +=
+            static_cast<std::int32_t>((static_cast<std::int64_t>(left2 - left) * fraction) >> 16);
+        right +=
+            static_cast<std::int32_t>((static_cast<std::int64_t>(right2 - right) * fraction) >> 16);
         acc[2 * i] += (left * gainLeft) >> 16;
         acc[2 * i + 1] += (right * gainRight) >> 16;
         fraction += step;

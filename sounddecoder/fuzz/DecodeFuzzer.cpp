@@ -7,8 +7,7 @@
 #include "sounddecoder/CSDDecoder.h"
 #include "sounddecoder/fuzz/FuzzInput.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     const csd::fuzz::FuzzConfig c = csd::fuzz::fuzzConfig(data[0], data[1]);
@@ -30,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int call = 0; call < 2; ++call) {
         uint32_t bytes = uint32_t(output.size());
         CSDDecoderDecode(decoder, c.frames, call == 0 && !input.empty() ? input.data() : nullptr,
-                         call == 0 ? uint32_t(input.size()) : 0, output.data(), &bytes, &options, &status);
+                         call == 0 ? uint32_t(input.size()) : 0, output.data(), &bytes, &options,
+                         &status);
     }
     CSDDecoderClose(decoder);
     return 0;

@@ -18,8 +18,7 @@ struct FuzzConfig {
     uint32_t lowWater;
 };
 
-inline FuzzConfig fuzzConfig(uint8_t stream, uint8_t call)
-{
+inline FuzzConfig fuzzConfig(uint8_t stream, uint8_t call) {
     FuzzConfig c;
     c.rate = kRates[(stream & 7) % 6];
     c.channels = (stream & 8) ? 2 : 1;
@@ -31,9 +30,8 @@ inline FuzzConfig fuzzConfig(uint8_t stream, uint8_t call)
 }
 
 // The stream byte of a plain stream: rate index and channel count only.
-inline uint8_t plainStream(int rateIndex, int channels)
-{
+inline uint8_t plainStream(int rateIndex, int channels) {
     return uint8_t(rateIndex | (channels == 2 ? 8 : 0));
 }
 
-}  // namespace csd::fuzz
+} // namespace csd::fuzz

@@ -8,8 +8,7 @@
 #include "sounddecoder/fuzz/FuzzInput.h"
 #include "tools/csdencode/CSDEncoder.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
@@ -26,11 +25,13 @@ int main(int argc, char** argv)
             s.sampleRate = rate;
             s.channels = channels;
             s.blockTypes = types;
-            csd::CSDEncodedSound sound = csd::csdEncode(pcm.data(), pcm.size() / size_t(channels), s);
+            csd::CSDEncodedSound sound =
+                csd::csdEncode(pcm.data(), pcm.size() / size_t(channels), s);
             for (size_t f = 0; f < sound.frames.size(); f += 2) {
                 std::vector<uint8_t> seed = {csd::fuzz::plainStream(rateIndex, channels), 2};
                 seed.insert(seed.end(), sound.frames[f].begin(), sound.frames[f].end());
-                const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(written++);
+                const std::string path =
+                    std::string(argv[1]) + "/seed-" + std::to_string(written++);
                 FILE* out = std::fopen(path.c_str(), "wb");
                 if (!out || std::fwrite(seed.data(), 1, seed.size(), out) != seed.size()) {
                     std::perror(path.c_str());

@@ -11,12 +11,23 @@
 using namespace csd;
 using namespace csd::test;
 
-TEST(CSDDecoder, OpenChecksRateAndChannels)
-{
-    struct Row { uint32_t rate; uint16_t channels; int32_t result; int secondWindow; };
-    const Row rows[] = {{44100, 2, CSD_OK, 0}, {32000, 1, CSD_OK, 1}, {32000, 2, CSD_OK, 0}, {22050, 2, CSD_OK, 1},
-                        {11025, 1, CSD_OK, 1}, {16000, 1, CSD_OK, 1}, {8000, 2, CSD_OK, 1}, {44100, 3, CSD_ERR_BAD_PARAMETER, 0},
-                        {44100, 0, CSD_ERR_BAD_PARAMETER, 0}, {48000, 2, CSD_ERR_BAD_PARAMETER, 0}};
+TEST(CSDDecoder, OpenChecksRateAndChannels) {
+    struct Row {
+        uint32_t rate;
+        uint16_t channels;
+        int32_t result;
+        int secondWindow;
+    };
+    const Row rows[] = {{44100, 2, CSD_OK, 0},
+                        {32000, 1, CSD_OK, 1},
+                        {32000, 2, CSD_OK, 0},
+                        {22050, 2, CSD_OK, 1},
+                        {11025, 1, CSD_OK, 1},
+                        {16000, 1, CSD_OK, 1},
+                        {8000, 2, CSD_OK, 1},
+                        {44100, 3, CSD_ERR_BAD_PARAMETER, 0},
+                        {44100, 0, CSD_ERR_BAD_PARAMETER, 0},
+                        {48000, 2, CSD_ERR_BAD_PARAMETER, 0}};
     for (const Row& r : rows) {
         CSDOpenInfo info{};
         info.channels = r.channels;
@@ -38,8 +49,7 @@ TEST(CSDDecoder, OpenChecksRateAndChannels)
     EXPECT_EQ(CSDDecoderOpen(nullptr, &info), CSD_ERR_BAD_PARAMETER);
 }
 
-TEST(CSDDecoder, EveryFailedAllocationFailsOpenCleanly)
-{
+TEST(CSDDecoder, EveryFailedAllocationFailsOpenCleanly) {
     int failures = 0;
     for (int k = 0; k < 200; ++k) {
         setAllocationFailureAfter(k);
@@ -57,11 +67,10 @@ TEST(CSDDecoder, EveryFailedAllocationFailsOpenCleanly)
         EXPECT_EQ(h, nullptr);
         ++failures;
     }
-    EXPECT_GT(failures, 10);  // the leak checker sees anything left behind
+    EXPECT_GT(failures, 10); // the leak checker sees anything left behind
 }
 
-TEST(CSDDecoder, OutputSizesAndSilenceWithoutInput)
-{
+TEST(CSDDecoder, OutputSizesAndSilenceWithoutInput) {
     std::vector<uint8_t> frame = frameBytes(simpleLongFrame(), 2);
     Decoder stereo(44100, 2);
     EXPECT_EQ(stereo.decode(frame), CSD_OK);
@@ -75,8 +84,7 @@ TEST(CSDDecoder, OutputSizesAndSilenceWithoutInput)
         ASSERT_EQ(b, 0);
 }
 
-TEST(CSDDecoder, CapacityAndHandleAreChecked)
-{
+TEST(CSDDecoder, CapacityAndHandleAreChecked) {
     Decoder d(44100, 2);
     std::vector<uint8_t> frame = frameBytes(simpleLongFrame(), 2);
     std::vector<uint8_t> out(4096, 0xEE);
@@ -84,19 +92,20 @@ TEST(CSDDecoder, CapacityAndHandleAreChecked)
     CSDDecodeOptions o{};
     o.options = CSD_OPT_NO_CONCEALMENT;
     CSDDecodeStatus status{};
-    EXPECT_EQ(CSDDecoderDecode(d.handle, 1, frame.data(), uint32_t(frame.size()), out.data(), &n, &o, &status),
+    EXPECT_EQ(CSDDecoderDecode(d.handle, 1, frame.data(), uint32_t(frame.size()), out.data(), &n,
+                               &o, &status),
               CSD_ERR_BAD_PARAMETER);
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(out[0], 0xEE);
     n = 4096;
-    EXPECT_EQ(CSDDecoderDecode(nullptr, 1, frame.data(), uint32_t(frame.size()), out.data(), &n, &o, &status),
+    EXPECT_EQ(CSDDecoderDecode(nullptr, 1, frame.data(), uint32_t(frame.size()), out.data(), &n, &o,
+                               &status),
               CSD_ERR_BAD_PARAMETER);
     EXPECT_EQ(out[0], 0xEE);
     EXPECT_EQ(CSDDecoderClose(nullptr), CSD_OK);
 }
 
-TEST(CSDDecoder, BadFrameWritesSilenceCountsNothingAndKeepsTheOverlap)
-{
+TEST(CSDDecoder, BadFrameWritesSilenceCountsNothingAndKeepsTheOverlap) {
     std::vector<std::string> texts;
     static std::vector<std::string>* sink;
     sink = &texts;
@@ -126,8 +135,7 @@ TEST(CSDDecoder, BadFrameWritesSilenceCountsNothingAndKeepsTheOverlap)
     EXPECT_EQ(twoFrames.written, 0u);
 }
 
-TEST(CSDDecoder, TheOverlapCarriesOver)
-{
+TEST(CSDDecoder, TheOverlapCarriesOver) {
     Decoder d(44100);
     std::vector<uint8_t> frame = frameBytes(simpleLongFrame(), 2);
     d.decode(frame);
@@ -136,8 +144,7 @@ TEST(CSDDecoder, TheOverlapCarriesOver)
     EXPECT_NE(first, d.pcm);
 }
 
-TEST(CSDDecoder, NonFiniteValuesFailTheFrameAndClearTheOverlap)
-{
+TEST(CSDDecoder, NonFiniteValuesFailTheFrameAndClearTheOverlap) {
     Decoder d(44100);
     CSDState& s = d.state();
     s.blockType = BLOCK_LONG;
@@ -156,17 +163,18 @@ TEST(CSDDecoder, NonFiniteValuesFailTheFrameAndClearTheOverlap)
             ASSERT_EQ(c.overlap[i], 0.0f);
 }
 
-TEST(CSDDecoder, PcmIsClippedAndRoundedToEvenInEveryOutputMode)
-{
-    const float in[] = {32767.6f, -32768.4f, 2.5f, 3.5f, -2.5f, 40000.0f, NAN, 0.49f,
+TEST(CSDDecoder, PcmIsClippedAndRoundedToEvenInEveryOutputMode) {
+    const float in[] = {32767.6f, -32768.4f, 2.5f,  3.5f,     -2.5f,     40000.0f,  NAN,  0.49f,
                         32767.5f, -32768.5f, -0.5f, INFINITY, -INFINITY, -40000.0f, 1.5f, -1.5f};
-    const int16_t expected[] = {32767, -32768, 2, 4, -2, 32767, -32768, 0,
-                                32767, -32768, 0, 32767, -32768, -32768, 2, -2};
+    const int16_t expected[] = {32767, -32768, 2, 4,     -2,     32767,  -32768, 0,
+                                32767, -32768, 0, 32767, -32768, -32768, 2,      -2};
     constexpr int n = 16;
     // The table over the first lines (the first channel's shifted by one), then plain
     // integers: the whole frame through every path.
     auto value = [&](int i, int shift) { return i < n ? in[(i + shift) % n] : float(i - 512); };
-    auto wanted = [&](int i, int shift) { return i < n ? expected[(i + shift) % n] : int16_t(i - 512); };
+    auto wanted = [&](int i, int shift) {
+        return i < n ? expected[(i + shift) % n] : int16_t(i - 512);
+    };
     for (int mode = 0; mode < 3; ++mode) {
         Decoder d(22050, mode == 2 ? 1 : 2);
         CSDState& s = d.state();
@@ -177,7 +185,9 @@ TEST(CSDDecoder, PcmIsClippedAndRoundedToEvenInEveryOutputMode)
         }
         std::vector<uint8_t> out(4096);
         writePcm(s, out.data());
-        auto sample = [&](int k) { return int16_t(out[size_t(2 * k)] | out[size_t(2 * k + 1)] << 8); };
+        auto sample = [&](int k) {
+            return int16_t(out[size_t(2 * k)] | out[size_t(2 * k + 1)] << 8);
+        };
         for (int i = 0; i < kFrameLines; ++i) {
             if (mode == 2) {
                 EXPECT_EQ(sample(i), wanted(i, 0)) << i;
@@ -189,8 +199,7 @@ TEST(CSDDecoder, PcmIsClippedAndRoundedToEvenInEveryOutputMode)
     }
 }
 
-TEST(CSDDecoder, MidSideBandsAndTheSecondChannelMode)
-{
+TEST(CSDDecoder, MidSideBandsAndTheSecondChannelMode) {
     Decoder d(44100);
     CSDState& s = d.state();
     s.layout = &csdTables().layouts[1][0];
@@ -198,7 +207,7 @@ TEST(CSDDecoder, MidSideBandsAndTheSecondChannelMode)
     s.groups[0] = 1;
     s.maskPresent = 1;
     std::fill(s.mask, s.mask + 49, uint8_t(0));
-    s.mask[0] = 1;  // band 0 (lines 0 to 3) mid/side
+    s.mask[0] = 1; // band 0 (lines 0 to 3) mid/side
     auto fill = [&] {
         for (int i = 0; i < 8; ++i) {
             s.channel[0].spectrum[i] = 1.0f;
@@ -210,7 +219,7 @@ TEST(CSDDecoder, MidSideBandsAndTheSecondChannelMode)
     reconstructStereo(s);
     EXPECT_EQ(s.channel[1].spectrum[0], 4.0f);
     EXPECT_EQ(s.channel[0].spectrum[0], 2.0f);
-    EXPECT_EQ(s.channel[1].spectrum[4], 3.0f);  // band 1 unmasked
+    EXPECT_EQ(s.channel[1].spectrum[4], 3.0f); // band 1 unmasked
     EXPECT_EQ(s.channel[0].spectrum[4], 1.0f);
 
     // Second channel only: the same second channel as the full reconstruction.
@@ -225,8 +234,7 @@ TEST(CSDDecoder, MidSideBandsAndTheSecondChannelMode)
     EXPECT_EQ(s.channel[1].spectrum[0], 3.0f);
 }
 
-TEST(CSDDecoder, SecondChannelOptionWritesTheSecondChannelTwice)
-{
+TEST(CSDDecoder, SecondChannelOptionWritesTheSecondChannelTwice) {
     CSDFrame f = simpleLongFrame();
     f.channel[0] = channelFrame(49, 9, 10, 40, {5, 0, -3});
     f.maskPresent = true;
@@ -243,8 +251,7 @@ TEST(CSDDecoder, SecondChannelOptionWritesTheSecondChannelTwice)
     }
 }
 
-TEST(CSDDecoder, DecodersOnSeveralThreadsShareOnlyReadOnlyTables)
-{
+TEST(CSDDecoder, DecodersOnSeveralThreadsShareOnlyReadOnlyTables) {
     std::vector<std::vector<uint8_t>> frames;
     for (int k = 0; k < 6; ++k)
         frames.push_back(frameBytes(simpleLongFrame(30 + k, k - 3), 2));

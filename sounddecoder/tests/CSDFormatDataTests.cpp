@@ -16,8 +16,7 @@ using namespace csd;
 namespace {
 
 // Every code of a tree as a bit string, keyed by leaf value.
-std::map<uint32_t, std::string> codesOf(int book)
-{
+std::map<uint32_t, std::string> codesOf(int book) {
     std::map<uint32_t, std::string> codes;
     const uint32_t* w = kCodeTrees[book].words;
     auto walk = [&](auto&& self, int node, const std::string& path) -> void {
@@ -32,31 +31,36 @@ std::map<uint32_t, std::string> codesOf(int book)
     return codes;
 }
 
-uint32_t quad(int a, int b, int c, int d)
-{
+uint32_t quad(int a, int b, int c, int d) {
     return uint32_t((a & 15) << 12 | (b & 15) << 8 | (c & 15) << 4 | (d & 15));
 }
 
-uint32_t pair(int a, int b)
-{
+uint32_t pair(int a, int b) {
     return uint32_t((a & 0x7F) << 8 | (b & 0x7F));
 }
 
-int signed4(uint32_t v) { return int((v & 15) ^ 8) - 8; }
-int signed7(uint32_t v) { return int((v & 0x7F) ^ 0x40) - 0x40; }
+int signed4(uint32_t v) {
+    return int((v & 15) ^ 8) - 8;
+}
+int signed7(uint32_t v) {
+    return int((v & 0x7F) ^ 0x40) - 0x40;
+}
 
-}  // namespace
+} // namespace
 
-TEST(CSDFormatData, CodeTreesHaveTheStatedShape)
-{
-    struct Row { int book, range, leaves, words, shortest, longest, zeroLength; };
+TEST(CSDFormatData, CodeTreesHaveTheStatedShape) {
+    struct Row {
+        int book, range, leaves, words, shortest, longest, zeroLength;
+    };
     const Row rows[] = {
-        {1, 1, 41, 81, 1, 9, 1},         {2, 1, 41, 81, 3, 7, 3},         {3, 2, 313, 625, 1, 17, 1},
-        {4, 2, 313, 625, 4, 14, 4},      {5, 3, 1201, 2401, 1, 18, 1},    {6, 3, 1201, 2401, 7, 17, 7},
-        {7, 4, 3281, 6561, 1, 17, 1},    {8, 4, 3281, 6561, 6, 16, 11},   {9, 5, 121, 241, 1, 13, 1},
-        {10, 5, 121, 241, 5, 9, 6},      {11, 7, 225, 449, 2, 12, 2},     {12, 10, 441, 881, 2, 14, 2},
-        {13, 12, 625, 1249, 1, 16, 1},   {14, 13, 729, 1457, 1, 14, 1},   {15, 16, 1089, 2177, 2, 17, 2},
-        {16, 60, 121, 241, 2, 21, 2},
+        {1, 1, 41, 81, 1, 9, 1},        {2, 1, 41, 81, 3, 7, 3},
+        {3, 2, 313, 625, 1, 17, 1},     {4, 2, 313, 625, 4, 14, 4},
+        {5, 3, 1201, 2401, 1, 18, 1},   {6, 3, 1201, 2401, 7, 17, 7},
+        {7, 4, 3281, 6561, 1, 17, 1},   {8, 4, 3281, 6561, 6, 16, 11},
+        {9, 5, 121, 241, 1, 13, 1},     {10, 5, 121, 241, 5, 9, 6},
+        {11, 7, 225, 449, 2, 12, 2},    {12, 10, 441, 881, 2, 14, 2},
+        {13, 12, 625, 1249, 1, 16, 1},  {14, 13, 729, 1457, 1, 14, 1},
+        {15, 16, 1089, 2177, 2, 17, 2}, {16, 60, 121, 241, 2, 21, 2},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.book);
@@ -91,54 +95,74 @@ TEST(CSDFormatData, CodeTreesHaveTheStatedShape)
     }
 }
 
-TEST(CSDFormatData, TellingCodesAreAsStated)
-{
-    struct Code { int book; uint32_t leaf; const char* bits; };
+TEST(CSDFormatData, TellingCodesAreAsStated) {
+    struct Code {
+        int book;
+        uint32_t leaf;
+        const char* bits;
+    };
     const Code stated[] = {
-        {1, quad(0, 0, 0, 0), "0"},      {1, quad(1, -1, 0, 0), "11010"}, {1, quad(1, 1, 0, 0), "11110"},
-        {1, quad(0, 0, 1, 1), "100010"}, {9, pair(0, 0), "0"},            {9, pair(1, 0), "1110"},
-        {9, pair(0, 1), "1111"},         {9, pair(-1, 0), "10000"},       {15, pair(0, 0), "00"},
-        {15, pair(0, -1), "01000"},      {15, pair(0, 1), "01010"},       {15, pair(1, 0), "01011"},
-        {16, 60, "00"},  {16, 59, "010"},  {16, 61, "100"},  {16, 58, "110"},   {16, 62, "1010"},
-        {16, 57, "1110"}, {16, 63, "01100"}, {16, 56, "01110"}, {16, 64, "11110"}, {16, 55, "11111"},
+        {1, quad(0, 0, 0, 0), "0"},
+        {1, quad(1, -1, 0, 0), "11010"},
+        {1, quad(1, 1, 0, 0), "11110"},
+        {1, quad(0, 0, 1, 1), "100010"},
+        {9, pair(0, 0), "0"},
+        {9, pair(1, 0), "1110"},
+        {9, pair(0, 1), "1111"},
+        {9, pair(-1, 0), "10000"},
+        {15, pair(0, 0), "00"},
+        {15, pair(0, -1), "01000"},
+        {15, pair(0, 1), "01010"},
+        {15, pair(1, 0), "01011"},
+        {16, 60, "00"},
+        {16, 59, "010"},
+        {16, 61, "100"},
+        {16, 58, "110"},
+        {16, 62, "1010"},
+        {16, 57, "1110"},
+        {16, 63, "01100"},
+        {16, 56, "01110"},
+        {16, 64, "11110"},
+        {16, 55, "11111"},
     };
     for (const Code& c : stated)
         EXPECT_EQ(codesOf(c.book).at(c.leaf), c.bits) << "book " << c.book;
 }
 
-TEST(CSDFormatData, WindowsMeetTheirStatedValuesAndArePowerComplementary)
-{
-    const std::pair<int, double> longValues[] = {{0, 1.275480e-8}, {1, 1.996035e-7}, {2, 7.416701e-7},
-                                                 {255, 0.2829111}, {511, 0.7065009}, {512, 0.7077121},
-                                                 {767, 0.9585122}, {1023, 1.0}};
+TEST(CSDFormatData, WindowsMeetTheirStatedValuesAndArePowerComplementary) {
+    const std::pair<int, double> longValues[] = {
+        {0, 1.275480e-8}, {1, 1.996035e-7}, {2, 7.416701e-7}, {255, 0.2829111},
+        {511, 0.7065009}, {512, 0.7077121}, {767, 0.9585122}, {1023, 1.0}};
     for (auto [i, v] : longValues)
         EXPECT_NEAR(kSecondLongWindow[i], v, v * 1e-6) << i;
     for (int i = 0; i < 512; ++i)
         EXPECT_NEAR(double(kSecondLongWindow[i]) * kSecondLongWindow[i] +
-                        double(kSecondLongWindow[1023 - i]) * kSecondLongWindow[1023 - i], 1.0, 1e-7);
-    const std::pair<int, double> shortValues[] = {{0, 1.320684e-12}, {10, 1.622449e-12}, {20, 1.230347e-7},
-                                                  {32, 3.684612e-4},  {48, 0.0879653},    {63, 0.6850244},
-                                                  {64, 0.7285186},    {80, 0.9975379},    {96, 0.9999996},
-                                                  {127, 1.000001}};
+                        double(kSecondLongWindow[1023 - i]) * kSecondLongWindow[1023 - i],
+                    1.0, 1e-7);
+    const std::pair<int, double> shortValues[] = {
+        {0, 1.320684e-12}, {10, 1.622449e-12}, {20, 1.230347e-7}, {32, 3.684612e-4},
+        {48, 0.0879653},   {63, 0.6850244},    {64, 0.7285186},   {80, 0.9975379},
+        {96, 0.9999996},   {127, 1.000001}};
     for (auto [i, v] : shortValues)
         EXPECT_NEAR(kShortWindow[i], v, v * 1e-6) << i;
     for (int i = 0; i < 64; ++i)
-        EXPECT_NEAR(double(kShortWindow[i]) * kShortWindow[i] + double(kShortWindow[127 - i]) * kShortWindow[127 - i],
+        EXPECT_NEAR(double(kShortWindow[i]) * kShortWindow[i] +
+                        double(kShortWindow[127 - i]) * kShortWindow[127 - i],
                     1.0, 3.1e-6);
 }
 
-TEST(CSDFormatData, FiltersAreOrthonormalWithTheirSumsMirrorsAndLargestTaps)
-{
+TEST(CSDFormatData, FiltersAreOrthonormalWithTheirSumsMirrorsAndLargestTaps) {
     struct Row {
         int index, length, lead, trail, fanout;
         double sum;
         int largest;
     };
     const double r2 = std::sqrt(2.0);
-    const Row rows[] = {{kA84, 84, 16, 4, 4, 2, 15}, {kB84, 84, 16, 4, 4, 0, -1},  {kC84, 84, 13, 7, 4, 0, -1},
-                        {kD84, 84, 15, 5, 4, 0, -1}, {kA40, 40, 11, 8, 2, r2, 16}, {kB40, 40, 8, 11, 2, 0, -1},
-                        {kA20, 20, 5, 4, 2, r2, 8},  {kB20, 20, 4, 5, 2, 0, -1},   {kA10, 10, 1, 3, 2, r2, 7},
-                        {kB10, 10, 3, 1, 2, 0, -1}};
+    const Row rows[] = {{kA84, 84, 16, 4, 4, 2, 15},  {kB84, 84, 16, 4, 4, 0, -1},
+                        {kC84, 84, 13, 7, 4, 0, -1},  {kD84, 84, 15, 5, 4, 0, -1},
+                        {kA40, 40, 11, 8, 2, r2, 16}, {kB40, 40, 8, 11, 2, 0, -1},
+                        {kA20, 20, 5, 4, 2, r2, 8},   {kB20, 20, 4, 5, 2, 0, -1},
+                        {kA10, 10, 1, 3, 2, r2, 7},   {kB10, 10, 3, 1, 2, 0, -1}};
     for (const Row& r : rows) {
         const WaveletFilter& f = kWaveletFilters[r.index];
         SCOPED_TRACE(r.index);
@@ -164,7 +188,8 @@ TEST(CSDFormatData, FiltersAreOrthonormalWithTheirSumsMirrorsAndLargestTaps)
                 double dot = 0;
                 for (int k = 0; k + shift < f.length; ++k)
                     dot += f.taps[k + shift] * kWaveletFilters[other].taps[k];
-                EXPECT_NEAR(dot, other == r.index && shift == 0 ? 1.0 : 0.0, 1e-12) << other << " " << shift;
+                EXPECT_NEAR(dot, other == r.index && shift == 0 ? 1.0 : 0.0, 1e-12)
+                    << other << " " << shift;
             }
     }
     for (int a : {kA40, kA20, kA10}) {
@@ -178,29 +203,29 @@ TEST(CSDFormatData, FiltersAreOrthonormalWithTheirSumsMirrorsAndLargestTaps)
 namespace {
 
 // A value printed with its digits: met when it rounds to them.
-void expectPrinted(double actual, const std::string& printed)
-{
+void expectPrinted(double actual, const std::string& printed) {
     const size_t dot = printed.find('.');
     const size_t e = printed.find('e');
-    const int decimals = dot == std::string::npos ? 0 : int((e == std::string::npos ? printed.size() : e) - dot - 1);
+    const int decimals =
+        dot == std::string::npos ? 0 : int((e == std::string::npos ? printed.size() : e) - dot - 1);
     const int exponent = e == std::string::npos ? 0 : std::stoi(printed.substr(e + 1));
     EXPECT_NEAR(actual, std::stod(printed), 0.5 * std::pow(10.0, exponent - decimals)) << printed;
 }
 
-}  // namespace
+} // namespace
 
-TEST(CSDFormatData, FiltersAndBoundaryRowsMeetEveryTellingValue)
-{
+TEST(CSDFormatData, FiltersAndBoundaryRowsMeetEveryTellingValue) {
     struct Telling {
         int filter, tap;
         const char* value;
     };
-    const Telling taps[] = {{kA10, 0, "0.0033357"},     {kA10, 7, "0.7243085"},    {kA10, 8, "0.6038293"},
-                            {kA10, 9, "0.1601024"},     {kA20, 0, "-0.001441696"}, {kA20, 8, "0.6843251"},
-                            {kA20, 19, "0.0002453756"}, {kA40, 0, "-1.744546e-6"}, {kA40, 16, "0.6578188"},
-                            {kA84, 0, "-0.003834606"},  {kA84, 15, "0.4997308"},   {kB84, 0, "0.0027154"},
-                            {kB84, 19, "-0.4710662"},   {kC84, 0, "-0.004346762"}, {kC84, 30, "0.3010809"},
-                            {kD84, 0, "-0.0008804814"}, {kD84, 23, "0.5056971"}};
+    const Telling taps[] = {
+        {kA10, 0, "0.0033357"},     {kA10, 7, "0.7243085"},    {kA10, 8, "0.6038293"},
+        {kA10, 9, "0.1601024"},     {kA20, 0, "-0.001441696"}, {kA20, 8, "0.6843251"},
+        {kA20, 19, "0.0002453756"}, {kA40, 0, "-1.744546e-6"}, {kA40, 16, "0.6578188"},
+        {kA84, 0, "-0.003834606"},  {kA84, 15, "0.4997308"},   {kB84, 0, "0.0027154"},
+        {kB84, 19, "-0.4710662"},   {kC84, 0, "-0.004346762"}, {kC84, 30, "0.3010809"},
+        {kD84, 0, "-0.0008804814"}, {kD84, 23, "0.5056971"}};
     for (const Telling& t : taps)
         expectPrinted(kWaveletFilters[t.filter].taps[t.tap], t.value);
     const char* a84Row0[] = {"-0.1069058", "0.0946622", "0.3175796"};
@@ -212,8 +237,7 @@ TEST(CSDFormatData, FiltersAndBoundaryRowsMeetEveryTellingValue)
         expectPrinted(kWaveletFilters[kA10].rows[i], a10Row0[i]);
 }
 
-TEST(CSDFormatData, TwoBandFiltersHaveTheirVanishingMoments)
-{
+TEST(CSDFormatData, TwoBandFiltersHaveTheirVanishingMoments) {
     // Moments of the mirror filter: a10 five (Daubechies), a20 seven (all that
     // its three stated taps leave), a40 ten.
     for (auto [filter, moments] : {std::pair{kA10, 5}, {kA20, 7}, {kA40, 10}}) {
@@ -227,8 +251,7 @@ TEST(CSDFormatData, TwoBandFiltersHaveTheirVanishingMoments)
     }
 }
 
-TEST(CSDFormatData, BoundaryRowsCompleteEveryStageToAnOrthogonalMatrix)
-{
+TEST(CSDFormatData, BoundaryRowsCompleteEveryStageToAnOrthogonalMatrix) {
     // The stage of a bank with K samples per band, as the columns of an
     // f x K square matrix: boundary rows at both ends, shifted reversed
     // filters between. Orthonormal columns make synthesis after analysis exact.
@@ -236,7 +259,10 @@ TEST(CSDFormatData, BoundaryRowsCompleteEveryStageToAnOrthogonalMatrix)
         int first, fanout;
         std::vector<int> sizes;
     };
-    const Bank banks[] = {{kA84, 4, {32, 64, 256}}, {kA40, 2, {32, 64, 128}}, {kA20, 2, {16, 32}}, {kA10, 2, {8, 16}}};
+    const Bank banks[] = {{kA84, 4, {32, 64, 256}},
+                          {kA40, 2, {32, 64, 128}},
+                          {kA20, 2, {16, 32}},
+                          {kA10, 2, {8, 16}}};
     for (const Bank& b : banks)
         for (int K : b.sizes) {
             SCOPED_TRACE(std::to_string(b.first) + " " + std::to_string(K));

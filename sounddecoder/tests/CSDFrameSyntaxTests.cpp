@@ -13,8 +13,7 @@ using namespace csd::test;
 namespace {
 
 // Parses bytes as one frame of decoder d; the result of the parse.
-bool parse(Decoder& d, const std::vector<uint8_t>& bytes)
-{
+bool parse(Decoder& d, const std::vector<uint8_t>& bytes) {
     BitReader& r = d.state().reader;
     r = BitReader{};
     r.start = r.read = bytes.data();
@@ -23,10 +22,9 @@ bool parse(Decoder& d, const std::vector<uint8_t>& bytes)
     return parseFrame(d.state());
 }
 
-}  // namespace
+} // namespace
 
-TEST(CSDFrameSyntax, FastTablesDecodeEveryCodeOfEveryBook)
-{
+TEST(CSDFrameSyntax, FastTablesDecodeEveryCodeOfEveryBook) {
     const CSDTables& t = csdTables();
     for (int book = 1; book <= 16; ++book) {
         SCOPED_TRACE(book);
@@ -45,7 +43,7 @@ TEST(CSDFrameSyntax, FastTablesDecodeEveryCodeOfEveryBook)
         CSDBitWriter out;
         for (auto& [leaf, code] : leaves) {
             out.putCode(code.bits, code.length);
-            out.put(0x5, 3);  // a marker after each code
+            out.put(0x5, 3); // a marker after each code
         }
         std::vector<uint8_t> bytes = out.bytes();
         BitReader r{};
@@ -61,12 +59,12 @@ TEST(CSDFrameSyntax, FastTablesDecodeEveryCodeOfEveryBook)
     }
 }
 
-TEST(CSDFrameSyntax, GainAndPowerTables)
-{
+TEST(CSDFrameSyntax, GainAndPowerTables) {
     const CSDTables& t = csdTables();
     EXPECT_EQ(t.gainCount, 97);
-    const std::pair<int, float> gains[] = {{0, 0.5f}, {1, 0.625f}, {2, 0.78125f}, {3, 1.0f}, {10, 5.0f},
-                                           {19, 39.71875f}, {20, 50.0f}, {21, 63.0f}, {22, 79.0f}, {23, 100.0f}};
+    const std::pair<int, float> gains[] = {{0, 0.5f},   {1, 0.625f},     {2, 0.78125f}, {3, 1.0f},
+                                           {10, 5.0f},  {19, 39.71875f}, {20, 50.0f},   {21, 63.0f},
+                                           {22, 79.0f}, {23, 100.0f}};
     for (auto [i, g] : gains)
         EXPECT_EQ(t.gains[i], g) << i;
     EXPECT_GT(t.gains[96], 1.9e9f);
@@ -77,19 +75,18 @@ TEST(CSDFrameSyntax, GainAndPowerTables)
     EXPECT_EQ(dequantise(t, 10000, 3), 1e6f);
 }
 
-TEST(CSDFrameSyntax, SectionsMustEndAtTheBandCount)
-{
+TEST(CSDFrameSyntax, SectionsMustEndAtTheBandCount) {
     Decoder d(22050, 1);
     CSDFrame f;
     f.channel[0] = channelFrame(49, 9, 10, 40, {1});
-    f.channel[0].sections = {{9, 10}, {0, 38}};  // 48 bands
+    f.channel[0].sections = {{9, 10}, {0, 38}}; // 48 bands
     EXPECT_FALSE(parse(d, frameBytes(f, 1)));
-    f.channel[0].sections = {{9, 31}, {0, 18}};  // 31 is written as 31 then 0
+    f.channel[0].sections = {{9, 31}, {0, 18}}; // 31 is written as 31 then 0
     EXPECT_TRUE(parse(d, frameBytes(f, 1)));
     EXPECT_EQ(d.state().channel[0].sectionCount, 2);
     EXPECT_EQ(d.state().channel[0].sections[1], 31);
 
-    CSDBitWriter bits;  // escapes that carry the end band past 49
+    CSDBitWriter bits; // escapes that carry the end band past 49
     bits.put(0, 1);
     bits.put(0, 3);
     bits.put(0, 1);
@@ -100,8 +97,7 @@ TEST(CSDFrameSyntax, SectionsMustEndAtTheBandCount)
     EXPECT_FALSE(parse(d, bits.bytes()));
 }
 
-TEST(CSDFrameSyntax, ScaleFactorsOutsideTheGainTableFail)
-{
+TEST(CSDFrameSyntax, ScaleFactorsOutsideTheGainTableFail) {
     Decoder d(22050, 1);
     CSDFrame f;
     f.channel[0] = channelFrame(49, 9, 2, 96, {1, 0, 0, 0, 0, 0, 0, 0, 1});
@@ -113,8 +109,7 @@ TEST(CSDFrameSyntax, ScaleFactorsOutsideTheGainTableFail)
     EXPECT_FALSE(parse(d, frameBytes(f, 1)));
 }
 
-TEST(CSDFrameSyntax, BookFifteenEscapes)
-{
+TEST(CSDFrameSyntax, BookFifteenEscapes) {
     Decoder d(22050, 1);
     CSDFrame f;
     f.channel[0] = channelFrame(49, 15, 1, 3, {21, 3, -32, 0});
@@ -144,14 +139,13 @@ TEST(CSDFrameSyntax, BookFifteenEscapes)
     EXPECT_FALSE(parse(d, bits.bytes()));
 }
 
-TEST(CSDFrameSyntax, GroupedShortWindowsShareOneSetOfScaleFactors)
-{
+TEST(CSDFrameSyntax, GroupedShortWindowsShareOneSetOfScaleFactors) {
     Decoder d(22050, 1);
     CSDFrame f;
     f.blockType = BLOCK_SHORT;
-    f.groupingBits = 0x7F;  // one group of eight windows
+    f.groupingBits = 0x7F; // one group of eight windows
     CSDChannelFrame& c = f.channel[0];
-    c.sections = {{0, 14}, {9, 1}, {0, 97}};  // band 0 coded in window 1 only
+    c.sections = {{0, 14}, {9, 1}, {0, 97}}; // band 0 coded in window 1 only
     c.scaleFactors.assign(112, 0);
     c.scaleFactors[0] = 33;
     c.values.assign(1024, 0);
@@ -163,19 +157,17 @@ TEST(CSDFrameSyntax, GroupedShortWindowsShareOneSetOfScaleFactors)
     EXPECT_EQ(d.state().channel[0].spectrum[128], dequantise(csdTables(), 2, 33));
 }
 
-TEST(CSDFrameSyntax, SecondChannelStartsItsScaleFactorsAfresh)
-{
+TEST(CSDFrameSyntax, SecondChannelStartsItsScaleFactorsAfresh) {
     Decoder d(22050, 2);
     CSDFrame f;
     f.channel[0] = channelFrame(49, 9, 1, 5, {1});
-    f.channel[1] = channelFrame(49, 9, 1, 90, {1});  // 85 apart: no difference could code it
+    f.channel[1] = channelFrame(49, 9, 1, 90, {1}); // 85 apart: no difference could code it
     ASSERT_TRUE(parse(d, frameBytes(f, 2)));
     EXPECT_EQ(d.state().channel[0].bandBytes[0], 5);
     EXPECT_EQ(d.state().channel[1].bandBytes[0], 90);
 }
 
-TEST(CSDFrameSyntax, TwoFramesInOneCallMatchTwoCalls)
-{
+TEST(CSDFrameSyntax, TwoFramesInOneCallMatchTwoCalls) {
     std::vector<uint8_t> a = frameBytes(simpleLongFrame(40, 3), 2);
     std::vector<uint8_t> b = frameBytes(simpleLongFrame(45, -2), 2);
     Decoder separate(44100), together(44100);

@@ -12,16 +12,14 @@ using namespace csd::test;
 
 namespace {
 
-std::vector<int16_t> tone(size_t frames, int channels)
-{
+std::vector<int16_t> tone(size_t frames, int channels) {
     std::vector<int16_t> out(frames * size_t(channels));
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = int16_t(9000 * std::sin(double(i / size_t(channels)) * 0.07));
     return out;
 }
 
-CSDEncodedSound encodeTone(size_t frames, int channels, CSDEncoderSettings s = {})
-{
+CSDEncodedSound encodeTone(size_t frames, int channels, CSDEncoderSettings s = {}) {
     s.sampleRate = 22050;
     s.channels = channels;
     std::vector<int16_t> in = tone(frames, channels);
@@ -29,8 +27,7 @@ CSDEncodedSound encodeTone(size_t frames, int channels, CSDEncoderSettings s = {
 }
 
 // Runs one prediction step on line values e (channels 0 and 1 alike).
-void predictOnce(CSDState& s, int order, bool active, float e)
-{
+void predictOnce(CSDState& s, int order, bool active, float e) {
     s.blockType = BLOCK_LONG;
     s.predictionPresent = 1;
     s.predictionOrder = order;
@@ -42,10 +39,9 @@ void predictOnce(CSDState& s, int order, bool active, float e)
     predict(s);
 }
 
-}  // namespace
+} // namespace
 
-TEST(CSDPrediction, FollowsTheAdaptiveRule)
-{
+TEST(CSDPrediction, FollowsTheAdaptiveRule) {
     Decoder d(22050, 2, CSD_FLAG_PREDICTION);
     CSDState& s = d.state();
     // The same rule in double precision: y = sum c_k h_k + e, c_k += h_k mu e.
@@ -79,8 +75,7 @@ TEST(CSDPrediction, FollowsTheAdaptiveRule)
     EXPECT_EQ(s.channel[0].spectrum[3], 7.0f);
 }
 
-TEST(CSDPrediction, SyntaxCarriesTheSideInformation)
-{
+TEST(CSDPrediction, SyntaxCarriesTheSideInformation) {
     Decoder d(22050, 2, CSD_FLAG_PREDICTION);
     CSDFrame f = simpleLongFrame();
     f.predictionPresent = true;
@@ -106,13 +101,12 @@ TEST(CSDPrediction, SyntaxCarriesTheSideInformation)
     }
 }
 
-TEST(CSDStreaming, DecodesFramesFoundByTheirSyncWord)
-{
+TEST(CSDStreaming, DecodesFramesFoundByTheirSyncWord) {
     CSDEncoderSettings s;
     s.streamSync = true;
     CSDEncodedSound sound = encodeTone(8 * 1024, 1, s);
     CSDEncodedSound plain = encodeTone(8 * 1024, 1);
-    std::vector<uint8_t> stream = {0x12, 0x44, 0xAD};  // noise, with a false start
+    std::vector<uint8_t> stream = {0x12, 0x44, 0xAD}; // noise, with a false start
     for (const auto& f : sound.frames)
         stream.insert(stream.end(), f.begin(), f.end());
 
@@ -128,26 +122,28 @@ TEST(CSDStreaming, DecodesFramesFoundByTheirSyncWord)
     CSDDecodeOptions o{};
     o.options = CSD_OPT_NO_CONCEALMENT;
     o.ringUnit = 4096;
-    o.lowWater = 1000;  // decode while more than 4000 bytes wait: whole frames only
+    o.lowWater = 1000; // decode while more than 4000 bytes wait: whole frames only
     std::vector<uint8_t> got, out(16 * 2048);
     // Chunks of 1000 bytes split frames and sync words across calls.
     for (size_t at = 0; at < stream.size() + 16000; at += 1000) {
         std::vector<uint8_t> chunk;
         if (at < stream.size())
-            chunk.assign(stream.begin() + long(at), stream.begin() + long(std::min(stream.size(), at + 1000)));
+            chunk.assign(stream.begin() + long(at),
+                         stream.begin() + long(std::min(stream.size(), at + 1000)));
         uint32_t n = uint32_t(out.size());
         CSDDecodeStatus status{};
-        ASSERT_EQ(CSDDecoderDecode(d.handle, 1, chunk.empty() ? nullptr : chunk.data(), uint32_t(chunk.size()),
-                                   out.data(), &n, &o, &status), CSD_OK);
-        if (n != 2)  // 2 bytes of silence: still buffering
+        ASSERT_EQ(CSDDecoderDecode(d.handle, 1, chunk.empty() ? nullptr : chunk.data(),
+                                   uint32_t(chunk.size()), out.data(), &n, &o, &status),
+                  CSD_OK);
+        if (n != 2) // 2 bytes of silence: still buffering
             got.insert(got.end(), out.begin(), out.begin() + n);
     }
     ASSERT_GE(got.size(), expected.size() - 2048);
-    EXPECT_TRUE(std::equal(got.begin(), got.begin() + long(expected.size() - 2048), expected.begin()));
+    EXPECT_TRUE(
+        std::equal(got.begin(), got.begin() + long(expected.size() - 2048), expected.begin()));
 }
 
-TEST(CSDStreaming, FindsItsWayBackAfterABrokenFrame)
-{
+TEST(CSDStreaming, FindsItsWayBackAfterABrokenFrame) {
     CSDEncoderSettings s;
     s.streamSync = true;
     CSDEncodedSound sound = encodeTone(10 * 1024, 1, s);
@@ -155,7 +151,7 @@ TEST(CSDStreaming, FindsItsWayBackAfterABrokenFrame)
     for (size_t f = 0; f < sound.frames.size(); ++f) {
         std::vector<uint8_t> frame = sound.frames[f];
         if (f == 3)
-            frame.resize(frame.size() / 2);  // cut short, then noise without a sync word
+            frame.resize(frame.size() / 2); // cut short, then noise without a sync word
         stream.insert(stream.end(), frame.begin(), frame.end());
         if (f == 3)
             stream.insert(stream.end(), 40, 0x5A);
@@ -167,10 +163,12 @@ TEST(CSDStreaming, FindsItsWayBackAfterABrokenFrame)
     o.lowWater = 1000;
     std::vector<uint8_t> got, out(16 * 2048);
     for (size_t at = 0; at < stream.size() + 30000; at += 1500) {
-        const uint32_t size = at < stream.size() ? uint32_t(std::min<size_t>(1500, stream.size() - at)) : 0;
+        const uint32_t size =
+            at < stream.size() ? uint32_t(std::min<size_t>(1500, stream.size() - at)) : 0;
         uint32_t n = uint32_t(out.size());
         CSDDecodeStatus status{};
-        ASSERT_EQ(CSDDecoderDecode(d.handle, 1, size ? stream.data() + at : nullptr, size, out.data(), &n, &o, &status),
+        ASSERT_EQ(CSDDecoderDecode(d.handle, 1, size ? stream.data() + at : nullptr, size,
+                                   out.data(), &n, &o, &status),
                   CSD_OK);
         if (n != 2)
             got.insert(got.end(), out.begin(), out.begin() + n);
@@ -184,8 +182,7 @@ TEST(CSDStreaming, FindsItsWayBackAfterABrokenFrame)
     EXPECT_TRUE(std::equal(got.end() - 2048, got.end(), reference.pcm.begin()));
 }
 
-TEST(CSDStreaming, WaitsForTheLowWaterMarkAndRefusesAnEmptyRing)
-{
+TEST(CSDStreaming, WaitsForTheLowWaterMarkAndRefusesAnEmptyRing) {
     CSDEncoderSettings s;
     s.streamSync = true;
     CSDEncodedSound sound = encodeTone(4 * 1024, 1, s);
@@ -202,12 +199,14 @@ TEST(CSDStreaming, WaitsForTheLowWaterMarkAndRefusesAnEmptyRing)
     std::vector<uint8_t> out(8 * 2048, 0xEE);
     CSDDecodeStatus status{};
     uint32_t n = uint32_t(out.size());
-    ASSERT_EQ(CSDDecoderDecode(d.handle, 1, stream.data(), 300, out.data(), &n, &o, &status), CSD_OK);
-    EXPECT_EQ(n, 2u);  // waiting: silence
+    ASSERT_EQ(CSDDecoderDecode(d.handle, 1, stream.data(), 300, out.data(), &n, &o, &status),
+              CSD_OK);
+    EXPECT_EQ(n, 2u); // waiting: silence
     EXPECT_EQ(out[0], 0);
     n = uint32_t(out.size());
-    ASSERT_EQ(CSDDecoderDecode(d.handle, 1, stream.data() + 300, uint32_t(stream.size() - 300), out.data(), &n, &o,
-                               &status), CSD_OK);
+    ASSERT_EQ(CSDDecoderDecode(d.handle, 1, stream.data() + 300, uint32_t(stream.size() - 300),
+                               out.data(), &n, &o, &status),
+              CSD_OK);
     EXPECT_GE(n, 2048u);
     EXPECT_EQ(n % 2048, 0u);
 
@@ -218,8 +217,7 @@ TEST(CSDStreaming, WaitsForTheLowWaterMarkAndRefusesAnEmptyRing)
               CSD_ERR_BAD_PARAMETER);
 }
 
-TEST(CSDConcealment, DelayZeroOutputsTheFirstFrameFourthAndRepairsLosses)
-{
+TEST(CSDConcealment, DelayZeroOutputsTheFirstFrameFourthAndRepairsLosses) {
     CSDEncodedSound sound = encodeTone(6 * 1024, 2);
     Decoder plain(22050, 2), concealed(22050, 2);
     ASSERT_EQ(plain.decode(sound.frames[0]), CSD_OK);
@@ -238,14 +236,13 @@ TEST(CSDConcealment, DelayZeroOutputsTheFirstFrameFourthAndRepairsLosses)
     }
 }
 
-TEST(CSDConcealment, DelayThreeKeepsNoHistoryAndACallWithoutInputPlaysTheOverlapOut)
-{
+TEST(CSDConcealment, DelayThreeKeepsNoHistoryAndACallWithoutInputPlaysTheOverlapOut) {
     CSDEncodedSound sound = encodeTone(3 * 1024, 2);
     const uint32_t delayThree = 3 << CSD_OPT_DELAY_SHIFT;
     Decoder plain(22050, 2), d(22050, 2);
     ASSERT_EQ(plain.decode(sound.frames[0]), CSD_OK);
     ASSERT_EQ(d.decode(sound.frames[0], delayThree), CSD_OK);
-    EXPECT_EQ(d.pcm, plain.pcm);  // no lag
+    EXPECT_EQ(d.pcm, plain.pcm); // no lag
     // Without input the synthesis still runs, on silent lines: the output is
     // what an all-zero frame of the same block type gives.
     ASSERT_EQ(d.decode({}, delayThree), CSD_OK);
@@ -259,12 +256,11 @@ TEST(CSDConcealment, DelayThreeKeepsNoHistoryAndACallWithoutInputPlaysTheOverlap
     EXPECT_EQ(d.pcm, plain.pcm);
 }
 
-TEST(CSDConcealment, RepairsALostFrameFromItsNeighbours)
-{
+TEST(CSDConcealment, RepairsALostFrameFromItsNeighbours) {
     Decoder d(22050, 2);
     CSDState& s = d.state();
     CSDDecodeOptions o{};
-    o.options = 2 << CSD_OPT_DELAY_SHIFT;  // delay 2: entry 2 holds the newest frame
+    o.options = 2 << CSD_OPT_DELAY_SHIFT; // delay 2: entry 2 holds the newest frame
     s.options = &o;
     auto feed = [&](bool present, int type, float value) {
         s.blockType = type;
@@ -297,8 +293,7 @@ TEST(CSDConcealment, RepairsALostFrameFromItsNeighbours)
     EXPECT_EQ(s.channel[0].spectrum[0], 0.0f);
 }
 
-TEST(CSDDescrambling, ScrambledFramesDecodeLikePlainOnes)
-{
+TEST(CSDDescrambling, ScrambledFramesDecodeLikePlainOnes) {
     CSDEncodedSound sound = encodeTone(3 * 1024, 2);
     Decoder plain(22050, 2), scrambled(22050, 2, CSD_FLAG_DESCRAMBLE);
     for (auto& frame : sound.frames) {
@@ -313,8 +308,10 @@ TEST(CSDDescrambling, ScrambledFramesDecodeLikePlainOnes)
         std::vector<uint8_t> out(4096);
         uint32_t n = 4096;
         CSDDecodeStatus status{};
-        ASSERT_EQ(CSDDecoderDecode(scrambled.handle, 1, s.data(), uint32_t(s.size()), out.data(), &n, &o, &status), CSD_OK);
-        EXPECT_EQ(s, frame);  // descrambled in place
+        ASSERT_EQ(CSDDecoderDecode(scrambled.handle, 1, s.data(), uint32_t(s.size()), out.data(),
+                                   &n, &o, &status),
+                  CSD_OK);
+        EXPECT_EQ(s, frame); // descrambled in place
         EXPECT_EQ(out, plain.pcm);
     }
 }

@@ -12,22 +12,25 @@ using namespace csd::test;
 namespace {
 
 // Spectra scaled so that every block type gives output of a few thousand.
-std::vector<double> randomLines(std::mt19937& random, int blockType)
-{
+std::vector<double> randomLines(std::mt19937& random, int blockType) {
     std::normal_distribution<double> normal(0.0, 1.0);
-    const double sigma = blockType == BLOCK_SHORT ? 4e4 : blockType >= BLOCK_WAVELET && blockType <= 6 ? 3e3 : 1e5;
+    const double sigma = blockType == BLOCK_SHORT                       ? 4e4
+                         : blockType >= BLOCK_WAVELET && blockType <= 6 ? 3e3
+                                                                        : 1e5;
     std::vector<double> lines(1024);
     for (double& v : lines)
         v = float(normal(random) * sigma);
     return lines;
 }
 
-}  // namespace
+} // namespace
 
-TEST(CSDTransform, FastSynthesisMatchesTheReferenceOnEveryBlockType)
-{
-    const std::vector<int> sequence = {0, 0, 1, 3, 3, 2, 1, 7, 3, 2, 0, 1, 4, 5, 6, 4, 3, 6, 5, 7, 2, 0};
-    struct Config { int rate, channels; };
+TEST(CSDTransform, FastSynthesisMatchesTheReferenceOnEveryBlockType) {
+    const std::vector<int> sequence = {0, 0, 1, 3, 3, 2, 1, 7, 3, 2, 0,
+                                       1, 4, 5, 6, 4, 3, 6, 5, 7, 2, 0};
+    struct Config {
+        int rate, channels;
+    };
     for (Config config : {Config{44100, 2}, Config{22050, 1}, Config{32000, 1}}) {
         SCOPED_TRACE(config.rate);
         Decoder d(config.rate, config.channels);
@@ -50,8 +53,7 @@ TEST(CSDTransform, FastSynthesisMatchesTheReferenceOnEveryBlockType)
     }
 }
 
-TEST(CSDTransform, FftIsTheForwardUnscaledTransform)
-{
+TEST(CSDTransform, FftIsTheForwardUnscaledTransform) {
     std::mt19937 random(3);
     std::uniform_real_distribution<float> u(-1, 1);
     for (int n = 2; n <= 512; n *= 2) {
@@ -73,8 +75,7 @@ TEST(CSDTransform, FftIsTheForwardUnscaledTransform)
     }
 }
 
-TEST(CSDTransform, SilenceInGivesSilenceOutForEveryBlockType)
-{
+TEST(CSDTransform, SilenceInGivesSilenceOutForEveryBlockType) {
     Decoder d(44100);
     for (int type = 0; type < 8; ++type) {
         float overlap[512] = {};
@@ -85,8 +86,7 @@ TEST(CSDTransform, SilenceInGivesSilenceOutForEveryBlockType)
     }
 }
 
-TEST(CSDTransform, SingleFirstLineGivesTheWindowedCosine)
-{
+TEST(CSDTransform, SingleFirstLineGivesTheWindowedCosine) {
     Decoder d(44100);
     float overlap[512] = {};
     std::vector<float> tb(1024, 0.0f), out(1024);
@@ -94,12 +94,13 @@ TEST(CSDTransform, SingleFirstLineGivesTheWindowedCosine)
     inverseTransform(d.state(), BLOCK_LONG, tb.data(), overlap, out.data());
     for (int t = 0; t < 1024; t += 17) {
         const double w = std::sin(M_PI * (t + 0.5) / 2048.0);
-        EXPECT_NEAR(out[size_t(t)], std::sqrt(2.0) / 1024 * w * std::cos(2 * M_PI / 2048 * (t + 512.5) * 0.5), 1e-7);
+        EXPECT_NEAR(out[size_t(t)],
+                    std::sqrt(2.0) / 1024 * w * std::cos(2 * M_PI / 2048 * (t + 512.5) * 0.5),
+                    1e-7);
     }
 }
 
-TEST(CSDTransform, WaveletStagesAreOrthogonal)
-{
+TEST(CSDTransform, WaveletStagesAreOrthogonal) {
     // Each tree, lines in, samples out: orthogonal, so energy is kept.
     for (int wide = 0; wide < 2; ++wide)
         for (int size : {1024, 512}) {
@@ -121,8 +122,7 @@ TEST(CSDTransform, WaveletStagesAreOrthogonal)
         }
 }
 
-TEST(CSDTransform, LineOfTheLastQuarterPassesThroughTheRootFilterOnly)
-{
+TEST(CSDTransform, LineOfTheLastQuarterPassesThroughTheRootFilterOnly) {
     Decoder d(22050);
     std::vector<float> v(1024, 0.0f);
     v[768] = 1.0f;
@@ -135,8 +135,7 @@ TEST(CSDTransform, LineOfTheLastQuarterPassesThroughTheRootFilterOnly)
         EXPECT_EQ(v[size_t(i)], 0.0f);
 }
 
-TEST(CSDTransform, WaveletTreesFollowTheRate)
-{
+TEST(CSDTransform, WaveletTreesFollowTheRate) {
     // The third quarter: one 4-band stage of 64-line bands up to 40000 Hz,
     // one 2-band stage (a40/b40) of 128-line bands above; the 512-line trees
     // halve the ranges and shorten the pairs inside the two lowest quarters.

@@ -10,8 +10,7 @@
 namespace csd::test {
 
 struct Decoder {
-    explicit Decoder(int rate, int channels = 2, uint32_t flags = 0)
-    {
+    explicit Decoder(int rate, int channels = 2, uint32_t flags = 0) {
         CSDOpenInfo info{};
         info.channels = uint16_t(channels);
         info.sampleRate = uint32_t(rate);
@@ -27,23 +26,22 @@ struct Decoder {
     // Decodes `frames` frames from bytes; returns the result, PCM in pcm and
     // the reported byte count in written (pcm keeps its whole buffer when a
     // frame failed, since the count is then 0).
-    int32_t decode(std::vector<uint8_t> bytes, uint32_t options = CSD_OPT_NO_CONCEALMENT, uint32_t frames = 1)
-    {
+    int32_t decode(std::vector<uint8_t> bytes, uint32_t options = CSD_OPT_NO_CONCEALMENT,
+                   uint32_t frames = 1) {
         pcm.assign(4096 * frames, 0xEE);
         uint32_t n = uint32_t(pcm.size());
         CSDDecodeOptions o{};
         o.options = options;
         CSDDecodeStatus status{};
-        int32_t r = CSDDecoderDecode(handle, frames, bytes.empty() ? nullptr : bytes.data(), uint32_t(bytes.size()),
-                                     pcm.data(), &n, &o, &status);
+        int32_t r = CSDDecoderDecode(handle, frames, bytes.empty() ? nullptr : bytes.data(),
+                                     uint32_t(bytes.size()), pcm.data(), &n, &o, &status);
         written = n;
         if (r != CSD_ERR_BAD_FRAME)
             pcm.resize(n);
         return r;
     }
 
-    std::vector<int16_t> samples() const
-    {
+    std::vector<int16_t> samples() const {
         std::vector<int16_t> out;
         for (size_t i = 0; i + 1 < pcm.size(); i += 2)
             out.push_back(int16_t(pcm[i] | pcm[i + 1] << 8));
@@ -55,4 +53,4 @@ struct Decoder {
     uint32_t written = 0;
 };
 
-}  // namespace csd::test
+} // namespace csd::test

@@ -10,8 +10,8 @@ namespace csd::test {
 
 // A channel whose bands [from, to) use `book` with scale factor sf and the
 // given values from line 0; other bands are codebook 0.
-inline CSDChannelFrame channelFrame(int totalBands, int book, int bands, int sf, std::vector<int64_t> values)
-{
+inline CSDChannelFrame channelFrame(int totalBands, int book, int bands, int sf,
+                                    std::vector<int64_t> values) {
     CSDChannelFrame c;
     c.sections = {{book, bands}};
     if (bands < totalBands)
@@ -22,20 +22,19 @@ inline CSDChannelFrame channelFrame(int totalBands, int book, int bands, int sf,
     return c;
 }
 
-inline std::vector<uint8_t> frameBytes(const CSDFrame& frame, int channels, bool wide = false, bool prediction = false)
-{
+inline std::vector<uint8_t> frameBytes(const CSDFrame& frame, int channels, bool wide = false,
+                                       bool prediction = false) {
     CSDBitWriter bits;
     CSDFrameWriter({channels, wide, prediction}).write(frame, bits);
     return bits.bytes();
 }
 
 // A long frame with the same small spectrum in every channel.
-inline CSDFrame simpleLongFrame(int sf = 40, int64_t value = 3)
-{
+inline CSDFrame simpleLongFrame(int sf = 40, int64_t value = 3) {
     CSDFrame f;
     for (auto& c : f.channel)
         c = channelFrame(49, 9, 10, sf, {value, -value, 1, 0, 2, 0, 0, value});
     return f;
 }
 
-}  // namespace csd::test
+} // namespace csd::test

@@ -2,8 +2,7 @@
 
 namespace csd {
 
-void CSDBitWriter::put(uint32_t value, int n)
-{
+void CSDBitWriter::put(uint32_t value, int n) {
     for (int i = n - 1; i >= 0; --i) {
         if (bits_ % 8 == 0)
             data_.push_back(0);
@@ -13,15 +12,13 @@ void CSDBitWriter::put(uint32_t value, int n)
     }
 }
 
-void CSDBitWriter::align()
-{
+void CSDBitWriter::align() {
     while (bits_ % 8)
         put(0, 1);
 }
 
-std::vector<uint8_t> CSDBitWriter::bytes() const
-{
+std::vector<uint8_t> CSDBitWriter::bytes() const {
     return data_;
 }
 
-}  // namespace csd
+} // namespace csd

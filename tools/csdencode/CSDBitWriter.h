@@ -9,7 +9,7 @@
 namespace csd {
 
 class CSDBitWriter {
-public:
+  public:
     // Appends the low n bits of value (n from 0 to 32).
     void put(uint32_t value, int n);
     // Appends a code given as its length and its bits.
@@ -20,9 +20,9 @@ public:
     // The bytes written so far, the last one padded with 0 bits.
     std::vector<uint8_t> bytes() const;
 
-private:
+  private:
     std::vector<uint8_t> data_;
     size_t bits_ = 0;
 };
 
-}  // namespace csd
+} // namespace csd

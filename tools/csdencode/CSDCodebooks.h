@@ -13,7 +13,7 @@ struct CSDCode {
 };
 
 class CSDCodebooks {
-public:
+  public:
     static const CSDCodebooks& instance();
 
     // The code of a leaf value of a book; length 0 when the book lacks it.
@@ -27,9 +27,9 @@ public:
     // Largest magnitude a book codes directly (15 escapes beyond).
     static int range(int book);
 
-private:
+  private:
     CSDCodebooks();
     std::unordered_map<uint32_t, CSDCode> codes_[17];
 };
 
-}  // namespace csd
+} // namespace csd

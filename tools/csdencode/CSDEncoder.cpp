@@ -13,19 +13,16 @@
 namespace csd {
 namespace {
 
-bool shortLeft(int t)
-{
+bool shortLeft(int t) {
     return t >= BLOCK_STOP;
 }
 
-bool shortRight(int t)
-{
+bool shortRight(int t) {
     return t != BLOCK_LONG && t != BLOCK_STOP;
 }
 
 // Cost in bits of coding values[from, to) with a book; -1 when it cannot.
-long bandCost(int book, const int64_t* q, int count)
-{
+long bandCost(int book, const int64_t* q, int count) {
     const CSDCodebooks& books = CSDCodebooks::instance();
     long bits = 0;
     if (book <= 8) {
@@ -64,8 +61,7 @@ long bandCost(int book, const int64_t* q, int count)
 
 // Makes every four-value group's sum even by moving the value whose rounding
 // costs least to its other neighbour, within the magnitude limit.
-void evenSums(int64_t* q, const double* exact, int count, int limit)
-{
+void evenSums(int64_t* q, const double* exact, int count, int limit) {
     for (int i = 0; i < count; i += 4) {
         if (((q[i] + q[i + 1] + q[i + 2] + q[i + 3]) & 1) == 0)
             continue;
@@ -77,7 +73,8 @@ void evenSums(int64_t* q, const double* exact, int count, int limit)
                 const int64_t v = q[k] + d;
                 if (std::llabs(v) > limit)
                     continue;
-                const double cost = std::fabs(double(v) - exact[k]) - std::fabs(double(q[k]) - exact[k]);
+                const double cost =
+                    std::fabs(double(v) - exact[k]) - std::fabs(double(q[k]) - exact[k]);
                 if (cost < bestCost) {
                     bestCost = cost;
                     best = k;
@@ -90,25 +87,26 @@ void evenSums(int64_t* q, const double* exact, int count, int limit)
 }
 
 class FrameEncoder {
-public:
-    FrameEncoder(const CSDEncoderSettings& settings, bool wide) : settings_(settings), wide_(wide) {}
+  public:
+    FrameEncoder(const CSDEncoderSettings& settings, bool wide)
+        : settings_(settings), wide_(wide) {}
 
     // Quantises and codes one channel's lines into c, `coarser` gain steps
     // above what the quality asks for.
     void codeChannel(const BandLayout& layout, const std::vector<int>& groups, const float* lines,
                      CSDChannelFrame& c, int coarser) const;
 
-private:
+  private:
     int scaleFor(double peak) const;
     const CSDEncoderSettings& settings_;
     bool wide_;
 };
 
-int FrameEncoder::scaleFor(double peak) const
-{
+int FrameEncoder::scaleFor(double peak) const {
     const CSDTables& t = csdTables();
-    const double target = settings_.forcedBook ? std::max(1, CSDCodebooks::range(settings_.forcedBook))
-                                               : settings_.quality;
+    const double target = settings_.forcedBook
+                              ? std::max(1, CSDCodebooks::range(settings_.forcedBook))
+                              : settings_.quality;
     const double wanted = peak / std::pow(target, 1.5);
     int s = 0;
     while (s + 1 < t.gainCount && t.gains[s] < wanted)
@@ -116,9 +114,8 @@ int FrameEncoder::scaleFor(double peak) const
     return s;
 }
 
-void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>& groups, const float* lines,
-                               CSDChannelFrame& c, int coarser) const
-{
+void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>& groups,
+                               const float* lines, CSDChannelFrame& c, int coarser) const {
     const CSDTables& t = csdTables();
     const int bands = layout.bandsPerWindow;
     c.values.assign(kFrameLines, 0);
@@ -141,7 +138,8 @@ void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>&
                     peak = std::max(peak, double(std::fabs(lines[w * layout.linesPerWindow + i])));
             if (peak < 1e-3)
                 continue;
-            int s = std::min(std::max(scaleFor(peak), floorScale) + coarser, csdTables().gainCount - 1);
+            int s =
+                std::min(std::max(scaleFor(peak), floorScale) + coarser, csdTables().gainCount - 1);
             if (!first)
                 s = std::clamp(s, previous - 60, previous + 60);
             bool any = false;
@@ -168,7 +166,7 @@ void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>&
                 for (int i = from; i < to; ++i)
                     nonzero = nonzero || q[i] != 0;
                 if (nonzero)
-                    book[size_t(w * bands + b)] = -1;  // chosen below
+                    book[size_t(w * bands + b)] = -1; // chosen below
             }
         }
         w0 = w1;
@@ -197,7 +195,7 @@ void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>&
                 bestValues = trial;
             }
         }
-        if (bestBits < 0) {  // a forced book that cannot code the band
+        if (bestBits < 0) { // a forced book that cannot code the band
             best = 15;
             bestValues.assign(q, q + count);
         }
@@ -213,15 +211,13 @@ void FrameEncoder::codeChannel(const BandLayout& layout, const std::vector<int>&
     }
 }
 
-}  // namespace
+} // namespace
 
-size_t CSDEncodedSound::decodedBytes() const
-{
+size_t CSDEncodedSound::decodedBytes() const {
     return frames.size() * size_t(kFrameLines) * 2 * size_t(channels);
 }
 
-std::vector<int> csdChooseBlockTypes(const std::vector<bool>& wantShort)
-{
+std::vector<int> csdChooseBlockTypes(const std::vector<bool>& wantShort) {
     std::vector<int> t(wantShort.size());
     for (size_t f = 0; f < t.size(); ++f)
         t[f] = wantShort[f] ? BLOCK_SHORT : BLOCK_LONG;
@@ -234,8 +230,7 @@ std::vector<int> csdChooseBlockTypes(const std::vector<bool>& wantShort)
     return t;
 }
 
-void csdScramble(uint8_t* data, uint32_t length, uint16_t key)
-{
+void csdScramble(uint8_t* data, uint32_t length, uint16_t key) {
     descramble(data, length, key, true);
 }
 
@@ -244,17 +239,16 @@ namespace {
 // Codes the frames of one sound: each frame's lines by block type, mid/side
 // where the channels are alike, quantised until the frame fits.
 class SoundCoder {
-public:
+  public:
     SoundCoder(const CSDEncoderSettings& settings, const std::vector<std::vector<float>>& signal)
         : settings_(settings), signal_(signal), wide_(settings.sampleRate > 40000),
-          secondWindow_(!(settings.sampleRate > 32000 || (settings.sampleRate == 32000 && settings.channels == 2))),
-          writer_({settings.channels, wide_, settings.prediction}), coder_(settings, wide_)
-    {
-    }
+          secondWindow_(!(settings.sampleRate > 32000 ||
+                          (settings.sampleRate == 32000 && settings.channels == 2))),
+          writer_({settings.channels, wide_, settings.prediction}), coder_(settings, wide_) {}
 
     std::vector<uint8_t> frame(size_t f, int blockType) const;
 
-private:
+  private:
     void midSide(const BandLayout& layout, const std::vector<int>& groups, CSDFrame& frame,
                  std::vector<std::vector<float>>& lines) const;
 
@@ -266,25 +260,26 @@ private:
     FrameEncoder coder_;
 };
 
-std::vector<uint8_t> SoundCoder::frame(size_t f, int blockType) const
-{
+std::vector<uint8_t> SoundCoder::frame(size_t f, int blockType) const {
     const int channels = settings_.channels;
-    std::vector<std::vector<float>> lines(static_cast<size_t>(channels), std::vector<float>(kFrameLines));
+    std::vector<std::vector<float>> lines(static_cast<size_t>(channels),
+                                          std::vector<float>(kFrameLines));
     CSDFrame frame;
     frame.blockType = blockType;
     frame.groupingBits = settings_.groupingBits & 0x7F;
     const BandLayout& layout = csdTables().layouts[wide_][layoutOfBlockType(frame.blockType)];
     const std::vector<int> groups = csdGroups(frame.blockType, frame.groupingBits);
     for (int ch = 0; ch < channels; ++ch)
-        csdForwardTransform(signal_[size_t(ch)].data() + f * kFrameLines, frame.blockType, secondWindow_, wide_,
-                            lines[size_t(ch)].data());
+        csdForwardTransform(signal_[size_t(ch)].data() + f * kFrameLines, frame.blockType,
+                            secondWindow_, wide_, lines[size_t(ch)].data());
     if (channels == 2 && settings_.midSide)
         midSide(layout, groups, frame, lines);
     // Coarser steps until the frame fits the size a sound file allows.
     std::vector<uint8_t> bytes;
     for (int coarser = 0;; coarser += 2) {
         for (int ch = 0; ch < channels; ++ch)
-            coder_.codeChannel(layout, groups, lines[size_t(ch)].data(), frame.channel[ch], coarser);
+            coder_.codeChannel(layout, groups, lines[size_t(ch)].data(), frame.channel[ch],
+                               coarser);
         CSDBitWriter bits;
         writer_.write(frame, bits);
         bytes = bits.bytes();
@@ -296,8 +291,7 @@ std::vector<uint8_t> SoundCoder::frame(size_t f, int blockType) const
 // Mid/side where the channels are alike: the second channel codes (L + R) / 2,
 // the first (R - L) / 2.
 void SoundCoder::midSide(const BandLayout& layout, const std::vector<int>& groups, CSDFrame& frame,
-                         std::vector<std::vector<float>>& lines) const
-{
+                         std::vector<std::vector<float>>& lines) const {
     frame.mask.assign(groups.size() * size_t(layout.bandsPerWindow), 0);
     int w0 = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -305,7 +299,8 @@ void SoundCoder::midSide(const BandLayout& layout, const std::vector<int>& group
             const int from = b == 0 ? 0 : layout.edges[b - 1], to = layout.edges[b];
             double side = 0, mid = 0;
             for (int w = w0; w < groups[g]; ++w)
-                for (int i = w * layout.linesPerWindow + from; i < w * layout.linesPerWindow + to; ++i) {
+                for (int i = w * layout.linesPerWindow + from; i < w * layout.linesPerWindow + to;
+                     ++i) {
                     const double l = lines[0][size_t(i)], r = lines[1][size_t(i)];
                     side += (r - l) * (r - l);
                     mid += (r + l) * (r + l);
@@ -315,7 +310,8 @@ void SoundCoder::midSide(const BandLayout& layout, const std::vector<int>& group
             frame.mask[g * size_t(layout.bandsPerWindow) + size_t(b)] = 1;
             frame.maskPresent = true;
             for (int w = w0; w < groups[g]; ++w)
-                for (int i = w * layout.linesPerWindow + from; i < w * layout.linesPerWindow + to; ++i) {
+                for (int i = w * layout.linesPerWindow + from; i < w * layout.linesPerWindow + to;
+                     ++i) {
                     const float l = lines[0][size_t(i)], r = lines[1][size_t(i)];
                     lines[1][size_t(i)] = (l + r) * 0.5f;
                     lines[0][size_t(i)] = (r - l) * 0.5f;
@@ -326,8 +322,7 @@ void SoundCoder::midSide(const BandLayout& layout, const std::vector<int>& group
 }
 
 // Frames whose signal jumps within a block's short windows.
-std::vector<bool> attacks(const std::vector<std::vector<float>>& signal, size_t frameCount)
-{
+std::vector<bool> attacks(const std::vector<std::vector<float>>& signal, size_t frameCount) {
     std::vector<double> energy((frameCount + 1) * 8, 0.0);
     for (size_t j = 0; j < energy.size(); ++j)
         for (const std::vector<float>& channel : signal)
@@ -348,20 +343,21 @@ std::vector<bool> attacks(const std::vector<std::vector<float>>& signal, size_t 
 // the one that codes it in the fewest bytes: eight short blocks, the wavelet
 // or half-wavelet hybrids, or (without an attack) a long block with short
 // overlaps.
-std::vector<int> chooseBlockTypes(const SoundCoder& coder, const std::vector<bool>& attack, bool narrow)
-{
+std::vector<int> chooseBlockTypes(const SoundCoder& coder, const std::vector<bool>& attack,
+                                  bool narrow) {
     std::vector<bool> shortSides = attack;
     if (narrow)
         for (size_t f = 0; f < attack.size(); ++f)
-            if (!attack[f] && coder.frame(f, BLOCK_WAVELET).size() * 10 < coder.frame(f, BLOCK_LONG).size() * 9)
+            if (!attack[f] &&
+                coder.frame(f, BLOCK_WAVELET).size() * 10 < coder.frame(f, BLOCK_LONG).size() * 9)
                 shortSides[f] = true;
     std::vector<int> types = csdChooseBlockTypes(shortSides);
     for (size_t f = 0; f < types.size(); ++f) {
         if (types[f] != BLOCK_SHORT && types[f] != BLOCK_LONG_SHORT_OVERLAP)
             continue;
         size_t fewest = SIZE_MAX;
-        for (int t : {int(BLOCK_SHORT), int(BLOCK_WAVELET), int(BLOCK_WAVELET_TRANSFORM), int(BLOCK_TRANSFORM_WAVELET),
-                      int(BLOCK_LONG_SHORT_OVERLAP)}) {
+        for (int t : {int(BLOCK_SHORT), int(BLOCK_WAVELET), int(BLOCK_WAVELET_TRANSFORM),
+                      int(BLOCK_TRANSFORM_WAVELET), int(BLOCK_LONG_SHORT_OVERLAP)}) {
             if ((t == BLOCK_SHORT && !attack[f]) || (t == BLOCK_LONG_SHORT_OVERLAP && attack[f]))
                 continue;
             const size_t bytes = coder.frame(f, t).size();
@@ -374,16 +370,16 @@ std::vector<int> chooseBlockTypes(const SoundCoder& coder, const std::vector<boo
     return types;
 }
 
-}  // namespace
+} // namespace
 
-CSDEncodedSound csdEncode(const int16_t* samples, size_t sampleFrames, const CSDEncoderSettings& settings)
-{
+CSDEncodedSound csdEncode(const int16_t* samples, size_t sampleFrames,
+                          const CSDEncoderSettings& settings) {
     const int channels = settings.channels;
     const size_t frameCount = (sampleFrames + kFrameLines - 1) / kFrameLines + 1;
 
     // Each channel with the transform's delay in front and silence behind.
-    std::vector<std::vector<float>> signal(size_t(channels),
-                                           std::vector<float>((frameCount + 1) * size_t(kFrameLines), 0.0f));
+    std::vector<std::vector<float>> signal(
+        size_t(channels), std::vector<float>((frameCount + 1) * size_t(kFrameLines), 0.0f));
     for (size_t i = 0; i < sampleFrames; ++i)
         for (int ch = 0; ch < channels; ++ch)
             signal[size_t(ch)][kFrameLines + i] = samples[i * size_t(channels) + size_t(ch)];
@@ -413,4 +409,4 @@ CSDEncodedSound csdEncode(const int16_t* samples, size_t sampleFrames, const CSD
     return sound;
 }
 
-}  // namespace csd
+} // namespace csd

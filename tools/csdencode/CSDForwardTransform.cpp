@@ -11,24 +11,21 @@ namespace {
 
 const double kSqrt2 = 1.4142135623730951;
 
-bool shortLeft(int t)
-{
+bool shortLeft(int t) {
     return t >= BLOCK_STOP;
 }
 
-bool shortRight(int t)
-{
+bool shortRight(int t) {
     return t != BLOCK_LONG && t != BLOCK_STOP;
 }
 
-double longWindow(bool second, int i)  // rising half, i = 0 .. 1023
+double longWindow(bool second, int i) // rising half, i = 0 .. 1023
 {
     return second ? double(kSecondLongWindow[i]) : std::sin(M_PI * (i + 0.5) / 2048.0);
 }
 
 // The 2048-point window of a long-side block.
-double blockWindow(int t, bool second, int i)
-{
+double blockWindow(int t, bool second, int i) {
     if (i < 1024) {
         if (!shortLeft(t))
             return longWindow(second, i);
@@ -42,16 +39,14 @@ double blockWindow(int t, bool second, int i)
 
 // Folds 2M windowed samples into the M inputs of a DCT-IV whose output is
 // their MDCT.
-void fold(const double* z, int M, float* v)
-{
+void fold(const double* z, int M, float* v) {
     for (int p = 0; p < M / 2; ++p)
         v[p] = float(-z[3 * M / 2 - 1 - p] - z[3 * M / 2 + p]);
     for (int p = M / 2; p < M; ++p)
         v[p] = float(z[p - M / 2] - z[3 * M / 2 - 1 - p]);
 }
 
-void analysisStage(const double* x, int K, int f, const WaveletFilter& h, float* q)
-{
+void analysisStage(const double* x, int K, int f, const WaveletFilter& h, float* q) {
     const int L = h.length;
     const int interior = K - h.lead - h.trail;
     for (int j = 0; j < h.lead; ++j) {
@@ -75,8 +70,7 @@ void analysisStage(const double* x, int K, int f, const WaveletFilter& h, float*
     }
 }
 
-void unjoin(float* tb)
-{
+void unjoin(float* tb) {
     for (int i = 0; i < 64; ++i) {
         const float p = tb[448 + i], r = tb[575 - i];
         const float s = kShortWindow[i], sr = kShortWindow[127 - i];
@@ -85,31 +79,27 @@ void unjoin(float* tb)
     }
 }
 
-void scale(float* v, int n, float factor)
-{
+void scale(float* v, int n, float factor) {
     for (int i = 0; i < n; ++i)
         v[i] *= factor;
 }
 
 // Lines of a 512-line transform half, which the decoder turns into twice the
 // reversed C_256 of them (C_256 applied twice is 256 times the identity).
-void transformHalf(float* half)
-{
+void transformHalf(float* half) {
     std::reverse(half, half + 512);
     imdctCore(csdTables(), half, 256);
     scale(half, 512, 1.0f / 512.0f);
 }
 
-void waveletHalf(float* half, bool wide)
-{
+void waveletHalf(float* half, bool wide) {
     scale(half, 512, 1.0f / 512.0f);
     csdWaveletAnalysis(half, 512, wide);
 }
 
-}  // namespace
+} // namespace
 
-void csdWaveletAnalysis(float* buffer, int size, bool wide)
-{
+void csdWaveletAnalysis(float* buffer, int size, bool wide) {
     const WaveletTree& tree = csdTables().wavelet[wide][size == 512];
     std::vector<double> x(1024);
     for (int n = tree.nodeCount - 1; n >= 0; --n) {
@@ -123,8 +113,8 @@ void csdWaveletAnalysis(float* buffer, int size, bool wide)
     }
 }
 
-void csdForwardTransform(const float* span, int blockType, bool secondLongWindow, bool wide, float* lines)
-{
+void csdForwardTransform(const float* span, int blockType, bool secondLongWindow, bool wide,
+                         float* lines) {
     const CSDTables& t = csdTables();
     double z[2048];
     if (blockType == BLOCK_SHORT) {
@@ -168,4 +158,4 @@ void csdForwardTransform(const float* span, int blockType, bool secondLongWindow
     }
 }
 
-}  // namespace csd
+} // namespace csd

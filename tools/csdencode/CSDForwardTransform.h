@@ -9,9 +9,10 @@ namespace csd {
 // Spectral lines (1024) of the block that spans `span` (2048 samples: the
 // frame and the one after it). secondLongWindow and wide as the decoder
 // chooses them for the stream's rate and channel count.
-void csdForwardTransform(const float* span, int blockType, bool secondLongWindow, bool wide, float* lines);
+void csdForwardTransform(const float* span, int blockType, bool secondLongWindow, bool wide,
+                         float* lines);
 
 // Wavelet analysis of `size` (1024 or 512) time samples into as many lines.
 void csdWaveletAnalysis(float* buffer, int size, bool wide);
 
-}  // namespace csd
+} // namespace csd

@@ -8,8 +8,7 @@
 
 namespace csd {
 
-std::vector<int> csdGroups(int blockType, uint32_t groupingBits)
-{
+std::vector<int> csdGroups(int blockType, uint32_t groupingBits) {
     if (blockType != BLOCK_SHORT)
         return {1};
     std::vector<int> groups;
@@ -20,8 +19,7 @@ std::vector<int> csdGroups(int blockType, uint32_t groupingBits)
     return groups;
 }
 
-void CSDFrameWriter::writeSectionLength(CSDBitWriter& out, int length, int bits)
-{
+void CSDFrameWriter::writeSectionLength(CSDBitWriter& out, int length, int bits) {
     const int escape = (1 << bits) - 1;
     while (length >= escape) {
         out.put(uint32_t(escape), bits);
@@ -30,8 +28,7 @@ void CSDFrameWriter::writeSectionLength(CSDBitWriter& out, int length, int bits)
     out.put(uint32_t(length), bits);
 }
 
-void CSDFrameWriter::writeEscape(CSDBitWriter& out, int64_t magnitude)
-{
+void CSDFrameWriter::writeEscape(CSDBitWriter& out, int64_t magnitude) {
     int n = 4;
     while (n < 31 && magnitude >= (int64_t(1) << (n + 1)))
         ++n;
@@ -47,9 +44,9 @@ void CSDFrameWriter::writeEscape(CSDBitWriter& out, int64_t magnitude)
     }
 }
 
-void CSDFrameWriter::write(const CSDFrame& frame, CSDBitWriter& out) const
-{
-    const BandLayout& layout = csdTables().layouts[format_.wide][layoutOfBlockType(frame.blockType)];
+void CSDFrameWriter::write(const CSDFrame& frame, CSDBitWriter& out) const {
+    const BandLayout& layout =
+        csdTables().layouts[format_.wide][layoutOfBlockType(frame.blockType)];
     if (!format_.prediction)
         out.put(0, 1);
     out.put(uint32_t(frame.blockType), 3);
@@ -74,9 +71,10 @@ void CSDFrameWriter::write(const CSDFrame& frame, CSDBitWriter& out) const
     out.align();
 }
 
-void CSDFrameWriter::writeChannel(const CSDFrame& frame, const CSDChannelFrame& c, CSDBitWriter& out) const
-{
-    const BandLayout& layout = csdTables().layouts[format_.wide][layoutOfBlockType(frame.blockType)];
+void CSDFrameWriter::writeChannel(const CSDFrame& frame, const CSDChannelFrame& c,
+                                  CSDBitWriter& out) const {
+    const BandLayout& layout =
+        csdTables().layouts[format_.wide][layoutOfBlockType(frame.blockType)];
     const CSDCodebooks& books = CSDCodebooks::instance();
     std::vector<int> bookOfBand;
     for (auto [book, length] : c.sections) {
@@ -149,5 +147,4 @@ void CSDFrameWriter::writeChannel(const CSDFrame& frame, const CSDChannelFrame& 
     }
 }
 
-}  // namespace csd
-
+} // namespace csd

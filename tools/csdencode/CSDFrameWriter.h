@@ -14,17 +14,17 @@
 namespace csd {
 
 struct CSDChannelFrame {
-    std::vector<std::pair<int, int>> sections;  // (codebook, section length in bands)
-    std::vector<int> scaleFactors;              // per band of the layout, read where coded
-    std::vector<int64_t> values;                // 1024 quantised lines
+    std::vector<std::pair<int, int>> sections; // (codebook, section length in bands)
+    std::vector<int> scaleFactors;             // per band of the layout, read where coded
+    std::vector<int64_t> values;               // 1024 quantised lines
 };
 
 struct CSDFrame {
     int blockType = 0;
-    uint32_t groupingBits = 0;            // block type 3: bit 6 for window 1 ... bit 0 for window 7
+    uint32_t groupingBits = 0; // block type 3: bit 6 for window 1 ... bit 0 for window 7
     bool maskPresent = false;
-    std::vector<uint8_t> mask;            // per group, per band of a window
-    bool predictionPresent = false;       // written only when the stream uses prediction
+    std::vector<uint8_t> mask;      // per group, per band of a window
+    bool predictionPresent = false; // written only when the stream uses prediction
     int predictionOrder = 0;
     bool predictionActive[2] = {false, false};
     CSDChannelFrame channel[2];
@@ -32,12 +32,12 @@ struct CSDFrame {
 
 struct CSDFrameFormat {
     int channels = 2;
-    bool wide = false;        // rate above 40000 Hz
-    bool prediction = false;  // CSD_FLAG_PREDICTION
+    bool wide = false;       // rate above 40000 Hz
+    bool prediction = false; // CSD_FLAG_PREDICTION
 };
 
 class CSDFrameWriter {
-public:
+  public:
     explicit CSDFrameWriter(CSDFrameFormat format) : format_(format) {}
 
     // Appends the frame to out, padded to a byte boundary.
@@ -48,7 +48,7 @@ public:
     // A value of book 15 beyond 15: the escape's prefix and bits.
     static void writeEscape(CSDBitWriter& out, int64_t magnitude);
 
-private:
+  private:
     void writeChannel(const CSDFrame& frame, const CSDChannelFrame& c, CSDBitWriter& out) const;
     CSDFrameFormat format_;
 };
@@ -57,4 +57,4 @@ private:
 // ending with 8; other block types have the one group {1}.
 std::vector<int> csdGroups(int blockType, uint32_t groupingBits);
 
-}  // namespace csd
+} // namespace csd

@@ -8,24 +8,21 @@
 namespace csd {
 namespace {
 
-void putLe(std::vector<uint8_t>& out, uint32_t v, int bytes)
-{
+void putLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(uint8_t(v >> (8 * i)));
 }
 
-uint32_t getLe(const uint8_t* p, int bytes)
-{
+uint32_t getLe(const uint8_t* p, int bytes) {
     uint32_t v = 0;
     for (int i = 0; i < bytes; ++i)
         v |= uint32_t(p[i]) << (8 * i);
     return v;
 }
 
-}  // namespace
+} // namespace
 
-bool csdReadWav(const std::string& path, CSDPcm& pcm, std::string& error)
-{
+bool csdReadWav(const std::string& path, CSDPcm& pcm, std::string& error) {
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
     if (!f) {
@@ -41,8 +38,7 @@ bool csdReadWav(const std::string& path, CSDPcm& pcm, std::string& error)
     return true;
 }
 
-bool csdWriteWav(const std::string& path, const CSDPcm& pcm, std::string& error)
-{
+bool csdWriteWav(const std::string& path, const CSDPcm& pcm, std::string& error) {
     SF_INFO info{};
     info.samplerate = pcm.sampleRate;
     info.channels = pcm.channels;
@@ -60,8 +56,7 @@ bool csdWriteWav(const std::string& path, const CSDPcm& pcm, std::string& error)
     return ok;
 }
 
-bool csdWriteFramesFile(const std::string& path, const CSDFramesFile& file, std::string& error)
-{
+bool csdWriteFramesFile(const std::string& path, const CSDFramesFile& file, std::string& error) {
     std::vector<uint8_t> out = {'C', 'S', 'D', 'F'};
     putLe(out, uint32_t(file.channels), 2);
     putLe(out, 0, 2);
@@ -89,8 +84,7 @@ bool csdWriteFramesFile(const std::string& path, const CSDFramesFile& file, std:
     return true;
 }
 
-bool csdReadFramesFile(const std::string& path, CSDFramesFile& file, std::string& error)
-{
+bool csdReadFramesFile(const std::string& path, CSDFramesFile& file, std::string& error) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = std::strerror(errno);
@@ -127,4 +121,4 @@ bool csdReadFramesFile(const std::string& path, CSDFramesFile& file, std::string
     return true;
 }
 
-}  // namespace csd
+} // namespace csd

@@ -12,7 +12,7 @@ namespace csd {
 struct CSDPcm {
     int sampleRate = 0;
     int channels = 0;
-    std::vector<int16_t> samples;  // interleaved
+    std::vector<int16_t> samples; // interleaved
 };
 
 struct CSDFramesFile {
@@ -30,4 +30,4 @@ bool csdWriteWav(const std::string& path, const CSDPcm& pcm, std::string& error)
 bool csdWriteFramesFile(const std::string& path, const CSDFramesFile& file, std::string& error);
 bool csdReadFramesFile(const std::string& path, CSDFramesFile& file, std::string& error);
 
-}  // namespace csd
+} // namespace csd

@@ -14,14 +14,12 @@
 
 namespace {
 
-int fail(const std::string& what)
-{
+int fail(const std::string& what) {
     std::fprintf(stderr, "csdencode: %s\n", what.c_str());
     return 1;
 }
 
-int encode(const std::string& in, const std::string& out, double quality)
-{
+int encode(const std::string& in, const std::string& out, double quality) {
     csd::CSDPcm pcm;
     std::string error;
     if (!csd::csdReadWav(in, pcm, error))
@@ -33,20 +31,25 @@ int encode(const std::string& in, const std::string& out, double quality)
     if (pcm.channels < 1 || pcm.channels > 2)
         return fail(in + ": only one or two channels");
     switch (pcm.sampleRate) {
-    case 44100: case 32000: case 22050: case 11025: case 16000: case 8000:
+    case 44100:
+    case 32000:
+    case 22050:
+    case 11025:
+    case 16000:
+    case 8000:
         break;
     default:
         return fail(in + ": the rate must be 44100, 32000, 22050, 11025, 16000 or 8000 Hz");
     }
-    csd::CSDEncodedSound sound = csd::csdEncode(pcm.samples.data(), pcm.samples.size() / size_t(pcm.channels), settings);
+    csd::CSDEncodedSound sound =
+        csd::csdEncode(pcm.samples.data(), pcm.samples.size() / size_t(pcm.channels), settings);
     csd::CSDFramesFile file{pcm.sampleRate, pcm.channels, sound.frames};
     if (!csd::csdWriteFramesFile(out, file, error))
         return fail(out + ": " + error);
     return 0;
 }
 
-int decode(const std::string& in, const std::string& out)
-{
+int decode(const std::string& in, const std::string& out) {
     csd::CSDFramesFile file;
     std::string error;
     if (!csd::csdReadFramesFile(in, file, error))
@@ -64,7 +67,8 @@ int decode(const std::string& in, const std::string& out)
     CSDDecodeStatus status{};
     for (auto& frame : file.frames) {
         uint32_t bytes = uint32_t(frameBytes.size());
-        CSDDecoderDecode(decoder, 1, frame.data(), uint32_t(frame.size()), frameBytes.data(), &bytes, &options, &status);
+        CSDDecoderDecode(decoder, 1, frame.data(), uint32_t(frame.size()), frameBytes.data(),
+                         &bytes, &options, &status);
         for (uint32_t i = 0; i + 1 < bytes; i += 2)
             pcm.samples.push_back(int16_t(frameBytes[i] | frameBytes[i + 1] << 8));
     }
@@ -74,10 +78,9 @@ int decode(const std::string& in, const std::string& out)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     double quality = 24.0;
     bool decoding = false;
     int i = 1;
@@ -90,7 +93,8 @@ int main(int argc, char** argv)
             return fail(std::string("unknown option ") + argv[i]);
     }
     if (argc - i != 2) {
-        std::fprintf(stderr, "usage: csdencode [--quality Q] IN.wav OUT.csdf | csdencode --decode IN.csdf OUT.wav\n");
+        std::fprintf(stderr, "usage: csdencode [--quality Q] IN.wav OUT.csdf | csdencode --decode "
+                             "IN.csdf OUT.wav\n");
         return 2;
     }
     return decoding ? decode(argv[i], argv[i + 1]) : encode(argv[i], argv[i + 1], quality);

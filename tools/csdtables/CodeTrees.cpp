@@ -21,12 +21,12 @@ namespace {
 
 struct BookSpec {
     int book;
-    int dims;        // 4 or 2 values per symbol, 1 for scale-factor differences
-    int range;       // values run from -range to range
+    int dims;  // 4 or 2 values per symbol, 1 for scale-factor differences
+    int range; // values run from -range to range
     int minLength;
     int maxLength;
     int zeroLength;
-    double lambda;   // steepness of the model
+    double lambda; // steepness of the model
     std::vector<std::pair<std::vector<int>, std::string>> fixedCodes;
 };
 
@@ -36,8 +36,7 @@ struct Symbol {
     std::vector<int> values;
 };
 
-uint32_t packLeaf(const BookSpec& spec, const std::vector<int>& v)
-{
+uint32_t packLeaf(const BookSpec& spec, const std::vector<int>& v) {
     if (spec.dims == 4)
         return uint32_t((v[0] & 15) << 12 | (v[1] & 15) << 8 | (v[2] & 15) << 4 | (v[3] & 15));
     if (spec.dims == 2)
@@ -45,8 +44,7 @@ uint32_t packLeaf(const BookSpec& spec, const std::vector<int>& v)
     return uint32_t(v[0] + 60);
 }
 
-std::vector<Symbol> symbolsOf(const BookSpec& spec)
-{
+std::vector<Symbol> symbolsOf(const BookSpec& spec) {
     std::vector<Symbol> out;
     const int n = 2 * spec.range + 1;
     int total = 1;
@@ -62,12 +60,12 @@ std::vector<Symbol> symbolsOf(const BookSpec& spec)
             mag += std::abs(v[d]);
         }
         if (spec.dims == 4 && (sum & 1))
-            continue;  // books of four values hold even sums only
+            continue; // books of four values hold even sums only
         double w = std::exp(-spec.lambda * mag);
         if (spec.book == 15)
             for (int x : v)
                 if (std::abs(x) == 16)
-                    w *= 40.0;  // escapes stand for every larger value
+                    w *= 40.0; // escapes stand for every larger value
         out.push_back({packLeaf(spec, v), w, v});
     }
     return out;
@@ -76,12 +74,11 @@ std::vector<Symbol> symbolsOf(const BookSpec& spec)
 struct Trie {
     struct Node {
         int child[2] = {-1, -1};
-        int symbol = -1;  // index into the symbol list for leaves
+        int symbol = -1; // index into the symbol list for leaves
     };
     std::vector<Node> nodes{Node{}};
 
-    void insert(const std::string& code, int symbol)
-    {
+    void insert(const std::string& code, int symbol) {
         int at = 0;
         for (char c : code) {
             if (nodes[at].symbol >= 0)
@@ -99,8 +96,7 @@ struct Trie {
     }
 
     // Paths of the maximal free subtrees: missing children of inner nodes.
-    void freeNodes(int at, const std::string& path, std::vector<std::string>& out) const
-    {
+    void freeNodes(int at, const std::string& path, std::vector<std::string>& out) const {
         if (nodes[at].symbol >= 0)
             return;
         if (at == 0 && nodes[0].child[0] < 0 && nodes[0].child[1] < 0) {
@@ -119,8 +115,7 @@ struct Trie {
 
 // Huffman code lengths of weights, limited to maxLength (counts are moved up
 // the way the JPEG annex does it, which keeps the code complete).
-std::vector<int> limitedHuffmanLengths(const std::vector<double>& weights, int maxLength)
-{
+std::vector<int> limitedHuffmanLengths(const std::vector<double>& weights, int maxLength) {
     const size_t n = weights.size();
     if (n == 1)
         return {0};
@@ -131,8 +126,10 @@ std::vector<int> limitedHuffmanLengths(const std::vector<double>& weights, int m
         heap.push({weights[i], int(i)});
     int next = int(n);
     while (heap.size() > 1) {
-        Item a = heap.top(); heap.pop();
-        Item b = heap.top(); heap.pop();
+        Item a = heap.top();
+        heap.pop();
+        Item b = heap.top();
+        heap.pop();
         parent[a.second] = next;
         parent[b.second] = next;
         heap.push({a.first + b.first, next++});
@@ -163,7 +160,8 @@ std::vector<int> limitedHuffmanLengths(const std::vector<double>& weights, int m
     // Most probable symbols take the shortest lengths.
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return weights[a] > weights[b]; });
     int l = 1;
     for (size_t k = 0; k < n; ++k) {
         while (count[l] == 0)
@@ -174,8 +172,7 @@ std::vector<int> limitedHuffmanLengths(const std::vector<double>& weights, int m
     return length;
 }
 
-std::string firstFreeCode(const Trie& trie, int length)
-{
+std::string firstFreeCode(const Trie& trie, int length) {
     std::vector<std::string> free;
     trie.freeNodes(0, "", free);
     for (const std::string& p : free)
@@ -184,8 +181,7 @@ std::string firstFreeCode(const Trie& trie, int length)
     throw std::runtime_error("no room for a code");
 }
 
-std::string deepestFreeCode(const Trie& trie, int length)
-{
+std::string deepestFreeCode(const Trie& trie, int length) {
     std::vector<std::string> free;
     trie.freeNodes(0, "", free);
     const std::string* best = nullptr;
@@ -197,8 +193,7 @@ std::string deepestFreeCode(const Trie& trie, int length)
     return *best + std::string(length - best->size(), '1');
 }
 
-std::vector<uint32_t> buildBook(const BookSpec& spec)
-{
+std::vector<uint32_t> buildBook(const BookSpec& spec) {
     std::vector<Symbol> symbols = symbolsOf(spec);
     std::map<uint32_t, int> byLeaf;
     for (size_t i = 0; i < symbols.size(); ++i)
@@ -222,7 +217,8 @@ std::vector<uint32_t> buildBook(const BookSpec& spec)
     for (size_t i = 0; i < symbols.size(); ++i)
         if (code[i].empty())
             rest.push_back(int(i));
-    std::stable_sort(rest.begin(), rest.end(), [&](int a, int b) { return symbols[a].weight > symbols[b].weight; });
+    std::stable_sort(rest.begin(), rest.end(),
+                     [&](int a, int b) { return symbols[a].weight > symbols[b].weight; });
 
     if (spec.zeroLength != spec.minLength) {
         fix(rest.front(), firstFreeCode(trie, spec.minLength));
@@ -247,8 +243,9 @@ std::vector<uint32_t> buildBook(const BookSpec& spec)
             expanded.push_back(q);
         }
     }
-    std::stable_sort(expanded.begin(), expanded.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    std::stable_sort(
+        expanded.begin(), expanded.end(),
+        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
 
     // Share the symbols out: each free node gets a weight in proportion to its
     // part of the code space, within what its depth can hold.
@@ -266,7 +263,8 @@ std::vector<uint32_t> buildBook(const BookSpec& spec)
         for (size_t k = j + 1; k < expanded.size(); ++k)
             laterCapacity += std::ldexp(1.0, spec.maxLength - int(expanded[k].size()));
         const size_t left = rest.size() - taken;
-        const size_t hi = std::min<size_t>(size_t(std::ldexp(1.0, spec.maxLength - depth)), left - later);
+        const size_t hi =
+            std::min<size_t>(size_t(std::ldexp(1.0, spec.maxLength - depth)), left - later);
         size_t lo = 1;
         if (double(left) > laterCapacity)
             lo = std::max(lo, size_t(double(left) - laterCapacity));
@@ -288,7 +286,8 @@ std::vector<uint32_t> buildBook(const BookSpec& spec)
         // Canonical codes inside the node.
         std::vector<size_t> order(c);
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return len[a] < len[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return len[a] < len[b]; });
         uint64_t value = 0;
         int prevLen = len[order[0]];
         for (size_t k = 0; k < c; ++k) {
@@ -338,13 +337,22 @@ std::vector<uint32_t> buildBook(const BookSpec& spec)
     return words;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<std::vector<uint32_t>> buildCodeTrees()
-{
+std::vector<std::vector<uint32_t>> buildCodeTrees() {
     using V = std::vector<int>;
     std::vector<BookSpec> specs = {
-        {1, 4, 1, 1, 9, 1, 2.2, {{V{0, 0, 0, 0}, "0"}, {V{1, -1, 0, 0}, "11010"}, {V{1, 1, 0, 0}, "11110"}, {V{0, 0, 1, 1}, "100010"}}},
+        {1,
+         4,
+         1,
+         1,
+         9,
+         1,
+         2.2,
+         {{V{0, 0, 0, 0}, "0"},
+          {V{1, -1, 0, 0}, "11010"},
+          {V{1, 1, 0, 0}, "11110"},
+          {V{0, 0, 1, 1}, "100010"}}},
         {2, 4, 1, 3, 7, 3, 0.5, {}},
         {3, 4, 2, 1, 17, 1, 1.6, {}},
         {4, 4, 2, 4, 14, 4, 0.45, {}},
@@ -352,16 +360,44 @@ std::vector<std::vector<uint32_t>> buildCodeTrees()
         {6, 4, 3, 7, 17, 7, 0.3, {}},
         {7, 4, 4, 1, 17, 1, 1.1, {}},
         {8, 4, 4, 6, 16, 11, 0.2, {}},
-        {9, 2, 5, 1, 13, 1, 1.6, {{V{0, 0}, "0"}, {V{1, 0}, "1110"}, {V{0, 1}, "1111"}, {V{-1, 0}, "10000"}}},
+        {9,
+         2,
+         5,
+         1,
+         13,
+         1,
+         1.6,
+         {{V{0, 0}, "0"}, {V{1, 0}, "1110"}, {V{0, 1}, "1111"}, {V{-1, 0}, "10000"}}},
         {10, 2, 5, 5, 9, 6, 0.35, {}},
         {11, 2, 7, 2, 12, 2, 0.8, {}},
         {12, 2, 10, 2, 14, 2, 0.55, {}},
         {13, 2, 12, 1, 16, 1, 0.6, {}},
         {14, 2, 13, 1, 14, 1, 0.5, {}},
-        {15, 2, 16, 2, 17, 2, 0.3, {{V{0, 0}, "00"}, {V{0, -1}, "01000"}, {V{0, 1}, "01010"}, {V{1, 0}, "01011"}}},
-        {16, 1, 60, 2, 21, 2, 0.45,
-         {{V{0}, "00"}, {V{-1}, "010"}, {V{1}, "100"}, {V{-2}, "110"}, {V{2}, "1010"}, {V{-3}, "1110"},
-          {V{3}, "01100"}, {V{-4}, "01110"}, {V{4}, "11110"}, {V{-5}, "11111"}}},
+        {15,
+         2,
+         16,
+         2,
+         17,
+         2,
+         0.3,
+         {{V{0, 0}, "00"}, {V{0, -1}, "01000"}, {V{0, 1}, "01010"}, {V{1, 0}, "01011"}}},
+        {16,
+         1,
+         60,
+         2,
+         21,
+         2,
+         0.45,
+         {{V{0}, "00"},
+          {V{-1}, "010"},
+          {V{1}, "100"},
+          {V{-2}, "110"},
+          {V{2}, "1010"},
+          {V{-3}, "1110"},
+          {V{3}, "01100"},
+          {V{-4}, "01110"},
+          {V{4}, "11110"},
+          {V{-5}, "11111"}}},
     };
     std::vector<std::vector<uint32_t>> trees(17);
     for (const BookSpec& spec : specs)
@@ -369,4 +405,4 @@ std::vector<std::vector<uint32_t>> buildCodeTrees()
     return trees;
 }
 
-}  // namespace csdgen
+} // namespace csdgen

@@ -25,7 +25,7 @@ namespace {
 
 struct Random {
     uint64_t state = 0x2545F4914F6CDD1DULL;
-    double next()  // uniform in [-1, 1)
+    double next() // uniform in [-1, 1)
     {
         state ^= state << 13;
         state ^= state >> 7;
@@ -34,8 +34,7 @@ struct Random {
     }
 };
 
-int largestTap(const std::vector<double>& h)
-{
+int largestTap(const std::vector<double>& h) {
     int at = 0;
     for (int k = 1; k < int(h.size()); ++k)
         if (std::fabs(h[size_t(k)]) > std::fabs(h[size_t(at)]))
@@ -45,8 +44,7 @@ int largestTap(const std::vector<double>& h)
 
 // Scaling filter of the lattice with the given angles and a last angle that
 // completes their sum to pi/4.
-std::vector<double> latticeFilter(const std::vector<double>& angles)
-{
+std::vector<double> latticeFilter(const std::vector<double>& angles) {
     double last = M_PI / 4;
     for (double a : angles)
         last -= a;
@@ -72,9 +70,8 @@ constexpr size_t kFourBandParameters = 4 * kFactors + 3;
 
 // Four filters of 84 taps: the factors I - uu^T + z^-1 uu^T applied to the
 // DCT polyphase matrix, then the last three filters rotated by three angles.
-std::vector<std::vector<double>> fourBandFilters(const std::vector<double>& x)
-{
-    std::vector<Matrix4> e(1);  // polyphase coefficients E[p], E(z) = sum E[p] z^-p
+std::vector<std::vector<double>> fourBandFilters(const std::vector<double>& x) {
+    std::vector<Matrix4> e(1); // polyphase coefficients E[p], E(z) = sum E[p] z^-p
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             e[0][r][c] = (c == 0 ? 0.5 : std::sqrt(0.5) * std::cos(M_PI * (2 * r + 1) * c / 8.0));
@@ -89,7 +86,7 @@ std::vector<std::vector<double>> fourBandFilters(const std::vector<double>& x)
         for (size_t p = 0; p < e.size(); ++p)
             for (int r = 0; r < 4; ++r)
                 for (int c = 0; c < 4; ++c) {
-                    double delayed = 0;  // (u u^T E[p])[r][c]
+                    double delayed = 0; // (u u^T E[p])[r][c]
                     for (int i = 0; i < 4; ++i)
                         delayed += v[size_t(r)] * v[size_t(i)] * e[p][size_t(i)][size_t(c)];
                     next[p][size_t(r)][size_t(c)] += e[p][size_t(r)][size_t(c)] - delayed;
@@ -119,8 +116,7 @@ std::vector<std::vector<double>> fourBandFilters(const std::vector<double>& x)
 
 // Real and imaginary parts of each filter's response outside its quarter of
 // the band (with a transition margin), on a grid.
-std::vector<double> stopband(const std::vector<std::vector<double>>& f)
-{
+std::vector<double> stopband(const std::vector<std::vector<double>>& f) {
     std::vector<double> r;
     const int grid = 64;
     for (int g = 0; g < grid; ++g) {
@@ -140,8 +136,7 @@ std::vector<double> stopband(const std::vector<std::vector<double>>& f)
     return r;
 }
 
-std::vector<double> tunedFourBand()
-{
+std::vector<double> tunedFourBand() {
     Random random;
     std::vector<double> x(kFourBandParameters, 0.0);
     for (size_t k = 0; k < 4 * kFactors; ++k)
@@ -164,14 +159,16 @@ std::vector<double> tunedFourBand()
     return x;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<double> designTwoBand(int length, const std::vector<Tap>& taps, int largest, int moments)
-{
-    std::vector<std::vector<double>> weights(size_t(moments), std::vector<double>(size_t(length), 0.0));
+std::vector<double> designTwoBand(int length, const std::vector<Tap>& taps, int largest,
+                                  int moments) {
+    std::vector<std::vector<double>> weights(size_t(moments),
+                                             std::vector<double>(size_t(length), 0.0));
     for (int p = 0; p < moments; ++p)
         for (int k = 0; k < length; ++k)
-            weights[size_t(p)][size_t(k)] = ((k & 1) ? -1 : 1) * std::pow((k - largest) / (length / 2.0), p + 1);
+            weights[size_t(p)][size_t(k)] =
+                ((k & 1) ? -1 : 1) * std::pow((k - largest) / (length / 2.0), p + 1);
     auto residuals = [&](const std::vector<double>& angles) {
         const std::vector<double> h = latticeFilter(angles);
         std::vector<double> r;
@@ -190,21 +187,23 @@ std::vector<double> designTwoBand(int length, const std::vector<Tap>& taps, int 
         std::vector<double> angles(size_t(length / 2 - 1));
         for (double& a : angles)
             a = M_PI * random.next();
-        if (solveLeastSquares(residuals, angles) < 1e-26 && largestTap(latticeFilter(angles)) == largest)
+        if (solveLeastSquares(residuals, angles) < 1e-26 &&
+            largestTap(latticeFilter(angles)) == largest)
             return latticeFilter(angles);
     }
     throw std::runtime_error("no " + std::to_string(length) + "-tap filter found");
 }
 
-std::vector<std::vector<double>> designFourBand(const std::vector<std::vector<Tap>>& taps, int largest)
-{
+std::vector<std::vector<double>> designFourBand(const std::vector<std::vector<Tap>>& taps,
+                                                int largest) {
     std::vector<double> x = tunedFourBand();
     auto stated = [&](const std::vector<std::vector<double>>& f) {
         std::vector<double> r;
         for (size_t i = 0; i < 4; ++i)
             for (auto [k, v] : taps[i])
                 r.push_back(f[i][size_t(k)] - v);
-        const double peak = std::fabs(taps[0][0].first == largest ? taps[0][0].second : taps[0][1].second);
+        const double peak =
+            std::fabs(taps[0][0].first == largest ? taps[0][0].second : taps[0][1].second);
         for (size_t k = 0; k < f[0].size(); ++k)
             if (int(k) != largest)
                 r.push_back(std::max(0.0, std::fabs(f[0][k]) - (peak - 0.02)));
@@ -226,4 +225,4 @@ std::vector<std::vector<double>> designFourBand(const std::vector<std::vector<Ta
     return fourBandFilters(x);
 }
 
-}  // namespace csdgen
+} // namespace csdgen

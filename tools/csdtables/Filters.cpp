@@ -28,7 +28,7 @@ namespace {
 
 using Complex = std::complex<long double>;
 
-std::vector<Complex> polynomialRoots(const std::vector<long double>& coeffs)  // ascending powers
+std::vector<Complex> polynomialRoots(const std::vector<long double>& coeffs) // ascending powers
 {
     const int degree = int(coeffs.size()) - 1;
     std::vector<Complex> roots(degree);
@@ -57,8 +57,7 @@ std::vector<Complex> polynomialRoots(const std::vector<long double>& coeffs)  //
     return roots;
 }
 
-long double binomial(int n, int k)
-{
+long double binomial(int n, int k) {
     long double r = 1;
     for (int i = 1; i <= k; ++i)
         r = r * (n - k + i) / i;
@@ -66,13 +65,12 @@ long double binomial(int n, int k)
 }
 
 // Minimum-phase Daubechies scaling filter with 2N taps, summing to sqrt(2).
-std::vector<double> daubechies(int N)
-{
+std::vector<double> daubechies(int N) {
     std::vector<long double> p(N);
     for (int k = 0; k < N; ++k)
         p[k] = binomial(N - 1 + k, k);
     std::vector<Complex> poly = {1};
-    auto multiply = [&](Complex c0, Complex c1) {  // poly *= (c0 + c1 z^-1)
+    auto multiply = [&](Complex c0, Complex c1) { // poly *= (c0 + c1 z^-1)
         std::vector<Complex> out(poly.size() + 1, 0);
         for (size_t i = 0; i < poly.size(); ++i) {
             out[i] += poly[i] * c0;
@@ -101,8 +99,7 @@ std::vector<double> daubechies(int N)
 }
 
 // Synthesis column of filter h shifted by f * k, cut to [from, from + L).
-std::vector<double> cutColumn(const std::vector<double>& h, int f, long k, long from)
-{
+std::vector<double> cutColumn(const std::vector<double>& h, int f, long k, long from) {
     const long L = long(h.size());
     std::vector<double> out(size_t(L), 0.0);
     for (long u = 0; u < L; ++u) {
@@ -113,8 +110,7 @@ std::vector<double> cutColumn(const std::vector<double>& h, int f, long k, long 
     return out;
 }
 
-std::vector<std::vector<double>> orthonormalBasis(const std::vector<std::vector<double>>& vectors)
-{
+std::vector<std::vector<double>> orthonormalBasis(const std::vector<std::vector<double>>& vectors) {
     std::vector<std::vector<double>> basis;
     for (std::vector<double> v : vectors) {
         for (int pass = 0; pass < 2; ++pass)
@@ -140,15 +136,15 @@ std::vector<std::vector<double>> orthonormalBasis(const std::vector<std::vector<
 
 // The unit vector of the span of basis that begins with the stated values and
 // lies closest to basis[0]; basis is orthonormal.
-std::vector<double> statedFirstRow(const std::vector<std::vector<double>>& basis, const std::vector<double>& stated)
-{
+std::vector<double> statedFirstRow(const std::vector<std::vector<double>>& basis,
+                                   const std::vector<double>& stated) {
     const size_t n = stated.size(), d = basis.size();
-    Matrix gram(n, std::vector<double>(n, 0.0));  // A A^T, A[i][j] = basis[j][i]
+    Matrix gram(n, std::vector<double>(n, 0.0)); // A A^T, A[i][j] = basis[j][i]
     for (size_t i = 0; i < n; ++i)
         for (size_t k = 0; k < n; ++k)
             for (size_t j = 0; j < d; ++j)
                 gram[i][k] += basis[j][i] * basis[j][k];
-    auto rowSpace = [&](const std::vector<double>& rhs) {  // A^T (A A^T)^-1 rhs
+    auto rowSpace = [&](const std::vector<double>& rhs) { // A^T (A A^T)^-1 rhs
         const std::vector<double> y = solveLinear(gram, rhs);
         std::vector<double> c(d, 0.0);
         for (size_t j = 0; j < d; ++j)
@@ -160,7 +156,7 @@ std::vector<double> statedFirstRow(const std::vector<std::vector<double>>& basis
     std::vector<double> first(n);
     for (size_t i = 0; i < n; ++i)
         first[i] = basis[0][i];
-    std::vector<double> free = rowSpace(first);  // then e0 minus its row-space part
+    std::vector<double> free = rowSpace(first); // then e0 minus its row-space part
     double particularNorm = 0, freeNorm = 0;
     for (size_t j = 0; j < d; ++j) {
         free[j] = (j == 0) - free[j];
@@ -180,8 +176,7 @@ std::vector<double> statedFirstRow(const std::vector<std::vector<double>>& basis
 // Boundary rows for the filters of one stage (interior column u of filter h
 // holds h[L-1-u]); leads and trails per filter as the format states. The
 // first filter's row 0 begins with firstRow when that is given.
-void boundaryRows(std::vector<Filter*> filters, int f, const std::vector<double>& firstRow = {})
-{
+void boundaryRows(std::vector<Filter*> filters, int f, const std::vector<double>& firstRow = {}) {
     const long L = long(filters[0]->taps.size());
     const long shifts = L / f - 1;
     std::vector<std::vector<double>> left, right;
@@ -222,13 +217,11 @@ void boundaryRows(std::vector<Filter*> filters, int f, const std::vector<double>
 constexpr int kA20Moments = 6;
 constexpr int kA40Moments = 9;
 
-std::vector<double> reversed(const std::vector<double>& v)
-{
+std::vector<double> reversed(const std::vector<double>& v) {
     return std::vector<double>(v.rbegin(), v.rend());
 }
 
-std::vector<double> mirror(const std::vector<double>& a)
-{
+std::vector<double> mirror(const std::vector<double>& a) {
     const size_t L = a.size();
     std::vector<double> b(L);
     for (size_t k = 0; k < L; ++k)
@@ -236,31 +229,33 @@ std::vector<double> mirror(const std::vector<double>& a)
     return b;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<Filter> buildFilters()
-{
+std::vector<Filter> buildFilters() {
     std::vector<Filter> out = {
-        {"a84", 16, 4, {}, {}}, {"b84", 16, 4, {}, {}}, {"c84", 13, 7, {}, {}}, {"d84", 15, 5, {}, {}},
-        {"a40", 11, 8, {}, {}}, {"b40", 8, 11, {}, {}}, {"a20", 5, 4, {}, {}},  {"b20", 4, 5, {}, {}},
-        {"a10", 1, 3, {}, {}},  {"b10", 3, 1, {}, {}},
+        {"a84", 16, 4, {}, {}}, {"b84", 16, 4, {}, {}}, {"c84", 13, 7, {}, {}},
+        {"d84", 15, 5, {}, {}}, {"a40", 11, 8, {}, {}}, {"b40", 8, 11, {}, {}},
+        {"a20", 5, 4, {}, {}},  {"b20", 4, 5, {}, {}},  {"a10", 1, 3, {}, {}},
+        {"b10", 3, 1, {}, {}},
     };
     out[4].taps = designTwoBand(40, {{0, -1.744546e-6}, {16, 0.6578188}}, 16, kA40Moments);
-    out[6].taps = designTwoBand(20, {{0, -0.001441696}, {8, 0.6843251}, {19, 0.0002453756}}, 8, kA20Moments);
+    out[6].taps =
+        designTwoBand(20, {{0, -0.001441696}, {8, 0.6843251}, {19, 0.0002453756}}, 8, kA20Moments);
     out[8].taps = reversed(daubechies(5));
     for (size_t a = 4; a < 10; a += 2) {
         out[a + 1].taps = mirror(out[a].taps);
         boundaryRows({&out[a], &out[a + 1]}, 2);
     }
-    const std::vector<std::vector<double>> bank = designFourBand({{{0, -0.003834606}, {15, 0.4997308}},
-                                                                  {{0, 0.0027154}, {19, -0.4710662}},
-                                                                  {{0, -0.004346762}, {30, 0.3010809}},
-                                                                  {{0, -0.0008804814}, {23, 0.5056971}}},
-                                                                 15);
+    const std::vector<std::vector<double>> bank =
+        designFourBand({{{0, -0.003834606}, {15, 0.4997308}},
+                        {{0, 0.0027154}, {19, -0.4710662}},
+                        {{0, -0.004346762}, {30, 0.3010809}},
+                        {{0, -0.0008804814}, {23, 0.5056971}}},
+                       15);
     for (size_t i = 0; i < 4; ++i)
         out[i].taps = bank[i];
     boundaryRows({&out[0], &out[1], &out[2], &out[3]}, 4, {-0.1069058, 0.0946622, 0.3175796});
     return out;
 }
 
-}  // namespace csdgen
+} // namespace csdgen

@@ -22,10 +22,10 @@ struct Filter {
     int lead = 0;
     int trail = 0;
     std::vector<double> taps;
-    std::vector<std::vector<double>> rows;  // lead + trail rows of taps.size()
+    std::vector<std::vector<double>> rows; // lead + trail rows of taps.size()
 };
 
 // a84, b84, c84, d84, a40, b40, a20, b20, a10, b10 in this order.
 std::vector<Filter> buildFilters();
 
-}  // namespace csdgen
+} // namespace csdgen

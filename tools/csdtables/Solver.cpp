@@ -6,8 +6,7 @@
 namespace csdgen {
 namespace {
 
-Matrix jacobian(const Residuals& f, const std::vector<double>& x, size_t m)
-{
+Matrix jacobian(const Residuals& f, const std::vector<double>& x, size_t m) {
     Matrix j(m, std::vector<double>(x.size()));
     std::vector<double> probe = x;
     for (size_t c = 0; c < x.size(); ++c) {
@@ -23,10 +22,9 @@ Matrix jacobian(const Residuals& f, const std::vector<double>& x, size_t m)
     return j;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<double> solveLinear(Matrix a, std::vector<double> b)
-{
+std::vector<double> solveLinear(Matrix a, std::vector<double> b) {
     const size_t n = b.size();
     for (size_t c = 0; c < n; ++c) {
         size_t pivot = c;
@@ -56,8 +54,7 @@ namespace {
 
 // Step of smallest norm for J d = -r with damping: d = -J^T (J J^T + l I)^-1 r
 // when there are fewer residuals than unknowns, else -(J^T J + l I)^-1 J^T r.
-std::vector<double> dampedStep(const Matrix& j, const std::vector<double>& r, double lambda)
-{
+std::vector<double> dampedStep(const Matrix& j, const std::vector<double>& r, double lambda) {
     const size_t m = r.size(), n = j.front().size();
     const bool wide = m < n;
     const size_t size = wide ? m : n;
@@ -84,18 +81,16 @@ std::vector<double> dampedStep(const Matrix& j, const std::vector<double>& r, do
     return d;
 }
 
-}  // namespace
+} // namespace
 
-double sumOfSquares(const std::vector<double>& r)
-{
+double sumOfSquares(const std::vector<double>& r) {
     double s = 0;
     for (double v : r)
         s += v * v;
     return s;
 }
 
-double solveLeastSquares(const Residuals& f, std::vector<double>& x, int iterations)
-{
+double solveLeastSquares(const Residuals& f, std::vector<double>& x, int iterations) {
     std::vector<double> r = f(x);
     double cost = sumOfSquares(r);
     double lambda = 1e-6;
@@ -125,4 +120,4 @@ double solveLeastSquares(const Residuals& f, std::vector<double>& x, int iterati
     return cost;
 }
 
-}  // namespace csdgen
+} // namespace csdgen

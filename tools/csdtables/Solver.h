@@ -21,4 +21,4 @@ std::vector<double> solveLinear(Matrix a, std::vector<double> b);
 
 double sumOfSquares(const std::vector<double>& r);
 
-}  // namespace csdgen
+} // namespace csdgen

@@ -15,8 +15,7 @@ namespace csdgen {
 namespace {
 
 // Fritsch-Carlson monotone cubic through (x, y), evaluated at 0 .. count-1.
-std::vector<double> monotoneCubic(const std::vector<std::pair<double, double>>& knots, int count)
-{
+std::vector<double> monotoneCubic(const std::vector<std::pair<double, double>>& knots, int count) {
     const size_t n = knots.size();
     std::vector<double> slope(n - 1), tangent(n);
     for (size_t k = 0; k + 1 < n; ++k)
@@ -24,7 +23,8 @@ std::vector<double> monotoneCubic(const std::vector<std::pair<double, double>>& 
     tangent[0] = slope[0];
     tangent[n - 1] = slope[n - 2];
     for (size_t k = 1; k + 1 < n; ++k)
-        tangent[k] = (slope[k - 1] * slope[k] <= 0) ? 0.0 : 2.0 / (1.0 / slope[k - 1] + 1.0 / slope[k]);
+        tangent[k] =
+            (slope[k - 1] * slope[k] <= 0) ? 0.0 : 2.0 / (1.0 / slope[k - 1] + 1.0 / slope[k]);
     std::vector<double> out(count);
     size_t k = 0;
     for (int i = 0; i < count; ++i) {
@@ -39,8 +39,7 @@ std::vector<double> monotoneCubic(const std::vector<std::pair<double, double>>& 
     return out;
 }
 
-std::vector<double> fromAngles(const std::vector<double>& theta)
-{
+std::vector<double> fromAngles(const std::vector<double>& theta) {
     const size_t half = theta.size();
     std::vector<double> w(2 * half);
     for (size_t i = 0; i < half; ++i) {
@@ -50,17 +49,13 @@ std::vector<double> fromAngles(const std::vector<double>& theta)
     return w;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<double> buildSecondLongWindow()
-{
+std::vector<double> buildSecondLongWindow() {
     const std::vector<std::pair<double, double>> knots = {
-        {0, std::atan2(1.275480e-8, 1.0)},
-        {1, std::asin(1.996035e-7)},
-        {2, std::asin(7.416701e-7)},
-        {255, std::asin(0.2829111)},
-        {256, std::acos(0.9585122)},
-        {511, std::atan2(0.7065009, 0.7077121)},
+        {0, std::atan2(1.275480e-8, 1.0)}, {1, std::asin(1.996035e-7)},
+        {2, std::asin(7.416701e-7)},       {255, std::asin(0.2829111)},
+        {256, std::acos(0.9585122)},       {511, std::atan2(0.7065009, 0.7077121)},
     };
     std::vector<double> w = fromAngles(monotoneCubic(knots, 512));
     for (int i = 0; i < 1024; ++i)
@@ -69,8 +64,7 @@ std::vector<double> buildSecondLongWindow()
     return w;
 }
 
-std::vector<double> buildShortWindow()
-{
+std::vector<double> buildShortWindow() {
     const std::vector<std::pair<double, double>> knots = {
         {0, std::atan2(1.320684e-12, 1.000001)},
         {10, std::asin(1.622449e-12)},
@@ -91,4 +85,4 @@ std::vector<double> buildShortWindow()
     return s;
 }
 
-}  // namespace csdgen
+} // namespace csdgen

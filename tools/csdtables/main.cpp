@@ -11,19 +11,18 @@
 
 namespace {
 
-void writeDoubles(FILE* out, const char* type, const std::string& name, const std::vector<double>& v, int perLine)
-{
+void writeDoubles(FILE* out, const char* type, const std::string& name,
+                  const std::vector<double>& v, int perLine) {
     std::fprintf(out, "const %s %s[%zu] = {\n", type, name.c_str(), v.size());
     for (size_t i = 0; i < v.size(); ++i)
-        std::fprintf(out, type[0] == 'f' ? "%s%.9g%s" : "%s%.17g%s", i % perLine ? " " : "    ", v[i],
-                     (i + 1 == v.size()) ? "\n" : ((i + 1) % perLine ? "," : ",\n"));
+        std::fprintf(out, type[0] == 'f' ? "%s%.9g%s" : "%s%.17g%s", i % perLine ? " " : "    ",
+                     v[i], (i + 1 == v.size()) ? "\n" : ((i + 1) % perLine ? "," : ",\n"));
     std::fprintf(out, "};\n\n");
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: csdtables OUTPUT.cpp\n");
         return 2;
@@ -64,7 +63,9 @@ int main(int argc, char** argv)
         writeDoubles(out, "float", "kSecondLongWindow", w, 6);
         writeDoubles(out, "float", "kShortWindow", shortWindow, 6);
 
-        auto symbol = [](const std::string& name) { return "k" + std::string(1, char(name[0] - 32)) + name.substr(1); };
+        auto symbol = [](const std::string& name) {
+            return "k" + std::string(1, char(name[0] - 32)) + name.substr(1);
+        };
         for (const auto& f : filters) {
             writeDoubles(out, "double", symbol(f.name) + "Taps", f.taps, 4);
             std::vector<double> rows;
@@ -74,8 +75,8 @@ int main(int argc, char** argv)
         }
         std::fprintf(out, "const WaveletFilter kWaveletFilters[kFilterCount] = {\n");
         for (const auto& f : filters)
-            std::fprintf(out, "    {%zu, %d, %d, %sTaps, %sRows},\n", f.taps.size(), f.lead, f.trail,
-                         symbol(f.name).c_str(), symbol(f.name).c_str());
+            std::fprintf(out, "    {%zu, %d, %d, %sTaps, %sRows},\n", f.taps.size(), f.lead,
+                         f.trail, symbol(f.name).c_str(), symbol(f.name).c_str());
         std::fprintf(out, "};\n\n}  // namespace csd\n// clang-format on\n");
         std::fclose(out);
     } catch (const std::exception& e) {

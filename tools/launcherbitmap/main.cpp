@@ -23,26 +23,25 @@ struct Colour {
 };
 
 // Palette layout.
-constexpr int sky = 2;         // 64 entries, top to horizon
-constexpr int farHill = 66;    // 32 entries, light to dark
-constexpr int nearHill = 98;   // 32 entries
-constexpr int sun = 130;       // 16 entries, centre to edge
-constexpr int cloud = 146;     // 8 entries, white to shade
-constexpr int letters = 154;   // 8 letter colours
+constexpr int sky = 2;       // 64 entries, top to horizon
+constexpr int farHill = 66;  // 32 entries, light to dark
+constexpr int nearHill = 98; // 32 entries
+constexpr int sun = 130;     // 16 entries, centre to edge
+constexpr int cloud = 146;   // 8 entries, white to shade
+constexpr int letters = 154; // 8 letter colours
 constexpr int shadow = 162;
-constexpr int balloons = 163;  // 3 balloons, each body then shade
+constexpr int balloons = 163; // 3 balloons, each body then shade
 constexpr int shine = 169;
 constexpr int cord = 170;
-constexpr int greys = 171;     // the rest: a grey ramp
+constexpr int greys = 171; // the rest: a grey ramp
 
-Colour blend(Colour a, Colour b, double t)
-{
-    return {int(std::lround(a.red + (b.red - a.red) * t)), int(std::lround(a.green + (b.green - a.green) * t)),
+Colour blend(Colour a, Colour b, double t) {
+    return {int(std::lround(a.red + (b.red - a.red) * t)),
+            int(std::lround(a.green + (b.green - a.green) * t)),
             int(std::lround(a.blue + (b.blue - a.blue) * t))};
 }
 
-std::vector<Colour> makePalette()
-{
+std::vector<Colour> makePalette() {
     std::vector<Colour> palette(256, Colour{0, 0, 0});
     palette[1] = {255, 255, 255};
     auto ramp = [&](int first, int count, Colour from, Colour to) {
@@ -54,8 +53,9 @@ std::vector<Colour> makePalette()
     ramp(nearHill, 32, {100, 210, 75}, {40, 125, 45});
     ramp(sun, 16, {255, 245, 150}, {255, 185, 50});
     ramp(cloud, 8, {255, 255, 255}, {210, 222, 240});
-    const Colour letterColours[8] = {{230, 60, 60},  {245, 150, 40}, {240, 200, 30},  {60, 170, 70},
-                                     {40, 170, 170}, {60, 110, 220}, {150, 80, 200}, {230, 90, 160}};
+    const Colour letterColours[8] = {{230, 60, 60},  {245, 150, 40}, {240, 200, 30},
+                                     {60, 170, 70},  {40, 170, 170}, {60, 110, 220},
+                                     {150, 80, 200}, {230, 90, 160}};
     for (int i = 0; i < 8; ++i)
         palette[letters + i] = letterColours[i];
     palette[shadow] = {40, 50, 90};
@@ -71,18 +71,16 @@ std::vector<Colour> makePalette()
 }
 
 class Canvas {
-public:
+  public:
     Canvas() : pixels_(std::size_t(width) * height, 0) {}
 
-    void set(int x, int y, int index)
-    {
+    void set(int x, int y, int index) {
         if (x >= 0 && x < width && y >= 0 && y < height)
             pixels_[std::size_t(y) * width + x] = std::uint8_t(index);
     }
     std::uint8_t at(int x, int y) const { return pixels_[std::size_t(y) * width + x]; }
 
-    void disc(double cx, double cy, double radius, int index)
-    {
+    void disc(double cx, double cy, double radius, int index) {
         for (int y = int(cy - radius) - 1; y <= int(cy + radius) + 1; ++y)
             for (int x = int(cx - radius) - 1; x <= int(cx + radius) + 1; ++x)
                 if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius)
@@ -90,8 +88,7 @@ public:
     }
 
     // An ellipse with radii rx, ry, turned by angle (radians, clockwise).
-    void ellipse(double cx, double cy, double rx, double ry, double angle, int index)
-    {
+    void ellipse(double cx, double cy, double rx, double ry, double angle, int index) {
         double reach = std::max(rx, ry);
         double c = std::cos(angle), s = std::sin(angle);
         for (int y = int(cy - reach) - 1; y <= int(cy + reach) + 1; ++y)
@@ -102,14 +99,14 @@ public:
             }
     }
 
-private:
+  private:
     std::vector<std::uint8_t> pixels_;
 };
 
 // 5 x 7 letters, one string per row, '#' for a dot.
 struct Glyph {
     char letter;
-    const char *rows[7];
+    const char* rows[7];
 };
 
 const Glyph glyphs[] = {
@@ -126,18 +123,17 @@ const Glyph glyphs[] = {
     {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
 };
 
-const Glyph *glyphFor(char letter)
-{
-    for (const Glyph &glyph : glyphs)
+const Glyph* glyphFor(char letter) {
+    for (const Glyph& glyph : glyphs)
         if (glyph.letter == letter)
             return &glyph;
     return nullptr;
 }
 
 // Each dot of the letter is a small disc, so the letters look blown up.
-void drawLetter(Canvas &canvas, char letter, int left, int top, int scale, int colour, int shadowOffset)
-{
-    const Glyph *glyph = glyphFor(letter);
+void drawLetter(Canvas& canvas, char letter, int left, int top, int scale, int colour,
+                int shadowOffset) {
+    const Glyph* glyph = glyphFor(letter);
     if (glyph == nullptr)
         return;
     double radius = scale * 0.62;
@@ -146,13 +142,13 @@ void drawLetter(Canvas &canvas, char letter, int left, int top, int scale, int c
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 5; ++column)
                 if (glyph->rows[row][column] == '#')
-                    canvas.disc(left + offset + column * scale + scale / 2.0, top + offset + row * scale + scale / 2.0,
-                                radius, pass == 0 ? shadow : colour);
+                    canvas.disc(left + offset + column * scale + scale / 2.0,
+                                top + offset + row * scale + scale / 2.0, radius,
+                                pass == 0 ? shadow : colour);
     }
 }
 
-void drawScene(Canvas &canvas)
-{
+void drawScene(Canvas& canvas) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             canvas.set(x, y, sky + y * 63 / (height - 1));
@@ -175,11 +171,11 @@ void drawScene(Canvas &canvas)
     struct Puff {
         double x, y, r;
     };
-    const Puff puffs[] = {{62, 52, 20}, {88, 40, 26}, {116, 50, 21}, {90, 60, 20},
+    const Puff puffs[] = {{62, 52, 20},  {88, 40, 26},  {116, 50, 21}, {90, 60, 20},
                           {205, 92, 14}, {224, 84, 18}, {244, 93, 13}};
-    for (const Puff &puff : puffs)
+    for (const Puff& puff : puffs)
         canvas.disc(puff.x, puff.y + 3, puff.r, cloud + 6);
-    for (const Puff &puff : puffs)
+    for (const Puff& puff : puffs)
         canvas.disc(puff.x, puff.y, puff.r, cloud);
 
     // Rolling hills, far then near.
@@ -198,17 +194,19 @@ void drawScene(Canvas &canvas)
     int nameWidth = int(name.size()) * 5 * scale + int(name.size() - 1) * gap;
     int left = (width - nameWidth) / 2;
     for (std::size_t i = 0; i < name.size(); ++i)
-        drawLetter(canvas, name[i], left + int(i) * (5 * scale + gap), 104, scale, letters + int(i), 3);
+        drawLetter(canvas, name[i], left + int(i) * (5 * scale + gap), 104, scale, letters + int(i),
+                   3);
 
     // Three balloons at different heights and tilts, each with its letter.
     struct Balloon {
         char letter;
         double x, y, tilt;
     };
-    const Balloon floating[] = {{'A', 112, 186, -0.2}, {'B', 196, 178, 0.06}, {'C', 280, 190, 0.22}};
+    const Balloon floating[] = {
+        {'A', 112, 186, -0.2}, {'B', 196, 178, 0.06}, {'C', 280, 190, 0.22}};
     const double rx = 21, ry = 25;
     for (int i = 0; i < 3; ++i) {
-        const Balloon &b = floating[i];
+        const Balloon& b = floating[i];
         double knotX = b.x - ry * std::sin(b.tilt), knotY = b.y + ry * std::cos(b.tilt);
         for (double t = 0; t <= 48; t += 0.5)
             canvas.disc(knotX + 3 * std::sin(t / 7.0 + i), knotY + t, 0.7, cord);
@@ -220,20 +218,17 @@ void drawScene(Canvas &canvas)
     }
 }
 
-void put16(std::vector<std::uint8_t> &out, unsigned value)
-{
+void put16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(std::uint8_t(value));
     out.push_back(std::uint8_t(value >> 8));
 }
 
-void put32(std::vector<std::uint8_t> &out, std::uint32_t value)
-{
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     put16(out, value & 0xFFFF);
     put16(out, value >> 16);
 }
 
-std::vector<std::uint8_t> bitmapResource(const Canvas &canvas, const std::vector<Colour> &palette)
-{
+std::vector<std::uint8_t> bitmapResource(const Canvas& canvas, const std::vector<Colour>& palette) {
     const std::uint32_t stride = (width + 3) & ~3u;
     std::vector<std::uint8_t> out;
     put32(out, 40);
@@ -247,7 +242,7 @@ std::vector<std::uint8_t> bitmapResource(const Canvas &canvas, const std::vector
     put32(out, 2835);
     put32(out, 256);
     put32(out, 256);
-    for (const Colour &colour : palette) {
+    for (const Colour& colour : palette) {
         out.push_back(std::uint8_t(colour.blue));
         out.push_back(std::uint8_t(colour.green));
         out.push_back(std::uint8_t(colour.red));
@@ -264,8 +259,7 @@ std::vector<std::uint8_t> bitmapResource(const Canvas &canvas, const std::vector
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_launcher_bitmap OUTPUT.cpp\n");
         return 2;
@@ -286,8 +280,9 @@ int main(int argc, char **argv)
     }
     text += "\n};\nconst std::size_t launcherBitmap113Size = sizeof launcherBitmap113;\n";
 
-    std::FILE *file = std::fopen(argv[1], "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+    std::FILE* file = std::fopen(argv[1], "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+        std::fclose(file) != 0) {
         std::perror(argv[1]);
         return 1;
     }

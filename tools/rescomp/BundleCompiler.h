@@ -36,12 +36,14 @@ class BundleCompiler {
     // a temporary file in the folder first, all renamed over the old ones only
     // when all are written, so a failure leaves the folder as it was. Returns
     // the paths written.
-    static std::vector<std::string> writeFiles(const ContentBundle& bundle, const CompiledBundle& compiled,
+    static std::vector<std::string> writeFiles(const ContentBundle& bundle,
+                                               const CompiledBundle& compiled,
                                                const std::string& folder);
 
     // The script index each script takes: fixed indexes first, then the
     // others in source order at the lowest free index.
-    static std::map<std::string, int32_t> assignScriptIndexes(const ContentBundle& bundle, int32_t& count);
+    static std::map<std::string, int32_t> assignScriptIndexes(const ContentBundle& bundle,
+                                                              int32_t& count);
 
   private:
     static void expandFonts(ContentBundle& bundle);

@@ -23,35 +23,44 @@ namespace {
 
 const char* typeName(FieldType type) {
     switch (type) {
-    case FieldType::U16: return "u16";
-    case FieldType::I16: return "i16";
-    case FieldType::I32: return "i32";
-    case FieldType::Text: return "text";
-    case FieldType::Point: return "point";
-    case FieldType::Rect: return "rect";
-    case FieldType::ScriptRef: return "script";
-    case FieldType::PictureId: return "picture";
-    case FieldType::SoundId: return "sound";
-    case FieldType::PictureRef: return "picture-ref";
+    case FieldType::U16:
+        return "u16";
+    case FieldType::I16:
+        return "i16";
+    case FieldType::I32:
+        return "i32";
+    case FieldType::Text:
+        return "text";
+    case FieldType::Point:
+        return "point";
+    case FieldType::Rect:
+        return "rect";
+    case FieldType::ScriptRef:
+        return "script";
+    case FieldType::PictureId:
+        return "picture";
+    case FieldType::SoundId:
+        return "sound";
+    case FieldType::PictureRef:
+        return "picture-ref";
     }
     return "?";
 }
 
-template <typename Entry>
-void uniqueNames(const std::vector<Entry>& entries, const char* what) {
+template <typename Entry> void uniqueNames(const std::vector<Entry>& entries, const char* what) {
     std::map<std::string, SourcePlace> seen;
     for (const auto& e : entries) {
         if (e.name.empty())
             throw ContentError(e.place, std::string("a ") + what + " needs a name");
         auto [at, fresh] = seen.emplace(e.name, e.place);
         if (!fresh)
-            throw ContentError(e.place, std::string("the ") + what + " name \"" + e.name + "\" is used twice (first at line " +
+            throw ContentError(e.place, std::string("the ") + what + " name \"" + e.name +
+                                            "\" is used twice (first at line " +
                                             std::to_string(at->second.line) + ")");
     }
 }
 
-template <typename Entry>
-bool hasName(const std::vector<Entry>& entries, const std::string& name) {
+template <typename Entry> bool hasName(const std::vector<Entry>& entries, const std::string& name) {
     for (const auto& e : entries)
         if (e.name == name)
             return true;
@@ -120,7 +129,8 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
     std::map<uint16_t, int> counts;
     for (const auto& row : script.rows) {
         if (row.values.size() < 2 || row.values[0].type != FieldType::U16)
-            throw ContentError(row.place, "a row of a " + script.kind + " record is [field number, value]");
+            throw ContentError(row.place,
+                               "a row of a " + script.kind + " record is [field number, value]");
         uint16_t field = static_cast<uint16_t>(row.values[0].numbers[0]);
         const FieldRule* rule = kind.field(field);
         const size_t values = rule != nullptr ? rule->values : 1;
@@ -131,7 +141,8 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
                                : "field " + std::to_string(field) + " of a " + script.kind +
                                      " record holds " + std::to_string(values) + " values");
         if (!rule)
-            throw ContentError(row.place, "a " + script.kind + " record has no field " + std::to_string(field));
+            throw ContentError(row.place, "a " + script.kind + " record has no field " +
+                                              std::to_string(field));
         const FieldValue& value = row.values[1];
         for (size_t i = 1; i < row.values.size(); ++i) {
             bool typed = false;
@@ -141,8 +152,9 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
                 allowed += (allowed.empty() ? "" : " or ") + std::string(typeName(t));
             }
             if (!typed)
-                throw ContentError(row.values[i].place, "field " + std::to_string(field) + " of a " + script.kind +
-                                                            " record is " + allowed + ", not " +
+                throw ContentError(row.values[i].place, "field " + std::to_string(field) +
+                                                            " of a " + script.kind + " record is " +
+                                                            allowed + ", not " +
                                                             typeName(row.values[i].type));
         }
         if (rule->targetKind != nullptr && std::string(rule->targetKind) == FONT_NAME) {
@@ -150,21 +162,27 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
         } else if (rule->targetKind) {
             const ScriptEntry* target = scriptNamed(bundle, value.text);
             if (target && target->kind != rule->targetKind)
-                throw ContentError(value.place, "field " + std::to_string(field) + " of a " + script.kind +
-                                                    " record names a " + rule->targetKind + " record; \"" + value.text +
-                                                    "\" is " + (target->kind.empty() ? "of no kind" : "a " + target->kind + " record"));
+                throw ContentError(
+                    value.place,
+                    "field " + std::to_string(field) + " of a " + script.kind + " record names a " +
+                        rule->targetKind + " record; \"" + value.text + "\" is " +
+                        (target->kind.empty() ? "of no kind" : "a " + target->kind + " record"));
         }
         if (++counts[field] > rule->maxRows)
-            throw ContentError(row.place, std::string(rule->maxRows == 1 ? "field " : "list ") + std::to_string(field) +
-                                              " of a " + script.kind + " record has more than " +
-                                              std::to_string(rule->maxRows) + (rule->maxRows == 1 ? " row" : " rows"));
+            throw ContentError(row.place, std::string(rule->maxRows == 1 ? "field " : "list ") +
+                                              std::to_string(field) + " of a " + script.kind +
+                                              " record has more than " +
+                                              std::to_string(rule->maxRows) +
+                                              (rule->maxRows == 1 ? " row" : " rows"));
     }
     for (const auto& rule : kind.fields)
         if (counts[rule.field] < rule.minRows)
-            throw ContentError(script.place, "the " + script.kind + " record \"" + script.name + "\" needs " +
-                                                 (rule.maxRows == 1 ? "field " + std::to_string(rule.field)
-                                                                    : std::to_string(rule.minRows) + " rows of list " +
-                                                                          std::to_string(rule.field)));
+            throw ContentError(script.place,
+                               "the " + script.kind + " record \"" + script.name + "\" needs " +
+                                   (rule.maxRows == 1
+                                        ? "field " + std::to_string(rule.field)
+                                        : std::to_string(rule.minRows) + " rows of list " +
+                                              std::to_string(rule.field)));
 }
 
 // Five questions travel in one network message of 4096 bytes, so each serialized question

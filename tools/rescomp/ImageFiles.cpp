@@ -31,7 +31,8 @@ std::string takeMessage(GError* error) {
 
 } // namespace
 
-RgbaImage readImageFile(const std::string& path, int32_t width, int32_t height, const SourcePlace& place) {
+RgbaImage readImageFile(const std::string& path, int32_t width, int32_t height,
+                        const SourcePlace& place) {
     if (endsWith(path, ".png"))
         return readPng(path, place);
     if (endsWith(path, ".svg"))
@@ -75,7 +76,8 @@ RgbaImage renderHandle(RsvgHandle* handle, int32_t width, int32_t height, const 
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &ownWidth, &ownHeight)) {
         RsvgRectangle viewBox{};
         gboolean hasViewBox = false;
-        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr,
+                                             &hasViewBox, &viewBox);
         ownWidth = hasViewBox ? viewBox.width : 0;
         ownHeight = hasViewBox ? viewBox.height : 0;
     }
@@ -87,9 +89,11 @@ RgbaImage renderHandle(RsvgHandle* handle, int32_t width, int32_t height, const 
         g_object_unref(handle);
         throw ContentError(place, what + " has no usable size; give width and height");
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0, 0, static_cast<double>(image.width), static_cast<double>(image.height)};
+    RsvgRectangle viewport{0, 0, static_cast<double>(image.width),
+                           static_cast<double>(image.height)};
     bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
     cairo_destroy(cr);
     g_object_unref(handle);
@@ -111,7 +115,9 @@ RgbaImage renderHandle(RsvgHandle* handle, int32_t width, int32_t height, const 
             uint8_t* out = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
             for (int c = 0; c < 3; ++c) {
                 uint32_t premultiplied = (word >> (16 - 8 * c)) & 0xFF;
-                out[c] = a ? static_cast<uint8_t>(std::min<uint32_t>(255, (premultiplied * 255 + a / 2) / a)) : 0;
+                out[c] = a ? static_cast<uint8_t>(
+                                 std::min<uint32_t>(255, (premultiplied * 255 + a / 2) / a))
+                           : 0;
             }
             out[3] = a;
         }

@@ -10,9 +10,11 @@
 constexpr int32_t kMaxPictureSide = 4096;
 
 // width and height 0 keep the SVG's own size; PNG files are read at theirs.
-RgbaImage readImageFile(const std::string& path, int32_t width, int32_t height, const SourcePlace& place);
+RgbaImage readImageFile(const std::string& path, int32_t width, int32_t height,
+                        const SourcePlace& place);
 RgbaImage readPng(const std::string& path, const SourcePlace& place);
-RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height, const SourcePlace& place);
+RgbaImage renderSvg(const std::string& path, int32_t width, int32_t height,
+                    const SourcePlace& place);
 // An SVG document the compiler wrote itself, at the drawing's own size.
 RgbaImage renderSvgDocument(const std::string& document, const SourcePlace& place);
 // Writes a PNG (tests and previews).

@@ -46,12 +46,15 @@ constexpr int32_t kChosenMarkSide = 24;
 
 class PackBuilder {
   public:
-    PackBuilder(const YamlSource& source, ContentBundle& bundle) : source_(source), bundle_(bundle) {}
+    PackBuilder(const YamlSource& source, ContentBundle& bundle)
+        : source_(source), bundle_(bundle) {}
 
     void build();
 
   private:
-    FieldValue number(uint16_t value, const SourcePlace& place) { return {FieldType::U16, {value}, "", place}; }
+    FieldValue number(uint16_t value, const SourcePlace& place) {
+        return {FieldType::U16, {value}, "", place};
+    }
     FieldValue symbol(FieldType type, const std::string& name, const SourcePlace& place) {
         return {type, {}, name, place};
     }
@@ -141,7 +144,8 @@ std::string PackBuilder::question(const YAML::Node& node, const std::string& nam
         source_.fail(answers, "a question has 1 to 4 answers, the right one first");
     std::vector<std::string> seen;
     for (const auto& a : answers) {
-        std::string bytes = folded(source_.gameText(a.IsMap() ? source_.required(a, "show") : YAML::Node(a)));
+        std::string bytes =
+            folded(source_.gameText(a.IsMap() ? source_.required(a, "show") : YAML::Node(a)));
         if (std::find(seen.begin(), seen.end(), bytes) != seen.end())
             source_.fail(a, "the answer \"" + bytes + "\" is given twice");
         seen.push_back(bytes);
@@ -151,7 +155,9 @@ std::string PackBuilder::question(const YAML::Node& node, const std::string& nam
         bool spelt = seen.size() == 2 && ((seen[0] == "true" && seen[1] == "false") ||
                                           (seen[0] == "false" && seen[1] == "true"));
         if (!spelt)
-            source_.fail(answers, "a true/false question has exactly the two answers \"True\" and \"False\"");
+            source_.fail(
+                answers,
+                "a true/false question has exactly the two answers \"True\" and \"False\"");
     }
     bool spoken = speech_ != Speech::None;
     std::string questionText = text(source_.required(node, "q"), spoken);
@@ -325,13 +331,14 @@ void PackBuilder::build() {
     const YAML::Node& root = source_.root();
     source_.onlyKeys(root, {"pack", "categories", "extra"});
     YAML::Node pack = source_.required(root, "pack");
-    source_.onlyKeys(pack, {"collection", "edition", "edition_bound", "files", "pictures", "picture_at", "speech",
-                            "voice"});
+    source_.onlyKeys(pack, {"collection", "edition", "edition_bound", "files", "pictures",
+                            "picture_at", "speech", "voice"});
     SourcePlace place = source_.placeOf(pack);
     YAML::Node collection = source_.required(pack, "collection");
     bundle_.collection = static_cast<uint16_t>(source_.integer(collection, 0, 0xFFFF));
     if (bundle_.collection == 0)
-        source_.fail(collection, "collection 0 is the game's own; a pack needs a number of its own");
+        source_.fail(collection,
+                     "collection 0 is the game's own; a pack needs a number of its own");
     if (bundle_.collection == ContentChecker::kCacheCollection)
         source_.fail(collection, "collection 99 belongs to the picture cache");
     bundle_.collectionPlace = source_.placeOf(collection);
@@ -340,7 +347,9 @@ void PackBuilder::build() {
     std::string speech = source_.stringOr(pack, "speech", "none");
     if (speech != "none" && speech != "questions" && speech != "all")
         source_.fail(pack["speech"], "speech is none, questions or all");
-    speech_ = speech == "all" ? Speech::All : speech == "questions" ? Speech::Questions : Speech::None;
+    speech_ = speech == "all"         ? Speech::All
+              : speech == "questions" ? Speech::Questions
+                                      : Speech::None;
     if (speech_ != Speech::None && bundle_.soundFile.empty())
         source_.fail(files, "a pack with speech names its sound file under files: sounds");
     voice_ = source_.stringOr(pack, "voice", voice_);
@@ -357,18 +366,21 @@ void PackBuilder::build() {
 
     YAML::Node pictures = source_.required(pack, "pictures");
     if (!pictures.IsSequence() || pictures.size() != 3)
-        source_.fail(pictures, "a pack has three pictures: the list row, the list row chosen, and the card");
+        source_.fail(pictures,
+                     "a pack has three pictures: the list row, the list row chosen, and the card");
     std::vector<std::string> packPictures;
     for (size_t i = 0; i < 3; ++i)
         packPictures.push_back(picture(pictures[i], "pack.picture" + std::to_string(i + 1)));
 
     YAML::Node categories = source_.required(root, "categories");
-    if (!categories.IsSequence() || categories.size() < 1 || categories.size() > PackCompiler::kMaxCategories)
+    if (!categories.IsSequence() || categories.size() < 1 ||
+        categories.size() > PackCompiler::kMaxCategories)
         source_.fail(categories, "a pack has 1 to 20 categories");
     for (size_t c = 0; c < categories.size(); ++c)
         category(categories[c], static_cast<int>(c));
     if (challengeCount_ == 0)
-        source_.fail(categories, "every question is left out of Challenge; Challenge needs at least one");
+        source_.fail(categories,
+                     "every question is left out of Challenge; Challenge needs at least one");
 
     std::vector<std::string> extraQuestions;
     if (YAML::Node extras = root["extra"]) {
@@ -381,7 +393,8 @@ void PackBuilder::build() {
     ScriptEntry& extra = script("extra", "category", place);
     row(extra, 0, symbol(FieldType::PictureId, "category0.picture", place));
     for (int k = 0; k < PackCompiler::kOpponents; ++k)
-        row(extra, 1, symbol(FieldType::ScriptRef, "category0.opponent" + std::to_string(k), place));
+        row(extra, 1,
+            symbol(FieldType::ScriptRef, "category0.opponent" + std::to_string(k), place));
     for (const auto& q : extraQuestions)
         row(extra, 2, symbol(FieldType::ScriptRef, q, place));
 
@@ -391,7 +404,8 @@ void PackBuilder::build() {
     YAML::Node edition = source_.required(pack, "edition");
     row(head, 0, number(static_cast<uint16_t>(source_.integer(edition, 1, 0xFFFF)), place));
     for (int i = 0; i < 3; ++i)
-        row(head, static_cast<uint16_t>(i + 1), symbol(FieldType::PictureId, packPictures[i], place));
+        row(head, static_cast<uint16_t>(i + 1),
+            symbol(FieldType::PictureId, packPictures[i], place));
     FieldValue at{FieldType::Point, {0, 0}, "", place};
     if (YAML::Node corner = pack["picture_at"]) {
         if (!corner.IsSequence() || corner.size() != 2)

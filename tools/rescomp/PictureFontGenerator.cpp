@@ -47,7 +47,9 @@ PictureFontGenerator::~PictureFontGenerator() {
     FT_Done_FreeType(library_);
 }
 
-int32_t PictureFontGenerator::lineHeight() const { return ascender_ + descender_ + 2 * font_.outline; }
+int32_t PictureFontGenerator::lineHeight() const {
+    return ascender_ + descender_ + 2 * font_.outline;
+}
 
 int32_t PictureFontGenerator::spaceAdvance() const {
     FT_Load_Char(face_, ' ', FT_LOAD_DEFAULT);
@@ -73,7 +75,8 @@ std::vector<uint8_t> PictureFontGenerator::coverage(int character, int32_t& widt
             int32_t x = o + slot->bitmap_left + static_cast<int32_t>(col);
             int32_t y = o + ascender_ - slot->bitmap_top + static_cast<int32_t>(row);
             if (x >= 0 && x < width && y >= 0 && y < height)
-                cover[y * width + x] = std::max(cover[y * width + x], bitmap.buffer[row * bitmap.pitch + col]);
+                cover[y * width + x] =
+                    std::max(cover[y * width + x], bitmap.buffer[row * bitmap.pitch + col]);
         }
     return cover;
 }
@@ -83,7 +86,8 @@ RgbaImage PictureFontGenerator::glyph(int character) const {
     std::vector<uint8_t> cover = coverage(character, width);
     int32_t height = lineHeight();
     int32_t o = font_.outline;
-    RgbaImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
+    RgbaImage image{width, height,
+                    std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             double fill = cover[y * width + x] / 255.0;
@@ -91,7 +95,8 @@ RgbaImage PictureFontGenerator::glyph(int character) const {
             for (int32_t dy = -o; dy <= o && o > 0; ++dy)
                 for (int32_t dx = -o; dx <= o; ++dx) {
                     int32_t sx = x + dx, sy = y + dy;
-                    if (dx * dx + dy * dy <= o * o && sx >= 0 && sx < width && sy >= 0 && sy < height)
+                    if (dx * dx + dy * dy <= o * o && sx >= 0 && sx < width && sy >= 0 &&
+                        sy < height)
                         ring = std::max(ring, cover[sy * width + sx] / 255.0);
                 }
             double alpha = fill + ring * (1 - fill);
@@ -99,8 +104,8 @@ RgbaImage PictureFontGenerator::glyph(int character) const {
             if (alpha <= 0)
                 continue;
             for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<uint8_t>(
-                    std::lround((font_.colour[c] * fill + font_.outlineColour[c] * ring * (1 - fill)) / alpha));
+                out[c] = static_cast<uint8_t>(std::lround(
+                    (font_.colour[c] * fill + font_.outlineColour[c] * ring * (1 - fill)) / alpha));
             out[3] = static_cast<uint8_t>(std::lround(alpha * 255));
         }
     return image;

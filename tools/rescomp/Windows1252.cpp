@@ -44,7 +44,11 @@ std::optional<std::string> utf8ToWindows1252(const std::string& utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
         unsigned char lead = utf8[i];
-        int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = lead < 0x80             ? 0
+                    : (lead & 0xE0) == 0xC0 ? 1
+                    : (lead & 0xF0) == 0xE0 ? 2
+                    : (lead & 0xF8) == 0xF0 ? 3
+                                            : -1;
         if (extra < 0)
             return std::nullopt;
         uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);

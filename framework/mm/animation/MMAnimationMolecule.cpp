@@ -22,8 +22,8 @@ uint16_t headerValue(const MMScriptHandle& script, uint16_t kind) {
 
 } // namespace
 
-MMAnimationMolecule::MMAnimationMolecule(MMBaseScene* scene, uint32_t scriptId, int32_t resourceMode,
-                                         MMAnimationThread* thread)
+MMAnimationMolecule::MMAnimationMolecule(MMBaseScene* scene, uint32_t scriptId,
+                                         int32_t resourceMode, MMAnimationThread* thread)
     : MMMolecule(scene), thread_(thread), resourceMode_(resourceMode) {
     script_.openWithKind(scriptId, SCRIPT_KIND);
     buildChannels();
@@ -91,7 +91,9 @@ MMEnclosure* MMAnimationMolecule::getAnimationEnclosure() const {
     return getTopEnclosure();
 }
 
-void MMAnimationMolecule::cycleEnded() { thread_->cycleEnded(); }
+void MMAnimationMolecule::cycleEnded() {
+    thread_->cycleEnded();
+}
 
 void MMAnimationMolecule::setState(int32_t state) {
     MMMolecule::setState(state);
@@ -102,7 +104,8 @@ void MMAnimationMolecule::setState(int32_t state) {
         if (isPlaying())
             stop();
         MMStage* stage = getStage();
-        if (interpreter_ != nullptr && stage->isCaptured() && stage->getMouseTarget().interpreter == interpreter_)
+        if (interpreter_ != nullptr && stage->isCaptured() &&
+            stage->getMouseTarget().interpreter == interpreter_)
             interpreter_->releaseCapture();
     }
 }
@@ -116,11 +119,17 @@ void MMAnimationMolecule::updateChannelState(int32_t channel, int32_t state) {
         setChannelState(channel, state);
 }
 
-void MMAnimationMolecule::moveBy(int32_t x, int32_t y) { thread_->setPosition({x, y}); }
+void MMAnimationMolecule::moveBy(int32_t x, int32_t y) {
+    thread_->setPosition({x, y});
+}
 
-void MMAnimationMolecule::changeLayer(int32_t layer) { thread_->changeBaseLayer(layer); }
+void MMAnimationMolecule::changeLayer(int32_t layer) {
+    thread_->changeBaseLayer(layer);
+}
 
-int32_t MMAnimationMolecule::getBaseLayer() const { return thread_->getBaseLayer(); }
+int32_t MMAnimationMolecule::getBaseLayer() const {
+    return thread_->getBaseLayer();
+}
 
 void MMAnimationMolecule::setCommand(int32_t id, MMCommand* command) {
     if (command != nullptr)
@@ -135,7 +144,8 @@ void MMAnimationMolecule::setEndCommand(MMCommand* command) {
 }
 
 void MMAnimationMolecule::setClickCommand(MMCommand* command) {
-    setMouseInterpreter(command != nullptr ? new MMSingleEventInterpreter(getStage(), command) : nullptr);
+    setMouseInterpreter(command != nullptr ? new MMSingleEventInterpreter(getStage(), command)
+                                           : nullptr);
 }
 
 void MMAnimationMolecule::setMouseInterpreter(MMMouseInterpreter* interpreter) {
@@ -161,7 +171,9 @@ void MMAnimationMolecule::stop() {
         thread_->stop();
 }
 
-bool MMAnimationMolecule::isPlaying() const { return thread_->getState() != MMAbstractThread::IDLE; }
+bool MMAnimationMolecule::isPlaying() const {
+    return thread_->getState() != MMAbstractThread::IDLE;
+}
 
 bool MMAnimationMolecule::isFinished() const {
     return isPlaying() && thread_->getWakeTime() == MMAbstractThread::NEVER;

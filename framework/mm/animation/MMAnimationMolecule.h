@@ -71,7 +71,9 @@ class MMAnimationMolecule : public MMMolecule, public MMAnimationResourceUsage {
     // The caller keeps the channel below the count.
     MMVisual* getChannelVisual(int32_t channel) const { return pictureChannels_[channel]; }
     int32_t getPictureChannelCount() const { return pictureChannels_.count(); }
-    MMGenericSoundChannel* getSoundChannel(int32_t channel) const { return soundChannels_[channel]; }
+    MMGenericSoundChannel* getSoundChannel(int32_t channel) const {
+        return soundChannels_[channel];
+    }
     int32_t getSoundChannelCount() const { return soundChannels_.count(); }
     // The enclosure the channels live in: the enclosure visual's child, or the scene's
     // top enclosure.

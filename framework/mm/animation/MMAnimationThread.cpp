@@ -17,13 +17,18 @@
 
 namespace {
 
-bool hasRow(const MMScriptHandle& script, uint16_t kind) { return script.findRow(0, 0, 0, kind) >= 0; }
+bool hasRow(const MMScriptHandle& script, uint16_t kind) {
+    return script.findRow(0, 0, 0, kind) >= 0;
+}
 
-MMRect offsetBy(MMRect r, int32_t dx, int32_t dy) { return MMRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy); }
+MMRect offsetBy(MMRect r, int32_t dx, int32_t dy) {
+    return MMRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+}
 
 } // namespace
 
-MMAnimationThread::MMAnimationThread(MMStage* stage) : MMLightweightThread("some animation thread", stage) {
+MMAnimationThread::MMAnimationThread(MMStage* stage)
+    : MMLightweightThread("some animation thread", stage) {
     setPriority(PRIORITY);
 }
 
@@ -38,7 +43,8 @@ bool MMAnimationThread::checkScript(const MMScriptHandle& script) {
     for (uint16_t kind = MM_ANIMATION_NAME; kind <= MM_ANIMATION_CATCH_UP; ++kind)
         if (!hasRow(script, kind))
             return false;
-    return !hasRow(script, MM_ANIMATION_ENCLOSURE_BOX) || hasRow(script, MM_ANIMATION_ENCLOSURE_LAYER);
+    return !hasRow(script, MM_ANIMATION_ENCLOSURE_BOX) ||
+           hasRow(script, MM_ANIMATION_ENCLOSURE_LAYER);
 }
 
 void MMAnimationThread::load(MMAnimationMolecule* molecule) {
@@ -62,16 +68,21 @@ MMVisual* MMAnimationThread::createChannelVisual(int32_t, int32_t layer) {
     return new MMPictureVisual(UUPoint{0, 0}, layer);
 }
 
-int32_t MMAnimationThread::endRow() const { return script_ != nullptr ? static_cast<int32_t>(script_->rowCount()) : 0; }
+int32_t MMAnimationThread::endRow() const {
+    return script_ != nullptr ? static_cast<int32_t>(script_->rowCount()) : 0;
+}
 
-bool MMAnimationThread::atEnd() const { return !usable_ || row_ < 0 || row_ >= endRow(); }
+bool MMAnimationThread::atEnd() const {
+    return !usable_ || row_ < 0 || row_ >= endRow();
+}
 
 void MMAnimationThread::seek(int32_t label) {
     catchUpRequested_ = false;
     row_ = endRow();
     if (usable_ && label != -1) {
         for (int32_t r = 0; r < endRow(); ++r)
-            if (script_->getU16(r, 0) == MM_ANIMATION_FRAME && static_cast<int16_t>(script_->getU16(r, 2)) == label) {
+            if (script_->getU16(r, 0) == MM_ANIMATION_FRAME &&
+                static_cast<int16_t>(script_->getU16(r, 2)) == label) {
                 row_ = r;
                 break;
             }
@@ -205,7 +216,8 @@ void MMAnimationThread::stopSounds() {
 }
 
 bool MMAnimationThread::soundChannelPlaying(int32_t channel) const {
-    return channel >= 0 && channel < molecule_->getSoundChannelCount() && molecule_->getSoundChannel(channel)->isPlaying();
+    return channel >= 0 && channel < molecule_->getSoundChannelCount() &&
+           molecule_->getSoundChannel(channel)->isPlaying();
 }
 
 bool MMAnimationThread::runBody() {
@@ -292,7 +304,8 @@ int32_t MMAnimationThread::nextRowAfterFrame() {
         return row_;
     if (++loopFramesDone_ < loopLength_)
         return row_;
-    const bool finished = loopCount_ > 0 ? --loopCount_ == 0 : !soundChannelPlaying(-1 - loopCount_);
+    const bool finished =
+        loopCount_ > 0 ? --loopCount_ == 0 : !soundChannelPlaying(-1 - loopCount_);
     if (finished) {
         clearLoop();
         return row_;
@@ -303,7 +316,9 @@ int32_t MMAnimationThread::nextRowAfterFrame() {
 
 void MMAnimationThread::runInstruction() {
     const int32_t r = row_;
-    auto i16 = [this, r](int16_t offset) { return static_cast<int16_t>(script_->getU16(r, offset)); };
+    auto i16 = [this, r](int16_t offset) {
+        return static_cast<int16_t>(script_->getU16(r, offset));
+    };
     bool advance = true;
     switch (script_->getU16(r, 0)) {
     case MM_ANIMATION_FRAME:
@@ -425,7 +440,9 @@ void MMAnimationThread::doResync(bool flag) {
         resync_ = flag;
 }
 
-void MMAnimationThread::doGoto(int16_t label) { seek(label); }
+void MMAnimationThread::doGoto(int16_t label) {
+    seek(label);
+}
 
 bool MMAnimationThread::doGotoIfSilent(int16_t channel, int16_t label) {
     if (soundChannelPlaying(channel))
@@ -434,7 +451,9 @@ bool MMAnimationThread::doGotoIfSilent(int16_t channel, int16_t label) {
     return true;
 }
 
-bool MMAnimationThread::doCustom(int16_t, int16_t, int16_t, int16_t) { return false; }
+bool MMAnimationThread::doCustom(int16_t, int16_t, int16_t, int16_t) {
+    return false;
+}
 
 void MMAnimationThread::doSetEnclosureBox(const MMRect& box) {
     MMEnclosureVisual* visual = molecule_->getEnclosureVisual();

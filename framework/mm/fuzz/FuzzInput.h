@@ -15,7 +15,8 @@ class FuzzInput {
     // The folder, made once per process.
     static const UUPath& folder() {
         static UUPath path = [] {
-            auto made = std::filesystem::temp_directory_path() / ("zvfuzz" + std::to_string(std::random_device()()));
+            auto made = std::filesystem::temp_directory_path() /
+                        ("zvfuzz" + std::to_string(std::random_device()()));
             std::filesystem::create_directories(made);
             return UUPath(made.string().c_str());
         }();

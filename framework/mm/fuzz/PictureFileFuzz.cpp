@@ -37,7 +37,8 @@ void readEncoded(const MMEncodedImage& image) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FuzzInput::put("fuzz.mmp", data, size))
         return 0;
-    MMPictureLoader* loader = MMPictureLoader::open(FuzzInput::folder(), "fuzz.mmp", size > 0 && data[size - 1] & 1);
+    MMPictureLoader* loader =
+        MMPictureLoader::open(FuzzInput::folder(), "fuzz.mmp", size > 0 && data[size - 1] & 1);
     if (!loader)
         return 0;
     int16_t count = static_cast<int16_t>(loader->pictureCount() < 64 ? loader->pictureCount() : 64);
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             loader->unlock(i);
         }
         MMPictureSize picture = loader->getSize(i);
-        sink = sink + static_cast<uint32_t>(MMPictureTransparencyAt(loader, i, {picture.width / 2, picture.height / 2}));
+        sink = sink + static_cast<uint32_t>(MMPictureTransparencyAt(
+                          loader, i, {picture.width / 2, picture.height / 2}));
         loader->unload(i);
         references.emplace_back(MMPictureIdOf(loader, i));
     }

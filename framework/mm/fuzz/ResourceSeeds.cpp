@@ -39,7 +39,8 @@ PictureSource picture(int32_t width, int32_t height, bool eightBit, uint8_t mode
         if (eightBit)
             p.pixels.push_back(static_cast<uint8_t>(i % 3 == 0 ? 0 : i));
         else
-            p.pixels.insert(p.pixels.end(), {static_cast<uint8_t>(i), 2, 3, static_cast<uint8_t>(i % 3 ? 0 : 255)});
+            p.pixels.insert(p.pixels.end(),
+                            {static_cast<uint8_t>(i), 2, 3, static_cast<uint8_t>(i % 3 ? 0 : 255)});
     }
     return p;
 }

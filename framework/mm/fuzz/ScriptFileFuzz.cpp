@@ -25,12 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 UUPoint point;
                 handle.getRect(rect, row, offset);
                 handle.getPoint(point, row, offset);
-                sink = sink + handle.getU16(row, offset) + static_cast<uint32_t>(handle.getI32(row, offset)) +
+                sink = sink + handle.getU16(row, offset) +
+                       static_cast<uint32_t>(handle.getI32(row, offset)) +
                        static_cast<uint32_t>(std::strlen(handle.getText(row, offset))) +
-                       static_cast<uint32_t>(handle.getScriptRef(row, offset)) + static_cast<uint32_t>(rect.right) +
-                       static_cast<uint32_t>(point.y);
+                       static_cast<uint32_t>(handle.getScriptRef(row, offset)) +
+                       static_cast<uint32_t>(rect.right) + static_cast<uint32_t>(point.y);
             }
-        sink = sink + static_cast<uint32_t>(handle.findRow(0, 0, 1, 0) + handle.countRows(0, 2, 0)) +
+        sink = sink +
+               static_cast<uint32_t>(handle.findRow(0, 0, 1, 0) + handle.countRows(0, 2, 0)) +
                static_cast<uint32_t>(handle.getFieldInt(1, 0, 0));
     }
     delete loader;

@@ -11,11 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     volatile uint32_t sink = 0;
     for (int16_t i = -1; i <= file.subfileCount() && i < 4096; ++i) {
-        sink = sink + file.subfileOffset(i) + file.subfileSize(i) + file.getLipSyncSize(i) + file.getDecodedSize(i) +
-               file.getFrameCount(i) + static_cast<uint32_t>(file.getDuration(i)) +
-               static_cast<uint32_t>(file.getRateCode(i) + file.getHeadDivisor(i) + file.getCoding(i) +
-                                     file.getPreloadMode(i) + file.is16Bit(i) + file.isStereo(i)) +
-               static_cast<uint32_t>(file.subfileName(i).size());
+        sink =
+            sink + file.subfileOffset(i) + file.subfileSize(i) + file.getLipSyncSize(i) +
+            file.getDecodedSize(i) + file.getFrameCount(i) +
+            static_cast<uint32_t>(file.getDuration(i)) +
+            static_cast<uint32_t>(file.getRateCode(i) + file.getHeadDivisor(i) + file.getCoding(i) +
+                                  file.getPreloadMode(i) + file.is16Bit(i) + file.isStereo(i)) +
+            static_cast<uint32_t>(file.subfileName(i).size());
     }
     file.closeIfOpen();
     return 0;

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 class MMBitmap : public MMImageDescription {
-public:
+  public:
     MMBitmap() = default;
 
     // The description is valid, the stride (when not 0) covers a row, and there are pixels.

@@ -5,7 +5,7 @@
 #include "framework/mm/pictures/MMBlitRequest.h"
 
 class MMBitmapBlitRequest : public MMBlitRequest {
-public:
+  public:
     // Maps the source's bounds onto rectangle of destination; false when nothing of it
     // lies inside the destination or the combination cannot be drawn.
     bool prepare(const MMImageDescription& image, const MMBitmap& destinationBitmap,

@@ -9,7 +9,8 @@ class MMBitmapPictureCollection;
 
 class MMBitmapPictureManager : public MMReferenceManager {
   public:
-    explicit MMBitmapPictureManager(MMBitmapPictureCollection& collection) : collection_(collection) {}
+    explicit MMBitmapPictureManager(MMBitmapPictureCollection& collection)
+        : collection_(collection) {}
 
     int32_t getCount() override;
     void addRef(int32_t index) override;

@@ -7,8 +7,8 @@ bool MMBlitRequest::selectRowFunction(int32_t destinationFormat) {
     rowFunction = nullptr;
     if (source == nullptr || !source->isValid())
         return false;
-    const bool needsColours = source->format == MM_FORMAT_8_BIT &&
-                              destinationFormat != MM_FORMAT_8_BIT;
+    const bool needsColours =
+        source->format == MM_FORMAT_8_BIT && destinationFormat != MM_FORMAT_8_BIT;
     if (needsColours && colourTable == nullptr)
         return false;
     const int32_t index = MMRowBlitterIndex(source->format, source->transparencyMode,

@@ -7,7 +7,7 @@
 #include "framework/mm/pictures/MMBitmap.h"
 
 class MMBlitRequest {
-public:
+  public:
     MMBlitRequest() = default;
     virtual ~MMBlitRequest() = default;
     MMBlitRequest(const MMBlitRequest&) = delete;
@@ -24,15 +24,15 @@ public:
     // fast copies are in use).
     void runRows();
 
-    uint16_t width = 0;  // destination pixels the row function writes in the current call
-    int32_t xStart = 0;  // 16.16 source position of the first destination column's centre
-    int32_t yStart = 0;  // 16.16 source position of the first destination row's centre
-    int32_t xStep = 0;   // 16.16 source distance per destination pixel
-    int32_t yStep = 0;   // 16.16 source distance per destination row
+    uint16_t width = 0; // destination pixels the row function writes in the current call
+    int32_t xStart = 0; // 16.16 source position of the first destination column's centre
+    int32_t yStart = 0; // 16.16 source position of the first destination row's centre
+    int32_t xStep = 0;  // 16.16 source distance per destination pixel
+    int32_t yStep = 0;  // 16.16 source distance per destination row
     const MMImageDescription* source = nullptr;
-    MMBitmap destination;                  // exactly the clipped destination rectangle
-    const uint8_t* colourTable = nullptr;  // 256 x {blue, green, red, t} for 8-bit sources
-    const uint8_t* remapTable = nullptr;   // 256 indexes applied to 8-bit sources first
+    MMBitmap destination;                 // exactly the clipped destination rectangle
+    const uint8_t* colourTable = nullptr; // 256 x {blue, green, red, t} for 8-bit sources
+    const uint8_t* remapTable = nullptr;  // 256 indexes applied to 8-bit sources first
     MMRowFunction rowFunction = nullptr;
     bool prepared = false;
 };

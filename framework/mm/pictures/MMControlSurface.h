@@ -6,7 +6,7 @@
 #include "framework/mm/pictures/MMSurface.h"
 
 class MMControlSurface : public MMSurface {
-public:
+  public:
     int32_t getPixelFormat() const override { return MM_FORMAT_NONE; }
     bool getImageDescription(MMBitmap&) const override { return false; }
 
@@ -14,7 +14,7 @@ public:
     // window, with both surfaces accessed meanwhile.
     bool copyFrom(MMSurface& source, const MMRect& rectangle);
 
-protected:
+  protected:
     // Shows rectangle of source in the window.
     virtual bool present(MMSurface& source, const MMRect& rectangle) = 0;
 };

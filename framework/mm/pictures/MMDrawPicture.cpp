@@ -29,8 +29,8 @@ bool withPreparedBlit(MMSurface& surface, const MMPictureReference& picture,
         const AFPalette* colours = colourTable != nullptr ? colourTable : ownColours;
         if (colours != nullptr)
             request.colourTable = reinterpret_cast<const uint8_t*>(colours->entries());
-        const MMImageDescription& image = isBitmap ? static_cast<const MMImageDescription&>(bitmap)
-                                                   : encoded;
+        const MMImageDescription& image =
+            isBitmap ? static_cast<const MMImageDescription&>(bitmap) : encoded;
         if (request.prepare(image, surface, sourceRectangle, destinationRectangle))
             result = use(request, image, isBitmap);
         held.unlock();

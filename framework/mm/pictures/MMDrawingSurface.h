@@ -8,7 +8,7 @@
 #include "framework/uu/UUPoint.h"
 
 class MMDrawingSurface : public MMSurface {
-public:
+  public:
     MMRect getBounds() const override { return bitmap.bounds; }
     int32_t getPixelFormat() const override { return bitmap.format; }
     bool getImageDescription(MMBitmap& out) const override;
@@ -21,7 +21,7 @@ public:
     void setPalette(const AFPalette& newPalette) { palette = newPalette; }
     const AFPalette& getPalette() const { return palette; }
 
-protected:
+  protected:
     MMDrawingSurface();
 
     MMBitmap bitmap;

@@ -8,16 +8,16 @@
 #include "framework/mm/pictures/MMSurface.h"
 
 class MMDrawingSurfaceBlitRequest : public MMBlitRequest {
-public:
+  public:
     // False when nothing of the destination lies on the surface, when the source
     // rectangle is empty or not inside the image, or when the combination cannot be
     // drawn.
-    bool prepare(const MMImageDescription& image, MMSurface& surface,
-                 const MMRect& sourceRectangle, const MMRect& destinationRectangle);
+    bool prepare(const MMImageDescription& image, MMSurface& surface, const MMRect& sourceRectangle,
+                 const MMRect& destinationRectangle);
     // Draws the visible part; false when nothing was drawn.
     bool execute() override;
 
-private:
+  private:
     MMSurface* surface = nullptr;
     MMRect destinationRectangle;
     MMRect clipped;

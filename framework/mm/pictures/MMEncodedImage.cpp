@@ -120,8 +120,8 @@ void MMEncodedImage::swapByteOrder(uint8_t* block, int32_t height, int32_t bytes
                                    uint32_t blockSize) {
     if (height <= 0)
         return;
-    const uint32_t offsetCount = std::min<uint64_t>(2 * static_cast<uint64_t>(height) + 1,
-                                                    blockSize / 2);
+    const uint32_t offsetCount =
+        std::min<uint64_t>(2 * static_cast<uint64_t>(height) + 1, blockSize / 2);
     for (uint32_t i = 0; i < offsetCount; ++i)
         std::swap(block[2 * i], block[2 * i + 1]);
     if (bytesPerPixel != 4 || offsetCount < 2 * static_cast<uint32_t>(height) + 1)

@@ -10,7 +10,7 @@
 #include "framework/uu/UUPoint.h"
 
 class MMEncodedImage : public MMImageDescription {
-public:
+  public:
     MMEncodedImage() = default;
 
     // The description is valid and the block is well formed: its offset table, every run
@@ -37,7 +37,7 @@ public:
     // (the loader, once when it reads the block), so that blits do not walk it again.
     bool blockValidated = false;
 
-private:
+  private:
     uint16_t controlOffset(int32_t row) const;
     uint16_t pixelOffset(int32_t row) const;
     bool isRowValid(int32_t row) const;

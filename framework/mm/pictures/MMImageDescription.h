@@ -28,7 +28,7 @@ enum MMTransparencyMode : int32_t {
 };
 
 class MMImageDescription {
-public:
+  public:
     virtual ~MMImageDescription() = default;
 
     // Bounds not empty, format and mode known and consistent with the pixel sizes.
@@ -46,7 +46,7 @@ public:
     int32_t transparencyMode = 0;
     MMRect bounds;
 
-protected:
+  protected:
     MMImageDescription() = default;
     MMImageDescription(const MMImageDescription&) = default;
     MMImageDescription& operator=(const MMImageDescription&) = default;

@@ -8,7 +8,7 @@
 #include <vector>
 
 class MMNullControlSurface : public MMControlSurface {
-public:
+  public:
     explicit MMNullControlSurface(const MMRect& bounds);
 
     MMRect getBounds() const override { return bounds; }
@@ -19,10 +19,10 @@ public:
     // The presented frame as a 32-bit bitmap over the bounds.
     MMBitmap frame();
 
-protected:
+  protected:
     bool present(MMSurface& source, const MMRect& rectangle) override;
 
-private:
+  private:
     MMRect bounds;
     std::vector<uint8_t> pixels;
     std::vector<MMRect> rectangles;

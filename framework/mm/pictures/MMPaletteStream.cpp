@@ -14,7 +14,9 @@ bool MMWriteColours(UUWriter& writer, const AFPaletteEntry* colours, uint16_t co
     return writer.getError() == 0;
 }
 
-void MMSwapColours(void* colours, uint16_t count) { ALSwap32(colours, count); }
+void MMSwapColours(void* colours, uint16_t count) {
+    ALSwap32(colours, count);
+}
 
 bool MMReadPalette(UUReader& reader, AFPalette& palette) {
     AFPaletteEntry entries[AFPalette::ENTRY_COUNT] = {};
@@ -30,4 +32,6 @@ bool MMWritePalette(UUWriter& writer, const AFPalette& palette) {
     return MMWriteColours(writer, palette.entries(), AFPalette::ENTRY_COUNT);
 }
 
-void MMSwapPalette(void* palette) { MMSwapColours(palette, AFPalette::ENTRY_COUNT); }
+void MMSwapPalette(void* palette) {
+    MMSwapColours(palette, AFPalette::ENTRY_COUNT);
+}

@@ -9,32 +9,44 @@ MMCollectionTable<MMPictureCollection>& MMPictureRegistry() {
     return registry;
 }
 
-MMPictureCollection::MMPictureCollection(uint16_t collectionNumber) : collectionNumber_(collectionNumber) {
+MMPictureCollection::MMPictureCollection(uint16_t collectionNumber)
+    : collectionNumber_(collectionNumber) {
     MMPictureRegistry().add(this, collectionNumber);
 }
 
-MMPictureCollection::~MMPictureCollection() { MMPictureRegistry().remove(this, collectionNumber_); }
+MMPictureCollection::~MMPictureCollection() {
+    MMPictureRegistry().remove(this, collectionNumber_);
+}
 
-bool MMPictureCollection::isRegistered() const { return MMPictureRegistry().get(collectionNumber_) == this; }
+bool MMPictureCollection::isRegistered() const {
+    return MMPictureRegistry().get(collectionNumber_) == this;
+}
 
 bool MMPictureCollection::isIndex(int32_t index) {
     MMReferenceManager* manager = getReferenceManager();
     return manager && index >= 0 && index < manager->getCount();
 }
 
-void MMPictureCollection::addReference(int16_t index) { getReferenceManager()->addRef(index); }
+void MMPictureCollection::addReference(int16_t index) {
+    getReferenceManager()->addRef(index);
+}
 
-void MMPictureCollection::releaseReference(int16_t index) { getReferenceManager()->release(index); }
+void MMPictureCollection::releaseReference(int16_t index) {
+    getReferenceManager()->release(index);
+}
 
 void MMPictureCollection::preload(int16_t index) {
     MMBitmap bitmap;
     MMEncodedImage image;
-    bool locked = isBitmap(index) ? lockBitmap(index, bitmap, nullptr) : lockEncodedImage(index, image, nullptr);
+    bool locked = isBitmap(index) ? lockBitmap(index, bitmap, nullptr)
+                                  : lockEncodedImage(index, image, nullptr);
     if (locked)
         unlock(index);
 }
 
-uint32_t MMPictureCollection::unload(int16_t) { return 0; }
+uint32_t MMPictureCollection::unload(int16_t) {
+    return 0;
+}
 
 MMPictureCollection* MMPictureCollectionForId(MMPictureId id) {
     return MMPictureRegistry().get(static_cast<uint16_t>(static_cast<uint32_t>(id) >> 16));
@@ -43,7 +55,8 @@ MMPictureCollection* MMPictureCollectionForId(MMPictureId id) {
 MMPictureId MMPictureIdOf(MMPictureCollection* collection, int16_t index) {
     if (!collection || !MMPictureRegistry().contains(collection) || index < 0)
         return -1;
-    return static_cast<MMPictureId>(uint32_t{collection->collectionNumber()} << 16 | static_cast<uint16_t>(index));
+    return static_cast<MMPictureId>(uint32_t{collection->collectionNumber()} << 16 |
+                                    static_cast<uint16_t>(index));
 }
 
 void MMAddPictureReference(MMPictureId id) {
@@ -67,7 +80,9 @@ void MMDeleteAllPictureCollections() {
 
 namespace {
 
-uint8_t transparencyOfEntry(const AFPalette* palette, uint8_t value) { return palette->entries()[value].reserved; }
+uint8_t transparencyOfEntry(const AFPalette* palette, uint8_t value) {
+    return palette->entries()[value].reserved;
+}
 
 } // namespace
 

@@ -34,7 +34,8 @@ class MMPictureCollection : public MMResourceCollection {
     // On true the picture stays locked until unlock; palette (when not null)
     // receives the picture's colour table or null.
     virtual bool lockBitmap(int16_t index, MMBitmap& bitmap, const AFPalette** palette) = 0;
-    virtual bool lockEncodedImage(int16_t index, MMEncodedImage& image, const AFPalette** palette) = 0;
+    virtual bool lockEncodedImage(int16_t index, MMEncodedImage& image,
+                                  const AFPalette** palette) = 0;
     virtual void unlock(int16_t index) = 0;
     virtual MMReferenceManager* getReferenceManager() = 0;
     virtual void addReference(int16_t index);

@@ -8,7 +8,6 @@
 
 #include <lzo/lzo1x.h>
 
-
 namespace {
 
 constexpr uint32_t kPaletteBytes = sizeof(AFPalette);
@@ -60,9 +59,11 @@ MMPictureLoader* MMPictureLoader::open(const UUPath& folder, const char* name, b
         MMPictureLoader(file, file->collectionNumber(), file->subfileCount());
 }
 
-MMPictureLoader::MMPictureLoader(MMPictureResourceFile* file, uint16_t collectionNumber, int32_t pictureCount)
-    : MMPictureCollection(collectionNumber), cache_("picture resource cache", static_cast<int16_t>(pictureCount)),
-      references_(cache_), helper_(cache_, *this, &MMPictureLoader::reserve, &MMPictureLoader::fill), file_(file),
+MMPictureLoader::MMPictureLoader(MMPictureResourceFile* file, uint16_t collectionNumber,
+                                 int32_t pictureCount)
+    : MMPictureCollection(collectionNumber),
+      cache_("picture resource cache", static_cast<int16_t>(pictureCount)), references_(cache_),
+      helper_(cache_, *this, &MMPictureLoader::reserve, &MMPictureLoader::fill), file_(file),
       pictureCount_(pictureCount) {
     for (int16_t i = 0; i < pictureCount_; ++i)
         if (file_->unpackedSize(i) > largestUnpackedSize_)
@@ -123,14 +124,16 @@ bool MMPictureLoader::readInto(int16_t index, uint8_t* source, uint32_t stored) 
     return false;
 }
 
-bool MMPictureLoader::unpackAndCheck(int16_t index, const uint8_t* source, uint32_t stored, uint8_t* destination) {
+bool MMPictureLoader::unpackAndCheck(int16_t index, const uint8_t* source, uint32_t stored,
+                                     uint8_t* destination) {
     uint32_t unpacked = file_->unpackedSize(index);
     if (unpacked != 0) {
         // The safe decompressor never writes past the block; anything but an
         // exact unpacking to the stated size is a failed load.
         lzo_uint written = unpacked;
         if (lzo_init() != LZO_E_OK ||
-            lzo1x_decompress_safe(source, stored, destination, &written, nullptr) != LZO_E_OK || written != unpacked)
+            lzo1x_decompress_safe(source, stored, destination, &written, nullptr) != LZO_E_OK ||
+            written != unpacked)
             return false;
     }
     if (file_->isBigEndian())
@@ -152,7 +155,8 @@ void MMPictureLoader::swapData(int16_t index, uint8_t* data) {
         size -= kPaletteBytes;
     }
     if (file_->isEncoded(index))
-        MMEncodedImage::swapByteOrder(data, file_->size(index).height, file_->is8Bit(index) ? 1 : 4, size);
+        MMEncodedImage::swapByteOrder(data, file_->size(index).height, file_->is8Bit(index) ? 1 : 4,
+                                      size);
     else if (!file_->is8Bit(index))
         ALSwap32(data, static_cast<int32_t>(size / 4));
 }
@@ -172,7 +176,8 @@ bool MMPictureLoader::fill(int32_t index) {
     }
     // A block whose fill failed is freed by every caller, so it is not cleared
     // (clearing a large block stated by a damaged file would only cost memory).
-    bool ok = source && readInto(i, source, stored) && unpackAndCheck(i, source, stored, destination);
+    bool ok =
+        source && readInto(i, source, stored) && unpackAndCheck(i, source, stored, destination);
     ALOperatorDelete(temporary);
     return ok;
 }
@@ -248,7 +253,8 @@ bool MMPictureLoader::lockBitmap(int16_t index, MMBitmap& bitmap, const AFPalett
     return true;
 }
 
-bool MMPictureLoader::lockEncodedImage(int16_t index, MMEncodedImage& image, const AFPalette** palette) {
+bool MMPictureLoader::lockEncodedImage(int16_t index, MMEncodedImage& image,
+                                       const AFPalette** palette) {
     if (!file_->isEncoded(index) || !makeAvailable(index))
         return false;
     describeEncoded(index, locate(index, palette), image);
@@ -261,4 +267,6 @@ void MMPictureLoader::unlock(int16_t index) {
         cache_.unlock(index);
 }
 
-uint32_t MMPictureLoader::unload(int16_t index) { return file_->isPicture(index) ? cache_.evict(index) : 0; }
+uint32_t MMPictureLoader::unload(int16_t index) {
+    return file_->isPicture(index) ? cache_.evict(index) : 0;
+}

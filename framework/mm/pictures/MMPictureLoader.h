@@ -60,7 +60,8 @@ class MMPictureLoader : public MMPictureCollection {
     // The palette out and the start of the pixels in the picture's block.
     uint8_t* locate(int16_t index, const AFPalette** palette);
     bool readInto(int16_t index, uint8_t* source, uint32_t stored);
-    bool unpackAndCheck(int16_t index, const uint8_t* source, uint32_t stored, uint8_t* destination);
+    bool unpackAndCheck(int16_t index, const uint8_t* source, uint32_t stored,
+                        uint8_t* destination);
     void swapData(int16_t index, uint8_t* data);
     uint32_t ownPaletteBytes(int16_t index) const;
     void describe(int16_t index, MMImageDescription& image);

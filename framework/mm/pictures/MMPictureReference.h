@@ -38,7 +38,9 @@ class MMPictureReference {
     }
     void unlock() const { collection_->unlock(index()); }
     // 0 opaque to 255 transparent at a point of the picture.
-    int32_t isOpaqueAt(UUPoint point) const { return MMPictureTransparencyAt(collection_, index(), point); }
+    int32_t isOpaqueAt(UUPoint point) const {
+        return MMPictureTransparencyAt(collection_, index(), point);
+    }
 
   private:
     MMResourceReference reference_;

@@ -23,7 +23,8 @@ bool MMPictureResourceFile::readContents() {
     std::vector<uint32_t> packed(count);
     readU32(packed.data(), count);
     for (int32_t i = 0; i < count; ++i)
-        sizes_[i] = {static_cast<int16_t>(packed[i] & 0xFFFF), static_cast<int16_t>(packed[i] >> 16)};
+        sizes_[i] = {static_cast<int16_t>(packed[i] & 0xFFFF),
+                     static_cast<int16_t>(packed[i] >> 16)};
     readU32(unpackedSizes_.elements(), count);
     file().read(paletteChoices_.elements(), count);
     uint16_t paletteCount = 0;
@@ -52,7 +53,8 @@ bool MMPictureResourceFile::writeContents() {
     file().write(flags_.elements(), count);
     std::vector<uint32_t> packed(count);
     for (int32_t i = 0; i < count; ++i)
-        packed[i] = static_cast<uint32_t>(sizes_[i].height) << 16 | (static_cast<uint32_t>(sizes_[i].width) & 0xFFFF);
+        packed[i] = static_cast<uint32_t>(sizes_[i].height) << 16 |
+                    (static_cast<uint32_t>(sizes_[i].width) & 0xFFFF);
     UUWriteU32Array(file(), packed.data(), count);
     UUWriteU32Array(file(), unpackedSizes_.elements(), count);
     file().write(paletteChoices_.elements(), count);

@@ -35,8 +35,12 @@ class MMPictureResourceFile : public MMResourceFileWithNamedSubfiles {
     bool is8Bit(int16_t index) const { return flagsOf(index) & 0x01; }
     int32_t transparencyMode(int16_t index) const { return (flagsOf(index) >> 2) & 0x3; }
     bool isEncoded(int16_t index) const { return flagsOf(index) & 0x10; }
-    MMPictureSize size(int16_t index) const { return isPicture(index) ? sizes_[index] : MMPictureSize{}; }
-    uint32_t unpackedSize(int16_t index) const { return isPicture(index) ? unpackedSizes_[index] : 0; }
+    MMPictureSize size(int16_t index) const {
+        return isPicture(index) ? sizes_[index] : MMPictureSize{};
+    }
+    uint32_t unpackedSize(int16_t index) const {
+        return isPicture(index) ? unpackedSizes_[index] : 0;
+    }
     // 0 none, 1 its own (the first 1024 bytes of its data), 2 shared.
     int32_t paletteKind(int16_t index) const;
     // The shared palette's index for kind 2, else -1.

@@ -2,8 +2,7 @@
 // its release operation, then the delete. Nothing for null. The owner's thread.
 #pragma once
 
-template <class T>
-void MMReleaseAndDelete(T* object) {
+template <class T> void MMReleaseAndDelete(T* object) {
     if (object == nullptr)
         return;
     object->release();

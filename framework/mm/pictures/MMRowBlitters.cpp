@@ -25,11 +25,12 @@ void store32(uint8_t* at, uint32_t value) {
 enum class Source { Bits32, Bits8, Bits24 };
 
 template <Source S>
-constexpr int32_t sourceBytes = S == Source::Bits32 ? 4 : S == Source::Bits24 ? 3 : 1;
+constexpr int32_t sourceBytes = S == Source::Bits32   ? 4
+                                : S == Source::Bits24 ? 3
+                                                      : 1;
 
 // Writes colour (0xTTRRGGBB) in a 32-bit or 24-bit destination.
-template <int32_t DestinationBytes>
-void writeColour(uint8_t* destination, uint32_t colour) {
+template <int32_t DestinationBytes> void writeColour(uint8_t* destination, uint32_t colour) {
     if constexpr (DestinationBytes == 4) {
         store32(destination, colour);
     } else {
@@ -46,8 +47,8 @@ void blendColour(uint8_t* destination, uint32_t colour) {
     for (int32_t channel = 0; channel < 3; ++channel) {
         const uint32_t s = (colour >> (8 * channel)) & 0xFF;
         const uint32_t d = destination[channel];
-        const uint32_t value = Mode == MM_PREMULTIPLIED ? s + d * t / 255
-                                                        : (d * t + s * (255 - t)) / 255;
+        const uint32_t value =
+            Mode == MM_PREMULTIPLIED ? s + d * t / 255 : (d * t + s * (255 - t)) / 255;
         destination[channel] = static_cast<uint8_t>(value);
     }
     if constexpr (DestinationBytes == 4)
@@ -62,8 +63,7 @@ __m128i divideBy255(__m128i x) {
 }
 
 // Modes 2 and 3 for two pixels widened to 16-bit lanes.
-template <int32_t Mode>
-__m128i blendLanes(__m128i s, __m128i d) {
+template <int32_t Mode> __m128i blendLanes(__m128i s, __m128i d) {
     // Each pixel's t in all four of its lanes.
     const __m128i t = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
     const __m128i byteMask = _mm_set1_epi16(0xFF);
@@ -75,8 +75,7 @@ __m128i blendLanes(__m128i s, __m128i d) {
 
 // Four 32-bit pixels of mode 2 or 3 onto four 32-bit pixels, with the rules of the
 // single pixel: t = 255 keeps the destination, the fourth byte becomes 0 otherwise.
-template <int32_t Mode>
-void blendFour(const uint8_t* source, uint8_t* destination) {
+template <int32_t Mode> void blendFour(const uint8_t* source, uint8_t* destination) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination));
@@ -147,14 +146,12 @@ void rowFunction(const uint8_t* source, uint8_t* destination, const MMBlitReques
                 blendFour<Mode>(source + 4 * i, destination + 4 * i);
 #endif
         for (; i < count; ++i)
-            drawPixel<S, DestinationBytes, Mode, Remap>(source + i * sourceStep,
-                                                        destination + i * DestinationBytes,
-                                                        request);
+            drawPixel<S, DestinationBytes, Mode, Remap>(
+                source + i * sourceStep, destination + i * DestinationBytes, request);
     } else if constexpr (Scale == MM_SCALE_MIRRORED) {
         for (int32_t i = 0; i < count; ++i)
-            drawPixel<S, DestinationBytes, Mode, Remap>(source - i * sourceStep,
-                                                        destination + i * DestinationBytes,
-                                                        request);
+            drawPixel<S, DestinationBytes, Mode, Remap>(
+                source - i * sourceStep, destination + i * DestinationBytes, request);
     } else {
         const int32_t step = request.xStep;
         int32_t position = request.xStart & 0xFFFF;
@@ -175,8 +172,7 @@ constexpr std::array<MMRowFunction, 3> family() {
 
 // The four modes of one source and destination, each in three scale modes.
 template <Source S, int32_t DestinationBytes, bool Remap>
-constexpr void putModes(std::array<MMRowFunction, MM_ROW_BLITTER_COUNT>& table,
-                        int32_t first) {
+constexpr void putModes(std::array<MMRowFunction, MM_ROW_BLITTER_COUNT>& table, int32_t first) {
     const std::array<std::array<MMRowFunction, 3>, 4> modes = {
         family<S, DestinationBytes, 0, Remap>(), family<S, DestinationBytes, 1, Remap>(),
         family<S, DestinationBytes, 2, Remap>(), family<S, DestinationBytes, 3, Remap>()};
@@ -221,8 +217,8 @@ MMScaleMode MMScaleModeOf(int32_t xStep) {
     return MM_SCALE_OTHER;
 }
 
-int32_t MMRowBlitterIndex(int32_t sourceFormat, int32_t transparencyMode,
-                          int32_t destinationFormat, bool remap, int32_t xStep) {
+int32_t MMRowBlitterIndex(int32_t sourceFormat, int32_t transparencyMode, int32_t destinationFormat,
+                          bool remap, int32_t xStep) {
     if (transparencyMode < MM_OPAQUE || transparencyMode > MM_BLENDED)
         return -1;
     const int32_t scale = MMScaleModeOf(xStep);

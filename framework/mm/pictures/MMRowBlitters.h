@@ -24,5 +24,5 @@ extern const std::array<MMRowFunction, MM_ROW_BLITTER_COUNT> MMPortableRowBlitte
 MMScaleMode MMScaleModeOf(int32_t xStep);
 // The table entry for a combination, or -1 when it has none (a 24-bit or 32-bit source
 // into 8 bits, an 8-bit source of mode 2 or 3 into 8 bits, an unknown format).
-int32_t MMRowBlitterIndex(int32_t sourceFormat, int32_t transparencyMode,
-                          int32_t destinationFormat, bool remap, int32_t xStep);
+int32_t MMRowBlitterIndex(int32_t sourceFormat, int32_t transparencyMode, int32_t destinationFormat,
+                          bool remap, int32_t xStep);

@@ -5,7 +5,7 @@
 #include "framework/mm/pictures/MMBitmap.h"
 
 class MMSurface {
-public:
+  public:
     virtual ~MMSurface() = default;
 
     // Gives back what the surface holds besides itself; the owner calls it before
@@ -31,12 +31,12 @@ public:
     void beginAccess() { ++accessCount; }
     void endAccess();
 
-protected:
+  protected:
     MMSurface() = default;
     MMSurface(const MMSurface&) = delete;
     MMSurface& operator=(const MMSurface&) = delete;
 
-private:
+  private:
     MMRect clipRect{-32768, -32768, 32767, 32767};
     uint16_t accessCount = 0;
 };

@@ -158,14 +158,30 @@ MMUpdateRegion::Step MMUpdateRegion::cut(MMRect& piece, int32_t k, MMRect* stack
             stack[stackSize++] = part;
     };
     switch (code) {
-    case 1: q.right = r.left; break;
-    case 2: q.left = r.right; break;
-    case 4: q.bottom = r.top; break;
-    case 8: q.top = r.bottom; break;
-    case 7: piece.top = old.bottom; break;
-    case 11: piece.bottom = old.top; break;
-    case 13: piece.left = old.right; break;
-    case 14: piece.right = old.left; break;
+    case 1:
+        q.right = r.left;
+        break;
+    case 2:
+        q.left = r.right;
+        break;
+    case 4:
+        q.bottom = r.top;
+        break;
+    case 8:
+        q.top = r.bottom;
+        break;
+    case 7:
+        piece.top = old.bottom;
+        break;
+    case 11:
+        piece.bottom = old.top;
+        break;
+    case 13:
+        piece.left = old.right;
+        break;
+    case 14:
+        piece.right = old.left;
+        break;
     case 3:
         if (!regionHasRoom)
             return Step::Merge;
@@ -212,7 +228,8 @@ MMUpdateRegion::Step MMUpdateRegion::cut(MMRect& piece, int32_t k, MMRect* stack
         removeAt(k);
         appendIfNotEmpty({old.left, r.bottom, old.right, old.bottom});
         break;
-    default: break; // 0 and 15 are the containment cases above
+    default:
+        break; // 0 and 15 are the containment cases above
     }
     return Step::Next;
 }

@@ -8,7 +8,7 @@
 #include "framework/uu/UUPoint.h"
 
 class MMUpdateRegion {
-public:
+  public:
     static constexpr int32_t MAX_RECTANGLES = 20;
 
     void clear() { count = 0; }
@@ -36,7 +36,7 @@ public:
     int32_t count = 0;
     MMRect rectangles[MAX_RECTANGLES];
 
-private:
+  private:
     // What one comparison of the current piece with a rectangle of the region decided.
     enum class Step { Next, Merge };
     Step cut(MMRect& piece, int32_t index, MMRect* stack, int32_t& stackSize);

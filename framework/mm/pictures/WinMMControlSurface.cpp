@@ -4,7 +4,9 @@
 
 WinMMControlSurface::WinMMControlSurface(HWND window) : window_(window), dc_(GetDC(window)) {}
 
-WinMMControlSurface::~WinMMControlSurface() { release(); }
+WinMMControlSurface::~WinMMControlSurface() {
+    release();
+}
 
 void WinMMControlSurface::release() {
     if (dc_ != nullptr)
@@ -26,7 +28,7 @@ bool WinMMControlSurface::present(MMSurface& source, const MMRect& rectangle) {
     area.intersect(frame.bounds);
     if (area.isEmpty())
         return true;
-    return CopyBitmapToDC(dc_, area.left, area.top, area.width(), area.height(),
-                          frame.pixelPointer, frame.rowStride, area.left - frame.bounds.left,
+    return CopyBitmapToDC(dc_, area.left, area.top, area.width(), area.height(), frame.pixelPointer,
+                          frame.rowStride, area.left - frame.bounds.left,
                           area.top - frame.bounds.top) != FALSE;
 }

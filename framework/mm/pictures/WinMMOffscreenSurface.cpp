@@ -3,8 +3,7 @@
 #include <new>
 
 WinMMOffscreenSurface::WinMMOffscreenSurface(std::unique_ptr<uint8_t[]> pixels,
-                                             const MMBitmap& description,
-                                             const AFPalette& palette)
+                                             const MMBitmap& description, const AFPalette& palette)
     : memory(std::move(pixels)) {
     bitmap = description;
     setClipRect(description.bounds);

@@ -9,7 +9,7 @@
 #include <memory>
 
 class WinMMOffscreenSurface : public MMDrawingSurface {
-public:
+  public:
     // Takes the pixel memory that description points at.
     WinMMOffscreenSurface(std::unique_ptr<uint8_t[]> pixels, const MMBitmap& description,
                           const AFPalette& palette);
@@ -18,7 +18,7 @@ public:
     void release() override;
     bool getImageDescription(MMBitmap& out) const override;
 
-private:
+  private:
     std::unique_ptr<uint8_t[]> memory;
 };
 

@@ -30,7 +30,8 @@ bool MMGenericResourceFile::seekTo(uint32_t offset) {
     return file_.seek(static_cast<int32_t>(offset), UU_SEEK_START, nullptr);
 }
 
-bool MMGenericResourceFile::open(const UUPath& folder, const char* name, bool loadNames, bool verify) {
+bool MMGenericResourceFile::open(const UUPath& folder, const char* name, bool loadNames,
+                                 bool verify) {
     ok_ = 1;
     folder_ = folder;
     if (!UUCopyString(name, name_, UU_PATH_SIZE))
@@ -51,8 +52,8 @@ bool MMGenericResourceFile::open(const UUPath& folder, const char* name, bool lo
     return true;
 }
 
-bool MMGenericResourceFile::create(const UUPath& folder, const char* name, uint16_t collectionNumber,
-                                   int16_t count) {
+bool MMGenericResourceFile::create(const UUPath& folder, const char* name,
+                                   uint16_t collectionNumber, int16_t count) {
     closeIfOpen();
     ok_ = 1;
     folder_ = folder;
@@ -179,7 +180,9 @@ bool MMGenericResourceFile::writeContents() {
     return file_.ok() || setFileError(kWriteError);
 }
 
-void MMGenericResourceFile::allocateTables() { offsets_.insert(offsets_.count(), subfileCount_ + 1, 0xFFFFFFFF); }
+void MMGenericResourceFile::allocateTables() {
+    offsets_.insert(offsets_.count(), subfileCount_ + 1, 0xFFFFFFFF);
+}
 
 bool MMGenericResourceFile::closeFile(bool deleteFile, bool failed) {
     offsets_.clear();
@@ -230,10 +233,12 @@ void MMGenericResourceFile::closeIfOpen() {
 }
 
 uint32_t MMGenericResourceFile::subfileOffset(int16_t index) const {
-    return index >= 0 && index < subfileCount_ && index + 1 < offsets_.count() ? offsets_[index] : 0;
+    return index >= 0 && index < subfileCount_ && index + 1 < offsets_.count() ? offsets_[index]
+                                                                               : 0;
 }
 
 uint32_t MMGenericResourceFile::subfileSize(int16_t index) const {
-    return index >= 0 && index < subfileCount_ && index + 1 < offsets_.count() ? offsets_[index + 1] - offsets_[index]
-                                                                               : 0;
+    return index >= 0 && index < subfileCount_ && index + 1 < offsets_.count()
+               ? offsets_[index + 1] - offsets_[index]
+               : 0;
 }

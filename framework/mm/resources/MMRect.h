@@ -31,8 +31,7 @@ struct MMRect {
     bool isNull() const { return left == right || top == bottom; }
     // The two share at least one pixel.
     bool overlaps(const MMRect& other) const {
-        return other.left < right && other.right > left && other.top < bottom &&
-               other.bottom > top;
+        return other.left < right && other.right > left && other.top < bottom && other.bottom > top;
     }
     // The smallest rectangle holding both; a null side yields the other.
     void unite(const MMRect& other);

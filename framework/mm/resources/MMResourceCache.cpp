@@ -25,7 +25,8 @@ MMResourceCache::MMResourceCache(const char* name, int16_t entryCount)
             ALOperatorNew(sizeof(Entry*) * pageCount_, ALRequiredAllocator, AL_FAIL_IS_FATAL));
     for (int32_t p = 0; p < pageCount_; ++p) {
         int32_t entries = p + 1 < pageCount_ ? kPageSize : entryCount_ - p * kPageSize;
-        pages_[p] = static_cast<Entry*>(ALOperatorNew(sizeof(Entry) * entries, ALRequiredAllocator, AL_FAIL_IS_FATAL));
+        pages_[p] = static_cast<Entry*>(
+            ALOperatorNew(sizeof(Entry) * entries, ALRequiredAllocator, AL_FAIL_IS_FATAL));
         for (int32_t i = 0; i < entries; ++i)
             pages_[p][i] = Entry{0, 0, 0, state.useCounter};
     }
@@ -46,16 +47,23 @@ MMResourceCache::~MMResourceCache() {
 }
 
 MMResourceCache::Handle MMResourceCache::allocateBlock(int32_t, uint32_t size) {
-    return reinterpret_cast<Handle>(ALAllocatePrefixed(0, size, ALDefaultAllocator, AL_FAIL_RETURNS_NULL));
+    return reinterpret_cast<Handle>(
+        ALAllocatePrefixed(0, size, ALDefaultAllocator, AL_FAIL_RETURNS_NULL));
 }
 
-void MMResourceCache::freeBlock(int32_t, Handle block) { ALFreePrefixed(reinterpret_cast<void*>(block)); }
+void MMResourceCache::freeBlock(int32_t, Handle block) {
+    ALFreePrefixed(reinterpret_cast<void*>(block));
+}
 
-bool MMResourceCache::lockBlock(int32_t, Handle block) { return block != 0; }
+bool MMResourceCache::lockBlock(int32_t, Handle block) {
+    return block != 0;
+}
 
 void MMResourceCache::unlockBlock(int32_t, Handle) {}
 
-void* MMResourceCache::blockAddress(int32_t, Handle block) { return reinterpret_cast<void*>(block); }
+void* MMResourceCache::blockAddress(int32_t, Handle block) {
+    return reinterpret_cast<void*>(block);
+}
 
 uint32_t MMResourceCache::blockSize(int32_t, Handle block) {
     return static_cast<uint32_t>(ALPrefixedLength(reinterpret_cast<void*>(block)));
@@ -85,7 +93,9 @@ bool MMResourceCache::reserve(int32_t index, uint32_t size) {
     return true;
 }
 
-bool MMResourceCache::isLoaded(int16_t index) const { return entry(index).block != 0; }
+bool MMResourceCache::isLoaded(int16_t index) const {
+    return entry(index).block != 0;
+}
 
 void MMResourceCache::free(int32_t index) {
     Entry& e = entry(index);
@@ -128,23 +138,40 @@ void MMResourceCache::unlock(int32_t index) {
         unlockBlock(index, e.block);
 }
 
-int16_t MMResourceCache::lockCount(int16_t index) const { return static_cast<int16_t>(entry(index).lockCount); }
+int16_t MMResourceCache::lockCount(int16_t index) const {
+    return static_cast<int16_t>(entry(index).lockCount);
+}
 
-void* MMResourceCache::address(int32_t index) { return blockAddress(index, entry(index).block); }
+void* MMResourceCache::address(int32_t index) {
+    return blockAddress(index, entry(index).block);
+}
 
-void MMResourceCache::markReferenced(int16_t index) { entry(index).flags |= kReferenced; }
+void MMResourceCache::markReferenced(int16_t index) {
+    entry(index).flags |= kReferenced;
+}
 
-void MMResourceCache::unmarkReferenced(int32_t index) { entry(index).flags &= ~kReferenced; }
+void MMResourceCache::unmarkReferenced(int32_t index) {
+    entry(index).flags &= ~kReferenced;
+}
 
-bool MMResourceCache::isReferenced(int16_t index) const { return entry(index).flags & kReferenced; }
+bool MMResourceCache::isReferenced(int16_t index) const {
+    return entry(index).flags & kReferenced;
+}
 
-void MMResourceCache::pin(int16_t index) { entry(index).flags |= kPinned; }
+void MMResourceCache::pin(int16_t index) {
+    entry(index).flags |= kPinned;
+}
 
-void MMResourceCache::unpin(int16_t index) { entry(index).flags &= ~kPinned; }
+void MMResourceCache::unpin(int16_t index) {
+    entry(index).flags &= ~kPinned;
+}
 
-uint32_t MMResourceCache::stamp(int16_t index) const { return entry(index).stamp; }
+uint32_t MMResourceCache::stamp(int16_t index) const {
+    return entry(index).stamp;
+}
 
-bool MMResourceCache::findVictim(bool takeReferenced, MMResourceCache*& victimCache, int32_t& victimIndex) {
+bool MMResourceCache::findVictim(bool takeReferenced, MMResourceCache*& victimCache,
+                                 int32_t& victimIndex) {
     uint32_t best = 0xFFFFFFFF;
     victimCache = nullptr;
     for (MMResourceCache* cache = state.caches; cache; cache = cache->next_)
@@ -182,8 +209,14 @@ uint32_t MMResourceCache::tick() {
     return state.useCounter++;
 }
 
-uint64_t MMResourceCache::bytesHeld() { return state.bytesHeld; }
+uint64_t MMResourceCache::bytesHeld() {
+    return state.bytesHeld;
+}
 
-void MMResourceCache::setBudget(uint64_t bytes) { state.budget = bytes; }
+void MMResourceCache::setBudget(uint64_t bytes) {
+    state.budget = bytes;
+}
 
-void MMResourceCache::setUseCounter(uint32_t value) { state.useCounter = value; }
+void MMResourceCache::setUseCounter(uint32_t value) {
+    state.useCounter = value;
+}

@@ -13,7 +13,9 @@ bool fillFailed = false;
 
 } // namespace
 
-MMResourceCollection::MMResourceCollection() { collections().pushBack(this); }
+MMResourceCollection::MMResourceCollection() {
+    collections().pushBack(this);
+}
 
 MMResourceCollection::~MMResourceCollection() {
     auto& list = collections();
@@ -41,7 +43,9 @@ bool MMResourceCollection::loadAll() {
     return keep && !fillFailed;
 }
 
-void MMResourceCollection::noteFillFailure() { fillFailed = true; }
+void MMResourceCollection::noteFillFailure() {
+    fillFailed = true;
+}
 
 void MMResourceCollection::purgeAll() {
     for (MMResourceCollection* collection : collections())

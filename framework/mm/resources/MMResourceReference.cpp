@@ -2,14 +2,18 @@
 
 #include "framework/mm/resources/MMReferenceManager.h"
 
-MMResourceReference::MMResourceReference(const MMResourceReference& other) { set(other.manager_, other.index_); }
+MMResourceReference::MMResourceReference(const MMResourceReference& other) {
+    set(other.manager_, other.index_);
+}
 
 MMResourceReference& MMResourceReference::operator=(const MMResourceReference& other) {
     set(other.manager_, other.index_);
     return *this;
 }
 
-MMResourceReference::~MMResourceReference() { clear(); }
+MMResourceReference::~MMResourceReference() {
+    clear();
+}
 
 void MMResourceReference::set(MMReferenceManager* manager, int32_t index) {
     MMReferenceManager* oldManager = manager_;

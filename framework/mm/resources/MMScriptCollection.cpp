@@ -5,13 +5,18 @@ MMCollectionTable<MMScriptCollection>& MMScriptRegistry() {
     return registry;
 }
 
-MMScriptCollection::MMScriptCollection(uint16_t collectionNumber) : collectionNumber_(collectionNumber) {
+MMScriptCollection::MMScriptCollection(uint16_t collectionNumber)
+    : collectionNumber_(collectionNumber) {
     MMScriptRegistry().add(this, collectionNumber);
 }
 
-MMScriptCollection::~MMScriptCollection() { MMScriptRegistry().remove(this, collectionNumber_); }
+MMScriptCollection::~MMScriptCollection() {
+    MMScriptRegistry().remove(this, collectionNumber_);
+}
 
-bool MMScriptCollection::isRegistered() const { return MMScriptRegistry().get(collectionNumber_) == this; }
+bool MMScriptCollection::isRegistered() const {
+    return MMScriptRegistry().get(collectionNumber_) == this;
+}
 
 MMScriptCollection* MMScriptCollectionForId(uint32_t scriptId) {
     return MMScriptRegistry().get(static_cast<uint16_t>(scriptId >> 16));

@@ -62,7 +62,8 @@ bool MMScriptFile::checkScripts() {
 void MMScriptFile::writeTextTable(TextTable& table) {
     UUWriteU16Array(file(), &table.count, 1);
     UUWriteU32Array(file(), &table.byteSize, 1);
-    if (table.offsets.count() == table.count && table.text.count() == static_cast<int32_t>(table.byteSize)) {
+    if (table.offsets.count() == table.count &&
+        table.text.count() == static_cast<int32_t>(table.byteSize)) {
         UUWriteU32Array(file(), table.offsets.elements(), table.count);
         file().write(table.text.elements(), table.byteSize);
     }

@@ -5,13 +5,19 @@
 
 namespace {
 
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t readU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 } // namespace
 
-MMScriptHandle::MMScriptHandle(uint32_t scriptId) { open(scriptId); }
+MMScriptHandle::MMScriptHandle(uint32_t scriptId) {
+    open(scriptId);
+}
 
-MMScriptHandle::~MMScriptHandle() { close(); }
+MMScriptHandle::~MMScriptHandle() {
+    close();
+}
 
 void MMScriptHandle::open(uint32_t scriptId) {
     close();
@@ -25,7 +31,9 @@ void MMScriptHandle::openWithKind(uint32_t scriptId, uint16_t kind) {
     kind_ = kind;
 }
 
-void MMScriptHandle::close() { setData(nullptr, 0, 0, 0, referenceBase_, fileWord_); }
+void MMScriptHandle::close() {
+    setData(nullptr, 0, 0, 0, referenceBase_, fileWord_);
+}
 
 void MMScriptHandle::setData(uint8_t* data, uint32_t size, uint32_t rowCount, uint32_t rowWidth,
                              uint16_t referenceBase, uint16_t fileWord) {
@@ -92,10 +100,12 @@ int32_t MMScriptHandle::getScriptRef(int32_t row, int16_t offset) const {
         return -1;
     if (value > 0)
         return static_cast<int32_t>(collection | static_cast<uint16_t>(value - 1));
-    return static_cast<int32_t>(collection | static_cast<uint16_t>(static_cast<int16_t>(referenceBase_ + value)));
+    return static_cast<int32_t>(
+        collection | static_cast<uint16_t>(static_cast<int16_t>(referenceBase_ + value)));
 }
 
-int32_t MMScriptHandle::findRow(int32_t startRow, int16_t offset, int32_t nth, uint16_t value) const {
+int32_t MMScriptHandle::findRow(int32_t startRow, int16_t offset, int32_t nth,
+                                uint16_t value) const {
     if (nth == -1)
         return startRow;
     if (startRow < 0)
@@ -116,28 +126,34 @@ int32_t MMScriptHandle::countRows(int32_t startRow, int16_t offset, uint16_t val
     return count;
 }
 
-int32_t MMScriptHandle::findField(uint16_t fieldNumber, int32_t firstRow, int32_t occurrence) const {
+int32_t MMScriptHandle::findField(uint16_t fieldNumber, int32_t firstRow,
+                                  int32_t occurrence) const {
     if (occurrence == -1)
         return firstRow >= 0 && static_cast<uint32_t>(firstRow) < rowCount_ ? firstRow : -1;
     return findRow(firstRow, 0, occurrence, fieldNumber);
 }
 
-uint16_t MMScriptHandle::getFieldU16(uint16_t fieldNumber, int32_t firstRow, int32_t occurrence) const {
+uint16_t MMScriptHandle::getFieldU16(uint16_t fieldNumber, int32_t firstRow,
+                                     int32_t occurrence) const {
     return getU16(findField(fieldNumber, firstRow, occurrence), 2);
 }
 
-int32_t MMScriptHandle::getFieldInt(uint16_t fieldNumber, int32_t firstRow, int32_t occurrence) const {
+int32_t MMScriptHandle::getFieldInt(uint16_t fieldNumber, int32_t firstRow,
+                                    int32_t occurrence) const {
     return getI32(findField(fieldNumber, firstRow, occurrence), 2);
 }
 
-int32_t MMScriptHandle::getFieldResource(uint16_t fieldNumber, int32_t firstRow, int32_t occurrence) const {
+int32_t MMScriptHandle::getFieldResource(uint16_t fieldNumber, int32_t firstRow,
+                                         int32_t occurrence) const {
     return getScriptRef(findField(fieldNumber, firstRow, occurrence), 2);
 }
 
-void MMScriptHandle::getFieldRect(MMRect& out, uint16_t fieldNumber, int32_t firstRow, int32_t occurrence) const {
+void MMScriptHandle::getFieldRect(MMRect& out, uint16_t fieldNumber, int32_t firstRow,
+                                  int32_t occurrence) const {
     getRect(out, findField(fieldNumber, firstRow, occurrence), 2);
 }
 
-void MMScriptHandle::getFieldPoint(UUPoint& out, uint16_t fieldNumber, int32_t firstRow, int32_t occurrence) const {
+void MMScriptHandle::getFieldPoint(UUPoint& out, uint16_t fieldNumber, int32_t firstRow,
+                                   int32_t occurrence) const {
     getPoint(out, findField(fieldNumber, firstRow, occurrence), 2);
 }

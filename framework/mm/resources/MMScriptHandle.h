@@ -29,7 +29,9 @@ class MMScriptHandle {
     uint16_t getU16(int32_t row, int16_t offset) const;
     // Low 16 bits at the offset, high 16 bits after them.
     int32_t getI32(int32_t row, int16_t offset) const;
-    int32_t getI32At(int32_t row, int32_t offset) const { return getI32(row, static_cast<int16_t>(offset)); }
+    int32_t getI32At(int32_t row, int32_t offset) const {
+        return getI32(row, static_cast<int16_t>(offset));
+    }
     // The text at the pool position the i32 field gives; "" when there is none.
     const char* getText(int32_t row, int16_t offset) const;
     void getRect(MMRect& out, int32_t row, int16_t offset) const;
@@ -61,8 +63,8 @@ class MMScriptHandle {
     uint16_t kind() const { return kind_; }
 
     // What a collection's load fills in; data comes from ALOperatorNew.
-    void setData(uint8_t* data, uint32_t size, uint32_t rowCount, uint32_t rowWidth, uint16_t referenceBase,
-                 uint16_t fileWord);
+    void setData(uint8_t* data, uint32_t size, uint32_t rowCount, uint32_t rowWidth,
+                 uint16_t referenceBase, uint16_t fileWord);
 
     MMScriptHandle(const MMScriptHandle&) = delete;
     MMScriptHandle& operator=(const MMScriptHandle&) = delete;

@@ -42,7 +42,8 @@ MMScriptLoader* MMOpenScriptFile(const UUPath& folder, const char* name) {
         delete file;
         return nullptr;
     }
-    if (file->language() != MMScriptFile::kLanguageAnsi && file->codePage() != MMScriptLoader::kAnsiCodePage) {
+    if (file->language() != MMScriptFile::kLanguageAnsi &&
+        file->codePage() != MMScriptLoader::kAnsiCodePage) {
         AFSetError(MME_SCRIPT_FILE_WRONG_LANGUAGE, folder, name, 0);
         deleteFile(file);
         return nullptr;
@@ -55,9 +56,12 @@ MMScriptLoader* MMOpenScriptFile(const UUPath& folder, const char* name) {
     return new (ALRequiredAllocator, AL_FAIL_IS_FATAL) MMScriptLoader(file);
 }
 
-MMScriptLoader::MMScriptLoader(MMScriptFile* file) : MMScriptCollection(file->collectionNumber()), file_(file) {}
+MMScriptLoader::MMScriptLoader(MMScriptFile* file)
+    : MMScriptCollection(file->collectionNumber()), file_(file) {}
 
-MMScriptLoader::~MMScriptLoader() { deleteFile(file_); }
+MMScriptLoader::~MMScriptLoader() {
+    deleteFile(file_);
+}
 
 void MMScriptLoader::load(MMScriptHandle& out, int16_t index) {
     out.close();
@@ -73,7 +77,8 @@ void MMScriptLoader::load(MMScriptHandle& out, int16_t index) {
     uint64_t rowBytes = uint64_t{rowCount} * rowWidth;
     if (rowBytes > size)
         return;
-    auto* data = static_cast<uint8_t*>(ALOperatorNew(size > 0 ? size : 1, ALRequiredAllocator, AL_FAIL_IS_FATAL));
+    auto* data = static_cast<uint8_t*>(
+        ALOperatorNew(size > 0 ? size : 1, ALRequiredAllocator, AL_FAIL_IS_FATAL));
     UUFile& stream = file_->file();
     if (!stream.seek(static_cast<int32_t>(file_->subfileOffset(index)), UU_SEEK_START, nullptr) ||
         !stream.read(data, size) || (size > rowBytes && data[size - 1] != 0)) {

@@ -14,7 +14,8 @@ class MMSharedStuffCallback {
 class MMSharedStuffHolder {
   public:
     MMSharedStuffHolder() = default;
-    explicit MMSharedStuffHolder(MMSharedStuffBase* object, MMSharedStuffCallback* callback = nullptr);
+    explicit MMSharedStuffHolder(MMSharedStuffBase* object,
+                                 MMSharedStuffCallback* callback = nullptr);
     // Detaches, then deletes the callback object.
     ~MMSharedStuffHolder();
 

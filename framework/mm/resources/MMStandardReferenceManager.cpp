@@ -7,12 +7,14 @@
 
 MMStandardReferenceManager::MMStandardReferenceManager(MMResourceCache& cache)
     : count_(cache.entryCount()), cache_(cache) {
-    counts_ = static_cast<uint16_t*>(
-        ALOperatorNew(sizeof(uint16_t) * (count_ > 0 ? count_ : 1), ALRequiredAllocator, AL_FAIL_IS_FATAL));
+    counts_ = static_cast<uint16_t*>(ALOperatorNew(sizeof(uint16_t) * (count_ > 0 ? count_ : 1),
+                                                   ALRequiredAllocator, AL_FAIL_IS_FATAL));
     std::memset(counts_, 0, sizeof(uint16_t) * count_);
 }
 
-MMStandardReferenceManager::~MMStandardReferenceManager() { ALOperatorDelete(counts_); }
+MMStandardReferenceManager::~MMStandardReferenceManager() {
+    ALOperatorDelete(counts_);
+}
 
 void MMStandardReferenceManager::addRef(int32_t index) {
     if (!inRange(index))
@@ -28,4 +30,6 @@ void MMStandardReferenceManager::release(int32_t index) {
         cache_.unmarkReferenced(index);
 }
 
-int32_t MMStandardReferenceManager::getRefCount(int32_t index) { return inRange(index) ? counts_[index] : 0; }
+int32_t MMStandardReferenceManager::getRefCount(int32_t index) {
+    return inRange(index) ? counts_[index] : 0;
+}

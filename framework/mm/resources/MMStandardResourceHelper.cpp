@@ -9,10 +9,13 @@
 MMStandardResourceHelperBase::MMStandardResourceHelperBase(MMResourceCache& cache)
     : count_(cache.entryCount()), cache_(cache) {}
 
-MMStandardResourceHelperBase::~MMStandardResourceHelperBase() { ALOperatorDelete(status_); }
+MMStandardResourceHelperBase::~MMStandardResourceHelperBase() {
+    ALOperatorDelete(status_);
+}
 
 bool MMStandardResourceHelperBase::beginLoadAll() {
-    status_ = static_cast<uint8_t*>(ALOperatorNew(count_ > 0 ? count_ : 1, ALDefaultAllocator, AL_FAIL_RETURNS_NULL));
+    status_ = static_cast<uint8_t*>(
+        ALOperatorNew(count_ > 0 ? count_ : 1, ALDefaultAllocator, AL_FAIL_RETURNS_NULL));
     if (!status_)
         return false;
     std::memset(status_, kUntouched, count_);

@@ -40,8 +40,10 @@ template <class C> class MMStandardResourceHelper : public MMStandardResourceHel
   public:
     using Operation = bool (C::*)(int32_t index);
 
-    MMStandardResourceHelper(MMResourceCache& cache, C& collection, Operation reserve, Operation fill)
-        : MMStandardResourceHelperBase(cache), collection_(collection), reserve_(reserve), fill_(fill) {}
+    MMStandardResourceHelper(MMResourceCache& cache, C& collection, Operation reserve,
+                             Operation fill)
+        : MMStandardResourceHelperBase(cache), collection_(collection), reserve_(reserve),
+          fill_(fill) {}
 
     bool reserve(int32_t index) override { return (collection_.*reserve_)(index); }
     bool fill(int32_t index) override { return (collection_.*fill_)(index); }

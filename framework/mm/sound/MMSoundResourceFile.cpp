@@ -1,6 +1,5 @@
 #include "framework/mm/sound/MMSoundResourceFile.h"
 
-
 #include <memory>
 #include <vector>
 
@@ -106,7 +105,8 @@ uint32_t MMSoundResourceFile::getDecodedSize(int16_t sound) const {
 }
 
 int32_t MMSoundResourceFile::getDuration(int16_t sound) const {
-    return MMSoundDurationMs(getDecodedSize(sound), getRateCode(sound), is16Bit(sound), isStereo(sound));
+    return MMSoundDurationMs(getDecodedSize(sound), getRateCode(sound), is16Bit(sound),
+                             isStereo(sound));
 }
 
 void MMSoundResourceFile::setLipSyncSize(int16_t sound, uint32_t size) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void MMSoundResourceInfo::KeyedTable::build(const uint32_t* values, const bool* keyed, int32_t soundCount) {
+void MMSoundResourceInfo::KeyedTable::build(const uint32_t* values, const bool* keyed,
+                                            int32_t soundCount) {
     clear();
     int32_t keyedCount = static_cast<int32_t>(std::count(keyed, keyed + soundCount, true));
     if (keyedCount == 0)
@@ -22,8 +23,11 @@ void MMSoundResourceInfo::KeyedTable::build(const uint32_t* values, const bool* 
 uint32_t MMSoundResourceInfo::KeyedTable::lookup(int32_t sound) const {
     if (keys_.count() == 0)
         return sound >= 0 && sound < values_.count() ? values_[sound] : 0;
-    const uint16_t* found = std::lower_bound(keys_.begin(), keys_.end(), static_cast<uint16_t>(sound));
-    return found != keys_.end() && *found == sound ? values_[static_cast<int32_t>(found - keys_.begin())] : 0;
+    const uint16_t* found =
+        std::lower_bound(keys_.begin(), keys_.end(), static_cast<uint16_t>(sound));
+    return found != keys_.end() && *found == sound
+               ? values_[static_cast<int32_t>(found - keys_.begin())]
+               : 0;
 }
 
 void MMSoundResourceInfo::KeyedTable::fillDense(int32_t soundCount) {

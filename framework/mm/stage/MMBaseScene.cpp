@@ -76,14 +76,30 @@ void MMBaseScene::notify(int32_t kind) {
             continue;
         MMMolecule* m = r.molecule;
         switch (kind) {
-        case APPLICATION_ACTIVATED: m->applicationActivated(); break;
-        case APPLICATION_DEACTIVATED: m->applicationDeactivated(); break;
-        case WINDOW_ACTIVATED: m->windowActivated(); break;
-        case WINDOW_DEACTIVATED: m->windowDeactivated(); break;
-        case STAGE_PAUSED: m->stagePaused(); break;
-        case STAGE_RESUMED: m->stageResumed(); break;
-        case FRAME_PRESENTED: m->framePresented(); break;
-        case CYCLE_ENDED: m->cycleEnded(); break;
+        case APPLICATION_ACTIVATED:
+            m->applicationActivated();
+            break;
+        case APPLICATION_DEACTIVATED:
+            m->applicationDeactivated();
+            break;
+        case WINDOW_ACTIVATED:
+            m->windowActivated();
+            break;
+        case WINDOW_DEACTIVATED:
+            m->windowDeactivated();
+            break;
+        case STAGE_PAUSED:
+            m->stagePaused();
+            break;
+        case STAGE_RESUMED:
+            m->stageResumed();
+            break;
+        case FRAME_PRESENTED:
+            m->framePresented();
+            break;
+        case CYCLE_ENDED:
+            m->cycleEnded();
+            break;
         }
     }
     notifying_ = false;

@@ -11,6 +11,10 @@ bool MMCommand::run() {
     return false;
 }
 
-void MMCommand::removed() { delete this; }
+void MMCommand::removed() {
+    delete this;
+}
 
-void MMCommand::post() const { getTaskQueue()->add(clone(), priority_); }
+void MMCommand::post() const {
+    getTaskQueue()->add(clone(), priority_);
+}

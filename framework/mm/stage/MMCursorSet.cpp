@@ -1,6 +1,8 @@
 #include "framework/mm/stage/MMCursorSet.h"
 
-void MMCursorSet::add(int32_t id, MMCursor* cursor) { items_.pushBack(new Item{id, cursor}); }
+void MMCursorSet::add(int32_t id, MMCursor* cursor) {
+    items_.pushBack(new Item{id, cursor});
+}
 
 MMCursor* MMCursorSet::find(int32_t id) const {
     for (Item* item : items_)

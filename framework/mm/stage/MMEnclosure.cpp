@@ -140,4 +140,6 @@ void MMEnclosure::setSurfaceIfChanged(MMSurface* surface) {
         setSurface(surface);
 }
 
-void MMEnclosure::sortVisuals() { visuals_.sort(compareLayers); }
+void MMEnclosure::sortVisuals() {
+    visuals_.sort(compareLayers);
+}

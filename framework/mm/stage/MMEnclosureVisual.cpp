@@ -7,7 +7,9 @@ MMEnclosureVisual::MMEnclosureVisual(MMChildEnclosure* child)
     child_->setEnclosureVisual(this);
 }
 
-MMEnclosureVisual::~MMEnclosureVisual() { delete child_; }
+MMEnclosureVisual::~MMEnclosureVisual() {
+    delete child_;
+}
 
 void MMEnclosureVisual::redrawRegion(MMSurface*, const MMUpdateRegion& region) {
     child_->draw(region);

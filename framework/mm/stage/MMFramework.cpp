@@ -61,17 +61,18 @@ bool MMStartFramework() {
         s.searchFolders.pushBack(&s.programFolder);
     if (MMFindContentDisc())
         s.searchFolders.pushBack(&s.discRoot);
-    const bool opened =
-        openGroup(MM_SCRIPT_FILE_GROUP, MME_SCRIPT_FILE_NOT_FOUND,
-                  [](const UUPath& f, const char* n) { return MMOpenScriptFile(f, n) != nullptr; }) &&
-        openGroup(MM_PICTURE_FILE_GROUP, MME_PICTURE_RESOURCE_FILE_NOT_FOUND,
-                  [](const UUPath& f, const char* n) {
-                      return MMPictureLoader::open(f, n, false) != nullptr;
-                  }) &&
-        openGroup(MM_SOUND_FILE_GROUP, MME_SOUND_RESOURCE_FILE_NOT_FOUND,
-                  [](const UUPath& f, const char* n) {
-                      return MMOpenSoundFile(f, n, false) != nullptr;
-                  });
+    const bool opened = openGroup(MM_SCRIPT_FILE_GROUP, MME_SCRIPT_FILE_NOT_FOUND,
+                                  [](const UUPath& f, const char* n) {
+                                      return MMOpenScriptFile(f, n) != nullptr;
+                                  }) &&
+                        openGroup(MM_PICTURE_FILE_GROUP, MME_PICTURE_RESOURCE_FILE_NOT_FOUND,
+                                  [](const UUPath& f, const char* n) {
+                                      return MMPictureLoader::open(f, n, false) != nullptr;
+                                  }) &&
+                        openGroup(MM_SOUND_FILE_GROUP, MME_SOUND_RESOURCE_FILE_NOT_FOUND,
+                                  [](const UUPath& f, const char* n) {
+                                      return MMOpenSoundFile(f, n, false) != nullptr;
+                                  });
     if (!opened) {
         MMStopFramework();
         return AFSetFailureWithoutError();
@@ -107,7 +108,9 @@ bool MMFindContentDisc() {
     return UUFindVolumeRoot(label, state().discRoot);
 }
 
-const UUList<UUPath*>& MMGetSearchFolders() { return state().searchFolders; }
+const UUList<UUPath*>& MMGetSearchFolders() {
+    return state().searchFolders;
+}
 
 AFPulseTaskManager* MMGetPulseTaskManager(int32_t which) {
     return which == 0 || which == 1 ? state().pulseManagers[which] : nullptr;

@@ -2,7 +2,9 @@
 
 #include "framework/mm/stage/MMStage.h"
 
-MMMouseInterpreter::~MMMouseInterpreter() { stage_->forgetMouseInterpreter(this); }
+MMMouseInterpreter::~MMMouseInterpreter() {
+    stage_->forgetMouseInterpreter(this);
+}
 
 void MMMouseInterpreter::releaseCapture() {
     if (stage_->getMouseTarget().interpreter == this)

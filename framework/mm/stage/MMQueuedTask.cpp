@@ -12,7 +12,9 @@ MMQueuedTask::MMQueuedTask(const char* name, MMStage* owner, const char* default
     name_[sizeof name_ - 1] = '\0';
 }
 
-MMTaskQueue* MMQueuedTask::getTaskQueue() const { return owner_->getTaskQueue(); }
+MMTaskQueue* MMQueuedTask::getTaskQueue() const {
+    return owner_->getTaskQueue();
+}
 
 void MMQueuedTask::setName(const char* name) {
     if (name != nullptr && name[0] != '\0')

@@ -25,8 +25,7 @@ constexpr DWORD IDLE_SLEEP_MS = 3;
 } // namespace
 
 MMStage::MMStage(MMStageWindow* window, const MMRect& stageRect, int32_t bitsPerPixel,
-                 MMSoundManager* soundManager, MMTopEnclosure* topEnclosure,
-                 MMTaskQueue* taskQueue)
+                 MMSoundManager* soundManager, MMTopEnclosure* topEnclosure, MMTaskQueue* taskQueue)
     : window_(window), stageRect_(stageRect),
       ring_(sizeof(MMStageEvent), RING_CAPACITY, ringStorage_),
       mouseState_(new MMSharedStuff<MMStageEvent>), mouseStateHolder_(mouseState_),
@@ -71,7 +70,9 @@ MMStage::~MMStage() {
     delete controlSurface_;
 }
 
-MMCursor* MMStage::getCursor(int32_t kind) { return cursorSet_.getCursor(kind); }
+MMCursor* MMStage::getCursor(int32_t kind) {
+    return cursorSet_.getCursor(kind);
+}
 
 void MMStage::applicationActivated() {
     if (currentScene_ != nullptr)
@@ -142,8 +143,9 @@ void MMStage::threadStart() {
     refreshStageTime();
     // A headless stage shows no pointer: its cursors carry no handle.
     const bool windowed = window_ != nullptr;
-    cursorSet_.add(CURSOR_DEFAULT, new MMCursor(cursorController_,
-                                                windowed ? LoadCursorA(nullptr, IDC_ARROW) : nullptr));
+    cursorSet_.add(
+        CURSOR_DEFAULT,
+        new MMCursor(cursorController_, windowed ? LoadCursorA(nullptr, IDC_ARROW) : nullptr));
     cursorSet_.add(CURSOR_TEXT, new MMCursor(cursorController_,
                                              windowed ? LoadCursorA(nullptr, IDC_IBEAM) : nullptr));
     cursorSet_.add(CURSOR_WAIT, new MMCursor(cursorController_,
@@ -319,10 +321,18 @@ void MMStage::nextEvent() {
 
 void MMStage::dispatchEvent(const MMStageEvent& event) {
     switch (event.type) {
-    case MMStageEvent::MOUSE: handleMouseEvent(event); break;
-    case MMStageEvent::MOUSE_LEFT: handleMouseLeave(event); break;
-    case MMStageEvent::COMMAND: handleCommandEvent(static_cast<int32_t>(event.data)); break;
-    case MMStageEvent::KEY: handleKeyEvent(event.key()); break;
+    case MMStageEvent::MOUSE:
+        handleMouseEvent(event);
+        break;
+    case MMStageEvent::MOUSE_LEFT:
+        handleMouseLeave(event);
+        break;
+    case MMStageEvent::COMMAND:
+        handleCommandEvent(static_cast<int32_t>(event.data));
+        break;
+    case MMStageEvent::KEY:
+        handleKeyEvent(event.key());
+        break;
     }
 }
 
@@ -353,7 +363,9 @@ void MMStage::handleMouseEvent(const MMStageEvent& event) {
     cursorController_->setCursor(interpreter->getCursor());
 }
 
-void MMStage::handleMouseLeave(const MMStageEvent& event) { setMouseState(event); }
+void MMStage::handleMouseLeave(const MMStageEvent& event) {
+    setMouseState(event);
+}
 
 void MMStage::handleCommandEvent(int32_t id) {
     if (currentScene_ != nullptr && currentScene_->handleCommand(id))
@@ -387,8 +399,7 @@ void MMStage::stop() {
     }
     while (!threadEnded_) {
         MMStageControl* control = window_ != nullptr ? window_->getStageControl() : nullptr;
-        if (control != nullptr &&
-            SendMessageA(control->getHandle(), MMM_STOP_STAGE, 0, 0) != 0)
+        if (control != nullptr && SendMessageA(control->getHandle(), MMM_STOP_STAGE, 0, 0) != 0)
             break;
         // Refused during a cycle, or no control to ask: the thread sees the request.
         Sleep(1);
@@ -524,7 +535,9 @@ void MMStage::deleteControl() {
     control_ = nullptr;
 }
 
-uint32_t MMStage::defaultClock() { return ALGetMilliseconds(); }
+uint32_t MMStage::defaultClock() {
+    return ALGetMilliseconds();
+}
 
 void MMStage::setMouseState(const MMStageEvent& event) {
     mouseStateHolder_.lock();

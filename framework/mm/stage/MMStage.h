@@ -1,7 +1,7 @@
 // The stage: the play area and everything shown in it. It owns its scenes' list, the top
 // enclosure with the 32-bit offscreen frame buffer, the control surface frames are copied
-// to, the sound manager, the task queue, the cursors and the command set, and keeps stage time, the clock of
-// everything that runs on the stage, which stands still while the stage is paused. One
+// to, the sound manager, the task queue, the cursors and the command set, and keeps stage time, the
+// clock of everything that runs on the stage, which stands still while the stage is paused. One
 // cycle installs a pending scene or dispatches one input event, runs every due task once,
 // redraws what is dirty and presents it. Input arrives through the stage control, a child
 // window of the stage window made by the stage thread. A stage without a window runs
@@ -43,8 +43,18 @@ class WinMMStageThread;
 
 class MMStage {
   public:
-    enum CursorKind : int32_t { CURSOR_DEFAULT = 0, CURSOR_TEXT = 1, CURSOR_WAIT = 2, CURSOR_NONE = 3 };
-    enum CycleMode : int32_t { RUNNING = 0, FIRST_FRAME = 1, WAITING_FOR_PAINT = 2, PAINT_SEEN = 3 };
+    enum CursorKind : int32_t {
+        CURSOR_DEFAULT = 0,
+        CURSOR_TEXT = 1,
+        CURSOR_WAIT = 2,
+        CURSOR_NONE = 3
+    };
+    enum CycleMode : int32_t {
+        RUNNING = 0,
+        FIRST_FRAME = 1,
+        WAITING_FOR_PAINT = 2,
+        PAINT_SEEN = 3
+    };
     static constexpr int32_t RING_CAPACITY = 16;
 
     // Without a sound manager, top enclosure or task queue the stage makes its own; it

@@ -30,7 +30,9 @@ bool registerClassOnce() {
 bool isButtonDown(UINT m) {
     return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN;
 }
-bool isButtonUp(UINT m) { return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP; }
+bool isButtonUp(UINT m) {
+    return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP;
+}
 bool isDoubleClick(UINT m) {
     return m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
 }
@@ -38,21 +40,21 @@ bool isDoubleClick(UINT m) {
 } // namespace
 
 const MMStageKeyEntry MMStageKeyTable[MM_STAGE_KEY_COUNT] = {
-    {VK_DELETE, 0, 0, 1},     {VK_BACK, DROP, 0, 2},     {VK_TAB, DROP, 0, 3},
-    {VK_TAB, S, 0, 4},        {VK_ESCAPE, DROP, 0, 5},   {VK_RETURN, DROP, 0, 6},
-    {VK_RETURN, C, 0, 7},     {VK_HELP, 0, 0, 8},        {VK_INSERT, 0, 0, 9},
-    {VK_LEFT, 0, 0, 10},      {VK_RIGHT, 0, 0, 11},      {VK_UP, 0, 0, 12},
-    {VK_DOWN, 0, 0, 13},      {VK_HOME, 0, 0, 14},       {VK_END, 0, 0, 15},
-    {VK_HOME, C, 0, 16},      {VK_END, C, 0, 17},        {VK_LEFT, C, 0, 18},
-    {VK_RIGHT, C, 0, 19},     {VK_PRIOR, 0, 0, 20},      {VK_NEXT, 0, 0, 21},
-    {VK_LEFT, S, 0, 22},      {VK_RIGHT, S, 0, 23},      {VK_UP, S, 0, 24},
-    {VK_DOWN, S, 0, 25},      {VK_HOME, S, 0, 26},       {VK_END, S, 0, 27},
-    {VK_HOME, C | S, 0, 28},  {VK_END, C | S, 0, 29},    {VK_LEFT, C | S, 0, 30},
-    {VK_RIGHT, C | S, 0, 31}, {VK_PRIOR, S, 0, 32},      {VK_NEXT, S, 0, 33},
-    {VK_F1, 0, 0, 38},        {VK_F1 + 1, 0, 0, 39},     {VK_F1 + 2, 0, 0, 40},
-    {VK_F1 + 3, 0, 0, 41},    {VK_F1 + 4, 0, 0, 42},     {VK_F1 + 5, 0, 0, 43},
-    {VK_F1 + 6, 0, 0, 44},    {VK_F1 + 7, 0, 0, 45},     {VK_F1 + 8, 0, 0, 46},
-    {VK_F1 + 9, 0, 0, 47},    {VK_F1 + 10, 0, 0, 48},    {VK_F12, 0, 0, 49},
+    {VK_DELETE, 0, 0, 1},     {VK_BACK, DROP, 0, 2},   {VK_TAB, DROP, 0, 3},
+    {VK_TAB, S, 0, 4},        {VK_ESCAPE, DROP, 0, 5}, {VK_RETURN, DROP, 0, 6},
+    {VK_RETURN, C, 0, 7},     {VK_HELP, 0, 0, 8},      {VK_INSERT, 0, 0, 9},
+    {VK_LEFT, 0, 0, 10},      {VK_RIGHT, 0, 0, 11},    {VK_UP, 0, 0, 12},
+    {VK_DOWN, 0, 0, 13},      {VK_HOME, 0, 0, 14},     {VK_END, 0, 0, 15},
+    {VK_HOME, C, 0, 16},      {VK_END, C, 0, 17},      {VK_LEFT, C, 0, 18},
+    {VK_RIGHT, C, 0, 19},     {VK_PRIOR, 0, 0, 20},    {VK_NEXT, 0, 0, 21},
+    {VK_LEFT, S, 0, 22},      {VK_RIGHT, S, 0, 23},    {VK_UP, S, 0, 24},
+    {VK_DOWN, S, 0, 25},      {VK_HOME, S, 0, 26},     {VK_END, S, 0, 27},
+    {VK_HOME, C | S, 0, 28},  {VK_END, C | S, 0, 29},  {VK_LEFT, C | S, 0, 30},
+    {VK_RIGHT, C | S, 0, 31}, {VK_PRIOR, S, 0, 32},    {VK_NEXT, S, 0, 33},
+    {VK_F1, 0, 0, 38},        {VK_F1 + 1, 0, 0, 39},   {VK_F1 + 2, 0, 0, 40},
+    {VK_F1 + 3, 0, 0, 41},    {VK_F1 + 4, 0, 0, 42},   {VK_F1 + 5, 0, 0, 43},
+    {VK_F1 + 6, 0, 0, 44},    {VK_F1 + 7, 0, 0, 45},   {VK_F1 + 8, 0, 0, 46},
+    {VK_F1 + 9, 0, 0, 47},    {VK_F1 + 10, 0, 0, 48},  {VK_F12, 0, 0, 49},
 };
 
 MMStageControl::MMStageControl(MMStageWindow* window, const MMRect& rectangle, MMStage* stage)
@@ -60,10 +62,10 @@ MMStageControl::MMStageControl(MMStageWindow* window, const MMRect& rectangle, M
       cursor_(LoadCursorA(nullptr, IDC_ARROW)) {
     owned_ = 0; // the stage deletes it, on the stage thread
     if (registerClassOnce()) {
-        HWND handle = CreateWindowExA(0, CLASS_NAME, "", WS_CHILD | WS_CLIPSIBLINGS,
-                                      rectangle.left, rectangle.top, rectangle.width(),
-                                      rectangle.height(), window->getHandle(), nullptr,
-                                      GetModuleHandleA(nullptr), this);
+        HWND handle =
+            CreateWindowExA(0, CLASS_NAME, "", WS_CHILD | WS_CLIPSIBLINGS, rectangle.left,
+                            rectangle.top, rectangle.width(), rectangle.height(),
+                            window->getHandle(), nullptr, GetModuleHandleA(nullptr), this);
         if (handle != nullptr)
             attach(handle);
     }
@@ -89,12 +91,24 @@ bool MMStageControl::handleCommand(int32_t id) {
     return true;
 }
 
-void MMStageControl::applicationActivated() { stage_->applicationActivated(); }
-void MMStageControl::applicationDeactivated() { stage_->applicationDeactivated(); }
-void MMStageControl::windowActivated() { stage_->windowActivated(); }
-void MMStageControl::windowDeactivated() { stage_->windowDeactivated(); }
-void MMStageControl::focusGained() { stage_->focusGained(); }
-void MMStageControl::focusLost() { stage_->focusLost(); }
+void MMStageControl::applicationActivated() {
+    stage_->applicationActivated();
+}
+void MMStageControl::applicationDeactivated() {
+    stage_->applicationDeactivated();
+}
+void MMStageControl::windowActivated() {
+    stage_->windowActivated();
+}
+void MMStageControl::windowDeactivated() {
+    stage_->windowDeactivated();
+}
+void MMStageControl::focusGained() {
+    stage_->focusGained();
+}
+void MMStageControl::focusLost() {
+    stage_->focusLost();
+}
 
 bool MMStageControl::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    LRESULT& result) {
@@ -185,8 +199,8 @@ const MMStageKeyEntry* MMStageControl::findKey(int32_t virtualKey, uint8_t modif
 }
 
 bool MMStageControl::handleKeyDown(WPARAM virtualKey) {
-    const uint8_t modifiers = ((GetKeyState(VK_SHIFT) & 0x8000) ? S : 0) |
-                              ((GetKeyState(VK_CONTROL) & 0x8000) ? C : 0);
+    const uint8_t modifiers =
+        ((GetKeyState(VK_SHIFT) & 0x8000) ? S : 0) | ((GetKeyState(VK_CONTROL) & 0x8000) ? C : 0);
     const MMStageKeyEntry* entry = findKey(static_cast<int32_t>(virtualKey), modifiers);
     if (entry == nullptr)
         return false;

@@ -17,7 +17,8 @@ class MMStageWindow;
 // One entry of the stage key table.
 struct MMStageKeyEntry {
     int16_t virtualKey;
-    uint8_t flags; // bits 0-1 the Shift (1) and Ctrl (2) state that must match; bit 2 drop the character
+    uint8_t flags; // bits 0-1 the Shift (1) and Ctrl (2) state that must match; bit 2 drop the
+                   // character
     uint8_t unused;
     uint16_t keyCode;
 };

@@ -11,7 +11,9 @@ MMStageWindow::~MMStageWindow() {
     }
 }
 
-bool MMStageWindow::canClose() { return stage_ == nullptr || getStageControl() != nullptr; }
+bool MMStageWindow::canClose() {
+    return stage_ == nullptr || getStageControl() != nullptr;
+}
 
 bool MMStageWindow::handleWindowCommand(int32_t id) {
     MMStageControl* control = getStageControl();

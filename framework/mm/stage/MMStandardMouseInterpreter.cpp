@@ -2,7 +2,9 @@
 
 #include "framework/mm/stage/MMCommand.h"
 
-MMStandardMouseInterpreter::~MMStandardMouseInterpreter() { delete command_; }
+MMStandardMouseInterpreter::~MMStandardMouseInterpreter() {
+    delete command_;
+}
 
 void MMStandardMouseInterpreter::fire() {
     if (command_ != nullptr)

@@ -21,7 +21,9 @@ void MMTaskQueue::remove(MMQueuedTask* task) {
         task->removed();
 }
 
-void MMTaskQueue::forget(MMQueuedTask* task) { detach(task); }
+void MMTaskQueue::forget(MMQueuedTask* task) {
+    detach(task);
+}
 
 void MMTaskQueue::changePriority(MMQueuedTask* task, int32_t priority) {
     Link** field = findLink(task);

@@ -3,8 +3,8 @@
 #include "framework/al/ALClock.h"
 #include "framework/mm/pictures/MMControlSurface.h"
 
-void MMTransitionEffect::run(MMControlSurface* target, MMSurface* source,
-                             const MMRect& rectangle, const AFPalette* palette) {
+void MMTransitionEffect::run(MMControlSurface* target, MMSurface* source, const MMRect& rectangle,
+                             const AFPalette* palette) {
     setSurfaces(target, source);
     startTime_ = ALGetMilliseconds();
     applyPalette(palette);
@@ -16,7 +16,9 @@ void MMTransitionEffect::run(MMControlSurface* target, MMSurface* source,
     target->endAccess();
 }
 
-bool MMTransitionEffect::step(const MMRect& rectangle) { return copyPlainly(rectangle); }
+bool MMTransitionEffect::step(const MMRect& rectangle) {
+    return copyPlainly(rectangle);
+}
 
 void MMTransitionEffect::setSurfaces(MMControlSurface* target, MMSurface* source) {
     target_ = target;

@@ -3,7 +3,9 @@
 #include "framework/mm/pictures/MMSurface.h"
 #include "framework/mm/stage/MMEnclosure.h"
 
-void MMVisual::invalidate() { invalidateRect(getBoundsRect()); }
+void MMVisual::invalidate() {
+    invalidateRect(getBoundsRect());
+}
 
 void MMVisual::redrawRegion(MMSurface* surface, const MMUpdateRegion& region) {
     const MMRect bounds = getBoundsRect();
@@ -25,7 +27,9 @@ void MMVisual::redrawRegion(MMSurface* surface, const MMUpdateRegion& region) {
     }
 }
 
-bool MMVisual::containsPoint(int32_t, int32_t) const { return false; }
+bool MMVisual::containsPoint(int32_t, int32_t) const {
+    return false;
+}
 
 MMMouseTarget MMVisual::hitTest(UUPoint point) {
     if (containsPoint(point.x, point.y))

@@ -18,10 +18,18 @@ void MMVisualMolecule::setState(int32_t state) {
     MMMolecule::setState(state);
 }
 
-int32_t MMVisualMolecule::getLayer() const { return visual_->getLayer(); }
+int32_t MMVisualMolecule::getLayer() const {
+    return visual_->getLayer();
+}
 
-void MMVisualMolecule::setLayer(int32_t layer) { visual_->setLayer(layer); }
+void MMVisualMolecule::setLayer(int32_t layer) {
+    visual_->setLayer(layer);
+}
 
-UUPoint MMVisualMolecule::getPosition() const { return visual_->getPosition(); }
+UUPoint MMVisualMolecule::getPosition() const {
+    return visual_->getPosition();
+}
 
-void MMVisualMolecule::moveTo(UUPoint point) { visual_->moveTo(point); }
+void MMVisualMolecule::moveTo(UUPoint point) {
+    visual_->moveTo(point);
+}

@@ -2,4 +2,6 @@
 
 #include "framework/mm/stage/MMStage.h"
 
-void WinMMStageThread::run() { stage_->threadMain(); }
+void WinMMStageThread::run() {
+    stage_->threadMain();
+}

@@ -38,8 +38,7 @@ inline MMReferenceCombination MMReferenceEntry(int32_t entry) {
 
 // Writes one source pixel onto one destination pixel as the formats and modes define it.
 inline void MMReferencePixel(const MMReferenceCombination& c, const uint8_t* source,
-                             uint8_t* destination, const uint8_t* colours,
-                             const uint8_t* remap) {
+                             uint8_t* destination, const uint8_t* colours, const uint8_t* remap) {
     uint8_t colour[4];
     if (c.sourceFormat == 0) {
         const uint8_t index = *source;
@@ -94,17 +93,18 @@ inline int32_t MMReferenceColumn(int32_t scale, int32_t xStart, int32_t xStep, i
 // an encoded source are left alone.
 template <class SourceAt>
 void MMReferenceBlit(const MMReferenceCombination& c, SourceAt sourceAt,
-                     const MMBitmap& destination, int32_t width, int32_t xStart,
-                     int32_t yStart, int32_t xStep, int32_t yStep, const uint8_t* colours,
-                     const uint8_t* remap) {
+                     const MMBitmap& destination, int32_t width, int32_t xStart, int32_t yStart,
+                     int32_t xStep, int32_t yStep, const uint8_t* colours, const uint8_t* remap) {
     for (int32_t j = 0; j < destination.height(); ++j) {
-        const int32_t y = static_cast<int32_t>((static_cast<int64_t>(yStart) + int64_t(j) * yStep) >> 16);
+        const int32_t y =
+            static_cast<int32_t>((static_cast<int64_t>(yStart) + int64_t(j) * yStep) >> 16);
         for (int32_t i = 0; i < width; ++i) {
             const int32_t x = (xStart >> 16) + MMReferenceColumn(c.scale, xStart, xStep, i);
             const uint8_t* source = sourceAt(x, y);
             if (source != nullptr)
-                MMReferencePixel(c, source, destination.pixelAddress(destination.bounds.left + i,
-                                                                     destination.bounds.top + j),
+                MMReferencePixel(c, source,
+                                 destination.pixelAddress(destination.bounds.left + i,
+                                                          destination.bounds.top + j),
                                  colours, remap);
         }
     }

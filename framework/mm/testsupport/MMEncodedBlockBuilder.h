@@ -32,9 +32,8 @@ inline std::vector<uint8_t> MMBuildEncodedBlock(const std::vector<MMEncodedRow>&
     return block;
 }
 
-inline MMEncodedImage MMDescribeEncoded(std::vector<uint8_t>& block, int32_t width,
-                                        int32_t height, int32_t bytesPerPixel,
-                                        int32_t mode) {
+inline MMEncodedImage MMDescribeEncoded(std::vector<uint8_t>& block, int32_t width, int32_t height,
+                                        int32_t bytesPerPixel, int32_t mode) {
     MMEncodedImage image;
     image.bitsPerPixel = 8 * bytesPerPixel;
     image.bytesPerPixel = bytesPerPixel;

@@ -24,7 +24,8 @@ inline void putU32(Bytes& bytes, size_t offset, uint32_t value) {
 }
 
 inline uint32_t getU32(const Bytes& bytes, size_t offset) {
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | uint32_t{bytes[offset + 3]} << 24;
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+           uint32_t{bytes[offset + 3]} << 24;
 }
 
 // Each test starts with a clear error state and a folder of its own.

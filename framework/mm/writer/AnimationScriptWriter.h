@@ -16,7 +16,8 @@ class AnimationScriptWriter {
     AnimationScriptWriter() : rows_(kRowWidth) {}
 
     // Rows of kinds 0 to 3.
-    void header(const std::string& name, uint16_t pictureChannels, uint16_t soundChannels, bool catchUp);
+    void header(const std::string& name, uint16_t pictureChannels, uint16_t soundChannels,
+                bool catchUp);
     // The layer of the enclosure visual that an enclosure box makes.
     void enclosureLayer(uint16_t layer);
     // A new frame; a duration of 0 or below lasts until the animation is played again.

@@ -6,7 +6,9 @@
 
 namespace {
 
-int32_t bytesPerPixel(const PictureSource& picture) { return picture.eightBit ? 1 : 4; }
+int32_t bytesPerPixel(const PictureSource& picture) {
+    return picture.eightBit ? 1 : 4;
+}
 
 uint8_t flagsOf(const PictureSource& picture, bool encoded) {
     uint8_t flags = picture.eightBit ? 0x01 : 0x00;
@@ -53,7 +55,8 @@ void appendRun(std::vector<uint8_t>& counts, int32_t length) {
 
 } // namespace
 
-PictureFileWriter::PictureFileWriter(uint16_t collectionNumber) : container_("VIRI Pictures", true) {
+PictureFileWriter::PictureFileWriter(uint16_t collectionNumber)
+    : container_("VIRI Pictures", true) {
     container_.setCollectionNumber(collectionNumber);
 }
 
@@ -64,7 +67,9 @@ uint16_t PictureFileWriter::addSharedPalette(const std::vector<uint8_t>& palette
     return static_cast<uint16_t>(sharedPalettes_.size() - 1);
 }
 
-int32_t PictureFileWriter::rowStride(int32_t width, int32_t bytes) { return (width * bytes + 3) & ~3; }
+int32_t PictureFileWriter::rowStride(int32_t width, int32_t bytes) {
+    return (width * bytes + 3) & ~3;
+}
 
 const uint8_t* PictureFileWriter::paletteOf(const PictureSource& picture) const {
     if (picture.palette == PicturePalette::Own && picture.ownPalette.size() >= kPaletteSize)
@@ -79,7 +84,8 @@ const uint8_t* PictureFileWriter::paletteOf(const PictureSource& picture) const 
 bool PictureFileWriter::isSkipped(const PictureSource& picture, int32_t x, int32_t y) const {
     if (picture.transparencyMode == 0)
         return false;
-    size_t at = static_cast<size_t>(y) * picture.width * bytesPerPixel(picture) + x * bytesPerPixel(picture);
+    size_t at = static_cast<size_t>(y) * picture.width * bytesPerPixel(picture) +
+                x * bytesPerPixel(picture);
     if (!picture.eightBit)
         return picture.pixels[at + 3] == 255;
     uint8_t index = picture.pixels[at];
@@ -149,7 +155,9 @@ int32_t PictureFileWriter::addPicture(const PictureSource& picture) {
     return static_cast<int32_t>(pictures_.size() - 1);
 }
 
-bool PictureFileWriter::storedEncoded(int32_t index) const { return pictures_[index].encoded; }
+bool PictureFileWriter::storedEncoded(int32_t index) const {
+    return pictures_[index].encoded;
+}
 
 std::vector<uint8_t> PictureFileWriter::plainRows(const PictureSource& picture) const {
     int32_t bpp = bytesPerPixel(picture);
@@ -162,7 +170,8 @@ std::vector<uint8_t> PictureFileWriter::plainRows(const PictureSource& picture) 
     return out;
 }
 
-std::vector<uint8_t> PictureFileWriter::dataOf(const Stored& picture, ResourceByteOrder order) const {
+std::vector<uint8_t> PictureFileWriter::dataOf(const Stored& picture,
+                                               ResourceByteOrder order) const {
     const PictureSource& source = picture.source;
     std::vector<uint8_t> data;
     if (source.palette == PicturePalette::Own) {
@@ -179,7 +188,8 @@ std::vector<uint8_t> PictureFileWriter::dataOf(const Stored& picture, ResourceBy
         if (picture.encoded) {
             size_t h = source.height;
             auto offsetAt = [&](size_t entry) {
-                return static_cast<size_t>(data[pixelsStart + 2 * entry] | data[pixelsStart + 2 * entry + 1] << 8);
+                return static_cast<size_t>(data[pixelsStart + 2 * entry] |
+                                           data[pixelsStart + 2 * entry + 1] << 8);
             };
             if (!source.eightBit) {
                 size_t first = offsetAt(h), last = offsetAt(2 * h);

@@ -15,7 +15,8 @@ size_t ResourceFileWriter::kindTablesOffset(size_t count) const {
     return offset;
 }
 
-std::vector<uint8_t> ResourceFileWriter::build(ResourceByteOrder order, const std::vector<ResourceSubfile>& subfiles,
+std::vector<uint8_t> ResourceFileWriter::build(ResourceByteOrder order,
+                                               const std::vector<ResourceSubfile>& subfiles,
                                                const std::vector<uint8_t>& kindTables) const {
     size_t count = subfiles.size();
     ResourceBytes out(order);
@@ -54,7 +55,8 @@ std::vector<uint8_t> ResourceFileWriter::build(ResourceByteOrder order, const st
 
 bool writeResourceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     file.close();
     return !file.fail();
 }

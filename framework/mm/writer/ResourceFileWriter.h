@@ -35,7 +35,8 @@ class ResourceFileWriter {
     // The whole file: header, offset table, named part, the kind's tables as
     // given (already in the file's byte order), the subfiles, and the checksum
     // of every byte from offset 24 on.
-    std::vector<uint8_t> build(ResourceByteOrder order, const std::vector<ResourceSubfile>& subfiles,
+    std::vector<uint8_t> build(ResourceByteOrder order,
+                               const std::vector<ResourceSubfile>& subfiles,
                                const std::vector<uint8_t>& kindTables) const;
 
     // Where the kind's tables begin in a file of count subfiles.

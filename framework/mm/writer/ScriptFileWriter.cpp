@@ -7,7 +7,8 @@ ScriptFileWriter::ScriptFileWriter(uint16_t collectionNumber) : container_("VIRI
     container_.setCollectionNumber(collectionNumber);
 }
 
-void ScriptFileWriter::setTextTables(std::vector<std::string> first, std::vector<std::string> second) {
+void ScriptFileWriter::setTextTables(std::vector<std::string> first,
+                                     std::vector<std::string> second) {
     textTable1_ = std::move(first);
     textTable2_ = std::move(second);
 }

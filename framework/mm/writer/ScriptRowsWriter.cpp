@@ -23,8 +23,8 @@ void ScriptRowsWriter::setI32(int32_t row, int32_t offset, int32_t value) {
     setU16(row, offset + 2, bits >> 16);
 }
 
-void ScriptRowsWriter::setRect(int32_t row, int32_t offset, int16_t left, int16_t top, int16_t right,
-                               int16_t bottom) {
+void ScriptRowsWriter::setRect(int32_t row, int32_t offset, int16_t left, int16_t top,
+                               int16_t right, int16_t bottom) {
     setU16(row, offset, static_cast<uint16_t>(left));
     setU16(row, offset + 2, static_cast<uint16_t>(top));
     setU16(row, offset + 4, static_cast<uint16_t>(right));
@@ -48,7 +48,9 @@ int32_t ScriptRowsWriter::setText(int32_t row, int32_t offset, const std::string
     return position;
 }
 
-void ScriptRowsWriter::appendPool(const std::string& bytes) { pool_ += bytes; }
+void ScriptRowsWriter::appendPool(const std::string& bytes) {
+    pool_ += bytes;
+}
 
 std::vector<uint8_t> ScriptRowsWriter::data(ResourceByteOrder order) const {
     std::vector<uint8_t> out = rows_;

@@ -21,7 +21,8 @@ class ScriptRowsWriter {
     void setU16(int32_t row, int32_t offset, uint16_t value);
     // Low 16 bits at the offset, high 16 bits after them.
     void setI32(int32_t row, int32_t offset, int32_t value);
-    void setRect(int32_t row, int32_t offset, int16_t left, int16_t top, int16_t right, int16_t bottom);
+    void setRect(int32_t row, int32_t offset, int16_t left, int16_t top, int16_t right,
+                 int16_t bottom);
     void setPoint(int32_t row, int32_t offset, int16_t x, int16_t y);
     // A reference to a resource of the script's own collection: index + 1, or
     // a negative value counted from the end of the script list, 0 for none.

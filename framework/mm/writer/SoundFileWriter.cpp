@@ -12,7 +12,9 @@ uint8_t SoundSource::formatByte() const {
     return format;
 }
 
-uint8_t SoundSource::codingByte() const { return (coding & 0x3) | ((headDivisor & 0x1F) << 2); }
+uint8_t SoundSource::codingByte() const {
+    return (coding & 0x3) | ((headDivisor & 0x1F) << 2);
+}
 
 SoundFileWriter::SoundFileWriter(uint16_t collectionNumber) : container_("VIRI Sounds", true) {
     container_.setCollectionNumber(collectionNumber);
@@ -46,7 +48,8 @@ std::vector<uint8_t> SoundFileWriter::write(ResourceByteOrder order) const {
     for (const SoundSource& sound : sounds_)
         tables.u32(static_cast<uint32_t>(sound.lipSync.size()));
     for (const SoundSource& sound : sounds_)
-        tables.u32(sound.coding == 0 ? static_cast<uint32_t>(sound.data.size()) : sound.decodedSize);
+        tables.u32(sound.coding == 0 ? static_cast<uint32_t>(sound.data.size())
+                                     : sound.decodedSize);
 
     std::vector<ResourceSubfile> subfiles;
     for (const SoundSource& sound : sounds_)

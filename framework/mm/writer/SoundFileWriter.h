@@ -14,14 +14,14 @@ struct SoundSource {
     uint8_t rateCode = 1; // 0 11025 Hz, 1 22050 Hz, 2 44100 Hz
     bool sixteenBit = true;
     bool stereo = false;
-    uint8_t preloadMode = 0; // 0 whole sound in memory, else streamed after a head
-    uint8_t coding = 0;      // 0 PCM, 1 byte-delta, 2 compressed frames
-    uint8_t headDivisor = 1; // 1 to 31, used when preloadMode is not 0
-    std::vector<uint8_t> lipSync;      // one signed mouth level per 40 ms
-    bool claimsLipSync = false;        // the format byte marks lip sync even without levels
-    std::vector<uint16_t> frameSizes;  // compressed sounds: the size of each frame
-    std::vector<uint8_t> data;         // PCM samples little-endian, or codes, or frames
-    uint32_t decodedSize = 0;          // coded sounds: bytes of PCM that decoding yields
+    uint8_t preloadMode = 0;          // 0 whole sound in memory, else streamed after a head
+    uint8_t coding = 0;               // 0 PCM, 1 byte-delta, 2 compressed frames
+    uint8_t headDivisor = 1;          // 1 to 31, used when preloadMode is not 0
+    std::vector<uint8_t> lipSync;     // one signed mouth level per 40 ms
+    bool claimsLipSync = false;       // the format byte marks lip sync even without levels
+    std::vector<uint16_t> frameSizes; // compressed sounds: the size of each frame
+    std::vector<uint8_t> data;        // PCM samples little-endian, or codes, or frames
+    uint32_t decodedSize = 0;         // coded sounds: bytes of PCM that decoding yields
     std::string name;
 
     uint8_t formatByte() const;

@@ -11,9 +11,9 @@
 #include "game/content/characters/IntroAndTimeout.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/characters/SoundPerformer.h"
+#include "game/events/EMEventQueue.h"
 #include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
-#include "game/events/EMEventQueue.h"
 
 namespace {
 

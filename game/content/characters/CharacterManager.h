@@ -7,8 +7,8 @@
 #pragma once
 
 #include "game/content/characters/CharacterPerformanceEnum.h"
-#include "game/records/RecordFields.h"
 #include "game/events/TimerCallback.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,8 +7,8 @@
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/records/RecordFields.h"
 #include "game/events/EMEventQueue.h"
+#include "game/records/RecordFields.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/content/questions/GamePackBase.h"
 
 #include "game/content/questions/GameWide.h"
-#include "game/records/RecordFields.h"
 #include "game/events/BitmapAgent.h"
+#include "game/records/RecordFields.h"
 
 #include "framework/af/AFErrorState.h"
 #include "framework/mm/pictures/MMBitmap.h"

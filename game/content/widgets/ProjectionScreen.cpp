@@ -3,9 +3,9 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
-#include "game/records/RecordFields.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/events/EMEventQueue.h"
+#include "game/records/RecordFields.h"
 
 namespace {
 

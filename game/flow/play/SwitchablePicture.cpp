@@ -3,8 +3,8 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMPictureVisual.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
-#include "game/records/RecordFields.h"
 #include "game/flow/program/ScreenLayout.h"
+#include "game/records/RecordFields.h"
 
 SwitchablePicture::SwitchablePicture(MMBaseScene* scene, uint32_t recordId) {
     MMScriptHandle record(recordId);

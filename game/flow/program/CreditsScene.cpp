@@ -5,11 +5,11 @@
 #include "framework/mm/sound/MMSoundReference.h"
 #include "framework/mm/sound/MMSoundSource.h"
 #include "framework/mm/stage/MMDestroy.h"
-#include "game/records/RecordFields.h"
 #include "game/events/EMContext.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/Stage.h"
+#include "game/records/RecordFields.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/flow/program/EditionScripts.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/records/RecordFields.h"
 #include "game/flow/program/TheApplication.h"
+#include "game/records/RecordFields.h"
 
 int32_t fieldScriptRef(uint32_t scriptId, uint16_t field, int32_t n) {
     MMScriptHandle script(scriptId);

@@ -4,12 +4,12 @@
 #include "framework/mm/sound/MMSoundManager.h"
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/UserList.h"
-#include "game/records/RecordFields.h"
 #include "game/events/EMContext.h"
 #include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/IntroStates.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
+#include "game/records/RecordFields.h"
 
 namespace {
 

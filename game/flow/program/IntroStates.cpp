@@ -8,13 +8,13 @@
 #include "framework/mm/stage/MMCommand.h"
 #include "framework/mm/stage/MMDestroy.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
-#include "game/records/RecordFields.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/program/IntroPerformers.h"
 #include "game/flow/program/IntroScene.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
+#include "game/records/RecordFields.h"
 
 #include <new>
 

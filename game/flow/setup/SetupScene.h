@@ -5,9 +5,9 @@
 // Built on the main thread with the stage; opened, closed and used on the stage thread.
 #pragma once
 
-#include "game/records/RecordFields.h"
 #include "game/events/EMContext.h"
 #include "game/flow/program/BaseScene.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // main thread with the stage).
 #pragma once
 
-#include "game/records/RecordFields.h"
 #include "game/flow/program/BaseScene.h"
+#include "game/records/RecordFields.h"
 
 #include <cstdint>
 

@@ -159,8 +159,7 @@ inline bool bothMarked(Copy& a, Copy& b, const char* marker, Clock::time_point d
 // after the two flags, paced by its partner's clock; variables ("NAME=value") are added to
 // its environment. False when it could not be started.
 inline bool spawnCopy(Copy& copy, const Copy& partner, const char* copyTest,
-                      const std::string& settingsLines,
-                      const std::vector<std::string>& variables) {
+                      const std::string& settingsLines, const std::vector<std::string>& variables) {
     copy.home.makeFolder("data");
     copy.home.makeFolder("config");
     copy.home.makeFolder("run");

@@ -294,8 +294,7 @@ class WholeGameRun : public GameRunTest {
 
     // During the explanation state: the explanation's text drawn inside the question area,
     // under no picture, in the frame (kept as "explanation").
-    bool explanationDrawn(HWND window,
-                          const std::function<QuestionDisplayMolecule*()>& display) {
+    bool explanationDrawn(HWND window, const std::function<QuestionDisplayMolecule*()>& display) {
         settle();
         MMRect box, area;
         bool shown = false, covered = true;
@@ -335,9 +334,8 @@ class WholeGameRun : public GameRunTest {
         const Ink taken = inkIn(frame, boxes[size_t(chosen)]);
         for (size_t i = 0; i < boxes.size(); ++i) {
             const Ink other = inkIn(frame, boxes[i]);
-            if (i != size_t(chosen) &&
-                (taken.pixels == 0 || other.pixels == 0 ||
-                 colourDistance(taken.mean, other.mean) < 150))
+            if (i != size_t(chosen) && (taken.pixels == 0 || other.pixels == 0 ||
+                                        colourDistance(taken.mean, other.mean) < 150))
                 return false;
         }
         return true;

@@ -28,12 +28,20 @@ namespace {
 
 constexpr WORD dialogId = 200;
 
-DialogTemplate twoButtonDialog()
-{
-    DialogTemplate dialog{"Test \x93quoted\x94", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT,
-                          8, "MS Sans Serif", 0, 0, 170, 42, {}};
+DialogTemplate twoButtonDialog() {
+    DialogTemplate dialog{"Test \x93quoted\x94",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER |
+                              DS_SETFONT,
+                          8,
+                          "MS Sans Serif",
+                          0,
+                          0,
+                          170,
+                          42,
+                          {}};
     DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    dialog.controls.push_back({DialogControlKind::PushButton, 1, "OK", button | BS_DEFPUSHBUTTON, 26, 13, 50, 14});
+    dialog.controls.push_back(
+        {DialogControlKind::PushButton, 1, "OK", button | BS_DEFPUSHBUTTON, 26, 13, 50, 14});
     dialog.controls.push_back({DialogControlKind::PushButton, 2, "Cancel", button, 92, 13, 50, 14});
     return dialog;
 }
@@ -50,40 +58,36 @@ struct Script {
     std::vector<Message> messages;
     std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)> handler;
 };
-Script *script = nullptr;
+Script* script = nullptr;
 
-INT_PTR scriptedProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR scriptedProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     script->messages.push_back({message, wParam, lParam});
     return script->handler ? script->handler(dialog, message, wParam, lParam) : FALSE;
 }
 
 // Runs step from the dialog's modal loop; ends the dialog with -2 should the
 // test not end it within five seconds.
-void onceShown(HWND dialog, std::function<void()> step)
-{
+void onceShown(HWND dialog, std::function<void()> step) {
     QTimer::singleShot(0, std::move(step));
     QTimer::singleShot(5000, [dialog] { EndDialog(dialog, -2); });
 }
 
 class DialogBoxTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         QtApplication::ensure();
         module.addDialog(dialogId, twoButtonDialog());
         script = &current;
     }
     void TearDown() override { script = nullptr; }
 
-    INT_PTR run(std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)> handler, LPARAM param = 0)
-    {
+    INT_PTR run(std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)> handler, LPARAM param = 0) {
         current.handler = std::move(handler);
-        return DialogBoxParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, scriptedProcedure, param);
+        return DialogBoxParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr,
+                               scriptedProcedure, param);
     }
-    bool received(UINT message) const
-    {
-        for (const Message &m : current.messages)
+    bool received(UINT message) const {
+        for (const Message& m : current.messages)
             if (m.message == message)
                 return true;
         return false;
@@ -93,16 +97,16 @@ protected:
     Script current;
 };
 
-TEST_F(DialogBoxTest, MissingTemplateIsMinusOne)
-{
+TEST_F(DialogBoxTest, MissingTemplateIsMinusOne) {
     SetLastError(0);
-    EXPECT_EQ(DialogBoxParamA(module.instance(), MAKEINTRESOURCEA(999), nullptr, scriptedProcedure, 0), -1);
+    EXPECT_EQ(
+        DialogBoxParamA(module.instance(), MAKEINTRESOURCEA(999), nullptr, scriptedProcedure, 0),
+        -1);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
     EXPECT_TRUE(current.messages.empty());
 }
 
-TEST_F(DialogBoxTest, EndDialogInInitDialogReturnsWithoutShowing)
-{
+TEST_F(DialogBoxTest, EndDialogInInitDialogReturnsWithoutShowing) {
     HWND focus = nullptr;
     HWND firstButton = nullptr;
     INT_PTR result = run(
@@ -123,34 +127,34 @@ TEST_F(DialogBoxTest, EndDialogInInitDialogReturnsWithoutShowing)
     ASSERT_EQ(current.messages.size(), 1u);
 }
 
-TEST_F(DialogBoxTest, ButtonsKeysAndCloseBoxSendCommands)
-{
+TEST_F(DialogBoxTest, ButtonsKeysAndCloseBoxSendCommands) {
     struct Case {
-        const char *what;
-        std::function<void(QWidget *dialog, HWND handle)> act;
+        const char* what;
+        std::function<void(QWidget* dialog, HWND handle)> act;
         int id;
     };
-    auto key = [](QWidget *dialog, int code) {
+    auto key = [](QWidget* dialog, int code) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
         QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &press);
     };
     auto click = [](HWND handle, int id) {
-        qobject_cast<QAbstractButton *>(WindowHandles::widget(GetDlgItem(handle, id)))->click();
+        qobject_cast<QAbstractButton*>(WindowHandles::widget(GetDlgItem(handle, id)))->click();
     };
     const Case cases[] = {
-        {"button 1", [&](QWidget *, HWND h) { click(h, 1); }, 1},
-        {"button 2", [&](QWidget *, HWND h) { click(h, 2); }, 2},
-        {"Escape", [&](QWidget *d, HWND) { key(d, Qt::Key_Escape); }, IDCANCEL},
-        {"Enter presses the default button", [&](QWidget *d, HWND) { key(d, Qt::Key_Return); }, 1},
-        {"close box", [&](QWidget *d, HWND) { d->close(); }, IDCANCEL},
+        {"button 1", [&](QWidget*, HWND h) { click(h, 1); }, 1},
+        {"button 2", [&](QWidget*, HWND h) { click(h, 2); }, 2},
+        {"Escape", [&](QWidget* d, HWND) { key(d, Qt::Key_Escape); }, IDCANCEL},
+        {"Enter presses the default button", [&](QWidget* d, HWND) { key(d, Qt::Key_Return); }, 1},
+        {"close box", [&](QWidget* d, HWND) { d->close(); }, IDCANCEL},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         current.messages.clear();
         WPARAM commandWord = 0;
         LPARAM sender = 0;
         HWND expectedSender = nullptr;
-        INT_PTR result = run([&](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        INT_PTR result = run([&](HWND dialog, UINT message, WPARAM wParam,
+                                 LPARAM lParam) -> INT_PTR {
             if (message == WM_INITDIALOG) {
                 onceShown(dialog, [&c, dialog] { c.act(WindowHandles::widget(dialog), dialog); });
                 return TRUE;
@@ -171,17 +175,17 @@ TEST_F(DialogBoxTest, ButtonsKeysAndCloseBoxSendCommands)
     }
 }
 
-TEST_F(DialogBoxTest, CloseBoxLeavesTheDialogOpenUntilItEnds)
-{
+TEST_F(DialogBoxTest, CloseBoxLeavesTheDialogOpenUntilItEnds) {
     int commands = 0;
     bool stillVisible = false;
     INT_PTR result = run([&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
         if (message == WM_INITDIALOG) {
             onceShown(dialog, [&, dialog] {
-                QWidget *window = WindowHandles::widget(dialog);
+                QWidget* window = WindowHandles::widget(dialog);
                 window->close();
                 stillVisible = window->isVisible();
-                qobject_cast<QAbstractButton *>(WindowHandles::widget(GetDlgItem(dialog, 1)))->click();
+                qobject_cast<QAbstractButton*>(WindowHandles::widget(GetDlgItem(dialog, 1)))
+                    ->click();
             });
             return TRUE;
         }
@@ -198,8 +202,7 @@ TEST_F(DialogBoxTest, CloseBoxLeavesTheDialogOpenUntilItEnds)
     EXPECT_TRUE(stillVisible);
 }
 
-TEST_F(DialogBoxTest, LaysOutFromDialogUnitsAndMovesWindows)
-{
+TEST_F(DialogBoxTest, LaysOutFromDialogUnitsAndMovesWindows) {
     DialogTemplate dialog = twoButtonDialog();
     DialogUnits units(DialogUnits::templateFont(dialog));
     // An 8-point font on a 96 dots-per-inch display.
@@ -242,8 +245,7 @@ TEST_F(DialogBoxTest, LaysOutFromDialogUnitsAndMovesWindows)
     EXPECT_EQ(movedButton.right - movedButton.left, buttonClient.right);
 }
 
-TEST_F(DialogBoxTest, PaintsThroughBeginPaint)
-{
+TEST_F(DialogBoxTest, PaintsThroughBeginPaint) {
     QImage shot;
     HDC outside = reinterpret_cast<HDC>(1);
     INT_PTR result = run([&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
@@ -267,8 +269,9 @@ TEST_F(DialogBoxTest, PaintsThroughBeginPaint)
             } info{{40, 4, 4, 1, 8, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 0, 0}, {0, 0, 255, 0}}};
             BYTE pixels[16];
             std::fill(std::begin(pixels), std::end(pixels), BYTE{1});
-            HBITMAP red = CreateDIBitmap(dc, &info.header, CBM_INIT, pixels,
-                                         reinterpret_cast<const BITMAPINFO *>(&info), DIB_RGB_COLORS);
+            HBITMAP red =
+                CreateDIBitmap(dc, &info.header, CBM_INIT, pixels,
+                               reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
             HDC memory = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(memory, red);
             EXPECT_TRUE(BitBlt(dc, 5, 5, 4, 4, memory, 0, 0, SRCCOPY));
@@ -289,8 +292,7 @@ TEST_F(DialogBoxTest, PaintsThroughBeginPaint)
     EXPECT_NE(QColor(shot.pixel(9, 9)), QColor(255, 0, 0));
 }
 
-TEST_F(DialogBoxTest, ActivationAsksForThePaletteAndHandlesEndWithTheDialog)
-{
+TEST_F(DialogBoxTest, ActivationAsksForThePaletteAndHandlesEndWithTheDialog) {
     HWND ended = nullptr;
     run([&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
         if (message == WM_INITDIALOG) {
@@ -312,8 +314,7 @@ TEST_F(DialogBoxTest, ActivationAsksForThePaletteAndHandlesEndWithTheDialog)
     EXPECT_FALSE(EndDialog(ended, 0));
 }
 
-TEST_F(DialogBoxTest, SystemMenuItemsAreTheContextMenuAndSendSystemCommands)
-{
+TEST_F(DialogBoxTest, SystemMenuItemsAreTheContextMenuAndSendSystemCommands) {
     QStringList offered;
     bool pressOffered = false;
     WPARAM command = 0;
@@ -324,11 +325,11 @@ TEST_F(DialogBoxTest, SystemMenuItemsAreTheContextMenuAndSendSystemCommands)
             AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
             AppendMenuA(menu, MF_STRING, 16, "&About \x93it\x94...");
             onceShown(dialog, [&, dialog] {
-                QWidget *window = WindowHandles::widget(dialog);
+                QWidget* window = WindowHandles::widget(dialog);
                 QTimer::singleShot(0, [&] {
-                    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                     ASSERT_NE(menu, nullptr);
-                    for (QAction *action : menu->actions())
+                    for (QAction* action : menu->actions())
                         if (action->isVisible() && !action->isSeparator())
                             offered << action->text();
                     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -337,8 +338,8 @@ TEST_F(DialogBoxTest, SystemMenuItemsAreTheContextMenuAndSendSystemCommands)
                     QApplication::sendEvent(menu, &enter);
                 });
                 QPoint at(10, 10);
-                QMouseEvent press(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::RightButton,
-                                  Qt::RightButton, Qt::NoModifier);
+                QMouseEvent press(QEvent::MouseButtonPress, at, window->mapToGlobal(at),
+                                  Qt::RightButton, Qt::RightButton, Qt::NoModifier);
                 QApplication::sendEvent(window, &press);
                 QContextMenuEvent context(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
                 QApplication::sendEvent(window, &context);
@@ -347,7 +348,7 @@ TEST_F(DialogBoxTest, SystemMenuItemsAreTheContextMenuAndSendSystemCommands)
             return TRUE;
         }
         if (message == WM_DIALOG_PRETRANSLATE)
-            pressOffered |= reinterpret_cast<const MSG *>(lParam)->message == WM_RBUTTONDOWN;
+            pressOffered |= reinterpret_cast<const MSG*>(lParam)->message == WM_RBUTTONDOWN;
         if (message == WM_SYSCOMMAND)
             command = wParam;
         return FALSE;
@@ -357,10 +358,9 @@ TEST_F(DialogBoxTest, SystemMenuItemsAreTheContextMenuAndSendSystemCommands)
     EXPECT_FALSE(pressOffered); // the right click was the menu's
 }
 
-TEST_F(DialogBoxTest, SystemMenuClosesWithItsDialog)
-{
+TEST_F(DialogBoxTest, SystemMenuClosesWithItsDialog) {
     // As the splash's timer ends it, to run the next page, while its menu is open.
-    QWidget *leftOpen = nullptr;
+    QWidget* leftOpen = nullptr;
     run([&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
         if (message == WM_INITDIALOG) {
             AppendMenuA(GetSystemMenu(dialog, FALSE), MF_STRING, 16, "&About...");
@@ -372,7 +372,7 @@ TEST_F(DialogBoxTest, SystemMenuClosesWithItsDialog)
                     if ((leftOpen = QApplication::activePopupWidget()) != nullptr)
                         leftOpen->close();
                 });
-                QWidget *window = WindowHandles::widget(dialog);
+                QWidget* window = WindowHandles::widget(dialog);
                 QPoint at(10, 10);
                 QContextMenuEvent context(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
                 QApplication::sendEvent(window, &context);
@@ -384,19 +384,18 @@ TEST_F(DialogBoxTest, SystemMenuClosesWithItsDialog)
     EXPECT_EQ(leftOpen, nullptr);
 }
 
-TEST_F(DialogBoxTest, NoSystemMenuWithoutTheStyle)
-{
+TEST_F(DialogBoxTest, NoSystemMenuWithoutTheStyle) {
     DialogTemplate plain = twoButtonDialog();
     plain.style &= ~WS_SYSMENU;
     module.addDialog(dialogId + 1, plain);
-    HWND window = CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId + 1), nullptr, nullptr, 0);
+    HWND window =
+        CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId + 1), nullptr, nullptr, 0);
     EXPECT_EQ(GetSystemMenu(window, FALSE), nullptr);
     DestroyWindow(window);
 }
 
 // Types the text into the widget as keys do, one character at a time.
-void typeInto(QWidget *widget, const QString &text)
-{
+void typeInto(QWidget* widget, const QString& text) {
     for (QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &press);
@@ -405,22 +404,22 @@ void typeInto(QWidget *widget, const QString &text)
 
 // A module with a dialog of one edit, 10.
 struct EditDialog : ResourceModule {
-    EditDialog()
-    {
+    EditDialog() {
         QtApplication::ensure();
-        DialogTemplate dialog{"Edit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 120, 30, {}};
-        dialog.controls.push_back({DialogControlKind::Edit, 10, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 12});
+        DialogTemplate dialog{
+            "Edit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 120, 30, {}};
+        dialog.controls.push_back(
+            {DialogControlKind::Edit, 10, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 12});
         addDialog(dialogId, dialog);
     }
 };
 
-TEST(DialogEdit, TakesWhatTheCodePageHoldsUpToItsLimitInBytes)
-{
+TEST(DialogEdit, TakesWhatTheCodePageHoldsUpToItsLimitInBytes) {
     EditDialog module;
     struct Case {
-        const char *what;
+        const char* what;
         unsigned codePage;
-        WPARAM limit; // 0: the default
+        WPARAM limit;                       // 0: the default
         const char *typed, *pasted, *shown; // UTF-8
     };
     const Case cases[] = {
@@ -431,13 +430,14 @@ TEST(DialogEdit, TakesWhatTheCodePageHoldsUpToItsLimitInBytes)
         {"double-byte characters count twice", 932, 5, "a\u3042\u3044\u3046", "", "a\u3042\u3044"},
         {"what 932 lacks", 932, 0, "\u672C\uD55C\u00E9", "", "\u672C"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         unsigned saved = Mbcs::codePage();
         Mbcs::setCodePage(c.codePage);
-        HWND window = CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, nullptr, 0);
+        HWND window =
+            CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, nullptr, 0);
         HWND edit = GetDlgItem(window, 10);
-        auto *line = qobject_cast<QLineEdit *>(WindowHandles::widget(edit));
+        auto* line = qobject_cast<QLineEdit*>(WindowHandles::widget(edit));
         ASSERT_NE(line, nullptr);
         if (c.limit != 0)
             SendMessageA(edit, EM_LIMITTEXT, c.limit, 0);
@@ -452,12 +452,12 @@ TEST(DialogEdit, TakesWhatTheCodePageHoldsUpToItsLimitInBytes)
     }
 }
 
-TEST(DialogEdit, ProgramsTextOverTheLimitStaysAndMayBeShortened)
-{
+TEST(DialogEdit, ProgramsTextOverTheLimitStaysAndMayBeShortened) {
     EditDialog module;
-    HWND window = CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, nullptr, 0);
+    HWND window =
+        CreateDialogParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, nullptr, 0);
     HWND edit = GetDlgItem(window, 10);
-    auto *line = qobject_cast<QLineEdit *>(WindowHandles::widget(edit));
+    auto* line = qobject_cast<QLineEdit*>(WindowHandles::widget(edit));
     SendMessageA(edit, EM_LIMITTEXT, 3, 0);
     SetWindowTextA(edit, "abcdef");
     typeInto(line, "g");
@@ -468,8 +468,7 @@ TEST(DialogEdit, ProgramsTextOverTheLimitStaysAndMayBeShortened)
     DestroyWindow(window);
 }
 
-TEST(SystemMetrics, ScreenSizeIsThePrimaryScreens)
-{
+TEST(SystemMetrics, ScreenSizeIsThePrimaryScreens) {
     QtApplication::ensure();
     QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width());

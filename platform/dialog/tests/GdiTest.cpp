@@ -13,16 +13,18 @@ namespace {
 // An 8-bit DIB as a resource stores it: header, colour table, padded rows.
 struct Dib {
     std::vector<BYTE> bytes;
-    const BITMAPINFOHEADER *header() const { return reinterpret_cast<const BITMAPINFOHEADER *>(bytes.data()); }
-    const BITMAPINFO *info() const { return reinterpret_cast<const BITMAPINFO *>(bytes.data()); }
-    const BYTE *bits() const { return bytes.data() + 40 + 4 * colours(); }
+    const BITMAPINFOHEADER* header() const {
+        return reinterpret_cast<const BITMAPINFOHEADER*>(bytes.data());
+    }
+    const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(bytes.data()); }
+    const BYTE* bits() const { return bytes.data() + 40 + 4 * colours(); }
     DWORD colours() const { return header()->biClrUsed == 0 ? 256 : header()->biClrUsed; }
 };
 
 // Width 3 (rows padded to 4 bytes), colours 0 black, 1 red, 2 green, 3 blue;
 // rows as given, top row first.
-Dib makeDib(LONG width, LONG height, const std::vector<std::vector<BYTE>> &topDownRows, bool topDown = false)
-{
+Dib makeDib(LONG width, LONG height, const std::vector<std::vector<BYTE>>& topDownRows,
+            bool topDown = false) {
     BITMAPINFOHEADER header{40, width, topDown ? -height : height, 1, 8, BI_RGB, 0, 0, 0, 4, 0};
     std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
     const BYTE table[16] = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
@@ -31,28 +33,28 @@ Dib makeDib(LONG width, LONG height, const std::vector<std::vector<BYTE>> &topDo
     std::memcpy(dib.bytes.data(), &header, 40);
     std::memcpy(dib.bytes.data() + 40, table, sizeof(table));
     for (LONG row = 0; row < height; ++row) {
-        const auto &source = topDownRows[topDown ? row : height - 1 - row];
-        std::memcpy(dib.bytes.data() + 40 + sizeof(table) + row * stride, source.data(), source.size());
+        const auto& source = topDownRows[topDown ? row : height - 1 - row];
+        std::memcpy(dib.bytes.data() + 40 + sizeof(table) + row * stride, source.data(),
+                    source.size());
     }
     return dib;
 }
 
-QColor pixel(HBITMAP bitmap, int x, int y)
-{
+QColor pixel(HBITMAP bitmap, int x, int y) {
     return QColor(GdiHandles::findAs<GdiBitmap>(bitmap)->image.pixel(x, y));
 }
 
 const QColor black(0, 0, 0), red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
 
-TEST(CreateDIBitmap, DecodesIndexedRowsInEitherOrder)
-{
+TEST(CreateDIBitmap, DecodesIndexedRowsInEitherOrder) {
     const std::vector<std::vector<BYTE>> rows = {{1, 2, 3}, {3, 0, 1}};
     for (bool topDown : {false, true}) {
         SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
         Dib dib = makeDib(3, 2, rows, topDown);
-        HBITMAP bitmap = CreateDIBitmap(nullptr, dib.header(), CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
+        HBITMAP bitmap =
+            CreateDIBitmap(nullptr, dib.header(), CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
         ASSERT_NE(bitmap, nullptr);
-        const QImage &image = GdiHandles::findAs<GdiBitmap>(bitmap)->image;
+        const QImage& image = GdiHandles::findAs<GdiBitmap>(bitmap)->image;
         EXPECT_EQ(image.size(), QSize(3, 2));
         EXPECT_EQ(pixel(bitmap, 0, 0), red);
         EXPECT_EQ(pixel(bitmap, 1, 0), green);
@@ -65,43 +67,41 @@ TEST(CreateDIBitmap, DecodesIndexedRowsInEitherOrder)
     }
 }
 
-TEST(CreateDIBitmap, IndexBeyondTheColourTableIsBlack)
-{
+TEST(CreateDIBitmap, IndexBeyondTheColourTableIsBlack) {
     Dib dib = makeDib(1, 1, {{200}});
-    HBITMAP bitmap = CreateDIBitmap(nullptr, dib.header(), CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
+    HBITMAP bitmap =
+        CreateDIBitmap(nullptr, dib.header(), CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(pixel(bitmap, 0, 0), black);
     DeleteObject(bitmap);
 }
 
-TEST(CreateDIBitmap, RefusesWhatItDoesNotRead)
-{
+TEST(CreateDIBitmap, RefusesWhatItDoesNotRead) {
     struct Case {
-        const char *what;
-        void (*change)(BITMAPINFOHEADER &);
+        const char* what;
+        void (*change)(BITMAPINFOHEADER&);
         bool withBits;
     };
     const Case cases[] = {
-        {"24 bits per pixel", [](BITMAPINFOHEADER &h) { h.biBitCount = 24; }, true},
-        {"run-length compressed", [](BITMAPINFOHEADER &h) { h.biCompression = 1; }, true},
-        {"no width", [](BITMAPINFOHEADER &h) { h.biWidth = 0; }, true},
-        {"no height", [](BITMAPINFOHEADER &h) { h.biHeight = 0; }, true},
-        {"too many colours", [](BITMAPINFOHEADER &h) { h.biClrUsed = 257; }, true},
-        {"short header", [](BITMAPINFOHEADER &h) { h.biSize = 12; }, true},
-        {"no bits", [](BITMAPINFOHEADER &) {}, false},
+        {"24 bits per pixel", [](BITMAPINFOHEADER& h) { h.biBitCount = 24; }, true},
+        {"run-length compressed", [](BITMAPINFOHEADER& h) { h.biCompression = 1; }, true},
+        {"no width", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }, true},
+        {"no height", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }, true},
+        {"too many colours", [](BITMAPINFOHEADER& h) { h.biClrUsed = 257; }, true},
+        {"short header", [](BITMAPINFOHEADER& h) { h.biSize = 12; }, true},
+        {"no bits", [](BITMAPINFOHEADER&) {}, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Dib dib = makeDib(2, 2, {{0, 1}, {1, 0}});
-        c.change(*reinterpret_cast<BITMAPINFOHEADER *>(dib.bytes.data()));
-        EXPECT_EQ(CreateDIBitmap(nullptr, dib.header(), CBM_INIT, c.withBits ? dib.bits() : nullptr, dib.info(),
-                                 DIB_RGB_COLORS),
+        c.change(*reinterpret_cast<BITMAPINFOHEADER*>(dib.bytes.data()));
+        EXPECT_EQ(CreateDIBitmap(nullptr, dib.header(), CBM_INIT, c.withBits ? dib.bits() : nullptr,
+                                 dib.info(), DIB_RGB_COLORS),
                   nullptr);
     }
 }
 
-TEST(CreateDIBitmap, WithoutInitIsBlackOfTheSize)
-{
+TEST(CreateDIBitmap, WithoutInitIsBlackOfTheSize) {
     Dib dib = makeDib(5, 3, {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}});
     HBITMAP bitmap = CreateDIBitmap(nullptr, dib.header(), 0, nullptr, nullptr, DIB_RGB_COLORS);
     ASSERT_NE(bitmap, nullptr);
@@ -110,12 +110,13 @@ TEST(CreateDIBitmap, WithoutInitIsBlackOfTheSize)
     DeleteObject(bitmap);
 }
 
-TEST(BitBlt, CopiesARectangleBetweenMemoryContexts)
-{
+TEST(BitBlt, CopiesARectangleBetweenMemoryContexts) {
     Dib source = makeDib(3, 2, {{1, 2, 3}, {3, 2, 1}});
     Dib target = makeDib(4, 4, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
-    HBITMAP from = CreateDIBitmap(nullptr, source.header(), CBM_INIT, source.bits(), source.info(), DIB_RGB_COLORS);
-    HBITMAP to = CreateDIBitmap(nullptr, target.header(), CBM_INIT, target.bits(), target.info(), DIB_RGB_COLORS);
+    HBITMAP from = CreateDIBitmap(nullptr, source.header(), CBM_INIT, source.bits(), source.info(),
+                                  DIB_RGB_COLORS);
+    HBITMAP to = CreateDIBitmap(nullptr, target.header(), CBM_INIT, target.bits(), target.info(),
+                                DIB_RGB_COLORS);
     HDC fromDc = CreateCompatibleDC(nullptr);
     HDC toDc = CreateCompatibleDC(nullptr);
     HGDIOBJ fromDefault = SelectObject(fromDc, from);
@@ -147,10 +148,10 @@ TEST(BitBlt, CopiesARectangleBetweenMemoryContexts)
     DeleteObject(to);
 }
 
-TEST(BitBlt, SelectedBitmapOutlivesItsHandle)
-{
+TEST(BitBlt, SelectedBitmapOutlivesItsHandle) {
     Dib source = makeDib(1, 1, {{2}});
-    HBITMAP bitmap = CreateDIBitmap(nullptr, source.header(), CBM_INIT, source.bits(), source.info(), DIB_RGB_COLORS);
+    HBITMAP bitmap = CreateDIBitmap(nullptr, source.header(), CBM_INIT, source.bits(),
+                                    source.info(), DIB_RGB_COLORS);
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, bitmap);
     EXPECT_TRUE(DeleteObject(bitmap));
@@ -160,17 +161,16 @@ TEST(BitBlt, SelectedBitmapOutlivesItsHandle)
     DeleteDC(target);
 }
 
-TEST(Palettes, AreDataThatContextsCarry)
-{
+TEST(Palettes, AreDataThatContextsCarry) {
     std::vector<BYTE> storage(sizeof(LOGPALETTE) + 2 * sizeof(PALETTEENTRY));
-    auto *logical = reinterpret_cast<LOGPALETTE *>(storage.data());
+    auto* logical = reinterpret_cast<LOGPALETTE*>(storage.data());
     logical->palVersion = 0x300;
     logical->palNumEntries = 3;
     for (int i = 0; i < 3; ++i)
         logical->palPalEntry[i] = PALETTEENTRY{BYTE(i), BYTE(10 * i), BYTE(20 * i), 0};
     HPALETTE palette = CreatePalette(logical);
     ASSERT_NE(palette, nullptr);
-    const auto &entries = GdiHandles::findAs<GdiPalette>(palette)->entries;
+    const auto& entries = GdiHandles::findAs<GdiPalette>(palette)->entries;
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[2].peGreen, 20);
     EXPECT_EQ(entries[2].peBlue, 40);
@@ -190,15 +190,14 @@ TEST(Palettes, AreDataThatContextsCarry)
     EXPECT_EQ(CreatePalette(logical), nullptr);
 }
 
-TEST(Resources, AreFoundByModuleIdAndType)
-{
+TEST(Resources, AreFoundByModuleIdAndType) {
     ResourceModule module;
     module.addResource(2, 113, {1, 2, 3});
     HRSRC found = FindResourceA(module.instance(), MAKEINTRESOURCEA(113), RT_BITMAP);
     ASSERT_NE(found, nullptr);
     HGLOBAL loaded = LoadResource(module.instance(), found);
     EXPECT_EQ(SizeofResource(module.instance(), found), 3u);
-    EXPECT_EQ(static_cast<const BYTE *>(LockResource(loaded))[2], 3);
+    EXPECT_EQ(static_cast<const BYTE*>(LockResource(loaded))[2], 3);
 
     SetLastError(0);
     EXPECT_EQ(FindResourceA(module.instance(), MAKEINTRESOURCEA(113), RT_DIALOG), nullptr);

@@ -11,17 +11,16 @@
 namespace {
 
 class CodePage {
-public:
+  public:
     explicit CodePage(unsigned page) : saved_(Mbcs::codePage()) { Mbcs::setCodePage(page); }
     ~CodePage() { Mbcs::setCodePage(saved_); }
 
-private:
+  private:
     unsigned saved_;
 };
 
 // An 8-bit DIB of the size with the given colours-used count.
-std::vector<BYTE> dib(int width, int height, DWORD coloursUsed)
-{
+std::vector<BYTE> dib(int width, int height, DWORD coloursUsed) {
     BITMAPINFOHEADER header{40, width, height, 1, 8, BI_RGB, 0, 0, 0, coloursUsed, 0};
     std::size_t colours = coloursUsed ? coloursUsed : 256;
     std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
@@ -32,8 +31,7 @@ std::vector<BYTE> dib(int width, int height, DWORD coloursUsed)
 
 } // namespace
 
-TEST(Mbcs, ConvertsAtTheWidgetBoundary)
-{
+TEST(Mbcs, ConvertsAtTheWidgetBoundary) {
     {
         CodePage western(1252);
         EXPECT_EQ(Mbcs::toUtf8("caf\xE9"), "café");
@@ -52,13 +50,19 @@ TEST(Mbcs, ConvertsAtTheWidgetBoundary)
     EXPECT_EQ(Mbcs::toUpper("a\x82\x61z"), "A\x82\x61Z"); // a trail byte is never changed
 }
 
-TEST(ResourceFile, RoundTripsStringsDialogsAndBitmaps)
-{
+TEST(ResourceFile, RoundTripsStringsDialogsAndBitmaps) {
     ResourceFileContents contents;
     contents.codePage = 932;
     contents.strings[564] = "\x83\x65\x83\x58\x83\x67";
-    contents.dialogs[1267] = DialogTemplate{
-        "Caption", 0, 8, "MS Sans Serif", 0, 0, 100, 50, {{DialogControlKind::Edit, 1274, "", 0, 1, 2, 3, 4}}};
+    contents.dialogs[1267] = DialogTemplate{"Caption",
+                                            0,
+                                            8,
+                                            "MS Sans Serif",
+                                            0,
+                                            0,
+                                            100,
+                                            50,
+                                            {{DialogControlKind::Edit, 1274, "", 0, 1, 2, 3, 4}}};
     contents.bitmaps[1135] = dib(3, 2, 16);
     std::vector<BYTE> bytes = ResourceFile::write(contents);
     std::optional<ResourceFileContents> back = ResourceFile::read(bytes);
@@ -69,8 +73,7 @@ TEST(ResourceFile, RoundTripsStringsDialogsAndBitmaps)
     EXPECT_EQ(back->bitmaps.at(1135), contents.bitmaps.at(1135));
 }
 
-TEST(ResourceFile, RefusesDamagedFiles)
-{
+TEST(ResourceFile, RefusesDamagedFiles) {
     ResourceFileContents contents;
     contents.codePage = 932;
     contents.strings[101] = "ok";
@@ -90,15 +93,14 @@ TEST(ResourceFile, RefusesDamagedFiles)
     EXPECT_FALSE(ResourceFile::read(ResourceFile::write(contents)));
 }
 
-TEST(ResourceFile, ChecksDibsAgainstTheirData)
-{
+TEST(ResourceFile, ChecksDibsAgainstTheirData) {
     EXPECT_TRUE(IsWholeDib(dib(5, 3, 0)));
     std::vector<BYTE> sixteen = dib(5, 3, 16);
     EXPECT_TRUE(IsWholeDib(sixteen));
-    const auto *header = reinterpret_cast<const BITMAPINFOHEADER *>(sixteen.data());
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(sixteen.data());
     EXPECT_EQ(DibPixelsOffset(*header), 40u + 16 * 4);
     std::vector<BYTE> huge = dib(5, 3, 0);
-    reinterpret_cast<BITMAPINFOHEADER *>(huge.data())->biHeight = 0x7FFFFFFF;
+    reinterpret_cast<BITMAPINFOHEADER*>(huge.data())->biHeight = 0x7FFFFFFF;
     EXPECT_FALSE(IsWholeDib(huge));
     EXPECT_FALSE(IsWholeDib(std::span(huge).first(39)));
 }

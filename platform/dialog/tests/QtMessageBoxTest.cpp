@@ -1,11 +1,11 @@
-#include "platform/dialog/QtApplication.h"
 #include "platform/dialog/QtMessageBox.h"
+#include "platform/dialog/QtApplication.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,10 +24,9 @@ struct Seen {
 };
 
 // Answers the next message box with act, after noting what it shows.
-void answerNextBox(Seen &seen, std::function<void(QMessageBox &)> act)
-{
+void answerNextBox(Seen& seen, std::function<void(QMessageBox&)> act) {
     QTimer::singleShot(0, [&seen, act] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                 box->standardButton(box->defaultButton())};
@@ -35,13 +34,11 @@ void answerNextBox(Seen &seen, std::function<void(QMessageBox &)> act)
     });
 }
 
-void press(QMessageBox &box, QMessageBox::StandardButton which)
-{
+void press(QMessageBox& box, QMessageBox::StandardButton which) {
     box.button(which)->click();
 }
 
-TEST(QtMessageBox, ShowsTheTypesButtonsAndIconAndAnswersWithTheChosenId)
-{
+TEST(QtMessageBox, ShowsTheTypesButtonsAndIconAndAnswersWithTheChosenId) {
     QtApplication::ensure();
     QtMessageBox hook;
     struct Case {
@@ -53,20 +50,22 @@ TEST(QtMessageBox, ShowsTheTypesButtonsAndIconAndAnswersWithTheChosenId)
         int answer;
     };
     const Case cases[] = {
-        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes,
-         QMessageBox::Yes, IDYES},
-        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes,
-         QMessageBox::No, IDNO},
-        {MB_OK | MB_ICONWARNING, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+         QMessageBox::Yes, QMessageBox::Yes, IDYES},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+         QMessageBox::Yes, QMessageBox::No, IDNO},
+        {MB_OK | MB_ICONWARNING, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok,
+         QMessageBox::Ok, IDOK},
         {MB_RETRYCANCEL | MB_ICONHAND | MB_DEFBUTTON2, QMessageBox::Retry | QMessageBox::Cancel,
          QMessageBox::Critical, QMessageBox::Cancel, QMessageBox::Retry, IDRETRY},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-         QMessageBox::NoIcon, QMessageBox::Ignore, QMessageBox::Ignore, IDIGNORE},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon,
+         QMessageBox::Ignore, QMessageBox::Ignore, IDIGNORE},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Seen seen;
-        answerNextBox(seen, [&c](QMessageBox &box) { press(box, c.chosen); });
+        answerNextBox(seen, [&c](QMessageBox& box) { press(box, c.chosen); });
         EXPECT_EQ(hook.show(nullptr, "Line one.\nLine \x93two\x94", "Caption", c.type), c.answer);
         EXPECT_EQ(seen.title, QStringLiteral("Caption"));
         EXPECT_EQ(seen.text, QStringLiteral("Line one.\nLine \u201Ctwo\u201D"));
@@ -76,20 +75,18 @@ TEST(QtMessageBox, ShowsTheTypesButtonsAndIconAndAnswersWithTheChosenId)
     }
 }
 
-TEST(QtMessageBox, EscapeAnswersCancel)
-{
+TEST(QtMessageBox, EscapeAnswersCancel) {
     QtApplication::ensure();
     QtMessageBox hook;
     Seen seen;
-    answerNextBox(seen, [](QMessageBox &box) {
+    answerNextBox(seen, [](QMessageBox& box) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&box, &escape);
     });
     EXPECT_EQ(hook.show(nullptr, "text", "caption", MB_OKCANCEL), IDCANCEL);
 }
 
-TEST(QtMessageBox, BoxesFromOtherThreadsShowOnTheMainThread)
-{
+TEST(QtMessageBox, BoxesFromOtherThreadsShowOnTheMainThread) {
     QtApplication::ensure();
     QtMessageBox hook;
     int answer = 0;
@@ -97,7 +94,7 @@ TEST(QtMessageBox, BoxesFromOtherThreadsShowOnTheMainThread)
     // The box runs its own loop on the main thread; this timer answers it there.
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             press(*box, QMessageBox::Ok);
     });
     answerer.start(5);

@@ -17,18 +17,17 @@ constexpr INT_PTR endedByGuard = -2;
 
 std::thread asker;
 
-DialogTemplate plainDialog()
-{
-    DialogTemplate dialog{"Quit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 100, 40, {}};
-    dialog.controls.push_back(
-        {DialogControlKind::PushButton, 1, "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 25, 13, 50, 14});
+DialogTemplate plainDialog() {
+    DialogTemplate dialog{
+        "Quit", WS_POPUP | WS_CAPTION | DS_SETFONT, 8, "MS Sans Serif", 0, 0, 100, 40, {}};
+    dialog.controls.push_back({DialogControlKind::PushButton, 1, "OK",
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP, 25, 13, 50, 14});
     return dialog;
 }
 
 // A dialog that ends itself after five seconds, should nothing else end it;
 // with lParam set, it asks for the quit from another thread once its loop runs.
-INT_PTR procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetTimer(dialog, guardTimer, 5000, nullptr);
         if (lParam)
@@ -40,16 +39,15 @@ INT_PTR procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-INT_PTR runDialog(const ResourceModule &module, bool askQuit)
-{
-    return DialogBoxParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, procedure, askQuit ? 1 : 0);
+INT_PTR runDialog(const ResourceModule& module, bool askQuit) {
+    return DialogBoxParamA(module.instance(), MAKEINTRESOURCEA(dialogId), nullptr, procedure,
+                           askQuit ? 1 : 0);
 }
 
 } // namespace
 
 // Each case runs in a process of its own: a quit holds for the rest of its process.
-TEST(Quit, EndsTheRunningDialogAndEveryLaterOne)
-{
+TEST(Quit, EndsTheRunningDialogAndEveryLaterOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <string>
 
-inline void expectLooksLikeGolden(const QImage &shot, const std::string &folder, const std::string &name)
-{
+inline void expectLooksLikeGolden(const QImage& shot, const std::string& folder,
+                                  const std::string& name) {
     std::string path = folder + "/" + name + ".png";
     if (std::getenv("ZV_UPDATE_GOLDEN") != nullptr) {
         std::filesystem::create_directories(folder);
@@ -31,8 +31,8 @@ inline void expectLooksLikeGolden(const QImage &shot, const std::string &folder,
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x) {
             QRgb a = actual.pixel(x, y), b = golden.pixel(x, y);
-            int difference =
-                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
             differing += difference > 48;
         }
     EXPECT_LE(differing, long(actual.width()) * actual.height() / 200) << "pixels unlike " << path;

@@ -15,13 +15,13 @@
 
 // Clicks the button with this text in the next modal dialog once it shows,
 // after running look on it; gives up (closing it) after five seconds.
-inline void clickWhenShown(const std::string &buttonText, std::function<void(QWidget &dialog)> look = {})
-{
-    auto *poll = new QTimer;
-    auto *clock = new QElapsedTimer;
+inline void clickWhenShown(const std::string& buttonText,
+                           std::function<void(QWidget& dialog)> look = {}) {
+    auto* poll = new QTimer;
+    auto* clock = new QElapsedTimer;
     clock->start();
     QObject::connect(poll, &QTimer::timeout, [=] {
-        QWidget *dialog = QApplication::activeModalWidget();
+        QWidget* dialog = QApplication::activeModalWidget();
         if (dialog == nullptr || !dialog->isVisible()) {
             if (clock->elapsed() < 5000)
                 return;
@@ -29,8 +29,8 @@ inline void clickWhenShown(const std::string &buttonText, std::function<void(QWi
         } else {
             if (look)
                 look(*dialog);
-            QAbstractButton *chosen = nullptr;
-            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
                 if (button->text() == QString::fromStdString(buttonText))
                     chosen = button;
             if (chosen != nullptr) {

@@ -2,8 +2,8 @@
 #include "platform/dialog/WinUser.h"
 #include "platform/dialog/testsupport/ModalDialogs.h"
 #include "platform/mfc/CPrinterDC.h"
-#include "platform/printers/testsupport/PrivateCups.h"
 #include "platform/printers/PrinterList.h"
+#include "platform/printers/testsupport/PrivateCups.h"
 
 #include <QComboBox>
 

@@ -66,8 +66,8 @@ bool PrivateCups::start() {
     write(root_ + "/etc/cups-files.conf", files);
 
     ProgramStart start;
-    start.arguments = {"cupsd", "-f", "-c", root_ + "/etc/cupsd.conf", "-s",
-                       root_ + "/etc/cups-files.conf"};
+    start.arguments = {
+        "cupsd", "-f", "-c", root_ + "/etc/cupsd.conf", "-s", root_ + "/etc/cups-files.conf"};
     ProgramStreams streams;
     streams.output.kind = streams.errors.kind = ProgramSink::Inherited;
     cupsd_.emplace(start, streams);

@@ -262,8 +262,8 @@ TEST_F(NullDeviceTest, ResamplesToTheDeviceRate) {
 // The mix of one channel as the mixer states it, frame by frame: the source frame and,
 // between frames, the next one weighed by the fraction; at the end the last frame again,
 // or when looping the first.
-std::vector<std::int32_t> plainMix(const std::vector<std::int32_t>& samples, bool looping, DWORD rate,
-                                   DWORD deviceRate, DWORD start, DWORD count) {
+std::vector<std::int32_t> plainMix(const std::vector<std::int32_t>& samples, bool looping,
+                                   DWORD rate, DWORD deviceRate, DWORD start, DWORD count) {
     const DWORD total = static_cast<DWORD>(samples.size());
     const DWORD step = static_cast<DWORD>((static_cast<std::uint64_t>(rate) << 16) / deviceRate);
     std::vector<std::int32_t> out(count, 0);
@@ -272,7 +272,8 @@ std::vector<std::int32_t> plainMix(const std::vector<std::int32_t>& samples, boo
         std::int32_t v = samples[frame];
         if (fraction != 0) {
             const DWORD after = frame + 1 < total ? frame + 1 : (looping ? 0 : frame);
-            v += static_cast<std::int32_t>((static_cast<std::int64_t>(samples[after] - v) * fraction) >> 16);
+            v += static_cast<std::int32_t>(
+                (static_cast<std::int64_t>(samples[after] - v) * fraction) >> 16);
         }
         out[i] = v;
         fraction += step;
@@ -302,7 +303,8 @@ TEST_F(NullDeviceTest, EveryRateFormatAndStartMixesAsFrameByFrame) {
                     side[c].push_back(bits == 16 ? wide : (bytes[at] - 128) * 256);
                 }
             }
-            auto* b = makeBuffer(pcmFormat(22050, channels, bits), bytes.data(), DWORD(bytes.size()));
+            auto* b =
+                makeBuffer(pcmFormat(22050, channels, bits), bytes.data(), DWORD(bytes.size()));
             ASSERT_TRUE(b);
             for (DWORD rate : {22050u, 11025u, 16000u, 44100u, 48000u, 30011u, 100u}) {
                 for (bool looping : {false, true}) {
@@ -313,11 +315,13 @@ TEST_F(NullDeviceTest, EveryRateFormatAndStartMixesAsFrameByFrame) {
                         const auto out = NullSoundDevice::advance(kCount);
                         b->Stop();
                         for (WORD c = 0; c < 2; ++c) {
-                            const auto expected = plainMix(side[c], looping, rate, 22050, start, kCount);
+                            const auto expected =
+                                plainMix(side[c], looping, rate, 22050, start, kCount);
                             for (DWORD i = 0; i < kCount; ++i)
                                 ASSERT_EQ(out[2 * i + c], expected[i])
-                                    << bits << " bits, " << channels << " channels, " << rate << " Hz, looping "
-                                    << looping << ", from " << start << ", frame " << i << ", side " << c;
+                                    << bits << " bits, " << channels << " channels, " << rate
+                                    << " Hz, looping " << looping << ", from " << start
+                                    << ", frame " << i << ", side " << c;
                         }
                     }
                 }

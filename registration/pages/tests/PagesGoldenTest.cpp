@@ -1,6 +1,6 @@
-#include "registration/testsupport/RegTestSupport.h"
 #include "registration/pages/tests/ShippedLanguage.h"
 #include "registration/pages/tests/WizardFixture.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "platform/dialog/testsupport/GoldenImage.h"
 #include "registration/app/CRegException.h"

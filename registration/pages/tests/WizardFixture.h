@@ -3,8 +3,8 @@
 // what a run keeps in memory forgotten. Main thread only.
 #pragma once
 
-#include "registration/testsupport/RegTestSupport.h"
 #include "registration/pages/tests/WizardScript.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"

@@ -1,5 +1,5 @@
-#include "registration/testsupport/RegTestSupport.h"
 #include "registration/pages/tests/WizardFixture.h"
+#include "registration/testsupport/RegTestSupport.h"
 
 #include "platform/dialog/testsupport/GoldenImage.h"
 
@@ -16,13 +16,13 @@
 #include "registration/posting/CRegPoster.h"
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/RegistryUtils.h"
-#include "registration/testsupport/LoopbackPeer.h"
-#include "registration/testsupport/PosterSettings.h"
 #include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/record/CRegRecord.h"
 #include "registration/record/CSurveyRecord.h"
+#include "registration/testsupport/LoopbackPeer.h"
+#include "registration/testsupport/PosterSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -461,9 +461,10 @@ TEST_F(PrintedWizard, ConnectNoWritesTheQueryAndPrintsTheFormForMail) {
     EXPECT_NE(text.find("1 Main Street"), std::string::npos) << text;
     const fs::path page = sandbox_.path() / "page";
     ProgramStart pdftoppm;
-    pdftoppm.arguments = {"pdftoppm", "-r", "40", "-png", "-singlefile", pdf_.string(), page.string()};
-    ASSERT_TRUE(TestProgram::run(pdftoppm, TestProgram::keptOutput(), std::chrono::minutes(1))
-                    .succeeded());
+    pdftoppm.arguments = {"pdftoppm",    "-r",          "40",         "-png",
+                          "-singlefile", pdf_.string(), page.string()};
+    ASSERT_TRUE(
+        TestProgram::run(pdftoppm, TestProgram::keptOutput(), std::chrono::minutes(1)).succeeded());
     expectLooksLikeGolden(QImage(QString::fromStdString(page.string() + ".png")), ZV_GOLDEN_DIR,
                           "printed-form-enu");
 }

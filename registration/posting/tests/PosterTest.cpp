@@ -11,11 +11,11 @@
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/ReplyJudge.h"
-#include "registration/testsupport/LoopbackPeer.h"
-#include "registration/testsupport/PosterSettings.h"
 #include "registration/posting/tests/ProxyProgram.h"
 #include "registration/posting/tests/ProxyVariables.h"
 #include "registration/posting/tests/ScriptServer.h"
+#include "registration/testsupport/LoopbackPeer.h"
+#include "registration/testsupport/PosterSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "registration/posting/RegistrationNumber.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/UrlEscape.h"
-#include "registration/testsupport/PosterSettings.h"
 #include "registration/profiles/CRegLanguage.h"
+#include "registration/testsupport/PosterSettings.h"
 
 #include <gtest/gtest.h>
 

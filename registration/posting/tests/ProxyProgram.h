@@ -1,6 +1,7 @@
 // squid or tinyproxy started for a test: listening on 127.0.0.1 at the port
 // given, relaying to any address, with its configuration (and what it writes)
-// in a folder of the test's own; ended when the test is done. Neither caches, writes logs or looks names up outside the machine.
+// in a folder of the test's own; ended when the test is done. Neither caches, writes logs or looks
+// names up outside the machine.
 #pragma once
 
 #include "platform/kernel/testsupport/TestProgram.h"

@@ -22,8 +22,7 @@ using namespace csd::test;
 
 namespace {
 
-std::vector<int16_t> noise(size_t frames, int channels, int amplitude, unsigned seed)
-{
+std::vector<int16_t> noise(size_t frames, int channels, int amplitude, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> d(-amplitude, amplitude);
     std::vector<int16_t> out(frames * size_t(channels));
@@ -33,22 +32,22 @@ std::vector<int16_t> noise(size_t frames, int channels, int amplitude, unsigned 
 }
 
 // Silence broken by short bursts: the attacks call for short blocks.
-std::vector<int16_t> clicks(size_t frames, int channels, double rate)
-{
+std::vector<int16_t> clicks(size_t frames, int channels, double rate) {
     std::vector<int16_t> out(frames * size_t(channels), 0);
     for (size_t at = 3000; at + 400 < frames; at += 5000)
         for (size_t i = 0; i < 400; ++i)
             for (int ch = 0; ch < channels; ++ch)
                 out[(at + i) * size_t(channels) + size_t(ch)] =
-                    int16_t(20000 * std::exp(-double(i) / 80) * std::sin(2 * M_PI * 1500 * double(i) / rate));
+                    int16_t(20000 * std::exp(-double(i) / 80) *
+                            std::sin(2 * M_PI * 1500 * double(i) / rate));
     return out;
 }
 
-std::vector<int16_t> speech(int& rate)
-{
+std::vector<int16_t> speech(int& rate) {
     const std::filesystem::path wav = testenv::home() + "/csd-round-trip-speech.wav";
     ProgramStart espeak;
-    espeak.arguments = {"espeak-ng", "-w", wav.string(), "Welcome to Zentrivo! Which planet is closest to the sun?"};
+    espeak.arguments = {"espeak-ng", "-w", wav.string(),
+                        "Welcome to Zentrivo! Which planet is closest to the sun?"};
     ProgramStreams streams;
     if (!TestProgram::run(espeak, streams, std::chrono::minutes(1)).succeeded())
         return {};
@@ -62,9 +61,8 @@ std::vector<int16_t> speech(int& rate)
     return pcm.samples;
 }
 
-double encodeAndMeasure(const std::vector<int16_t>& in, int rate, int channels, CSDEncoderSettings s,
-                        CSDEncodedSound* kept = nullptr)
-{
+double encodeAndMeasure(const std::vector<int16_t>& in, int rate, int channels,
+                        CSDEncoderSettings s, CSDEncodedSound* kept = nullptr) {
     s.sampleRate = rate;
     s.channels = channels;
     CSDEncodedSound sound = csdEncode(in.data(), in.size() / size_t(channels), s);
@@ -75,10 +73,9 @@ double encodeAndMeasure(const std::vector<int16_t>& in, int rate, int channels, 
     return snr(in, out, channels);
 }
 
-}  // namespace
+} // namespace
 
-TEST(CSDRoundTrip, SignalsAtEveryRate)
-{
+TEST(CSDRoundTrip, SignalsAtEveryRate) {
     const std::vector<int> mixed = {0, 0, 1, 3, 3, 2, 1, 7, 3, 2, 0, 1, 7, 7, 2, 0, 0};
     const std::vector<int> wavelets = {1, 4, 4, 5, 6, 7, 3, 4, 2, 0};
     struct Case {
@@ -94,7 +91,8 @@ TEST(CSDRoundTrip, SignalsAtEveryRate)
         {"sine 22050 stereo", sine(n, 2, 22050, 440, 12000), 22050, 2, {}, 28},
         {"sine 44100 stereo, mixed blocks", sine(n, 2, 44100, 440, 12000), 44100, 2, mixed, 28},
         {"sine 22050 mono, wavelet blocks", sine(n, 1, 22050, 440, 12000), 22050, 1, wavelets, 22},
-        {"sine 44100 stereo, wavelet blocks", sine(n, 2, 44100, 700, 12000), 44100, 2, wavelets, 22},
+        {"sine 44100 stereo, wavelet blocks", sine(n, 2, 44100, 700, 12000), 44100, 2, wavelets,
+         22},
         {"noise 44100 mono", noise(n, 1, 8000, 1), 44100, 1, {}, 25},
         {"noise 11025 stereo, mixed blocks", noise(n, 2, 8000, 2), 11025, 2, mixed, 25},
         {"clicks 22050 mono", clicks(n, 1, 22050), 22050, 1, {}, 25},
@@ -107,13 +105,13 @@ TEST(CSDRoundTrip, SignalsAtEveryRate)
         CSDEncodedSound sound;
         EXPECT_GT(encodeAndMeasure(c.signal, c.rate, c.channels, s, &sound), c.floor);
         if (std::string(c.name).rfind("clicks", 0) == 0) {
-            EXPECT_NE(std::count(sound.blockTypes.begin(), sound.blockTypes.end(), int(BLOCK_SHORT)), 0);
+            EXPECT_NE(
+                std::count(sound.blockTypes.begin(), sound.blockTypes.end(), int(BLOCK_SHORT)), 0);
         }
     }
 }
 
-TEST(CSDRoundTrip, EveryBlockTypeAtEveryRate)
-{
+TEST(CSDRoundTrip, EveryBlockTypeAtEveryRate) {
     // Each block type in a valid sequence, long through eight short and the
     // three wavelet hybrids back to long, over a tone with clicks.
     const std::vector<int> everyType = {0, 1, 3, 4, 5, 6, 7, 2, 0};
@@ -134,8 +132,7 @@ TEST(CSDRoundTrip, EveryBlockTypeAtEveryRate)
         }
 }
 
-TEST(CSDRoundTrip, SpeechUsesTheWaveletHybrids)
-{
+TEST(CSDRoundTrip, SpeechUsesTheWaveletHybrids) {
     int rate = 0;
     std::vector<int16_t> in = speech(rate);
     if (in.empty())
@@ -143,7 +140,8 @@ TEST(CSDRoundTrip, SpeechUsesTheWaveletHybrids)
     ASSERT_TRUE(rate == 22050 || rate == 11025 || rate == 44100) << rate;
     CSDEncodedSound sound;
     EXPECT_GT(encodeAndMeasure(in, rate, 1, {}, &sound), 20.0);
-    for (int type : {int(BLOCK_WAVELET), int(BLOCK_WAVELET_TRANSFORM), int(BLOCK_TRANSFORM_WAVELET)})
+    for (int type :
+         {int(BLOCK_WAVELET), int(BLOCK_WAVELET_TRANSFORM), int(BLOCK_TRANSFORM_WAVELET)})
         EXPECT_NE(std::count(sound.blockTypes.begin(), sound.blockTypes.end(), type), 0) << type;
     // Every block's left side matches the one before it.
     for (size_t f = 1; f < sound.blockTypes.size(); ++f) {
@@ -152,19 +150,18 @@ TEST(CSDRoundTrip, SpeechUsesTheWaveletHybrids)
     }
 }
 
-TEST(CSDRoundTrip, EveryBookCodesNoise)
-{
+TEST(CSDRoundTrip, EveryBookCodesNoise) {
     for (int book = 1; book <= 15; ++book) {
         SCOPED_TRACE(book);
         CSDEncoderSettings s;
         s.forcedBook = book;
         // Clamped to a book's range the quantiser is coarse, but the shape survives.
-        EXPECT_GT(encodeAndMeasure(noise(3 * 1024, 2, 3000, unsigned(book)), 22050, 2, s), book < 3 ? 0.5 : 5.0);
+        EXPECT_GT(encodeAndMeasure(noise(3 * 1024, 2, 3000, unsigned(book)), 22050, 2, s),
+                  book < 3 ? 0.5 : 5.0);
     }
 }
 
-TEST(CSDRoundTrip, TransformsReconstructBlockSequencesExactly)
-{
+TEST(CSDRoundTrip, TransformsReconstructBlockSequencesExactly) {
     // Forward transforms straight into the decoder's inverse ones: time-domain
     // aliasing cancels and the wavelet banks invert across every transition.
     const std::vector<int> sequences[] = {{0, 0, 1, 3, 3, 2, 1, 7, 3, 2, 0, 1, 7, 7, 2, 0, 0},
@@ -185,18 +182,19 @@ TEST(CSDRoundTrip, TransformsReconstructBlockSequencesExactly)
             std::vector<float> lines(1024), out(1024);
             double worst = 0;
             for (size_t f = 0; f < sequence.size(); ++f) {
-                csdForwardTransform(x.data() + f * 1024, sequence[f], h->secondLongWindow, h->wide, lines.data());
+                csdForwardTransform(x.data() + f * 1024, sequence[f], h->secondLongWindow, h->wide,
+                                    lines.data());
                 inverseTransform(*h, sequence[f], lines.data(), h->channel[0].overlap, out.data());
                 for (int i = 0; i < 1024; ++i)
-                    worst = std::max(worst, double(std::fabs(out[size_t(i)] - x[f * 1024 + size_t(i)])));
+                    worst = std::max(worst,
+                                     double(std::fabs(out[size_t(i)] - x[f * 1024 + size_t(i)])));
             }
             CSDDecoderClose(h);
             EXPECT_LT(worst, 0.1);
         }
 }
 
-TEST(CSDRoundTrip, FineQuantisationIsNearlyLossless)
-{
+TEST(CSDRoundTrip, FineQuantisationIsNearlyLossless) {
     std::vector<int16_t> in = noise(11 * 1024, 1, 12000, 9);
     CSDEncoderSettings s;
     s.quality = 1e6;
@@ -204,8 +202,7 @@ TEST(CSDRoundTrip, FineQuantisationIsNearlyLossless)
     EXPECT_GT(encodeAndMeasure(in, 22050, 1, s), 55.0);
 }
 
-TEST(CSDRoundTrip, FramesFileKeepsTheFrames)
-{
+TEST(CSDRoundTrip, FramesFileKeepsTheFrames) {
     std::vector<int16_t> in = sine(5000, 2, 22050, 440, 9000);
     CSDEncoderSettings s;
     s.sampleRate = 22050;
@@ -222,8 +219,7 @@ TEST(CSDRoundTrip, FramesFileKeepsTheFrames)
     EXPECT_EQ(file.frames, sound.frames);
 }
 
-TEST(CSDRoundTrip, FramesStayWithinTheSoundFileLimit)
-{
+TEST(CSDRoundTrip, FramesStayWithinTheSoundFileLimit) {
     std::vector<int16_t> in = noise(4 * 1024, 2, 30000, 4);
     CSDEncoderSettings s;
     s.quality = 1e6;

@@ -31,7 +31,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 // The demo's pictures draw text through librsvg, which reaches fontconfig; it keeps
 // its configuration for the life of the process, and this program compiles them itself.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
 
 namespace {
@@ -63,7 +65,9 @@ std::vector<uint8_t> decodedSound(MMSoundResourceFile& file, int16_t sound) {
     const uint8_t* frame = sizes + 2 * frames;
     CSDOpenInfo info{};
     info.channels = file.isStereo(sound) ? 2 : 1;
-    info.sampleRate = file.getRateCode(sound) == 0 ? 11025 : file.getRateCode(sound) == 1 ? 22050 : 44100;
+    info.sampleRate = file.getRateCode(sound) == 0   ? 11025
+                      : file.getRateCode(sound) == 1 ? 22050
+                                                     : 44100;
     CSDDecoderState* state = nullptr;
     EXPECT_EQ(CSDDecoderOpen(&state, &info), CSD_OK);
     std::vector<uint8_t> pcm;
@@ -76,7 +80,8 @@ std::vector<uint8_t> decodedSound(MMSoundResourceFile& file, int16_t sound) {
         options.options = CSD_OPT_NO_CONCEALMENT;
         CSDDecodeStatus status{};
         std::vector<uint8_t> input(frame, frame + size);
-        EXPECT_EQ(CSDDecoderDecode(state, 1, input.data(), size, out, &written, &options, &status), CSD_OK);
+        EXPECT_EQ(CSDDecoderDecode(state, 1, input.data(), size, out, &written, &options, &status),
+                  CSD_OK);
         pcm.insert(pcm.end(), out, out + written);
         frame += size;
     }
@@ -93,7 +98,8 @@ class DemoContentTest : public ContentTest {
 
 TEST_F(DemoContentTest, TheEditionsBaseScriptsHoldWhatTheGameReadsAtStart) {
     std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(program, "ZentrScr.MMS"));
-    std::unique_ptr<MMPictureLoader> pictures(MMPictureLoader::open(program, "ZentrPic.MMP", false));
+    std::unique_ptr<MMPictureLoader> pictures(
+        MMPictureLoader::open(program, "ZentrPic.MMP", false));
     MMSoundResourceFile sounds;
     ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
     ASSERT_TRUE(sounds.open(program, "ZentrSnd.MMA", false, true));
@@ -286,7 +292,8 @@ TEST_F(DemoContentTest, TheThemeStreamsFromTheCompiledFileToItsEnd) {
         ASSERT_GT(heard.size(), expected.size());
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
         // After its end the stream gives silence.
-        EXPECT_EQ(std::count(heard.begin() + static_cast<std::ptrdiff_t>(expected.size()), heard.end(), 0),
+        EXPECT_EQ(std::count(heard.begin() + static_cast<std::ptrdiff_t>(expected.size()),
+                             heard.end(), 0),
                   static_cast<std::ptrdiff_t>(heard.size() - expected.size()));
         manager.suspendSound();
     }

@@ -408,7 +408,8 @@ std::vector<BrokenSourceCase> brokenSources() {
          "22: missing \"say\""},
         {"a program past its time limit",
          sounds + "  - {name: s, program: [sleepy.sh], time_limit: 1}\n",
-         "4: the program {real folder}/sleepy.sh ran past its time limit of 1 second and was ended"},
+         "4: the program {real folder}/sleepy.sh ran past its time limit of 1 second and was "
+         "ended"},
         {"a program that fails and leaves a child",
          sounds + "  - {name: s, program: [leaver.sh]}\n",
          "4: the program {real folder}/leaver.sh could not make its sound"},

@@ -19,17 +19,25 @@ RgbaImage gradient(int32_t width, int32_t height, uint8_t (*alpha)(int32_t, int3
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             if (colours == 0)
-                image.pixels.insert(image.pixels.end(), {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4),
-                                                         0x80, alpha(x, y)});
+                image.pixels.insert(
+                    image.pixels.end(),
+                    {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 0x80, alpha(x, y)});
             else
-                image.pixels.insert(image.pixels.end(), {static_cast<uint8_t>((x * 37 + y) % colours),
-                                                     static_cast<uint8_t>((x * 37 + y) % colours * 7 / 8), 0x80,
-                                                     alpha(x, y)});
+                image.pixels.insert(image.pixels.end(),
+                                    {static_cast<uint8_t>((x * 37 + y) % colours),
+                                     static_cast<uint8_t>((x * 37 + y) % colours * 7 / 8), 0x80,
+                                     alpha(x, y)});
     return image;
 }
-uint8_t opaque(int32_t, int32_t) { return 255; }
-uint8_t keyed(int32_t x, int32_t) { return x < 3 ? 0 : 255; }
-uint8_t soft(int32_t x, int32_t) { return static_cast<uint8_t>(x * 9 % 256); }
+uint8_t opaque(int32_t, int32_t) {
+    return 255;
+}
+uint8_t keyed(int32_t x, int32_t) {
+    return x < 3 ? 0 : 255;
+}
+uint8_t soft(int32_t x, int32_t) {
+    return static_cast<uint8_t>(x * 9 % 256);
+}
 
 // The 32-bit word of the picture's pixel as the loader lends it out (skipped
 // pixels of an encoded image read as clear).
@@ -77,7 +85,8 @@ TEST_F(ContentTest, PicturesKeepTheirPixelsInTheModeTheirAlphaNeeds) {
         yaml += std::string("  - {name: ") + c.name + ", file: " + c.name + ".png}\n";
     }
     compileInto(source("pictures.yaml", yaml));
-    std::unique_ptr<MMPictureLoader> loader(MMPictureLoader::open(folder.folder("out"), "P.MMP", false));
+    std::unique_ptr<MMPictureLoader> loader(
+        MMPictureLoader::open(folder.folder("out"), "P.MMP", false));
     ASSERT_TRUE(loader) << AFGetErrorCode();
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -90,8 +99,9 @@ TEST_F(ContentTest, PicturesKeepTheirPixelsInTheModeTheirAlphaNeeds) {
         EXPECT_EQ(!loader->isBitmap(index), c.encoded);
         for (int32_t y = 0; y < c.image.height; ++y)
             for (int32_t x = 0; x < c.image.width; ++x)
-                ASSERT_EQ(loadedWord(*loader, index, x, y),
-                          PictureEncoder::pixelWord(&c.image.pixels[(y * c.image.width + x) * 4], c.mode))
+                ASSERT_EQ(
+                    loadedWord(*loader, index, x, y),
+                    PictureEncoder::pixelWord(&c.image.pixels[(y * c.image.width + x) * 4], c.mode))
                     << x << "," << y;
     }
 }
@@ -121,12 +131,15 @@ TEST_F(ContentTest, SvgDrawingsRenderAtTheAskedSize) {
 TEST_F(ContentTest, EqualPalettesAreSharedByThePicturesThatUseThem) {
     RgbaImage a = gradient(30, 30, opaque, 10);
     ASSERT_TRUE(writePng(folder.file("a.png"), a));
-    compileInto(source("shared.yaml", "collection: 5\nfiles: {scripts: S.MMS, pictures: S.MMP}\npictures:\n"
-                                      "  - {name: one, file: a.png}\n  - {name: two, file: a.png}\n"));
-    std::unique_ptr<MMPictureLoader> loader(MMPictureLoader::open(folder.folder("out"), "S.MMP", false));
+    compileInto(source("shared.yaml",
+                       "collection: 5\nfiles: {scripts: S.MMS, pictures: S.MMP}\npictures:\n"
+                       "  - {name: one, file: a.png}\n  - {name: two, file: a.png}\n"));
+    std::unique_ptr<MMPictureLoader> loader(
+        MMPictureLoader::open(folder.folder("out"), "S.MMP", false));
     ASSERT_TRUE(loader);
     EXPECT_EQ(loader->file().paletteCount(), 1);
     EXPECT_EQ(loader->file().sharedPalette(0), 0);
     EXPECT_EQ(loader->file().sharedPalette(1), 0);
-    EXPECT_EQ(loadedWord(*loader, 1, 4, 4), PictureEncoder::pixelWord(&a.pixels[(4 * 30 + 4) * 4], 0));
+    EXPECT_EQ(loadedWord(*loader, 1, 4, 4),
+              PictureEncoder::pixelWord(&a.pixels[(4 * 30 + 4) * 4], 0));
 }

@@ -30,7 +30,8 @@ class FreeTypeFace {
         return static_cast<int>((face_->glyph->advance.x + 32) >> 6);
     }
     int line() {
-        return static_cast<int>(((face_->size->metrics.ascender + 63) >> 6) - (face_->size->metrics.descender >> 6));
+        return static_cast<int>(((face_->size->metrics.ascender + 63) >> 6) -
+                                (face_->size->metrics.descender >> 6));
     }
 
   private:
@@ -60,7 +61,8 @@ TEST_F(ContentTest, GlyphPicturesTakeFreeTypesAdvanceAndLine) {
             int character;
             uint32_t codePoint;
         };
-        for (Case c : {Case{'W', 'W'}, Case{'i', 'i'}, Case{' ', ' '}, Case{0xE9, 0xE9}, Case{0x80, 0x20AC}}) {
+        for (Case c : {Case{'W', 'W'}, Case{'i', 'i'}, Case{' ', ' '}, Case{0xE9, 0xE9},
+                       Case{0x80, 0x20AC}}) {
             RgbaImage glyph = generator.glyph(c.character);
             EXPECT_EQ(glyph.width, face.advance(c.codePoint) + 2 * outline) << c.character;
             EXPECT_EQ(glyph.height, generator.lineHeight()) << c.character;
@@ -75,15 +77,20 @@ TEST_F(ContentTest, GlyphPicturesTakeFreeTypesAdvanceAndLine) {
     RgbaImage bar = PictureFontGenerator(sans(40, 0)).glyph('l');
     bool solid = false;
     for (size_t i = 0; i < bar.pixels.size(); i += 4)
-        solid = solid || (bar.pixels[i + 3] == 255 && bar.pixels[i] == 10 && bar.pixels[i + 1] == 20 && bar.pixels[i + 2] == 200);
+        solid = solid || (bar.pixels[i + 3] == 255 && bar.pixels[i] == 10 &&
+                          bar.pixels[i + 1] == 20 && bar.pixels[i + 2] == 200);
     EXPECT_TRUE(solid);
 }
 
 TEST_F(ContentTest, FontRecordNamesConsecutiveGlyphPictures) {
-    compileInto(source("fonts.yaml", std::string(R"(collection: 8
+    compileInto(source(
+        "fonts.yaml",
+        std::string(R"(collection: 8
 files: {scripts: F.MMS, pictures: F.MMP}
 fonts:
-  - {name: Title, file: )") + kSans + R"(, size: 20, outline: 1, blink: 400, overlap: 39, highlight_toggle: 94, highlight: [255, 255, 0]}
+  - {name: Title, file: )") +
+            kSans +
+            R"(, size: 20, outline: 1, blink: 400, overlap: 39, highlight_toggle: 94, highlight: [255, 255, 0]}
 scripts:
   - name: fonts
     index: 1
@@ -92,7 +99,8 @@ scripts:
       - [0, {script: Title.font}]
 )"));
     std::unique_ptr<MMScriptLoader> scripts(MMOpenScriptFile(folder.folder("out"), "F.MMS"));
-    std::unique_ptr<MMPictureLoader> pictures(MMPictureLoader::open(folder.folder("out"), "F.MMP", false));
+    std::unique_ptr<MMPictureLoader> pictures(
+        MMPictureLoader::open(folder.folder("out"), "F.MMP", false));
     ASSERT_TRUE(scripts && pictures) << AFGetErrorCode();
     EXPECT_EQ(pictures->pictureCount(), 224 + 2);
 
@@ -110,7 +118,8 @@ scripts:
     FreeTypeFace face(kSans, 20);
     for (int ch : {int{'A'}, int{'m'}, 0xFF}) {
         auto index = static_cast<int16_t>((first & 0xFFFF) + ch - 32);
-        EXPECT_EQ(pictures->getSize(index).width, face.advance(static_cast<uint32_t>(ch)) + 2) << ch;
+        EXPECT_EQ(pictures->getSize(index).width, face.advance(static_cast<uint32_t>(ch)) + 2)
+            << ch;
         EXPECT_EQ(pictures->getSize(index).height, face.line() + 2) << ch;
     }
     auto caret = static_cast<int16_t>(font.getFieldInt(2, 0, 0) & 0xFFFF);

@@ -35,7 +35,8 @@ scripts:
       - [0, {script: first}]
 )";
 
-const char* kDot = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#f00"/></svg>)";
+const char* kDot =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#f00"/></svg>)";
 
 } // namespace
 
@@ -55,7 +56,8 @@ TEST_F(ContentTest, ScriptRowsReadBackThroughTheFrameworkReaders) {
     EXPECT_EQ(h.getFieldU16(0, 0, 0), 65535);
     EXPECT_EQ(static_cast<int16_t>(h.getFieldU16(1, 0, 0)), -3);
     EXPECT_EQ(h.getFieldInt(2, 0, 0), -100000);
-    EXPECT_STREQ(h.getText(h.findField(3, 0, 0), 2), "Caf\xE9 \x80" "5"); // Windows-1252 bytes
+    EXPECT_STREQ(h.getText(h.findField(3, 0, 0), 2), "Caf\xE9 \x80"
+                                                     "5"); // Windows-1252 bytes
     UUPoint point;
     h.getFieldPoint(point, 4, 0, 0);
     EXPECT_EQ(point.x, -5);

@@ -32,12 +32,18 @@ constexpr int32_t kNever = MMAbstractThread::NEVER;
 constexpr uint32_t kColours[] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                  0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF, 0xFF808080};
 
-int32_t pictureId(int32_t index) { return kPictures << 16 | index; }
-int32_t soundId(int32_t index) { return kSounds << 16 | index; }
+int32_t pictureId(int32_t index) {
+    return kPictures << 16 | index;
+}
+int32_t soundId(int32_t index) {
+    return kSounds << 16 | index;
+}
 
 // The sound channels' clock is the stage harness's.
 const MMStageHarness* gHarness = nullptr;
-uint32_t harnessClock() { return gHarness->now(); }
+uint32_t harnessClock() {
+    return gHarness->now();
+}
 
 // A one-channel script of count frames labelled 1 to count; frame n shows picture n at
 // (n, 0).
@@ -113,7 +119,8 @@ class Animation : public ::testing::Test {
     }
     int32_t time() const { return stage.getStageTime(); }
     // Every presented pixel is the colour of the last area that holds it, or grey.
-    ::testing::AssertionResult frameShows(const std::vector<std::pair<MMRect, uint32_t>>& bottomUp) const {
+    ::testing::AssertionResult
+    frameShows(const std::vector<std::pair<MMRect, uint32_t>>& bottomUp) const {
         for (int32_t y = 0; y < 48; ++y)
             for (int32_t x = 0; x < 64; ++x) {
                 uint32_t expected = 0xFF202020;
@@ -121,8 +128,8 @@ class Animation : public ::testing::Test {
                     if (area.overlaps({x, y, x + 1, y + 1}))
                         expected = colour;
                 if (harness.pixel(x, y) != expected)
-                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
-                                                         << harness.pixel(x, y);
+                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is "
+                                                         << std::hex << harness.pixel(x, y);
             }
         return ::testing::AssertionSuccess();
     }
@@ -424,7 +431,8 @@ AnimationScriptWriter restingFrames() {
 
 TEST_F(Animation, ResourcesHeldWhileTheAnimationExists) {
     openScripts({restingFrames()});
-    for (int32_t mode : {MMAnimationResourceUsage::RESOURCES_WHILE_EXISTING, MMAnimationResourceUsage::RESOURCES_LOADED}) {
+    for (int32_t mode : {MMAnimationResourceUsage::RESOURCES_WHILE_EXISTING,
+                         MMAnimationResourceUsage::RESOURCES_LOADED}) {
         SCOPED_TRACE(mode);
         MMAnimationMolecule* animation = make(0, mode);
         for (int16_t i = 1; i <= 4; ++i)
@@ -445,7 +453,8 @@ TEST_F(Animation, ResourcesHeldWhilePlayingAreTakenAndDroppedOnceEach) {
     MMAnimationMolecule* animation = make(0, MMAnimationResourceUsage::RESOURCES_WHILE_PLAYING);
     MMAnimationThread* thread = animation->getThread();
     auto scriptCount = [&](int16_t i) {
-        return pictures.referencesTo(i) - (channel(animation, 0)->getPicture().index() == i ? 1 : 0);
+        return pictures.referencesTo(i) -
+               (channel(animation, 0)->getPicture().index() == i ? 1 : 0);
     };
     EXPECT_EQ(scriptCount(2), 0);
     animation->play(1);
@@ -656,7 +665,8 @@ TEST_F(Animation, AnimationFromWrittenFilesPlaysToItsFrames) {
         pictureFile.addPicture(picture);
     }
     ASSERT_TRUE(writeResourceFile(folder.file("pics.mmp"), pictureFile.write()));
-    std::unique_ptr<MMPictureLoader> pictureLoader(MMPictureLoader::open(folder.path(), "pics.mmp", false));
+    std::unique_ptr<MMPictureLoader> pictureLoader(
+        MMPictureLoader::open(folder.path(), "pics.mmp", false));
     ASSERT_NE(pictureLoader, nullptr);
     AnimationScriptWriter script;
     script.header("from files", 2, 0, false);
@@ -667,7 +677,8 @@ TEST_F(Animation, AnimationFromWrittenFilesPlaysToItsFrames) {
     script.picture(7 << 16 | 1);
     script.frame(2, 100);
     script.place(0, 3, 20, 10);
-    MMAnimationMolecule* animation = makeAndPlay(script, MMAnimationResourceUsage::RESOURCES_LOADED);
+    MMAnimationMolecule* animation =
+        makeAndPlay(script, MMAnimationResourceUsage::RESOURCES_LOADED);
     harness.cycles(1);
     EXPECT_TRUE(frameShows({{{2, 2, 8, 8}, colours[0]}, {{5, 5, 9, 15}, colours[1]}}));
     harness.cycles(1, 100);

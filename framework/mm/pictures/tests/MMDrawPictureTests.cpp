@@ -15,7 +15,7 @@
 namespace {
 
 class CountingReferences : public MMReferenceManager {
-public:
+  public:
     int32_t getCount() override { return 2; }
     void addRef(int32_t) override { ++references; }
     void release(int32_t) override { --references; }
@@ -26,7 +26,7 @@ public:
 // Picture 0: a 4 x 2 8-bit colour-keyed bitmap; picture 1: the same as an encoded image.
 // Both lend out the collection's palette, unless it is taken away.
 class TestPictures : public MMPictureCollection {
-public:
+  public:
     TestPictures() : MMPictureCollection(4242) {
         for (int32_t i = 0; i < 256; ++i)
             entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i), 0, 0};
@@ -195,8 +195,9 @@ PictureSource sourcePicture(int32_t width, int32_t height, bool eightBit) {
             if (eightBit)
                 p.pixels.push_back(x == 0 ? 0 : static_cast<uint8_t>(1 + (5 * x + 3 * y) % 250));
             else
-                p.pixels.insert(p.pixels.end(), {static_cast<uint8_t>(20 * x), static_cast<uint8_t>(30 * y), 0x40,
-                                                 static_cast<uint8_t>(x == 0 ? 255 : (x * 37 + y * 11) % 256)});
+                p.pixels.insert(p.pixels.end(),
+                                {static_cast<uint8_t>(20 * x), static_cast<uint8_t>(30 * y), 0x40,
+                                 static_cast<uint8_t>(x == 0 ? 255 : (x * 37 + y * 11) % 256)});
         }
     return p;
 }
@@ -204,7 +205,8 @@ PictureSource sourcePicture(int32_t width, int32_t height, bool eightBit) {
 std::vector<uint8_t> paletteBytes() {
     std::vector<uint8_t> entries;
     for (int32_t i = 0; i < 256; ++i)
-        entries.insert(entries.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7, 0});
+        entries.insert(entries.end(),
+                       {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7, 0});
     return entries;
 }
 
@@ -233,7 +235,7 @@ TEST_F(MMDrawPictureFromFile, DrawsLoadedPicturesAsTheirPixelsDefine) {
     ASSERT_NE(loader, nullptr);
 
     const MMRect placements[][2] = {
-        {{0, 0, 1, 1}, {3, 2, 3, 2}},  // 1:1 (sizes filled in below)
+        {{0, 0, 1, 1}, {3, 2, 3, 2}},   // 1:1 (sizes filled in below)
         {{1, 0, 0, 1}, {-4, 1, -4, 1}}, // mirrored horizontally, partly off the left edge
         {{0, 1, 1, 0}, {10, 10, 2, 3}}, // mirrored vertically, doubled across
         {{0, 0, 1, 1}, {30, 5, 1, 1}},  // halved
@@ -245,7 +247,9 @@ TEST_F(MMDrawPictureFromFile, DrawsLoadedPicturesAsTheirPixelsDefine) {
             const MMRect source(placement[0].left * p.width, placement[0].top * p.height,
                                 placement[0].right * p.width, placement[0].bottom * p.height);
             const bool halved = placement[1].left == 30;
-            const int32_t w = placement[1].right == 2 ? 2 * p.width : halved ? p.width / 2 : p.width;
+            const int32_t w = placement[1].right == 2 ? 2 * p.width
+                              : halved                ? p.width / 2
+                                                      : p.width;
             const int32_t h = halved ? p.height / 2 : p.height;
             const MMRect destination(placement[1].left, placement[1].top, placement[1].left + w,
                                      placement[1].top + h);
@@ -257,17 +261,24 @@ TEST_F(MMDrawPictureFromFile, DrawsLoadedPicturesAsTheirPixelsDefine) {
             std::vector<uint8_t> expected(frame.pixelPointer, frame.pixelPointer + 48 * 24 * 4);
             const int32_t xStep = (source.width() << 16) / destination.width();
             const int32_t yStep = (source.height() << 16) / destination.height();
-            const MMReferenceCombination combination{p.eightBit ? 0 : 1, 1, p.transparencyMode, false, 0};
-            for (int32_t y = std::max(0, destination.top); y < std::min(24, destination.bottom); ++y)
-                for (int32_t x = std::max(0, destination.left); x < std::min(48, destination.right); ++x) {
-                    const int32_t column = ((source.left << 16) + (x - destination.left) * xStep + xStep / 2) >> 16;
-                    const int32_t row = ((source.top << 16) + (y - destination.top) * yStep + yStep / 2) >> 16;
-                    MMReferencePixel(combination, p.pixels.data() + (row * p.width + column) * bytes,
+            const MMReferenceCombination combination{p.eightBit ? 0 : 1, 1, p.transparencyMode,
+                                                     false, 0};
+            for (int32_t y = std::max(0, destination.top); y < std::min(24, destination.bottom);
+                 ++y)
+                for (int32_t x = std::max(0, destination.left); x < std::min(48, destination.right);
+                     ++x) {
+                    const int32_t column =
+                        ((source.left << 16) + (x - destination.left) * xStep + xStep / 2) >> 16;
+                    const int32_t row =
+                        ((source.top << 16) + (y - destination.top) * yStep + yStep / 2) >> 16;
+                    MMReferencePixel(combination,
+                                     p.pixels.data() + (row * p.width + column) * bytes,
                                      expected.data() + (y * 48 + x) * 4, palette.data(), nullptr);
                 }
             MMPictureReference picture((4300 << 16) | index);
             MMDrawPicture(*surface, picture, source, destination, nullptr, nullptr);
-            ASSERT_EQ(std::vector<uint8_t>(frame.pixelPointer, frame.pixelPointer + 48 * 24 * 4), expected)
+            ASSERT_EQ(std::vector<uint8_t>(frame.pixelPointer, frame.pixelPointer + 48 * 24 * 4),
+                      expected)
                 << "picture " << index << " into " << destination.left << "," << destination.top;
         }
     }

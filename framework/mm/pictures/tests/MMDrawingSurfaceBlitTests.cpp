@@ -24,7 +24,8 @@ struct Picture {
     Picture(int32_t width, int32_t height) : pixels(static_cast<size_t>(width) * height * 4) {
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
-                const uint32_t value = static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x) << 8 | 1;
+                const uint32_t value =
+                    static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x) << 8 | 1;
                 std::memcpy(&pixels[(y * width + x) * 4], &value, 4);
             }
         bitmap.bitsPerPixel = 32;
@@ -147,16 +148,12 @@ TEST(MMDrawingSurfaceBlitRequest, GoldenImages) {
                 blue.push_back(*pixels.pixelAddress(x, y));
         return blue;
     };
-    EXPECT_EQ(draw({0, 0, 3, 2}, {0, 0, 6, 4}), (std::vector<int32_t>{
-                                                    10, 10, 99, 99, 20, 20,
-                                                    10, 10, 99, 99, 20, 20,
-                                                    30, 30, 40, 40, 99, 99,
-                                                    30, 30, 40, 40, 99, 99}));
-    EXPECT_EQ(draw({3, 2, 0, 0}, {1, 1, 4, 3}), (std::vector<int32_t>{
-                                                    99, 99, 99, 99, 99, 99,
-                                                    99, 99, 40, 30, 99, 99,
-                                                    99, 20, 99, 10, 99, 99,
-                                                    99, 99, 99, 99, 99, 99}));
+    EXPECT_EQ(draw({0, 0, 3, 2}, {0, 0, 6, 4}),
+              (std::vector<int32_t>{10, 10, 99, 99, 20, 20, 10, 10, 99, 99, 20, 20,
+                                    30, 30, 40, 40, 99, 99, 30, 30, 40, 40, 99, 99}));
+    EXPECT_EQ(draw({3, 2, 0, 0}, {1, 1, 4, 3}),
+              (std::vector<int32_t>{99, 99, 99, 99, 99, 99, 99, 99, 40, 30, 99, 99,
+                                    99, 20, 99, 10, 99, 99, 99, 99, 99, 99, 99, 99}));
 }
 
 // Random source and destination rectangles, mirrored or not, scaled any way, on a
@@ -173,7 +170,8 @@ TEST(MMDrawingSurfaceBlitRequest, ClippedDrawsMatchTheReference) {
         std::vector<MMEncodedRow> rows(height);
         std::vector<std::vector<int8_t>> covered(height, std::vector<int8_t>(width));
         for (int32_t r = 0; r < height; ++r) {
-            for (int32_t position = 0, isCopy = 0; position < width || rows[r].counts.empty(); isCopy ^= 1) {
+            for (int32_t position = 0, isCopy = 0; position < width || rows[r].counts.empty();
+                 isCopy ^= 1) {
                 const int32_t run = std::min(static_cast<int32_t>(random() % 5), width - position);
                 rows[r].counts.push_back(static_cast<uint8_t>(run));
                 for (int32_t i = 0; i < run && isCopy; ++i) {
@@ -186,9 +184,10 @@ TEST(MMDrawingSurfaceBlitRequest, ClippedDrawsMatchTheReference) {
             }
         }
         std::vector<uint8_t> block = MMBuildEncodedBlock(rows);
-        const MMEncodedImage encodedImage = MMDescribeEncoded(block, width, height, 4, MM_COLOUR_KEY);
-        const MMImageDescription& image = encoded ? static_cast<const MMImageDescription&>(encodedImage)
-                                                  : plain.bitmap;
+        const MMEncodedImage encodedImage =
+            MMDescribeEncoded(block, width, height, 4, MM_COLOUR_KEY);
+        const MMImageDescription& image =
+            encoded ? static_cast<const MMImageDescription&>(encodedImage) : plain.bitmap;
         auto edges = [&](int32_t extent, int32_t& a, int32_t& b) {
             a = static_cast<int32_t>(random() % extent);
             b = a + 1 + static_cast<int32_t>(random() % (extent - a));
@@ -198,12 +197,14 @@ TEST(MMDrawingSurfaceBlitRequest, ClippedDrawsMatchTheReference) {
         MMRect source;
         edges(width, source.left, source.right);
         edges(height, source.top, source.bottom);
-        const int32_t left = static_cast<int32_t>(random() % 100) - 40, top = static_cast<int32_t>(random() % 80) - 30;
+        const int32_t left = static_cast<int32_t>(random() % 100) - 40,
+                      top = static_cast<int32_t>(random() % 80) - 30;
         const MMRect destination(left, top, left + 1 + static_cast<int32_t>(random() % 70),
                                  top + 1 + static_cast<int32_t>(random() % 50));
         Surface surface = frameSurface({0, 0, 80, 60});
         surface->setOrigin(bounds.left, bounds.top);
-        const int32_t clipLeft = static_cast<int32_t>(random() % 90) - 30, clipTop = static_cast<int32_t>(random() % 70) - 20;
+        const int32_t clipLeft = static_cast<int32_t>(random() % 90) - 30,
+                      clipTop = static_cast<int32_t>(random() % 70) - 20;
         const MMRect clip(clipLeft, clipTop, clipLeft + static_cast<int32_t>(random() % 90),
                           clipTop + static_cast<int32_t>(random() % 70));
         surface->setClipRect(clip);
@@ -216,16 +217,25 @@ TEST(MMDrawingSurfaceBlitRequest, ClippedDrawsMatchTheReference) {
         for (int32_t y = 0; y < 60; ++y)
             for (int32_t x = 0; x < 80; ++x) {
                 const int32_t sx = bounds.left + x, sy = bounds.top + y;
-                const bool visible = sx >= std::max({destination.left, bounds.left, clip.left}) &&
-                                     sx < std::min({destination.right, bounds.right, clip.right}) &&
-                                     sy >= std::max({destination.top, bounds.top, clip.top}) &&
-                                     sy < std::min({destination.bottom, bounds.bottom, clip.bottom});
+                const bool visible =
+                    sx >= std::max({destination.left, bounds.left, clip.left}) &&
+                    sx < std::min({destination.right, bounds.right, clip.right}) &&
+                    sy >= std::max({destination.top, bounds.top, clip.top}) &&
+                    sy < std::min({destination.bottom, bounds.bottom, clip.bottom});
                 if (!visible)
                     continue;
-                const int32_t column = static_cast<int32_t>(((int64_t(source.left) << 16) + int64_t(sx - destination.left) * xStep + xStep / 2) >> 16);
-                const int32_t row = static_cast<int32_t>(((int64_t(source.top) << 16) + int64_t(sy - destination.top) * yStep + yStep / 2) >> 16);
-                ASSERT_TRUE(column >= std::min(source.left, source.right) && column < std::max(source.left, source.right));
-                ASSERT_TRUE(row >= std::min(source.top, source.bottom) && row < std::max(source.top, source.bottom));
+                const int32_t column =
+                    static_cast<int32_t>(((int64_t(source.left) << 16) +
+                                          int64_t(sx - destination.left) * xStep + xStep / 2) >>
+                                         16);
+                const int32_t row =
+                    static_cast<int32_t>(((int64_t(source.top) << 16) +
+                                          int64_t(sy - destination.top) * yStep + yStep / 2) >>
+                                         16);
+                ASSERT_TRUE(column >= std::min(source.left, source.right) &&
+                            column < std::max(source.left, source.right));
+                ASSERT_TRUE(row >= std::min(source.top, source.bottom) &&
+                            row < std::max(source.top, source.bottom));
                 if (!encoded || covered[row][column])
                     expected[y * 80 + x] = pictureValue(column, row);
             }

@@ -26,8 +26,8 @@ std::vector<uint8_t> skipCopySkipBlock(int32_t bytesPerPixel) {
     std::vector<uint8_t> pixels(4 * bytesPerPixel);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<uint8_t>(i + 1);
-    return MMBuildEncodedBlock({{{3, 4, 3}, pixels}, {{0, 10}, std::vector<uint8_t>(10 * bytesPerPixel, 9)},
-                                {{10}, {}}});
+    return MMBuildEncodedBlock(
+        {{{3, 4, 3}, pixels}, {{0, 10}, std::vector<uint8_t>(10 * bytesPerPixel, 9)}, {{10}, {}}});
 }
 
 } // namespace
@@ -38,15 +38,15 @@ TEST(MMImageDescription, ValidityOfDescriptionsAndBitmaps) {
         MMBitmap bitmap;
         bool valid;
     } cases[] = {
-        {describe(0, 8, 1, 0, {0, 0, 0, 10}, pixels, 0), false},  // zero width
+        {describe(0, 8, 1, 0, {0, 0, 0, 10}, pixels, 0), false}, // zero width
         {describe(0, 8, 1, 0, {0, 0, 1, 1}, pixels, 0), true},
-        {describe(0, 8, 1, 0, {0, 5, 1, 5}, pixels, 0), false},   // zero height
-        {describe(2, 24, 3, 1, {0, 0, 1, 1}, pixels, 3), false},  // 24 bits keyed
+        {describe(0, 8, 1, 0, {0, 5, 1, 5}, pixels, 0), false},  // zero height
+        {describe(2, 24, 3, 1, {0, 0, 1, 1}, pixels, 3), false}, // 24 bits keyed
         {describe(2, 24, 3, 0, {0, 0, 1, 1}, pixels, 3), true},
-        {describe(1, 24, 3, 0, {0, 0, 1, 1}, pixels, 4), false},  // 32-bit format, 24 bits
-        {describe(1, 32, 4, 4, {0, 0, 1, 1}, pixels, 4), false},  // unknown mode
-        {describe(3, 32, 4, 0, {0, 0, 1, 1}, pixels, 4), false},  // unknown format
-        {describe(1, 32, 3, 0, {0, 0, 1, 1}, pixels, 4), false},  // bytes x 8 != bits
+        {describe(1, 24, 3, 0, {0, 0, 1, 1}, pixels, 4), false}, // 32-bit format, 24 bits
+        {describe(1, 32, 4, 4, {0, 0, 1, 1}, pixels, 4), false}, // unknown mode
+        {describe(3, 32, 4, 0, {0, 0, 1, 1}, pixels, 4), false}, // unknown format
+        {describe(1, 32, 3, 0, {0, 0, 1, 1}, pixels, 4), false}, // bytes x 8 != bits
         {describe(1, 32, 4, 3, {0, 0, 10, 1}, pixels, -40), true},
         {describe(1, 32, 4, 3, {0, 0, 10, 1}, pixels, 39), false},
         {describe(1, 32, 4, 3, {0, 0, 10, 1}, pixels, 0), true},

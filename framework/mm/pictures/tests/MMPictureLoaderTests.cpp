@@ -20,8 +20,12 @@ std::vector<uint8_t> palette(uint8_t (*transparency)(int)) {
     }
     return entries;
 }
-uint8_t opaque(int) { return 0; }
-uint8_t halfAtSeven(int i) { return i == 7 ? 128 : 0; }
+uint8_t opaque(int) {
+    return 0;
+}
+uint8_t halfAtSeven(int i) {
+    return i == 7 ? 128 : 0;
+}
 
 // Pixel values that vary by position; 8-bit pixels 0 and 32-bit
 // transparency 255 along the left column, so encoded images get skip runs.
@@ -36,8 +40,9 @@ PictureSource picture(int32_t width, int32_t height, bool eightBit, uint8_t mode
             if (eightBit) {
                 p.pixels.push_back(x == 0 ? 0 : static_cast<uint8_t>(1 + (x + 3 * y) % 200));
             } else {
-                p.pixels.insert(p.pixels.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x40,
-                                                 static_cast<uint8_t>(x == 0 ? 255 : (x * 7) % 200)});
+                p.pixels.insert(p.pixels.end(),
+                                {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x40,
+                                 static_cast<uint8_t>(x == 0 ? 255 : (x * 7) % 200)});
             }
         }
     return p;
@@ -72,7 +77,8 @@ class MMPictureLoaderTest : public ResourceFileTest {
             EXPECT_EQ(bitmap.rowStride, PictureFileWriter::rowStride(p.width, bpp));
             for (int32_t y = 0; y < p.height; ++y)
                 for (int32_t x = 0; x < p.width; ++x)
-                    ASSERT_EQ(std::memcmp(bitmap.pixelAddress(x, y), sourcePixel(p, x, y), bpp), 0) << x << "," << y;
+                    ASSERT_EQ(std::memcmp(bitmap.pixelAddress(x, y), sourcePixel(p, x, y), bpp), 0)
+                        << x << "," << y;
         } else {
             MMEncodedImage image;
             ASSERT_TRUE(loader->lockEncodedImage(index, image, &pal));
@@ -82,7 +88,8 @@ class MMPictureLoaderTest : public ResourceFileTest {
                 for (int32_t x = 0; x < p.width; ++x) {
                     const uint8_t* pixel = image.pixelAddress(UUPoint{x, y});
                     if (pixel)
-                        ASSERT_EQ(std::memcmp(pixel, sourcePixel(p, x, y), bpp), 0) << x << "," << y;
+                        ASSERT_EQ(std::memcmp(pixel, sourcePixel(p, x, y), bpp), 0)
+                            << x << "," << y;
                     else
                         ASSERT_EQ(x, 0);
                 }
@@ -137,7 +144,8 @@ TEST_F(MMPictureLoaderTest, PicturesReadBackInBothByteOrders) {
         MMBitmap bitmap;
         const AFPalette* own = nullptr;
         ASSERT_TRUE(loader->lockBitmap(0, bitmap, &own));
-        EXPECT_EQ(reinterpret_cast<const uint8_t*>(own), static_cast<uint8_t*>(loader->cache().address(0)));
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(own),
+                  static_cast<uint8_t*>(loader->cache().address(0)));
         EXPECT_EQ(bitmap.pixelPointer, reinterpret_cast<const uint8_t*>(own) + 1024);
         loader->unlock(0);
         loader.reset();
@@ -195,7 +203,7 @@ TEST_F(MMPictureLoaderTest, HitTestsByTransparency) {
     EXPECT_EQ(MMPictureTransparencyAt(c, 0, {1, 0}), 0);
     EXPECT_EQ(MMPictureTransparencyAt(c, 1, {1, 0}), 128);
     EXPECT_EQ(MMPictureTransparencyAt(c, 2, {0, 0}), 0);
-    EXPECT_FALSE(loader->cache().isLoaded(2)); // mode 0 answers without locking
+    EXPECT_FALSE(loader->cache().isLoaded(2));             // mode 0 answers without locking
     EXPECT_EQ(MMPictureTransparencyAt(c, 3, {0, 1}), 255); // a skip run
     EXPECT_EQ(MMPictureTransparencyAt(c, 3, {2, 1}), 14);
     EXPECT_EQ(MMPictureTransparencyAt(c, 0, {9, 0}), 255); // outside the picture
@@ -214,7 +222,7 @@ TEST_F(MMPictureLoaderTest, ReferencesCountAndPurgeDropsUnreferenced) {
     EXPECT_EQ(MMPictureIdOf(nullptr, 0), -1);
     EXPECT_EQ(MMPictureReference().getId(), -1);
     EXPECT_TRUE(MMPictureReference(-1).isEmpty());
-    EXPECT_TRUE(MMPictureReference(9 << 16).isEmpty());    // unregistered collection
+    EXPECT_TRUE(MMPictureReference(9 << 16).isEmpty());     // unregistered collection
     EXPECT_TRUE(MMPictureReference(3 << 16 | 2).isEmpty()); // beyond the pictures
     MMAddPictureReference(3 << 16 | 0x7FFF);
     MMReleasePictureReference(3 << 16 | 0x7FFF);
@@ -267,7 +275,8 @@ TEST_F(MMPictureLoaderTest, PicturesThatDoNotDescribeThemselvesAreNeverLentOut) 
     PictureSource encoded = picture(10, 3, false, 1);
     encoded.encoded = true;
     PictureSource good = picture(8, 4, false, 0);
-    for (const PictureSource& p : {compressed, compressed, compressed, noPalette, badShared, encoded, good})
+    for (const PictureSource& p :
+         {compressed, compressed, compressed, noPalette, badShared, encoded, good})
         writer.addPicture(p);
     Bytes bytes = writer.write();
     MMPictureResourceFile probe;
@@ -291,7 +300,8 @@ TEST_F(MMPictureLoaderTest, PicturesThatDoNotDescribeThemselvesAreNeverLentOut) 
         SCOPED_TRACE(index);
         MMBitmap bitmap;
         MMEncodedImage image;
-        EXPECT_FALSE(loader->lockBitmap(index, bitmap, nullptr) || loader->lockEncodedImage(index, image, nullptr));
+        EXPECT_FALSE(loader->lockBitmap(index, bitmap, nullptr) ||
+                     loader->lockEncodedImage(index, image, nullptr));
         EXPECT_FALSE(loader->cache().isLoaded(index));
         EXPECT_EQ(MMPictureTransparencyAt(loader.get(), index, {1, 1}), 255);
     }
@@ -342,7 +352,8 @@ TEST_F(MMPictureLoaderTest, FileLevelFailures) {
     AFClearError();
     putU16(bytes, version, 10);
     ASSERT_NE(open(bytes), nullptr);
-    std::unique_ptr<MMPictureLoader> second(MMPictureLoader::open(folder.path(), "pictures.mmp", false));
+    std::unique_ptr<MMPictureLoader> second(
+        MMPictureLoader::open(folder.path(), "pictures.mmp", false));
     EXPECT_EQ(second, nullptr); // collection 7 is taken
     EXPECT_EQ(error(), MME_PICTURE_RESOURCE_FILE_BAD_HEADER);
     EXPECT_EQ(MMPictureCollectionForId(7 << 16), loader.get());

@@ -127,8 +127,8 @@ TEST_F(PrintFixture, APrintedPdfRenderedBackShowsTheSurfaceFittedAndCentred) {
 
     // At 60 dots per inch the page is 248 x 350 (rounded either way) and the
     // target {0, 81.8, 248, 267.8}.
-    TestProgram::outputOf(
-        {"pdftoppm", "-r", "60", "-png", "-singlefile", folder.file("page.pdf"), folder.file("back")});
+    TestProgram::outputOf({"pdftoppm", "-r", "60", "-png", "-singlefile", folder.file("page.pdf"),
+                           folder.file("back")});
     RgbImage page = readPng(folder.file("back.png"));
     ASSERT_NEAR(page.width, 248, 1);
     ASSERT_NEAR(page.height, 350, 1);

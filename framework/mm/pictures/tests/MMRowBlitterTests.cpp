@@ -52,7 +52,8 @@ int32_t stepFor(int32_t scale, std::mt19937& random) {
         return 0x10000;
     if (scale == 1)
         return -0x10000;
-    static const int32_t steps[] = {0x8000, 0x20000, 0x18000, -0x8000, -0x20000, 0x10001, 0x4000, 0};
+    static const int32_t steps[] = {0x8000,   0x20000, 0x18000, -0x8000,
+                                    -0x20000, 0x10001, 0x4000,  0};
     if (random() % 2 == 0)
         return steps[random() % std::size(steps)];
     return static_cast<int32_t>(random() % 0x40000) - 0x20000;
@@ -86,12 +87,14 @@ void checkTableAgainstReference(uint32_t seed) {
                 std::vector<uint8_t> expected = destination;
                 const int32_t destinationOffset = static_cast<int32_t>(random() % 8);
                 for (int32_t i = 0; i < width; ++i) {
-                    const int32_t column = MMReferenceColumn(c.scale, request.xStart, request.xStep, i);
+                    const int32_t column =
+                        MMReferenceColumn(c.scale, request.xStart, request.xStep, i);
                     MMReferencePixel(c, sourceRow + column * sourceBytes,
                                      expected.data() + destinationOffset + i * destinationBytes,
                                      tables.colours.data(), tables.remap.data());
                 }
-                MMRowBlitterTable[entry](sourceRow, destination.data() + destinationOffset, request);
+                MMRowBlitterTable[entry](sourceRow, destination.data() + destinationOffset,
+                                         request);
                 ASSERT_EQ(destination, expected)
                     << "entry " << entry << " width " << width << " step " << request.xStep
                     << " offsets " << sourceOffset << "/" << destinationOffset;
@@ -168,15 +171,16 @@ TEST(MMRowBlitters, BlendArithmeticOfModesTwoAndThree) {
         int32_t entry;
         uint8_t expected[4];
     } cases[] = {
-        {6, {176, 160, 144, 0}},  // premultiplied
-        {9, {151, 143, 135, 0}},  // blended
+        {6, {176, 160, 144, 0}}, // premultiplied
+        {9, {151, 143, 135, 0}}, // blended
     };
     for (const Case& c : cases) {
         RowRequest request;
         request.width = 1;
         uint8_t white[4] = {255, 255, 255, 0};
         MMRowBlitterTable[c.entry](pixel, white, request);
-        EXPECT_EQ(std::vector<uint8_t>(white, white + 4), std::vector<uint8_t>(c.expected, c.expected + 4))
+        EXPECT_EQ(std::vector<uint8_t>(white, white + 4),
+                  std::vector<uint8_t>(c.expected, c.expected + 4))
             << c.entry;
     }
     // t = 255 leaves the destination, t = 0 replaces it with the fourth byte.
@@ -222,13 +226,13 @@ TEST(MMRowBlitters, SelectsEntriesByCombination) {
         bool remap;
         int32_t xStep, entry;
     } cases[] = {
-        {1, 0, 1, false, 0x10000, 0},     {1, 1, 1, false, -0x10000, 4},
-        {1, 3, 2, false, 0x20000, 23},    {1, 2, 1, false, -0x20000, 8},
-        {0, 1, 0, true, 0x10000, 81},     {0, 1, 0, true, 0x8000, 83},
-        {0, 0, 1, true, 0x10000, 36},     {0, 3, 2, true, 0x10000, 69},
-        {2, 0, 1, false, -0x10000, 85},   {2, 0, 2, false, 0x10000, 87},
-        {1, 0, 0, false, 0x10000, -1},    {0, 2, 0, false, 0x10000, -1},
-        {2, 0, 0, false, 0x10000, -1},    {1, 0, 3, false, 0x10000, -1},
+        {1, 0, 1, false, 0x10000, 0},   {1, 1, 1, false, -0x10000, 4},
+        {1, 3, 2, false, 0x20000, 23},  {1, 2, 1, false, -0x20000, 8},
+        {0, 1, 0, true, 0x10000, 81},   {0, 1, 0, true, 0x8000, 83},
+        {0, 0, 1, true, 0x10000, 36},   {0, 3, 2, true, 0x10000, 69},
+        {2, 0, 1, false, -0x10000, 85}, {2, 0, 2, false, 0x10000, 87},
+        {1, 0, 0, false, 0x10000, -1},  {0, 2, 0, false, 0x10000, -1},
+        {2, 0, 0, false, 0x10000, -1},  {1, 0, 3, false, 0x10000, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MMRowBlitterIndex(c.sourceFormat, c.mode, c.destinationFormat, c.remap, c.xStep),
@@ -287,9 +291,11 @@ TEST(MMBitmapBlitRequest, BitmapBlitsMatchTheReference) {
     for (int32_t trial = 0; trial < 400; ++trial) {
         const int32_t sourceFormat = static_cast<int32_t>(random() % 3);
         const int32_t mode = sourceFormat == 2 ? 0 : static_cast<int32_t>(random() % 4);
-        const int32_t destinationFormat =
-            sourceFormat == 0 && mode < 2 && random() % 3 == 0 ? 0 : 1 + static_cast<int32_t>(random() % 2);
-        const int32_t sw = 1 + static_cast<int32_t>(random() % 40), sh = 1 + static_cast<int32_t>(random() % 20);
+        const int32_t destinationFormat = sourceFormat == 0 && mode < 2 && random() % 3 == 0
+                                              ? 0
+                                              : 1 + static_cast<int32_t>(random() % 2);
+        const int32_t sw = 1 + static_cast<int32_t>(random() % 40),
+                      sh = 1 + static_cast<int32_t>(random() % 20);
         const int32_t sb = MMReferenceBytes(sourceFormat), db = MMReferenceBytes(destinationFormat);
         const MMRect sourceBounds(7, -3, 7 + sw, -3 + sh);
         const int32_t sourceStride = sw * sb + static_cast<int32_t>(random() % 5);
@@ -301,8 +307,9 @@ TEST(MMBitmapBlitRequest, BitmapBlitsMatchTheReference) {
         const int32_t destinationStride = 60 * db + 4;
         std::vector<uint8_t> destinationPixels(40 * destinationStride);
         fillRandom(destinationPixels, random, destinationFormat);
-        MMBitmap destination = bitmapOver(destinationPixels, destinationFormat, 0, destinationBounds,
-                                          random() % 2 ? destinationStride : -destinationStride);
+        MMBitmap destination =
+            bitmapOver(destinationPixels, destinationFormat, 0, destinationBounds,
+                       random() % 2 ? destinationStride : -destinationStride);
         const int32_t left = static_cast<int32_t>(random() % 70) - 15;
         const int32_t top = static_cast<int32_t>(random() % 50) - 5;
         const MMRect rectangle(left, top, left + 1 + static_cast<int32_t>(random() % 60),
@@ -314,12 +321,14 @@ TEST(MMBitmapBlitRequest, BitmapBlitsMatchTheReference) {
             continue;
         std::vector<uint8_t> expected = destinationPixels;
         MMBitmap expectedDestination = request.destination;
-        expectedDestination.pixelPointer = expected.data() + (request.destination.pixelPointer - destinationPixels.data());
-        const MMReferenceCombination c{sourceFormat, destinationFormat, mode, request.remapTable != nullptr,
-                                       MMScaleModeOf(request.xStep)};
-        MMReferenceBlit(c, [&](int32_t x, int32_t y) -> const uint8_t* { return source.pixelAddress(x, y); },
-                        expectedDestination, request.width, request.xStart, request.yStart, request.xStep,
-                        request.yStep, tables.colours.data(), tables.remap.data());
+        expectedDestination.pixelPointer =
+            expected.data() + (request.destination.pixelPointer - destinationPixels.data());
+        const MMReferenceCombination c{sourceFormat, destinationFormat, mode,
+                                       request.remapTable != nullptr, MMScaleModeOf(request.xStep)};
+        MMReferenceBlit(
+            c, [&](int32_t x, int32_t y) -> const uint8_t* { return source.pixelAddress(x, y); },
+            expectedDestination, request.width, request.xStart, request.yStart, request.xStep,
+            request.yStep, tables.colours.data(), tables.remap.data());
         ASSERT_TRUE(request.execute());
         ASSERT_EQ(destinationPixels, expected) << "trial " << trial;
     }
@@ -335,14 +344,17 @@ TEST(MMEncodedImage, DrawnRowsMatchTheReference) {
         const int32_t mode = static_cast<int32_t>(random() % 4);
         const int32_t destinationFormat = 1 + static_cast<int32_t>(random() % 2);
         const int32_t sb = MMReferenceBytes(sourceFormat), db = MMReferenceBytes(destinationFormat);
-        const int32_t width = 1 + static_cast<int32_t>(random() % 600), height = 1 + static_cast<int32_t>(random() % 6);
+        const int32_t width = 1 + static_cast<int32_t>(random() % 600),
+                      height = 1 + static_cast<int32_t>(random() % 6);
         std::vector<MMEncodedRow> rows(height);
         std::vector<std::vector<int8_t>> covered(height, std::vector<int8_t>(width));
         for (int32_t r = 0; r < height; ++r) {
             int32_t position = 0;
-            for (bool isCopy = false; position < width || rows[r].counts.empty(); isCopy = !isCopy) {
+            for (bool isCopy = false; position < width || rows[r].counts.empty();
+                 isCopy = !isCopy) {
                 const int32_t limit = random() % 4 == 0 ? 256 : 6;
-                const int32_t run = std::min(static_cast<int32_t>(random() % limit), width - position);
+                const int32_t run =
+                    std::min(static_cast<int32_t>(random() % limit), width - position);
                 rows[r].counts.push_back(static_cast<uint8_t>(run));
                 for (int32_t i = 0; i < run && isCopy; ++i)
                     covered[r][position + i] = 1;
@@ -370,7 +382,8 @@ TEST(MMEncodedImage, DrawnRowsMatchTheReference) {
         // A start column from which every read stays inside the image.
         const int64_t span = static_cast<int64_t>(count - 1) * request.xStep;
         const int64_t lowest = std::max<int64_t>(0, -span) + 1;
-        const int64_t highest = (static_cast<int64_t>(width) << 16) - 1 - std::max<int64_t>(0, span);
+        const int64_t highest =
+            (static_cast<int64_t>(width) << 16) - 1 - std::max<int64_t>(0, span);
         if (highest < lowest)
             continue;
         request.xStart = static_cast<int32_t>(lowest + random() % (highest - lowest + 1));
@@ -378,24 +391,31 @@ TEST(MMEncodedImage, DrawnRowsMatchTheReference) {
         request.yStep = random() % 2 ? 0x10000 : -0x10000 + static_cast<int32_t>(random() % 0x8000);
         const int32_t destinationRows = 1 + static_cast<int32_t>(random() % 6);
         const int64_t yLast = static_cast<int64_t>(destinationRows - 1) * request.yStep;
-        const int64_t yLow = std::max<int64_t>(0, -yLast), yHigh = (static_cast<int64_t>(height) << 16) - 1 - std::max<int64_t>(0, yLast);
+        const int64_t yLow = std::max<int64_t>(0, -yLast),
+                      yHigh =
+                          (static_cast<int64_t>(height) << 16) - 1 - std::max<int64_t>(0, yLast);
         if (yHigh < yLow)
             continue;
         request.yStart = static_cast<int32_t>(yLow + random() % (yHigh - yLow + 1));
         std::vector<uint8_t> destinationPixels(destinationRows * count * db);
         fillRandom(destinationPixels, random, destinationFormat);
-        request.destination = bitmapOver(destinationPixels, destinationFormat, 0, {0, 0, count, destinationRows}, count * db);
+        request.destination = bitmapOver(destinationPixels, destinationFormat, 0,
+                                         {0, 0, count, destinationRows}, count * db);
         if (!request.selectRowFunction(destinationFormat))
             continue;
         std::vector<uint8_t> expected = destinationPixels;
         MMBitmap expectedDestination = request.destination;
         expectedDestination.pixelPointer = expected.data();
-        const MMReferenceCombination c{sourceFormat, destinationFormat, mode, request.remapTable != nullptr, scale};
-        MMReferenceBlit(c, [&](int32_t x, int32_t y) -> const uint8_t* {
-            EXPECT_TRUE(x >= 0 && x < width && y >= 0 && y < height);
-            return covered[y][x] ? image.pixelAddress({x, y}) : nullptr;
-        }, expectedDestination, count, request.xStart, request.yStart, request.xStep, request.yStep,
-            tables.colours.data(), tables.remap.data());
+        const MMReferenceCombination c{sourceFormat, destinationFormat, mode,
+                                       request.remapTable != nullptr, scale};
+        MMReferenceBlit(
+            c,
+            [&](int32_t x, int32_t y) -> const uint8_t* {
+                EXPECT_TRUE(x >= 0 && x < width && y >= 0 && y < height);
+                return covered[y][x] ? image.pixelAddress({x, y}) : nullptr;
+            },
+            expectedDestination, count, request.xStart, request.yStart, request.xStep,
+            request.yStep, tables.colours.data(), tables.remap.data());
         const int32_t xStart = request.xStart;
         request.runRows();
         ASSERT_EQ(destinationPixels, expected) << "trial " << trial << " step " << request.xStep;

@@ -16,7 +16,7 @@ Surface makeSurface(int32_t bits, MMRect rectangle) {
 
 // Counts the outermost accesses that end.
 class CountingSurface : public MMNullControlSurface {
-public:
+  public:
     CountingSurface() : MMNullControlSurface({0, 0, 4, 4}) {}
     void flush() override { ++flushes; }
     int32_t flushes = 0;

@@ -45,13 +45,17 @@ TEST(MMUpdateRegion, AddsCutsAndJoins) {
         MMUpdateRegion region;
         Rects expected;
     } cases[] = {
-        {"corner overlap", regionOf({{0, 0, 10, 10}, {5, 5, 15, 15}}),
+        {"corner overlap",
+         regionOf({{0, 0, 10, 10}, {5, 5, 15, 15}}),
          {{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}},
         {"neighbours joined", regionOf({{0, 0, 10, 10}, {10, 0, 20, 10}}), {{0, 0, 20, 10}}},
-        {"vertical neighbours joined", regionOf({{0, 10, 10, 20}, {0, 0, 10, 10}}), {{0, 0, 10, 20}}},
+        {"vertical neighbours joined",
+         regionOf({{0, 10, 10, 20}, {0, 0, 10, 10}}),
+         {{0, 0, 10, 20}}},
         {"inside one present", regionOf({{0, 0, 10, 10}, {2, 2, 5, 5}}), {{0, 0, 10, 10}}},
         {"covers one present", regionOf({{2, 2, 5, 5}, {0, 0, 10, 10}}), {{0, 0, 10, 10}}},
-        {"band across", regionOf({{0, 0, 10, 10}, {-5, 3, 15, 6}}),
+        {"band across",
+         regionOf({{0, 0, 10, 10}, {-5, 3, 15, 6}}),
          {{0, 0, 10, 3}, {0, 6, 10, 10}, {-5, 3, 15, 6}}},
         {"null rectangle", regionOf({{5, 5, 5, 10}}), {}},
         {"inverted rectangle", regionOf({{5, 5, 1, 10}}), {}},
@@ -111,7 +115,8 @@ TEST(MMUpdateRegion, RandomAddsKeepTheInvariants) {
         std::vector<uint8_t> added(size * size);
         const int32_t adds = 1 + static_cast<int32_t>(random() % 60);
         for (int32_t n = 0; n < adds; ++n) {
-            const int32_t left = static_cast<int32_t>(random() % size), top = static_cast<int32_t>(random() % size);
+            const int32_t left = static_cast<int32_t>(random() % size),
+                          top = static_cast<int32_t>(random() % size);
             const int32_t limit = random() % 4 == 0 ? size : 12;
             const MMRect r(left, top, std::min(size, left + static_cast<int32_t>(random() % limit)),
                            std::min(size, top + static_cast<int32_t>(random() % limit)));
@@ -129,7 +134,8 @@ TEST(MMUpdateRegion, RandomAddsKeepTheInvariants) {
             for (int32_t i = 0; i < region.count; ++i) {
                 ASSERT_FALSE(region.rectangles[i].isEmpty()) << "trial " << trial;
                 for (int32_t j = 0; j < i; ++j)
-                    ASSERT_FALSE(region.rectangles[i].overlaps(region.rectangles[j])) << "trial " << trial;
+                    ASSERT_FALSE(region.rectangles[i].overlaps(region.rectangles[j]))
+                        << "trial " << trial;
             }
         }
         std::vector<uint8_t> covered(size * size);

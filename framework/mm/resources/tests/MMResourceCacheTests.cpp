@@ -9,7 +9,8 @@ namespace {
 // A cache whose memory runs out after a fixed number of bytes.
 class LimitedCache : public MMResourceCache {
   public:
-    LimitedCache(int16_t entries, uint32_t limit) : MMResourceCache("limited cache", entries), limit_(limit) {}
+    LimitedCache(int16_t entries, uint32_t limit)
+        : MMResourceCache("limited cache", entries), limit_(limit) {}
     ~LimitedCache() { freeAll(); }
 
     Handle allocateBlock(int32_t index, uint32_t size) override {

@@ -15,7 +15,8 @@ namespace {
 class TestCollection : public MMResourceCollection {
   public:
     TestCollection(int16_t count, bool failReserve = false)
-        : cache_("test cache", count), helper_(cache_, *this, &TestCollection::reserve, &TestCollection::fill),
+        : cache_("test cache", count),
+          helper_(cache_, *this, &TestCollection::reserve, &TestCollection::fill),
           failReserve_(failReserve) {}
     ~TestCollection() override { cache_.freeAll(); }
 

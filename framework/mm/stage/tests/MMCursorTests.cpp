@@ -5,7 +5,9 @@
 
 namespace {
 
-HCURSOR handle(uintptr_t n) { return reinterpret_cast<HCURSOR>(n); }
+HCURSOR handle(uintptr_t n) {
+    return reinterpret_cast<HCURSOR>(n);
+}
 
 struct CursorStage : MMStage {
     CursorStage() : MMStage(nullptr, MMRect(0, 0, 64, 48), 32) {

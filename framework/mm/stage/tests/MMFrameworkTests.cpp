@@ -27,7 +27,9 @@ struct FakeVolumes : VolumeProvider {
     std::vector<MountedVolume> volumes() override { return mounted; }
 };
 
-std::vector<uint8_t> scriptFile() { return ScriptFileWriter(901).write(); }
+std::vector<uint8_t> scriptFile() {
+    return ScriptFileWriter(901).write();
+}
 std::vector<uint8_t> pictureFile() {
     PictureFileWriter writer(902);
     PictureSource picture;

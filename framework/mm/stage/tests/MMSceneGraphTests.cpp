@@ -71,7 +71,8 @@ TEST_F(MMEnclosureTest, DrawsByLayerAndHitsFromTheTopDown) {
     high.setLayer(1); // below the others now
     redrawAll();
     EXPECT_EQ(harness.pixel(20, 20), GREEN);
-    for (MMVisual* v : {(MMVisual*)&high, (MMVisual*)&low, (MMVisual*)&sameLayer, (MMVisual*)&hidden})
+    for (MMVisual* v :
+         {(MMVisual*)&high, (MMVisual*)&low, (MMVisual*)&sameLayer, (MMVisual*)&hidden})
         top.removeVisual(v);
 }
 
@@ -202,11 +203,11 @@ TEST_F(MMPictureVisualTest, DrawingOnlyWhatOpaquePicturesLeaveGivesTheSameFrame)
         bool mirrored, shown;
     };
     const Shown table[] = {
-        {0, 0, 64, 48, MM_OPAQUE, false, true},        {3, 2, 20, 15, MM_BLENDED, false, true},
-        {10, 5, 17, 13, MM_OPAQUE, true, true},        {20, 1, 30, 9, MM_PREMULTIPLIED, false, true},
-        {-5, 20, 30, 21, MM_OPAQUE, false, true},      {15, 25, 9, 9, MM_COLOUR_KEY, false, true},
-        {40, 30, 40, 30, MM_OPAQUE, false, false},     {30, 10, 25, 25, MM_BLENDED, true, true},
-        {33, 12, 7, 31, MM_OPAQUE, false, true},       {1, 1, 62, 46, MM_COLOUR_KEY, false, true},
+        {0, 0, 64, 48, MM_OPAQUE, false, true},    {3, 2, 20, 15, MM_BLENDED, false, true},
+        {10, 5, 17, 13, MM_OPAQUE, true, true},    {20, 1, 30, 9, MM_PREMULTIPLIED, false, true},
+        {-5, 20, 30, 21, MM_OPAQUE, false, true},  {15, 25, 9, 9, MM_COLOUR_KEY, false, true},
+        {40, 30, 40, 30, MM_OPAQUE, false, false}, {30, 10, 25, 25, MM_BLENDED, true, true},
+        {33, 12, 7, 31, MM_OPAQUE, false, true},   {1, 1, 62, 46, MM_COLOUR_KEY, false, true},
         {50, -3, 20, 12, MM_OPAQUE, false, true},
     };
     std::vector<MMPictureReference> references;
@@ -234,7 +235,8 @@ TEST_F(MMPictureVisualTest, DrawingOnlyWhatOpaquePicturesLeaveGivesTheSameFrame)
         void draw(MMSurface*) override {}
     } own({8, 8}, pictures.add(40, 30, RED), 90);
     top.addVisual(&own);
-    WinMMOffscreenSurface* expected = MMCreateOffscreenSurface(32, MMRect(0, 0, 64, 48), AFPalette());
+    WinMMOffscreenSurface* expected =
+        MMCreateOffscreenSurface(32, MMRect(0, 0, 64, 48), AFPalette());
     const std::vector<std::vector<MMRect>> regions = {
         {{0, 0, 64, 48}},
         {{5, 5, 18, 40}, {30, 0, 64, 11}, {25, 20, 45, 47}},

@@ -38,9 +38,18 @@ const bool headless = (setenv("SDL_VIDEODRIVER", "dummy", 0), true);
 constexpr uint16_t PICTURES = 921;
 constexpr uint32_t GREY = 0x303030, RED = 0xC00000, GREEN = 0x00C000;
 
-AFWindowClassDescription programWindowClass{
-    CS_DBLCLKS, 0, 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
-    "MMTestProgramWindowClass", AFWindowProc};
+AFWindowClassDescription programWindowClass{CS_DBLCLKS,
+                                            0,
+                                            0,
+                                            0,
+                                            nullptr,
+                                            nullptr,
+                                            0,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            "MMTestProgramWindowClass",
+                                            AFWindowProc};
 
 // An opaque 32-bit picture of one colour (0xRRGGBB).
 PictureSource solid(int32_t width, int32_t height, uint32_t colour) {
@@ -77,7 +86,8 @@ struct PictureScene : MMScene {
         new MMPictureMolecule(this, new MMPictureVisual({0, 0}, picture(0), 0));
         red = new MMPictureMolecule(this, new MMPictureVisual({0, 0}, picture(1), 1));
         auto* green = new MMPictureMolecule(this, new MMPictureVisual({40, 0}, picture(2), 1));
-        interpreter = new MMSingleEventInterpreter(getStage(), new HideCommand(getStage(), red, clicks));
+        interpreter =
+            new MMSingleEventInterpreter(getStage(), new HideCommand(getStage(), red, clicks));
         green->getVisual()->setMouseInterpreter(interpreter);
     }
     void close() override {
@@ -128,7 +138,8 @@ class MMStageProgramTest : public ::testing::Test {
 
 TEST_F(MMStageProgramTest, StartsShowsPicturesTakesAClickAndPresentsTheChange) {
     ASSERT_TRUE(MMStartFramework()) << AFGetErrorCode();
-    auto* window = new MMStageWindow(AFWindowCreation{&programWindowClass, {0, 0, 100, 60}, WS_POPUP, 0});
+    auto* window =
+        new MMStageWindow(AFWindowCreation{&programWindowClass, {0, 0, 100, 60}, WS_POPUP, 0});
     auto* stage = new MMStage(window, MMRect(10, 6, 74, 54), 32);
     std::atomic<int> clicks{0};
     stage->start(new PictureScene(stage, clicks));

@@ -24,8 +24,8 @@ namespace {
 const bool headless = (setenv("SDL_VIDEODRIVER", "dummy", 0), true);
 
 AFWindowClassDescription stageWindowClass{
-    CS_DBLCLKS, 0, 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
-    "MMTestStageWindowClass", AFWindowProc};
+    CS_DBLCLKS,  0, 0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, "MMTestStageWindowClass",
+    AFWindowProc};
 
 // The stage sits at (20, 10) of a 128 x 80 window.
 constexpr int32_t LEFT = 20, TOP = 10;
@@ -47,7 +47,8 @@ struct Seen {
 struct ClickCommand : MMCommand {
     Seen& seen;
     SolidVisual*& button;
-    ClickCommand(MMStage* stage, Seen& s, SolidVisual*& b) : MMCommand("click", stage), seen(s), button(b) {}
+    ClickCommand(MMStage* stage, Seen& s, SolidVisual*& b)
+        : MMCommand("click", stage), seen(s), button(b) {}
     MMCommand* clone() const override { return new ClickCommand(getOwner(), seen, button); }
     void execute() override {
         if (seen.onClick)
@@ -81,7 +82,8 @@ struct WindowScene : MMScene {
         new MMVisualMolecule(this, new SolidVisual({0, 0, 64, 48}, 0, GREY));
         auto* molecule = new MMVisualMolecule(this, new SolidVisual({0, 0, 20, 20}, 1, RED));
         button = static_cast<SolidVisual*>(molecule->getVisual());
-        interpreter = new MMSingleEventInterpreter(getStage(), new ClickCommand(getStage(), seen, button));
+        interpreter =
+            new MMSingleEventInterpreter(getStage(), new ClickCommand(getStage(), seen, button));
         button->setMouseInterpreter(interpreter);
         (new Keyboard(this, seen))->activate();
     }
@@ -100,7 +102,8 @@ class MMStageWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         NullSoundDevice::install();
-        window = new MMStageWindow(AFWindowCreation{&stageWindowClass, {0, 0, 128, 80}, WS_POPUP, 0});
+        window =
+            new MMStageWindow(AFWindowCreation{&stageWindowClass, {0, 0, 128, 80}, WS_POPUP, 0});
         stage = new MMStage(window, MMRect(LEFT, TOP, LEFT + 64, TOP + 48), 32);
         scene = new WindowScene(stage, seen);
     }
@@ -133,7 +136,8 @@ TEST_F(MMStageWindowTest, ShowsTheSceneTakesAClickAndStops) {
     InjectMouseMove(top, LEFT + 5, TOP + 5);
     InjectMouseButton(top, InjectedButton::Left, true, LEFT + 5, TOP + 5);
     InjectMouseButton(top, InjectedButton::Left, false, LEFT + 5, TOP + 5);
-    ASSERT_TRUE(pumpUntil([&] { return seen.clicks == 1 && presented(5, 5) == (BLUE & 0xFFFFFF); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return seen.clicks == 1 && presented(5, 5) == (BLUE & 0xFFFFFF); }));
 }
 
 TEST_F(MMStageWindowTest, KeysGoThroughTheKeyTableAndTypedCharactersFollow) {
@@ -275,11 +279,15 @@ TEST(MMStageControl, KeyTableAndButtonFlags) {
         bool dropsCharacter;
     };
     const KeyCase keys[] = {
-        {VK_TAB, 0, 3, true},       {VK_TAB, MM_KEY_SHIFT, 4, false},
+        {VK_TAB, 0, 3, true},
+        {VK_TAB, MM_KEY_SHIFT, 4, false},
         {VK_UP, MM_KEY_SHIFT | MM_KEY_CTRL, -1, false},
         {VK_HOME, MM_KEY_SHIFT | MM_KEY_CTRL, 28, false},
-        {VK_RETURN, MM_KEY_CTRL, 7, false}, {VK_ESCAPE, 0, 5, true},
-        {VK_F1 + 4, 0, 42, false},  {VK_F12, 0, 49, false}, {VK_F12, MM_KEY_SHIFT, -1, false},
+        {VK_RETURN, MM_KEY_CTRL, 7, false},
+        {VK_ESCAPE, 0, 5, true},
+        {VK_F1 + 4, 0, 42, false},
+        {VK_F12, 0, 49, false},
+        {VK_F12, MM_KEY_SHIFT, -1, false},
         {'A', 0, -1, false},
     };
     for (const KeyCase& c : keys) {

@@ -84,8 +84,7 @@ class WholeGameTest : public WholeGameRun {
                 Environment* environment = Environment::getCurrent();
                 PauseNotifyAnimation* animation =
                     environment != nullptr ? environment->getMapProgressAnimation() : nullptr;
-                MMVisual* picture =
-                    animation != nullptr ? animation->getChannelVisual(0) : nullptr;
+                MMVisual* picture = animation != nullptr ? animation->getChannelVisual(0) : nullptr;
                 return picture != nullptr && picture->isShown() ? picture->getBoundsRect()
                                                                 : MMRect();
             },
@@ -116,7 +115,8 @@ class WholeGameTest : public WholeGameRun {
         const MapMarks rest = mapMarks(window);
         return start.marker.x >= 0 && rest.marker.x >= 0 && rest.destination.x >= 0 &&
                rest.captioned && rest.destination == start.destination &&
-               distance2(rest.marker, rest.destination) < distance2(start.marker, start.destination);
+               distance2(rest.marker, rest.destination) <
+                   distance2(start.marker, start.destination);
     }
 
     // Escape opens the stop-game dialog over the question (kept as "stop"); it is closed again
