@@ -1,9 +1,15 @@
-// SIGINT and SIGTERM as a request to end the program: from the call on they are blocked in
-// the calling thread and every thread it starts later, and a watcher thread of their own
-// takes each one and runs the handler, which may post to other threads. Call it first in
-// main, before any other thread starts; once per process.
+// The signals that ask a program to end, taken by a watcher thread of their own: from the
+// call on they are blocked in the calling thread and every thread it starts later. Call one
+// of these first in main, before any other thread starts; once per process.
 #pragma once
 
 #include <functional>
 
+// SIGINT and SIGTERM as a request to end the program: the handler runs for each one and
+// may post to other threads.
 void HandleTerminationSignals(std::function<void()> handler);
+
+// SIGINT, SIGTERM and SIGHUP end the program as they would have, once the cleanup has run
+// on the watcher thread. A signal the program was started ignoring (nohup's SIGHUP) stays
+// ignored.
+void EndBySignalsAfter(std::function<void()> cleanup);

@@ -1,15 +1,13 @@
 #include "tools/rescomp/ProgramRun.h"
 
 #include "platform/kernel/ChildProgram.h"
+#include "platform/kernel/TerminationSignals.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -23,8 +21,6 @@ Register& theRegister() {
     static Register registered;
     return registered;
 }
-
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // What the programs may write to a kept output (espeak-ng's lists of voices).
 constexpr std::size_t kKeptOutput = 16 << 20;
@@ -79,39 +75,11 @@ ProgramRun::TemporaryFile::~TemporaryFile() {
 }
 
 void ProgramRun::endRunsOnSignals() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    bool any = false;
-    // A signal rescomp was started ignoring (nohup's SIGHUP) stays ignored: a blocked
-    // signal is kept for sigwait even when its action is to ignore it.
-    for (int s : kEndingSignals) {
-        struct sigaction action {};
-        if (sigaction(s, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
-            continue;
-        sigaddset(&ending, s);
-        any = true;
-    }
-    if (!any)
-        return;
-    // Blocked here before any thread starts, so every thread has them blocked and only
-    // the waiting thread takes them.
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
-    std::thread([ending] {
-        int caught = 0;
-        while (sigwait(&ending, &caught) != 0) {
-        }
+    EndBySignalsAfter([] {
         Register& registered = theRegister();
         registered.lock.lock(); // held to the end: no file is made after this
         ChildProgram::endAllForGood();
         for (const std::string& file : registered.files)
             unlink(file.c_str());
-        // Ends by the signal, as it would have without this.
-        signal(caught, SIG_DFL);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, caught);
-        pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-        raise(caught);
-        std::_Exit(128 + caught);
-    }).detach();
+    });
 }
