@@ -18,7 +18,7 @@
 #include "framework/mm/writer/ResourceFileWriter.h"
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/uu/testsupport/TempFolder.h"
-#include "game/content/widgets/PictureFontList.h"
+#include "game/content/text/PictureFontList.h"
 #include "game/content/widgets/WidgetServices.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMState.h"

@@ -2,7 +2,7 @@
 
 #include "framework/mm/stage/MMBaseScene.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
-#include "game/content/widgets/WidgetRecord.h"
+#include "game/content/text/WidgetRecord.h"
 
 ButtonMolecule::ButtonMolecule(MMBaseScene* scene, const MMScriptHandle& record, int16_t layerBase,
                                bool actOnPress)

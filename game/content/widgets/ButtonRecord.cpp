@@ -1,6 +1,6 @@
 #include "game/content/widgets/ButtonRecord.h"
 
-#include "game/content/widgets/WidgetRecord.h"
+#include "game/content/text/WidgetRecord.h"
 
 #include <vector>
 

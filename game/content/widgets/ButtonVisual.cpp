@@ -1,7 +1,7 @@
 #include "game/content/widgets/ButtonVisual.h"
 
+#include "game/content/text/PictureFont.h"
 #include "game/content/widgets/ButtonRecord.h"
-#include "game/content/widgets/PictureFont.h"
 
 ButtonVisual::ButtonVisual(const MMScriptHandle& handle, int16_t layerBase)
     : MMPictureVisual({0, 0}, 0) {

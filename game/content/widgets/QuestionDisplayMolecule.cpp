@@ -4,52 +4,35 @@
 #include "framework/mm/stage/MMBaseScene.h"
 #include "framework/mm/stage/MMStage.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
-#include "game/content/widgets/PictureFont.h"
-#include "game/content/widgets/PictureFontList.h"
-#include "game/content/widgets/WidgetRecord.h"
+#include "game/content/text/PictureFont.h"
+#include "game/content/text/PictureFontList.h"
+#include "game/content/text/WidgetRecord.h"
 #include "game/content/widgets/WidgetServices.h"
 #include "game/events/EMEventQueue.h"
 
-#include <cstdio>
-
-namespace {
-
-constexpr size_t MAX_NUMBERED = 1024;
-
-std::string numbered(int32_t number, const std::string& text) {
-    char buffer[MAX_NUMBERED];
-    std::snprintf(buffer, sizeof buffer, "%d. %s", number, text.c_str());
-    return buffer;
-}
-
-} // namespace
-
 QuestionDisplayMolecule::QuestionDisplayMolecule(MMBaseScene* scene, uint32_t recordId,
                                                  int16_t layerBase)
-    : FocusableMolecule(scene), freezeTime_(now()) {
+    : FocusableMolecule(scene), layout_(recordId, PictureFontList::current()), freezeTime_(now()) {
     MMScriptHandle handle;
     handle.openWithKind(recordId, KIND);
     using F = QuestionDisplayFields;
     const WidgetRecord record(handle);
     const auto layer = static_cast<int16_t>(layerBase + record.i32(F::LAYER));
     const UUPoint picturesAt = record.point(F::PICTURES_POINT);
-    const MMRect area = record.rect(F::AREA);
-    const int32_t indent = record.u16(F::INDENT);
-    answerGap_ = static_cast<int16_t>(record.u16(F::ANSWER_GAP));
-    questionGap_ = static_cast<int16_t>(record.u16(F::QUESTION_GAP));
+    const MMRect area = layout_.area();
     const int32_t readDelay = record.u16(F::READ_DELAY);
     const int32_t lookTime = record.u16(F::LOOK_TIME);
     rightSound_ = record.i32(F::RIGHT_SOUND, -1);
     wrongSound_ = record.i32(F::WRONG_SOUND, -1);
     pickSound_ = record.i32(F::PICK_SOUND, -1);
     refusedSound_ = record.i32(F::REFUSED_SOUND, -1);
-    auto font = [&](uint16_t field) { return FindPictureFont(record.text(field)); };
+    const QuestionLayout::Fonts& fonts = layout_.fonts();
     MMStage* stage = getStage();
     MMGenericSoundChannel* speech = SpeechChannel();
 
     question_.box =
-        std::make_unique<TextBoxVisual>(area, layer, "-", font(F::QUESTION_FONT), nullptr,
-                                        font(F::QUESTION_READING_FONT), 0, nullptr);
+        std::make_unique<TextBoxVisual>(area, layer, "-", fonts.question, nullptr,
+                                        fonts.questionReading, TextBoxVisual::LEFT, nullptr);
     question_.mouse = std::make_unique<TextBoxMouse>(stage, nullptr, -1, -1, readDelay, lookTime,
                                                      speech, question_.box.get(), this);
     question_.mouse->setClickable(false);
@@ -57,9 +40,8 @@ QuestionDisplayMolecule::QuestionDisplayMolecule(MMBaseScene* scene, uint32_t re
     const EMEvent none{};
     for (Box& answer : answers_) {
         answer.box = std::make_unique<TextBoxVisual>(
-            MMRect(area.left + indent, area.top, area.right, area.bottom), layer, "-",
-            font(F::ANSWER_FONT), font(F::ANSWER_HIGHLIGHT_FONT), font(F::ANSWER_READING_FONT),
-            TextBoxVisual::HANGING, record.text(F::INDENT_SAMPLE));
+            layout_.answerBox(), layer, "-", fonts.answer, fonts.answerChosen, fonts.answerReading,
+            TextBoxVisual::HANGING, layout_.indentSample().c_str());
         answer.mouse = std::make_unique<TextBoxMouse>(stage, &none, refusedSound_, -1, readDelay,
                                                       lookTime, speech, answer.box.get(), this);
         answer.box->setMouseInterpreter(answer.mouse.get());
@@ -70,8 +52,8 @@ QuestionDisplayMolecule::QuestionDisplayMolecule(MMBaseScene* scene, uint32_t re
         addToEnclosure(picture.get());
     }
     explanation_.box =
-        std::make_unique<TextBoxVisual>(area, layer, "-", font(F::EXPLANATION_FONT), nullptr,
-                                        font(F::EXPLANATION_READING_FONT), 0, nullptr);
+        std::make_unique<TextBoxVisual>(area, layer, "-", fonts.explanation, nullptr,
+                                        fonts.explanationReading, TextBoxVisual::LEFT, nullptr);
     explanation_.mouse = std::make_unique<TextBoxMouse>(stage, nullptr, -1, -1, readDelay,
                                                         record.u16(F::EXPLANATION_LOOK_TIME),
                                                         speech, explanation_.box.get(), this);
@@ -129,7 +111,7 @@ bool QuestionDisplayMolecule::showQuestion(const DisplayedQuestion& question,
     for (int16_t i = 0; i < count_; ++i) {
         Box& answer = answers_[size_t(i)];
         const bool right = i == question.rightAnswer;
-        reset(answer, numbered(i + 1, question.answers[size_t(i)].text).c_str(),
+        reset(answer, QuestionLayout::numbered(i + 1, question.answers[size_t(i)].text).c_str(),
               question.answers[size_t(i)].soundId);
         const EMEvent click{right ? RIGHT_ANSWER : WRONG_ANSWER, i, 0, 0};
         answer.mouse->setClickEvent(&click);
@@ -139,11 +121,17 @@ bool QuestionDisplayMolecule::showQuestion(const DisplayedQuestion& question,
     hasExplanation_ = question.explanation.has_value();
     if (hasExplanation_)
         reset(explanation_, question.explanation->text.c_str(), question.explanation->soundId);
-    int32_t y = stack(question_, question_.box->getRectangle().top) + questionGap_;
+    std::vector<int32_t> answerHeights;
     for (int16_t i = 0; i < count_; ++i)
-        y = stack(answers_[size_t(i)], y) + answerGap_;
+        answerHeights.push_back(height(answers_[size_t(i)]));
+    const QuestionLayout::Stack tops = layout_.stack(
+        height(question_), answerHeights,
+        hasExplanation_ ? std::optional<int32_t>(height(explanation_)) : std::nullopt);
+    stack(question_, tops.question);
+    for (int16_t i = 0; i < count_; ++i)
+        stack(answers_[size_t(i)], tops.answers[size_t(i)]);
     if (hasExplanation_)
-        stack(explanation_, y);
+        stack(explanation_, tops.explanation);
     pictures_[0]->setPicture(categoryPicture);
     pictures_[0]->setMouseInterpreter(question_.mouse.get());
     explanationShown_ = false;
@@ -160,7 +148,7 @@ void QuestionDisplayMolecule::showQuestionSet(const std::vector<DisplayedText>& 
         static_cast<int16_t>(std::min<size_t>({questions.size(), pictures.size(), size_t(SLOTS)}));
     for (int16_t i = 0; i < count_; ++i) {
         Box& line = answers_[size_t(i)];
-        reset(line, numbered(i + 1, questions[size_t(i)].text).c_str(),
+        reset(line, QuestionLayout::numbered(i + 1, questions[size_t(i)].text).c_str(),
               questions[size_t(i)].soundId);
         const EMEvent click{LINE_PICKED, i, 0, 0};
         line.mouse->setClickEvent(&click);
@@ -183,7 +171,7 @@ void QuestionDisplayMolecule::showQuestionSet(const std::vector<DisplayedText>& 
             count_ = i;
             break;
         }
-        y += answerGap_;
+        y += layout_.answerGap();
     }
     hasExplanation_ = false;
     explanationShown_ = false;

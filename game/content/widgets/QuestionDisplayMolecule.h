@@ -4,11 +4,13 @@
 // typing its number plays the right- or wrong-answer sound, marks it and posts
 // EVENT_RIGHT_ANSWER_CLICKED or EVENT_WRONG_ANSWER_CLICKED with its index; picking a line posts
 // EVENT_ITEM_PICKED. Every text can be read aloud on the stage's speech channel, by resting on it
-// or on request. Stage thread only; owns its boxes, mice and pictures.
+// or on request. Its boxes are stacked as QuestionLayout says. Stage thread only; owns its
+// boxes, mice and pictures.
 #pragma once
 
 #include "framework/mm/pictures/MMPictureReference.h"
 #include "framework/mm/stage/MMPictureVisual.h"
+#include "game/content/text/QuestionLayout.h"
 #include "game/content/widgets/FocusableMolecule.h"
 #include "game/content/widgets/TextBoxMouse.h"
 #include "game/content/widgets/TextBoxVisual.h"
@@ -20,23 +22,9 @@
 #include <string>
 #include <vector>
 
-// A text of a question as the display shows it, with the sound that speaks it.
-struct DisplayedText {
-    std::string text;     // Windows-1252
-    int32_t soundId = -1; // -1: not read aloud
-};
-
-// What the display shows of one question.
-struct DisplayedQuestion {
-    DisplayedText question;
-    std::optional<DisplayedText> explanation;
-    std::vector<DisplayedText> answers; // 1 to 4, in play order
-    int16_t rightAnswer = 0;
-};
-
 class QuestionDisplayMolecule : public FocusableMolecule {
   public:
-    static constexpr uint16_t KIND = 23;
+    static constexpr uint16_t KIND = QuestionLayout::KIND;
     static constexpr int16_t SLOTS = 5;
     static constexpr int16_t MAX_ANSWERS = 4;
     enum Mode : int32_t { NONE = 0, QUESTION = 1, QUESTION_SET = 2 };
@@ -84,12 +72,13 @@ class QuestionDisplayMolecule : public FocusableMolecule {
     static void reset(Box& box, const char* text, int32_t soundId);
     // Cut to its text extent with its top at y; returns its bottom.
     static int32_t stack(Box& box, int32_t y);
+    // Its text extent's height.
+    static int32_t height(const Box& box) { return box.box->getTextExtent().height(); }
     void addToEnclosure(MMVisual* visual);
     void post(const EMEvent* after);
     uint32_t now() const;
 
-    int16_t answerGap_ = 0;
-    int16_t questionGap_ = 0;
+    QuestionLayout layout_;
     std::array<std::unique_ptr<MMPictureVisual>, SLOTS> pictures_;
     Box question_;
     int16_t count_ = 0;

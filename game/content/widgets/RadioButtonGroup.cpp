@@ -3,8 +3,8 @@
 #include "framework/mm/stage/MMBaseScene.h"
 #include "framework/mm/stage/MMStage.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
+#include "game/content/text/WidgetRecord.h"
 #include "game/content/widgets/ButtonRecord.h"
-#include "game/content/widgets/WidgetRecord.h"
 
 namespace {
 constexpr uint16_t GROUP_RECORD_KIND = 1;

@@ -4,9 +4,9 @@
 #include "framework/mm/stage/MMBaseScene.h"
 #include "framework/mm/stage/MMStage.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
+#include "game/content/text/PictureFontList.h"
+#include "game/content/text/WidgetRecord.h"
 #include "game/content/widgets/ButtonRecord.h"
-#include "game/content/widgets/PictureFontList.h"
-#include "game/content/widgets/WidgetRecord.h"
 #include "game/events/ClippingAgent.h"
 #include "game/events/EMEventQueue.h"
 

@@ -2,9 +2,9 @@
 
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/stage/MMStage.h"
+#include "game/content/text/WidgetRecord.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
-#include "game/content/widgets/WidgetRecord.h"
 #include "game/events/EMEventQueue.h"
 
 namespace {

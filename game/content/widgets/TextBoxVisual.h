@@ -1,11 +1,10 @@
-// A text in a rectangle of the stage, word-wrapped at spaces and line feeds, aligned left,
-// centred, right or with a hanging indent (the width of a sample text), drawn with picture
-// fonts: the normal font, a highlight font for the pressed look and a reading font while
-// the text is read aloud. A line fits when it fits on average over the box's fonts; a first
-// word wider than the box takes the rest of the text, clipped. Stage thread only; owns its
-// texts.
+// A text in a rectangle of the stage, laid out in lines as TextLayout says (word-wrapped,
+// aligned left, centred, right or with a hanging indent) and drawn with picture fonts: the
+// normal font, a highlight font for the pressed look and a reading font while the text is
+// read aloud; a first word wider than the box is clipped. Stage thread only; owns its texts.
 #pragma once
 
+#include "game/content/text/TextLayout.h"
 #include "game/content/widgets/BoxVisual.h"
 
 #include <cstdint>
@@ -19,13 +18,13 @@ class PictureFont;
 class TextBoxVisual : public BoxVisual {
   public:
     static constexpr uint16_t KIND = 10;
-    enum Alignment : int32_t { LEFT = 0, CENTRED = 1, RIGHT = 2, HANGING = 3 };
-    struct Line {
-        int16_t start = 0;
-        int16_t length = 0;
-        int16_t indent = 0;
-        bool operator==(const Line&) const = default;
+    enum Alignment : int32_t {
+        LEFT = TextLayout::LEFT,
+        CENTRED = TextLayout::CENTRED,
+        RIGHT = TextLayout::RIGHT,
+        HANGING = TextLayout::HANGING
     };
+    using Line = TextLayout::Line;
 
     // From a text-box record (kind 10).
     TextBoxVisual(const MMScriptHandle& record, int16_t layerBase);
@@ -52,8 +51,7 @@ class TextBoxVisual : public BoxVisual {
     PictureFont* getFont() const { return font_; }
 
   private:
-    void setUp(const char* text);
-    int16_t spareWidth(int32_t width, const char* text, int16_t length) const;
+    void setUp(const char* text, int32_t alignment, const char* indentSample);
     void layOut();
 
     PictureFont* font_ = nullptr;
@@ -68,6 +66,5 @@ class TextBoxVisual : public BoxVisual {
     std::vector<Line> lines_;
     int16_t lineHeight_ = 0;
     int16_t maximumLines_ = 0;
-    int32_t alignment_ = LEFT;
-    std::string indentSample_;
+    TextLayout layout_{nullptr, nullptr, nullptr, LEFT, nullptr};
 };

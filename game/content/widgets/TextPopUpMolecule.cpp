@@ -4,8 +4,8 @@
 #include "framework/mm/stage/MMBaseScene.h"
 #include "framework/mm/stage/MMStage.h"
 #include "framework/mm/stage/MMTopEnclosure.h"
-#include "game/content/widgets/PictureFontList.h"
-#include "game/content/widgets/WidgetRecord.h"
+#include "game/content/text/PictureFontList.h"
+#include "game/content/text/WidgetRecord.h"
 
 #include <cstdio>
 

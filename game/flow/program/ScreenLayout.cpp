@@ -6,6 +6,7 @@
 #include "game/content/characters/ControlledAnimation.h"
 #include "game/content/characters/EventAnimation.h"
 #include "game/content/characters/IntroAndTimeout.h"
+#include "game/content/text/WidgetRecord.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/ButtonRecord.h"
 #include "game/content/widgets/InputGrabberMolecule.h"
@@ -14,7 +15,6 @@
 #include "game/content/widgets/ScrollingListMolecule.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextPopUpMolecule.h"
-#include "game/content/widgets/WidgetRecord.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/TheApplication.h"
 

@@ -14,7 +14,7 @@
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/ComputerOpponentChoice.h"
 #include "game/content/questions/UserList.h"
-#include "game/content/widgets/PictureFontList.h"
+#include "game/content/text/PictureFontList.h"
 #include "game/events/WaitCursorAgent.h"
 #include "game/flow/program/GameScenes.h"
 #include "game/flow/program/GameServices.h"

@@ -21,7 +21,7 @@
 #include "game/content/questions/GameWide.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
-#include "game/content/widgets/PictureFontList.h"
+#include "game/content/text/PictureFontList.h"
 #include "game/events/EMContext.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/GameStrings.h"

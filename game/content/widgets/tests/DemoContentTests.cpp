@@ -2,8 +2,8 @@
 // its record shows a question in the edition's picture fonts and takes a click on the
 // right answer.
 #include "game/content/testsupport/WidgetTestSupport.h"
+#include "game/content/text/WidgetRecord.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
-#include "game/content/widgets/WidgetRecord.h"
 #include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
 

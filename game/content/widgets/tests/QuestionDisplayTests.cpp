@@ -15,28 +15,28 @@ class Display : public WidgetTest {
         for (const char* name : {"Question", "QuestionRead", "Answer", "AnswerRead", "AnswerHigh"})
             fontIndexes.push_back(addFont(name, addGlyphs(0x00000010)));
         const int32_t fontList = addFontList(fontIndexes);
-        const int32_t record = add(Record()
-                                       .i32(0, 2)
-                                       .point(1, 250, 0)
-                                       .rect(2, 0, 0, 300, 120)
-                                       .u16(3, 10)
-                                       .u16(4, 5)
-                                       .u16(5, 5)
-                                       .text(6, "Question")
-                                       .text(7, "QuestionRead")
-                                       .text(8, "Answer")
-                                       .text(9, "AnswerRead")
-                                       .text(10, "AnswerHigh")
-                                       .text(11, "Question")
-                                       .text(12, "QuestionRead")
-                                       .text(13, "1. ")
-                                       .u16(16, 500)
-                                       .u16(17, 300)
-                                       .u16(18, 300)
-                                       .i32(19, soundId(0))
-                                       .i32(20, soundId(1))
-                                       .i32(21, soundId(0))
-                                       .i32(22, soundId(1)));
+        record = add(Record()
+                         .i32(0, 2)
+                         .point(1, 250, 0)
+                         .rect(2, 0, 0, 300, 120)
+                         .u16(3, 10)
+                         .u16(4, 5)
+                         .u16(5, 5)
+                         .text(6, "Question")
+                         .text(7, "QuestionRead")
+                         .text(8, "Answer")
+                         .text(9, "AnswerRead")
+                         .text(10, "AnswerHigh")
+                         .text(11, "Question")
+                         .text(12, "QuestionRead")
+                         .text(13, "1. ")
+                         .u16(16, 500)
+                         .u16(17, 300)
+                         .u16(18, 300)
+                         .i32(19, soundId(0))
+                         .i32(20, soundId(1))
+                         .i32(21, soundId(0))
+                         .i32(22, soundId(1)));
         category = addPicture(40, 30, 0x00000020);
         openScripts();
         makeFontList(fontList);
@@ -68,6 +68,7 @@ class Display : public WidgetTest {
         return out;
     }
 
+    int32_t record = 0;
     MMPictureReference category;
     std::unique_ptr<QuestionDisplayMolecule> display;
 };
@@ -88,6 +89,23 @@ TEST_F(Display, ShowsAQuestionStackedWithItsNumberedAnswers) {
     EXPECT_FALSE(display->showQuestion(question({"a", "b", "c", "d", "e"}, 0), category));
     EXPECT_FALSE(display->showQuestion(question({}, 0), category));
     EXPECT_EQ(display->getCount(), 2);
+}
+
+// The boxes lie where the layout that the content compiler checks packs by stacks the texts:
+// lines wrapped in each box's width, the answers' with their hanging indent.
+TEST_F(Display, StacksItsBoxesWhereTheQuestionLayoutSetsTheTexts) {
+    DisplayedQuestion q = question({"aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp", "b"}, 0);
+    q.question.text = "What is it that wraps onto a second and a third line of the box?";
+    q.explanation = DisplayedText{"It is short.", -1};
+    ASSERT_TRUE(display->showQuestion(q, category));
+    const QuestionLayout layout(scriptId(record), fonts.get());
+    const QuestionLayout::Stack tops = layout.stackWhole(q);
+    EXPECT_EQ(display->getQuestionBox()->getRectangle(), MMRect(0, 0, 300, 60));
+    EXPECT_EQ(display->getAnswerBox(0)->getRectangle(), MMRect(10, tops.answers[0], 300, 105));
+    EXPECT_EQ(display->getAnswerBox(1)->getRectangle().top, tops.answers[1]);
+    EXPECT_EQ(display->getExplanationBox()->getRectangle(),
+              MMRect(0, tops.explanation, 300, tops.bottom));
+    EXPECT_EQ(tops.bottom, 155); // below the area's 120: nothing holds the texts inside it
 }
 
 TEST_F(Display, DigitKeysChooseAnAnswerOnceWhileClickable) {

@@ -5,9 +5,9 @@
 
 #include "framework/mm/stage/MMTopEnclosure.h"
 #include "game/content/players/ComputerOpponentChoice.h"
+#include "game/content/text/PictureFont.h"
+#include "game/content/text/PictureFontList.h"
 #include "game/content/widgets/ButtonMolecule.h"
-#include "game/content/widgets/PictureFont.h"
-#include "game/content/widgets/PictureFontList.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventType.h"

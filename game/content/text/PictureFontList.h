@@ -4,7 +4,7 @@
 // Stage thread only; owns its fonts.
 #pragma once
 
-#include "game/content/widgets/PictureFont.h"
+#include "game/content/text/PictureFont.h"
 
 #include <cstdint>
 #include <memory>

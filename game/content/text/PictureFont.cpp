@@ -1,8 +1,8 @@
-#include "game/content/widgets/PictureFont.h"
+#include "game/content/text/PictureFont.h"
 
 #include "framework/mm/pictures/MMDrawPicture.h"
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/widgets/WidgetRecord.h"
+#include "game/content/text/WidgetRecord.h"
 #include "game/events/ClippingAgent.h"
 
 #include <algorithm>

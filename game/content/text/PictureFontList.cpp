@@ -1,7 +1,7 @@
-#include "game/content/widgets/PictureFontList.h"
+#include "game/content/text/PictureFontList.h"
 
 #include "framework/mm/resources/MMScriptHandle.h"
-#include "game/content/widgets/WidgetRecord.h"
+#include "game/content/text/WidgetRecord.h"
 #include "game/events/StageWorld.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "game/content/testsupport/WidgetTestSupport.h"
-#include "game/content/widgets/PictureFont.h"
-#include "game/content/widgets/PictureFontList.h"
+#include "game/content/text/PictureFont.h"
+#include "game/content/text/PictureFontList.h"
 
 #include "framework/mm/testsupport/MMTestSurfaces.h"
 #include "game/events/ClippingAgent.h"
