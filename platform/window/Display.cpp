@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -100,11 +102,21 @@ void InjectKey(HWND window, int sdlKeycode, bool down, int sdlModifiers) {
 }
 
 void InjectText(HWND window, const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = sdlWindowOf(window);
-    std::strncpy(event.text.text, utf8 ? utf8 : "", sizeof event.text.text - 1);
-    push(event);
+    // A text longer than one event holds comes in several, each ending on a whole character,
+    // as SDL sends it.
+    const std::string text = utf8 ? utf8 : "";
+    std::size_t at = 0;
+    do {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = sdlWindowOf(window);
+        std::size_t length = std::min(text.size() - at, sizeof event.text.text - 1);
+        while (at + length < text.size() && (text[at + length] & 0xC0) == 0x80)
+            --length;
+        text.copy(event.text.text, length, at);
+        push(event);
+        at += length;
+    } while (at < text.size());
 }
 
 void InjectFocus(HWND window, bool gained) {

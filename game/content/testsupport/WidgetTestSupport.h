@@ -19,6 +19,7 @@
 #include "framework/mm/writer/ScriptFileWriter.h"
 #include "framework/uu/testsupport/TempFolder.h"
 #include "game/content/text/PictureFontList.h"
+#include "game/content/text/TextLayout.h"
 #include "game/content/widgets/WidgetServices.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMState.h"
@@ -38,6 +39,10 @@ inline bool operator==(const EMEvent& a, const EMEvent& b) {
 }
 inline std::ostream& operator<<(std::ostream& out, const EMEvent& e) {
     return out << "{" << e.type << ", " << e.a << ", " << e.b << ", " << e.c << "}";
+}
+inline std::ostream& operator<<(std::ostream& out, const TextLayout::Line& l) {
+    return out << "{" << l.start << ", " << l.length << ", " << l.indent << ", " << l.width
+               << (l.shortened ? ", shortened}" : "}");
 }
 
 namespace widgettest {

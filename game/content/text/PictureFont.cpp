@@ -10,6 +10,8 @@
 
 namespace {
 constexpr uint16_t FONT_RECORD_KIND = 8;
+// The ellipsis of Windows-1252.
+constexpr uint8_t ELLIPSIS = 0x85;
 } // namespace
 
 PictureFont::PictureFont(uint32_t recordId) {
@@ -106,6 +108,22 @@ bool PictureFont::drawText(MMSurface* surface, UUPoint origin, const char* text,
         pen = at.nextPen;
     }
     return highlight;
+}
+
+bool PictureFont::drawLine(MMSurface* surface, UUPoint origin, const char* text,
+                           const TextLayout::Line& line, bool highlight,
+                           const MMRect& limit) const {
+    const UUPoint at{origin.x + line.indent, origin.y};
+    // A length of 0 would draw the whole text.
+    if (line.length != 0)
+        highlight = drawText(surface, at, text + line.start, line.length, highlight, limit);
+    if (line.shortened)
+        drawText(surface, {at.x + line.width, at.y}, ellipsis(), 0, highlight, limit);
+    return highlight;
+}
+
+const char* PictureFont::ellipsis() const {
+    return lastCharacter_ >= ELLIPSIS ? "\x85" : "...";
 }
 
 UUPoint PictureSize(const MMPictureReference& picture) {

@@ -10,6 +10,7 @@
 #include "framework/mm/pictures/MMSurface.h"
 #include "framework/mm/resources/MMRect.h"
 #include "framework/uu/UUPoint.h"
+#include "game/content/text/TextLayout.h"
 
 #include <cstdint>
 
@@ -35,6 +36,15 @@ class PictureFont {
     // that redrawing part of a text draws nothing outside that part.
     bool drawText(MMSurface* surface, UUPoint origin, const char* text, int16_t length,
                   bool highlight, const MMRect& limit) const;
+
+    // Draws a line laid out by TextLayout in this font (the text is the whole laid-out text),
+    // its indent in from the origin and its ellipsis after it when it was shortened, within
+    // the limit as drawText does. Returns the highlight state after it.
+    bool drawLine(MMSurface* surface, UUPoint origin, const char* text,
+                  const TextLayout::Line& line, bool highlight, const MMRect& limit) const;
+    // The ellipsis that ends a shortened text: the character of its own where the font has
+    // its glyph, else three full stops.
+    const char* ellipsis() const;
 
     const char* getName() const { return name_; }
     uint16_t getLastCharacter() const { return lastCharacter_; }

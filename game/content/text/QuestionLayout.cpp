@@ -74,7 +74,7 @@ QuestionLayout::Stack QuestionLayout::stack(int32_t questionHeight,
 QuestionLayout::Stack QuestionLayout::stackWhole(const DisplayedQuestion& question) const {
     constexpr size_t every = std::numeric_limits<size_t>::max();
     const auto height = [&](const TextLayout& layout, const std::string& text, int32_t width) {
-        return static_cast<int32_t>(layout.lines(text.c_str(), width, every).size()) *
+        return static_cast<int32_t>(layout.lineCount(text.c_str(), width, every)) *
                layout.lineHeight();
     };
     const TextLayout answers = answerText();

@@ -1,10 +1,10 @@
 // Where the question display sets a question's texts, from its record (kind 23): the question
 // at the top of the question area, one question gap below it each answer numbered ("1. ")
 // with a hanging indent, one answer gap apart, then the explanation; each text as tall as
-// its lines in its box's fonts. Nothing keeps the texts inside the area: a question runs
-// below it when its texts take more lines than the area holds. The game's display stacks its
-// boxes by it, and the content compiler refuses a question that would run below the area.
-// Plain value; used where the fonts' pictures may be read (the stage thread in the game); the
+// its lines in the look of its box that takes most. Nothing keeps the texts inside the area: a
+// question runs below it when its texts take more lines than the area holds. The game's display
+// stacks its boxes by it, and the content compiler refuses a question that would run below the
+// area. Plain value; used where the fonts' pictures may be read (the stage thread in the game); the
 // fonts belong to a font list.
 #pragma once
 

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr size_t MAX_SAMPLE = 255;
+// Line starts and lengths are 16-bit.
+constexpr size_t MAX_TEXT = 0x7FFF;
 
 bool endsWord(char c) {
     return c == 0 || c == ' ' || c == '\n';
@@ -24,71 +26,137 @@ bool nextWord(const char* p, int16_t& k) {
     return true;
 }
 
+// The bytes from p to the end of its paragraph (the next line feed or the end).
+int16_t paragraphLength(const char* p) {
+    const char* end = std::strchr(p, '\n');
+    const size_t length = end != nullptr ? size_t(end - p) : std::strlen(p);
+    return static_cast<int16_t>(std::min(length, MAX_TEXT));
+}
+
+int32_t widthOf(const PictureFont& font, const char* text, int16_t length) {
+    return font.measureText(text, length).x;
+}
+
+// The line cut to the longest start of it that fits the width with the ellipsis after it,
+// without the blanks it would end in.
+void shorten(TextLayout::Line& line, const char* text, int32_t width, const PictureFont& font,
+             int32_t ellipsisWidth) {
+    const char* p = text + line.start;
+    int16_t low = 0, high = line.length;
+    while (low < high) {
+        const auto middle = static_cast<int16_t>((low + high + 1) / 2);
+        if (widthOf(font, p, middle) + ellipsisWidth <= width)
+            low = middle;
+        else
+            high = static_cast<int16_t>(middle - 1);
+    }
+    while (low > 0 && p[low - 1] == ' ')
+        --low;
+    line.length = low;
+    line.width = widthOf(font, p, low);
+    line.shortened = true;
+}
+
 } // namespace
 
 TextLayout::TextLayout(const PictureFont* font, const PictureFont* highlightFont,
                        const PictureFont* readingFont, int32_t alignment, const char* indentSample)
-    : font_(font), highlightFont_(highlightFont), readingFont_(readingFont), alignment_(alignment) {
+    : fonts_{font, highlightFont, readingFont}, alignment_(alignment) {
     if (indentSample != nullptr)
         indentSample_.assign(indentSample, std::min(std::strlen(indentSample), MAX_SAMPLE));
 }
 
+const PictureFont* TextLayout::font(Look look) const {
+    return fonts_[NORMAL] != nullptr ? fonts_[look] : nullptr;
+}
+
 int16_t TextLayout::lineHeight() const {
     int16_t height = 0;
-    if (font_ != nullptr)
-        height = static_cast<int16_t>(font_->spaceSize().y);
-    if (highlightFont_ != nullptr)
-        height = std::max(height, static_cast<int16_t>(highlightFont_->spaceSize().y));
+    if (fonts_[NORMAL] != nullptr)
+        height = static_cast<int16_t>(fonts_[NORMAL]->spaceSize().y);
+    if (fonts_[PRESSED] != nullptr)
+        height = std::max(height, static_cast<int16_t>(fonts_[PRESSED]->spaceSize().y));
     return height;
 }
 
-int16_t TextLayout::spareWidth(int32_t width, const char* text, int16_t length) const {
-    int16_t sum = 0, fonts = 0;
-    for (const PictureFont* font : {font_, highlightFont_, readingFont_})
-        if (font != nullptr) {
-            sum = static_cast<int16_t>(
-                sum + static_cast<int16_t>(width - font->measureText(text, length).x));
-            ++fonts;
-        }
-    return fonts > 0 ? static_cast<int16_t>(sum / fonts) : 0;
+int16_t TextLayout::indentOf(const Line& line, int32_t lineWidth, int32_t sampleWidth, bool first,
+                             int32_t ellipsisWidth) const {
+    const int32_t spare = lineWidth - line.width - (line.shortened ? ellipsisWidth : 0);
+    switch (alignment_) {
+    case CENTRED:
+        return static_cast<int16_t>(spare / 2);
+    case RIGHT:
+        return static_cast<int16_t>(spare);
+    case HANGING:
+        return static_cast<int16_t>(first ? 0 : sampleWidth);
+    default:
+        return 0;
+    }
 }
 
-std::vector<TextLayout::Line> TextLayout::lines(const char* text, int32_t width,
-                                                size_t most) const {
+std::vector<TextLayout::Line> TextLayout::lines(const char* text, int32_t width, size_t most,
+                                                Look look) const {
     std::vector<Line> lines;
-    if (text == nullptr || font_ == nullptr)
+    const PictureFont* shown = font(look);
+    if (text == nullptr || shown == nullptr)
         return lines;
-    const int16_t sampleSpare = spareWidth(width, indentSample_.c_str(), -1);
-    const int32_t sampleWidth = width - sampleSpare;
+    const int32_t ellipsisWidth = widthOf(*shown, shown->ellipsis(), -1);
+    const int32_t sampleWidth = widthOf(*shown, indentSample_.c_str(), -1);
+    most = std::max<size_t>(most, 1);
     int32_t lineWidth = width;
     const char* p = text;
     while (*p != 0 && lines.size() < most) {
-        Line line{static_cast<int16_t>(p - text), 0, 0};
+        const bool first = lines.empty();
         if (lines.size() == 1 && alignment_ == HANGING)
-            lineWidth = sampleSpare;
+            lineWidth = width - sampleWidth;
+        Line line{static_cast<int16_t>(p - text), 0, 0, 0, false};
+        bool tooWide = false;
         for (int16_t k = 0; nextWord(p, k);) {
-            if (spareWidth(lineWidth, p, k) >= 0) {
-                line.length = k;
-                continue;
+            if (widthOf(*shown, p, k) > lineWidth) {
+                tooWide = line.length == 0;
+                break;
             }
-            if (line.length == 0)
-                line.length = static_cast<int16_t>(std::strlen(p));
+            line.length = k;
+        }
+        const char* next = p + line.length;
+        while (*next == ' ')
+            ++next;
+        if (tooWide || (lines.size() + 1 == most && *next != 0)) {
+            // It takes the rest of its paragraph, shortened; nothing is shown after it.
+            line.length = paragraphLength(p);
+            shorten(line, text, lineWidth, *shown, ellipsisWidth);
+            line.indent = indentOf(line, lineWidth, sampleWidth, first, ellipsisWidth);
+            lines.push_back(line);
             break;
         }
-        const int16_t spare = spareWidth(lineWidth, p, line.length);
-        if (alignment_ == CENTRED)
-            line.indent = static_cast<int16_t>(spare / 2);
-        else if (alignment_ == RIGHT)
-            line.indent = spare;
-        else if (alignment_ == HANGING && !lines.empty())
-            line.indent = static_cast<int16_t>(sampleWidth);
-        p += line.length;
-        while (*p == ' ')
-            ++p;
+        line.width = widthOf(*shown, p, line.length);
+        line.indent = indentOf(line, lineWidth, sampleWidth, first, ellipsisWidth);
+        lines.push_back(line);
+        p = next;
         if (*p == '\n')
             for (++p; *p == ' '; ++p) {
             }
-        lines.push_back(line);
     }
     return lines;
+}
+
+size_t TextLayout::lineCount(const char* text, int32_t width, size_t most) const {
+    size_t count = 0;
+    for (Look look : {NORMAL, PRESSED, READING})
+        count = std::max(count, lines(text, width, most, look).size());
+    return count;
+}
+
+TextLayout::Line TextLayout::line(const char* text, int32_t width, Look look) const {
+    Line line;
+    const PictureFont* shown = font(look);
+    if (text == nullptr || shown == nullptr)
+        return line;
+    const int32_t ellipsisWidth = widthOf(*shown, shown->ellipsis(), -1);
+    line.length = static_cast<int16_t>(std::min(std::strlen(text), MAX_TEXT));
+    line.width = widthOf(*shown, text, line.length);
+    if (line.width > width)
+        shorten(line, text, width, *shown, ellipsisWidth);
+    line.indent = indentOf(line, width, 0, true, ellipsisWidth);
+    return line;
 }

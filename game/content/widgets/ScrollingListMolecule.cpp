@@ -87,19 +87,22 @@ void ScrollingListVisual::drawText(MMSurface* surface, UUPoint topLeft) {
     if (font == nullptr)
         return;
     UUPoint origin = plus(topLeft, selected_ ? contentSelected_ : contentNormal_);
-    const MMPictureReference& plate = selected_ ? picture2_ : picture1_;
-    if (plate.isEmpty()) {
-        font->drawText(surface, origin, text_->c_str(), 0, false);
-        return;
-    }
-    const UUPoint plateAt = plus(topLeft, selected_ ? plateSelected_ : plateNormal_);
-    const UUPoint size = PictureSize(plate);
-    drawPicture(surface, plate, {plateAt.x, plateAt.y, plateAt.x + size.x, plateAt.y + size.y}, 0);
-    origin.x += TEXT_INSET;
     const MMRect& box = getRectangle();
-    ClippingAgent limit(
-        surface, within({box.left, box.top, plateAt.x + size.x - TEXT_INSET, box.bottom}, box));
-    font->drawText(surface, origin, text_->c_str(), 0, false);
+    MMRect area = box;
+    const MMPictureReference& plate = selected_ ? picture2_ : picture1_;
+    if (!plate.isEmpty()) {
+        const UUPoint plateAt = plus(topLeft, selected_ ? plateSelected_ : plateNormal_);
+        const UUPoint size = PictureSize(plate);
+        drawPicture(surface, plate, {plateAt.x, plateAt.y, plateAt.x + size.x, plateAt.y + size.y},
+                    0);
+        origin.x += TEXT_INSET;
+        area = within({box.left, box.top, plateAt.x + size.x - TEXT_INSET, box.bottom}, box);
+    }
+    // A text longer than its row ends in an ellipsis.
+    const TextLayout::Line line = TextLayout(font, nullptr, nullptr, TextLayout::LEFT, nullptr)
+                                      .line(text_->c_str(), area.right - origin.x);
+    ClippingAgent limit(surface, area);
+    font->drawLine(surface, origin, text_->c_str(), line, false, area);
 }
 
 void ScrollingListVisual::drawPictureRow(MMSurface* surface, UUPoint topLeft) {

@@ -63,13 +63,16 @@ void TextBoxVisual::selectText(int16_t index) {
 
 void TextBoxVisual::layOut() {
     const MMRect& box = getRectangle();
-    // One line more than the box holds, which its bottom cuts.
-    const size_t most = maximumLines_ >= 0 ? size_t(maximumLines_) + 1 : 0;
-    lines_ = text_ ? layout_.lines(text_->c_str(), box.width(), most) : std::vector<Line>();
+    size_t count = 0;
+    for (TextLayout::Look look : {TextLayout::NORMAL, TextLayout::PRESSED, TextLayout::READING}) {
+        std::vector<Line>& lines = lines_[look];
+        lines = text_ ? layout_.lines(text_->c_str(), box.width(), size_t(maximumLines_), look)
+                      : std::vector<Line>();
+        count = std::max(count, lines.size());
+    }
     extent_ = box;
     extent_.bottom = std::min<int32_t>(
-        box.bottom,
-        static_cast<int16_t>(box.top + lineHeight_ * static_cast<int32_t>(lines_.size())));
+        box.bottom, static_cast<int16_t>(box.top + lineHeight_ * static_cast<int32_t>(count)));
 }
 
 void TextBoxVisual::setPressedLook(bool on) {
@@ -87,7 +90,7 @@ void TextBoxVisual::setReadingLook(bool on) {
 }
 
 void TextBoxVisual::draw(MMSurface* surface) {
-    PictureFont* font = pressedLook_ ? highlightFont_ : readingLook_ ? readingFont_ : font_;
+    const PictureFont* font = layout_.font(shownLook());
     if (font == nullptr || !text_)
         return;
     const MMRect& box = getRectangle();
@@ -97,11 +100,9 @@ void TextBoxVisual::draw(MMSurface* surface) {
     part.intersect(surface->getClipRect());
     ClippingAgent limit(surface, part);
     bool highlight = false;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const Line& line = lines_[i];
-        if (line.length != 0)
-            highlight = font->drawText(
-                surface, {box.left + line.indent, box.top + static_cast<int32_t>(i) * lineHeight_},
-                text_->c_str() + line.start, line.length, highlight, box);
-    }
+    const std::vector<Line>& lines = lines_[shownLook()];
+    for (size_t i = 0; i < lines.size(); ++i)
+        highlight =
+            font->drawLine(surface, {box.left, box.top + static_cast<int32_t>(i) * lineHeight_},
+                           text_->c_str(), lines[i], highlight, box);
 }

@@ -1,7 +1,9 @@
 // A text in a rectangle of the stage, laid out in lines as TextLayout says (word-wrapped,
-// aligned left, centred, right or with a hanging indent) and drawn with picture fonts: the
-// normal font, a highlight font for the pressed look and a reading font while the text is
-// read aloud; a first word wider than the box is clipped. Stage thread only; owns its texts.
+// aligned left, centred, right or with a hanging indent, ending in an ellipsis where it does
+// not fit) and drawn with picture fonts: the normal font, a highlight font for the pressed
+// look and a reading font while the text is read aloud. Each look is laid out with the font
+// it is drawn in; the text extent holds the lines of the look that takes most. Stage thread
+// only; owns its texts.
 #pragma once
 
 #include "game/content/text/TextLayout.h"
@@ -43,7 +45,9 @@ class TextBoxVisual : public BoxVisual {
     bool hasPressedLook() const { return pressedLook_; }
     bool hasReadingLook() const { return readingLook_; }
     const char* getText() const { return text_ ? text_->c_str() : nullptr; }
-    const std::vector<Line>& getLines() const { return lines_; }
+    // The lines of the normal look, and of the look drawn now.
+    const std::vector<Line>& getLines() const { return lines_[TextLayout::NORMAL]; }
+    const std::vector<Line>& getShownLines() const { return lines_[shownLook()]; }
     int16_t getLineHeight() const { return lineHeight_; }
     int16_t getMaximumLines() const { return maximumLines_; }
     const MMRect& getHomeRect() const { return home_; }
@@ -53,6 +57,11 @@ class TextBoxVisual : public BoxVisual {
   private:
     void setUp(const char* text, int32_t alignment, const char* indentSample);
     void layOut();
+    TextLayout::Look shownLook() const {
+        return pressedLook_   ? TextLayout::PRESSED
+               : readingLook_ ? TextLayout::READING
+                              : TextLayout::NORMAL;
+    }
 
     PictureFont* font_ = nullptr;
     PictureFont* highlightFont_ = nullptr;
@@ -63,7 +72,7 @@ class TextBoxVisual : public BoxVisual {
     bool readingLook_ = false;
     MMRect home_;
     MMRect extent_;
-    std::vector<Line> lines_;
+    std::vector<Line> lines_[3]; // by look
     int16_t lineHeight_ = 0;
     int16_t maximumLines_ = 0;
     TextLayout layout_{nullptr, nullptr, nullptr, LEFT, nullptr};

@@ -341,6 +341,34 @@ class WholeGameRun : public GameRunTest {
         return true;
     }
 
+    // Whether the box (stage thread) shows its text whole in the frame: every line of the look on
+    // show within the box's width and all of them within its height, and no ink in the box below
+    // its last line, where a line cut by the box's bottom would show. Tells whether the text was
+    // shortened to fit.
+    bool drawnWhole(HWND window, const std::function<const TextBoxVisual*()>& box,
+                    bool* shortened = nullptr) {
+        bool fits = false, cut = false;
+        MMRect below;
+        onStage([&] {
+            const TextBoxVisual* shown = box();
+            if (shown == nullptr || !shown->isShown())
+                return;
+            const MMRect at = shown->getRectangle();
+            const std::vector<TextBoxVisual::Line>& lines = shown->getShownLines();
+            const int32_t height = shown->getLineHeight() * static_cast<int32_t>(lines.size());
+            fits =
+                !lines.empty() && height <= std::max(at.height(), int32_t(shown->getLineHeight()));
+            for (const TextBoxVisual::Line& line : lines) {
+                fits = fits && line.indent >= 0 && line.indent + line.width <= at.width();
+                cut = cut || line.shortened;
+            }
+            below = MMRect(at.left, at.top + height, at.right, at.bottom);
+        });
+        if (shortened != nullptr)
+            *shortened = cut;
+        return fits && (below.isEmpty() || inkIn(stageFrame(window), below).pixels == 0);
+    }
+
     // Escape, Yes (Return) in the confirm-quit dialog the mode opens on level 1, then the
     // credits end the game.
     void leaveThroughTheCredits(HWND window, int32_t confirmQuit) {

@@ -11,7 +11,8 @@ class Lists : public WidgetTest {
   protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        const int32_t font = addFont("Row", addGlyphs(0x000000AA));
+        glyphs = addGlyphs(0x000000AA);
+        const int32_t font = addFont("Row", glyphs);
         fontList = addFontList({font});
         arrow = addPicture(20, 20, 0x00000011).index();
         plate = addPicture(200, 30, 0x00000022).index();
@@ -52,7 +53,7 @@ class Lists : public WidgetTest {
         return list.getArrow(arrowIndex)->isEnabled();
     }
 
-    int32_t fontList = 0, listRecord = 0;
+    int32_t glyphs = 0, fontList = 0, listRecord = 0;
     int16_t arrow = 0, plate = 0, gauge = 0, back = 0;
 };
 
@@ -132,15 +133,23 @@ TEST_F(Lists, RowsDrawTheirPlateTextAndGauge) {
     } progress;
     list->addTextRow("a long text that runs past the plate", 8);
     list->showPackProgress(&progress);
+    // The full stops of the ellipsis in a colour of their own.
+    const MMPictureReference dot(pictureId(glyphs + '.' - 32));
+    for (int32_t y = 0; y < GLYPH_HEIGHT; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            pictures.setPixel(dot, x, y, 0xFF0000BB);
     harness.cycles(2);
-    // The plate 200 wide centred in the 240-pixel row starts 20 in; the text 16 in, ending
-    // before the first glyph that would cross 16 pixels before the plate's end (214).
+    // The plate 200 wide centred in the 240-pixel row starts 20 in; the text 16 in, shortened
+    // to end with its ellipsis (three full stops) before 16 pixels before the plate's end
+    // (214): "a long text t...".
     EXPECT_NE(harness.pixel(10 + 19, 12) & 0xFF, 0x22u);
     EXPECT_EQ(harness.pixel(10 + 20, 12) & 0xFF, 0x22u);
     EXPECT_EQ(harness.pixel(10 + 16, 20) & 0xFF, 0xAAu);
     EXPECT_EQ(harness.pixel(10 + 15, 20) & 0xFF, 0u);
     EXPECT_EQ(harness.pixel(10 + 100, 20) & 0xFF, 0x22u);
-    EXPECT_EQ(harness.pixel(205, 85) & 0xFF, 0xAAu);
+    EXPECT_EQ(harness.pixel(175, 85) & 0xFF, 0xAAu);
+    EXPECT_EQ(harness.pixel(176, 85) & 0xFF, 0xBBu);
+    EXPECT_EQ(harness.pixel(205, 85) & 0xFF, 0xBBu);
     EXPECT_EQ(harness.pixel(206, 85) & 0xFF, 0x22u);
     // The picture row in slot 1 (40 to 70): its 40 x 60 picture centred at (110, 25); the
     // gauge rectangle (115, 30)-(125, 80) filled 37 / 100 of 50: the bottom 18 pixels.

@@ -6,10 +6,6 @@
 
 using namespace widgettest;
 
-std::ostream& operator<<(std::ostream& out, const TextBoxVisual::Line& l) {
-    return out << "{" << l.start << ", " << l.length << ", " << l.indent << "}";
-}
-
 namespace {
 
 using Line = TextBoxVisual::Line;
@@ -44,7 +40,6 @@ TEST_F(TextBoxes, LayOut) {
         const char* sample;
         std::vector<Line> lines;
         int32_t extentBottom;
-        const char* font2 = nullptr;
     } cases[] = {
         {"empty", {0, 0, 200, 100}, "", 0, nullptr, {}, 0},
         {"none yet", {0, 0, 200, 100}, nullptr, 0, nullptr, {}, 100},
@@ -53,40 +48,45 @@ TEST_F(TextBoxes, LayOut) {
          "ab cd\n\nef",
          0,
          nullptr,
-         {{0, 5, 0}, {6, 0, 0}, {7, 2, 0}},
+         {{0, 5, 0, 50}, {6, 0, 0, 0}, {7, 2, 0, 20}},
          60},
-        {"wraps at spaces", {0, 0, 50, 100}, "ab cd ef", 0, nullptr, {{0, 5, 0}, {6, 2, 0}}, 40},
-        {"first word too wide", {0, 0, 50, 100}, "abcdefgh ij", 0, nullptr, {{0, 11, 0}}, 20},
+        {"wraps at spaces",
+         {0, 0, 50, 100},
+         "ab cd ef",
+         0,
+         nullptr,
+         {{0, 5, 0, 50}, {6, 2, 0, 20}},
+         40},
+        // The font has no ellipsis of its own: three full stops, 30 pixels.
+        {"first word too wide",
+         {0, 0, 50, 100},
+         "abcdefgh ij",
+         0,
+         nullptr,
+         {{0, 2, 0, 20, true}},
+         20},
         {"hanging indent",
          {0, 0, 100, 60},
          "1. ab cd ef gh ij kl",
          3,
          "1. ",
-         {{0, 8, 0}, {9, 5, 30}, {15, 5, 30}},
+         {{0, 8, 0, 80}, {9, 5, 30, 50}, {15, 5, 30, 50}},
          60},
-        {"centred", {0, 0, 37, 100}, "abc", 1, nullptr, {{0, 3, 3}}, 20},
-        {"right", {0, 0, 37, 100}, "abc", 2, nullptr, {{0, 3, 7}}, 20},
-        {"unknown alignment", {0, 0, 37, 100}, "abc", 9, nullptr, {{0, 3, 0}}, 20},
-        {"one line more than fits",
-         {0, 0, 20, 50},
-         "aa bb cc dd",
+        {"centred", {0, 0, 37, 100}, "abc", 1, nullptr, {{0, 3, 3, 30}}, 20},
+        {"right", {0, 0, 37, 100}, "abc", 2, nullptr, {{0, 3, 7, 30}}, 20},
+        {"unknown alignment", {0, 0, 37, 100}, "abc", 9, nullptr, {{0, 3, 0, 30}}, 20},
+        // No line is left for the box's bottom to cut: the last whole one ends in the ellipsis.
+        {"more lines than fit",
+         {0, 0, 50, 50},
+         "aa bb cc dd ee",
          0,
          nullptr,
-         {{0, 2, 0}, {3, 2, 0}, {6, 2, 0}},
-         50},
-        // 40 in "Box", 80 in "Wide": fits a width of 60 on average only.
-        {"average of the fonts",
-         {0, 0, 60, 100},
-         "abcd ef",
-         0,
-         nullptr,
-         {{0, 4, 0}, {5, 2, 0}},
-         40,
-         "Wide"},
+         {{0, 5, 0, 50}, {6, 2, 0, 20, true}},
+         40},
     };
     for (const Case& c : cases) {
-        TextBoxVisual box(c.box, 1, c.text, FindPictureFont("Box"), FindPictureFont(c.font2),
-                          nullptr, c.alignment, c.sample);
+        TextBoxVisual box(c.box, 1, c.text, FindPictureFont("Box"), nullptr, nullptr, c.alignment,
+                          c.sample);
         EXPECT_EQ(box.getLines(), c.lines) << c.name;
         EXPECT_EQ(box.getTextExtent(), MMRect(c.box.left, c.box.top, c.box.right, c.extentBottom))
             << c.name;
@@ -94,6 +94,27 @@ TEST_F(TextBoxes, LayOut) {
         EXPECT_TRUE(box.getLines().empty());
         EXPECT_EQ(box.getTextExtent().bottom, c.box.top) << c.name;
     }
+}
+
+// The pressed look's font is twice as wide: its lines are its own, drawn whole, and the
+// extent holds them.
+TEST_F(TextBoxes, EachLookIsLaidOutAndDrawnWithItsOwnFont) {
+    open();
+    TextBoxVisual box({0, 0, 60, 100}, 1, "ab cd", FindPictureFont("Box"), FindPictureFont("Wide"),
+                      nullptr, 0, nullptr);
+    EXPECT_EQ(box.getShownLines(), (std::vector<Line>{{0, 5, 0, 50}}));
+    box.setPressedLook(true);
+    EXPECT_EQ(box.getShownLines(), (std::vector<Line>{{0, 2, 0, 40}, {3, 2, 0, 40}}));
+    EXPECT_EQ(box.getTextExtent(), MMRect(0, 0, 60, 40));
+    MMTestSurface surface(MMCreateOffscreenSurface(32, {0, 0, 60, 40}, AFPalette()));
+    box.draw(surface.get());
+    MMBitmap bitmap;
+    surface->getImageDescription(bitmap);
+    const auto ink = [&](int32_t x, int32_t y) { return *bitmap.pixelAddress(x, y) == 0xCCu; };
+    EXPECT_TRUE(ink(35, 5));
+    EXPECT_FALSE(ink(45, 5)); // nothing of the second word at the first line's end
+    EXPECT_TRUE(ink(5, 25));
+    EXPECT_TRUE(ink(35, 25));
 }
 
 // A redraw of part of the box (the surface clipped to it) draws the glyphs only there, the

@@ -13,6 +13,7 @@
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/play/Podium.h"
 #include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/testsupport/FirstTryTally.h"
 #include "game/flow/testsupport/WholeGameRun.h"
@@ -42,6 +43,14 @@ class ChallengeWholeGameTest : public WholeGameRun {
     }
     static QuestionDisplayMolecule* display() {
         return set() != nullptr ? set()->getQuestionDisplay() : nullptr;
+    }
+    // The keyboard player's name on its podium.
+    static const TextBoxVisual* playerName() {
+        Podium* podium = set() != nullptr ? set()->getPodium(0) : nullptr;
+        TextBoxMolecule* name = nullptr;
+        if (podium == nullptr || !podium->getBaseLayout()->findTextBox(Podium::NAME_BOX, name))
+            return nullptr;
+        return name->getVisual();
     }
 
     // What the driver looks at between two steps.
@@ -127,6 +136,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
                         hidden = hiddenUnderABackdrop();
                     });
                     keep(window, "question");
+                    nameWhole = drawnWhole(window, &playerName, &nameShortened);
                     questionGroundPlain = groundPlain(window, signRect());
                     playerBadge = badge(window);
                     questionKept = true;
@@ -158,12 +168,16 @@ class ChallengeWholeGameTest : public WholeGameRun {
     int32_t typedRight = 0, typedWrong = 0;
     bool questionKept = false, endKept = false;
     bool chosenChecked = false, chosenStandsOut = false;
+    bool nameWhole = false, nameShortened = false;
     bool explanationChecked = false, explanationShown = false;
     bool questionGroundPlain = false, endGroundPlain = false;
     std::vector<uint32_t> playerBadge, opponentBadge;
     bool questionCovered = true, timeCovered = true;
     int32_t hidden = -1;
 };
+
+// A name of the users file's greatest length, longer than the podium's name box.
+constexpr const char* NAME = "Maximiliana Bartholomew-Feathers";
 
 TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsToTheCredits) {
     constexpr int16_t FIRST_PACK = 0; // Grade 2; a new user starts on Grade 3
@@ -174,7 +188,7 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     bool playAgainShown = false, menuShown = false, backAtTheSetup = false;
     int32_t stateAfterTheMenu = -1;
     const int result = runGame([&](HWND window) {
-        if (!signInNewPlayer(window, "Robin") ||
+        if (!signInNewPlayer(window, NAME) ||
             !chooseModeAndPack(window, GAME_MODE_CHALLENGE, FIRST_PACK))
             return;
         chosenPack = read<uint32_t>([] { return firstUser()->getCurrentPack(); }, 0);
@@ -211,6 +225,9 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     EXPECT_FALSE(questionCovered);
     EXPECT_FALSE(timeCovered);
     EXPECT_EQ(hidden, 0);
+    // The long name on the podium ends in an ellipsis, no line of it cut by the box.
+    EXPECT_TRUE(nameWhole);
+    EXPECT_TRUE(nameShortened);
     EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the key
     EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
     // No caption of the Traditional journey on the scenery.
@@ -242,7 +259,7 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     readSavedUsers([&](UserList& users) {
         ASSERT_EQ(users.userCount(), 1);
         User* robin = users.getUserAt(0);
-        EXPECT_STREQ(robin->getName(), "Robin");
+        EXPECT_STREQ(robin->getName(), NAME);
         EXPECT_EQ(robin->gameMode, GAME_MODE_CHALLENGE);
         EXPECT_EQ(robin->getCurrentPack(), chosenPack);
         EXPECT_EQ(robin->challengeArrangement, User::COMPUTER_OPPONENTS);

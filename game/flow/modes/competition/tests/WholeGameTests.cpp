@@ -104,6 +104,20 @@ class CompetitionWholeGameTest : public WholeGameRun {
         return read<bool>([shown] { return inFullView(shown); }, false);
     }
 
+    // Once the picked line takes its pressed look (bold): whether it is drawn whole in it
+    // (the frame kept as "pick").
+    bool pickDrawnWhole(HWND window, int16_t line) {
+        const auto picked = [line]() -> const TextBoxVisual* {
+            return display() != nullptr ? display()->getAnswerBox(line) : nullptr;
+        };
+        if (!waitFor([&] { return picked() != nullptr && picked()->hasPressedLook(); },
+                     "the pick's pressed look"))
+            return false;
+        settle();
+        keep(window, "pick");
+        return drawnWhole(window, picked);
+    }
+
     // What the driver looks at between two steps: the key to type for the keyboard player,
     // if any (a line to pick or the right answer).
     struct Seen {
@@ -197,6 +211,10 @@ class CompetitionWholeGameTest : public WholeGameRun {
                 }
                 const char number[] = {char('1' + seen.key), 0};
                 InjectText(window, number);
+                if (!answering && !pickChecked) {
+                    pickWhole = pickDrawnWhole(window, seen.key);
+                    pickChecked = true;
+                }
                 // A pick goes on to the pause before the picked question.
                 if (!waitFor(
                         [answering] {
@@ -227,6 +245,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
     bool questionKept = false, endKept = false, questionCovered = true;
     bool vendingButtonClear = false;
     bool chosenChecked = false, chosenStandsOut = false;
+    bool pickChecked = false, pickWhole = false;
     bool explanationChecked = false, explanationShown = false;
     bool vanChecked = false, prizeChecked = false;
     bool vanInView = false, machineInView = false, prizeInView = false;
@@ -277,6 +296,7 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     EXPECT_TRUE(vanInView);
     EXPECT_TRUE(machineInView);
     EXPECT_TRUE(prizeInView);
+    EXPECT_TRUE(pickWhole);        // the line picked, in the bold of its pressed look
     EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the key
     EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
     // No caption of the Traditional journey on the scenery.
