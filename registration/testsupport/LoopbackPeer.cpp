@@ -31,6 +31,17 @@ std::string PeerConnection::readLine() {
     return line;
 }
 
+std::string PeerConnection::readRequest() {
+    std::string request;
+    for (int n = 0; n < 100; ++n) {
+        std::string line = readLine();
+        request += line;
+        if (line.empty() || line == "\r\n" || line == "\n")
+            break;
+    }
+    return request;
+}
+
 std::string PeerConnection::readExactly(std::size_t count) {
     std::string bytes;
     char c;
@@ -51,6 +62,11 @@ bool PeerConnection::waitForClose() {
         if (::recv(fd_, buffer, sizeof buffer, 0) <= 0)
             return true;
     return false;
+}
+
+void PeerConnection::resetOnClose() {
+    linger now{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
 }
 
 LoopbackPeer::LoopbackPeer(Handler handler) : handler_(std::move(handler)) {

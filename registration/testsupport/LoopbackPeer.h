@@ -15,11 +15,16 @@ class PeerConnection {
     explicit PeerConnection(int fd) : fd_(fd) {}
     // Up to and including the first line feed (or until the peer closes).
     std::string readLine();
+    // Up to and including the blank line that ends a request's header (or
+    // until the peer closes).
+    std::string readRequest();
     std::string readExactly(std::size_t count);
     // false once the other side has gone.
     bool write(const std::string& bytes);
     // Waits (bounded) until the other side closes; true when it did.
     bool waitForClose();
+    // The connection is reset when the handler is done, not closed.
+    void resetOnClose();
     std::string received;
 
   private:

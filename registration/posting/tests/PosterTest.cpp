@@ -11,11 +11,11 @@
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/ReplyJudge.h"
-#include "registration/posting/tests/ProxyProgram.h"
 #include "registration/posting/tests/ProxyVariables.h"
 #include "registration/posting/tests/ScriptServer.h"
 #include "registration/testsupport/LoopbackPeer.h"
 #include "registration/testsupport/PosterSettings.h"
+#include "registration/testsupport/ServerProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -484,9 +484,9 @@ TEST_F(Poster, TrickleIsCutAfterAFewTimeouts) {
 
 // What the registration server is sent through a proxy, and how proxies'
 // failures read, with squid and tinyproxy themselves.
-class RealProxy : public Poster, public ::testing::WithParamInterface<ProxyProgram::Kind> {
+class RealProxy : public Poster, public ::testing::WithParamInterface<ServerProgram::Kind> {
   protected:
-    static ConnectionSettings through(const ProxyProgram& proxy) {
+    static ConnectionSettings through(const ServerProgram& proxy) {
         ConnectionSettings settings;
         settings.type = ConnectionSettings::Proxy;
         settings.proxyHost = "127.0.0.1";
@@ -498,7 +498,7 @@ class RealProxy : public Poster, public ::testing::WithParamInterface<ProxyProgr
 
 TEST_P(RealProxy, RelaysTheQueryUnchanged) {
     LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
-    ProxyProgram proxy(GetParam(), folder(), testenv::port(2));
+    ServerProgram proxy(GetParam(), folder(), testenv::port(2));
     ASSERT_EQ(proxy.failure(), "");
     TestPoster poster(through(proxy));
     poster.SetDirectServers("", at(server));
@@ -513,7 +513,7 @@ TEST_P(RealProxy, RelaysTheQueryUnchanged) {
 }
 
 TEST_P(RealProxy, UnreachableServerIsNamed) {
-    ProxyProgram proxy(GetParam(), folder(), testenv::port(2));
+    ServerProgram proxy(GetParam(), folder(), testenv::port(2));
     ASSERT_EQ(proxy.failure(), "");
     TestPoster poster(through(proxy));
     // Nothing listens there; squid's page links to the address asked for.
@@ -521,19 +521,19 @@ TEST_P(RealProxy, UnreachableServerIsNamed) {
         "", ("127.0.0.1:" + std::to_string(testenv::port(3)) + "/register").c_str());
     // tinyproxy says only 500.
     EXPECT_EQ(post(poster),
-              failure(GetParam() == ProxyProgram::Squid ? IDS_PROXY_UNREACHABLE : 580));
+              failure(GetParam() == ServerProgram::Squid ? IDS_PROXY_UNREACHABLE : 580));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RealProxy,
-                         ::testing::Values(ProxyProgram::Squid, ProxyProgram::Tinyproxy),
+                         ::testing::Values(ServerProgram::Squid, ServerProgram::Tinyproxy),
                          [](const auto& info) {
-                             return std::string(ProxyProgram::name(info.param));
+                             return std::string(ServerProgram::name(info.param));
                          });
 
 TEST_F(Poster, ProxyCredentialsFromTheProxyVariable) {
     LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
-    ProxyProgram proxy(ProxyProgram::Tinyproxy, sandbox_.path() / "proxy", testenv::port(2),
-                       "BasicAuth ann s3cret\n");
+    ServerProgram proxy(ServerProgram::Tinyproxy, sandbox_.path() / "proxy", testenv::port(2),
+                        "BasicAuth ann s3cret\n");
     ASSERT_EQ(proxy.failure(), "");
     ProxyVariables variables;
     TestPoster poster([](ConnectionSettings& settings, const std::string& serverHost) {
@@ -554,7 +554,7 @@ TEST_F(Poster, ProxyCredentialsFromTheProxyVariable) {
 
 TEST_F(Poster, ProxyScriptOverHttpIsAskedAboutTheAddressPosted) {
     LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
-    ProxyProgram proxy(ProxyProgram::Tinyproxy, sandbox_.path() / "proxy", testenv::port(2));
+    ServerProgram proxy(ServerProgram::Tinyproxy, sandbox_.path() / "proxy", testenv::port(2));
     ASSERT_EQ(proxy.failure(), "");
     // As school networks have it: only the registration goes through the proxy.
     const std::string pac = "function FindProxyForURL(url, host) {\n"
