@@ -142,6 +142,8 @@ const StringTableEntry strings[] = {
     {1052, "The registration server's port is not valid."},
     {1053, "The proxy server asks for a user name and password."},
     {1054, "The proxy server could not reach the registration server."},
+    {1063, "The browser's settings file (prefs.js) could not be opened."},
+    {1064, "The browser's settings file (prefs.js) could not be read."},
     {601, "Your phone number does not contain the minimum number of required digits.  Would you "
           "like to change it?"},
     {602, "Your zip code does not contain the minimum number of required characters.  Would you "

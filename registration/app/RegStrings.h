@@ -42,6 +42,9 @@ constexpr int IDS_BAD_PORT = 1052;
 constexpr int IDS_PROXY_AUTHENTICATION = 1053;
 // Ours: the proxy answered that it could not reach the server (502 to 504).
 constexpr int IDS_PROXY_UNREACHABLE = 1054;
+// Ours: the browser's preference file cannot be opened or read.
+constexpr int IDS_PREFS_NOT_OPENED = 1063;
+constexpr int IDS_PREFS_NOT_READ = 1064;
 
 // First ids of the name lists: country n is IDS_COUNTRY_NAMES + n.
 constexpr int IDS_COUNTRY_NAMES = 319;

@@ -1,5 +1,6 @@
 #include "registration/posting/ProxySettings.h"
 
+#include "platform/kernel/Files.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegLog.h"
 #include "registration/app/RegStrings.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t maxPrefsLine = 64 * 1024;
+constexpr int maxPrefsLines = 100000;
 
 [[noreturn]] void fail(int stringId) {
     throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
@@ -97,6 +100,68 @@ fs::path defaultProfile(const fs::path& base) {
     if (!profile)
         return {};
     return profile->relative ? base / profile->path : fs::path(profile->path);
+}
+
+// The preference file failed (stage 1 opening, 2 reading, 3 closing): the
+// console lines, then message 127 with what failed and the system's reason.
+[[noreturn]] void prefsFileFailed(int stage, int stringId) {
+    char reason[1024] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   GetLastError(), 0, reason, sizeof reason, nullptr);
+    CString message = LoadRegString(stringId);
+    if (*reason)
+        message += CString(" ") + reason;
+    RegLogLine(CString("ProductRegistration CException (") + std::to_string(stage).c_str() +
+               ") for doPost:");
+    RegLogLine(message);
+    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before, message);
+}
+
+// Gives each line of the preference file (without its line feed) to take,
+// at most maxPrefsLines of them; longer lines than maxPrefsLine are skipped.
+void readPrefsLines(const CString& path, const std::function<void(const std::string&)>& take) {
+    RegLogLine("Opening file: prefs.js");
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        prefsFileFailed(1, IDS_PREFS_NOT_OPENED);
+    RegLogLine("Parsing prefs.js");
+    std::string buffer(64 * 1024, '\0'), line;
+    bool tooLong = false;
+    int lines = 0;
+    DWORD got = 0;
+    do {
+        if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            DWORD error = GetLastError();
+            CloseHandle(file);
+            SetLastError(error);
+            prefsFileFailed(2, IDS_PREFS_NOT_READ);
+        }
+        for (DWORD n = 0; n < got && lines < maxPrefsLines; ++n) {
+            if (buffer[n] != '\n') {
+                tooLong = tooLong || line.size() == maxPrefsLine;
+                if (!tooLong)
+                    line += buffer[n];
+                continue;
+            }
+            if (!tooLong)
+                take(line);
+            line.clear();
+            tooLong = false;
+            ++lines;
+        }
+    } while (got == buffer.size() && lines < maxPrefsLines);
+    if (!line.empty() && !tooLong && lines < maxPrefsLines)
+        take(line);
+    if (!CloseHandle(file))
+        prefsFileFailed(3, IDS_PREFS_NOT_READ);
+}
+
+// Found in a profile: a file, or a folder in its place (which then cannot
+// be opened); never what would hold up an open, such as a named pipe.
+bool inProfile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error) || fs::is_directory(path, error);
 }
 
 std::mutex profileMutex;
@@ -214,9 +279,7 @@ CString FindNetscapeFile(const CString& name) {
     std::lock_guard held(profileMutex);
     std::string file(name);
     std::string home = environment("HOME");
-    std::error_code error;
-    if (!rememberedProfile.empty() && home == rememberedHome &&
-        fs::is_regular_file(rememberedProfile / file, error))
+    if (!rememberedProfile.empty() && home == rememberedHome && inProfile(rememberedProfile / file))
         return (rememberedProfile / file).string().c_str();
     rememberedProfile.clear();
     if (home.empty())
@@ -224,7 +287,7 @@ CString FindNetscapeFile(const CString& name) {
     for (const char* base : {".mozilla/firefox", "snap/firefox/common/.mozilla/firefox",
                              ".var/app/org.mozilla.firefox/.mozilla/firefox"}) {
         fs::path profile = defaultProfile(fs::path(home) / base);
-        if (!profile.empty() && fs::is_regular_file(profile / file, error)) {
+        if (!profile.empty() && inProfile(profile / file)) {
             rememberedProfile = profile;
             rememberedHome = home;
             return (profile / file).string().c_str();
@@ -267,16 +330,11 @@ void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serve
                                        "network.hosts.socks_server",
                                        "network.hosts.socks_serverport"};
     std::map<std::string, std::string> prefs;
-    std::ifstream in(std::string(path).c_str());
-    RegLogLine("Parsing prefs.js");
-    std::string line;
-    for (int n = 0; n < 100000 && std::getline(in, line); ++n) {
-        if (line.size() > maxPrefsLine)
-            continue;
+    readPrefsLines(path, [&](const std::string& line) {
         for (const char* key : keys)
             if (std::string value = GetPrefValue(line, key); !value.empty())
                 prefs[key] = value;
-    }
+    });
     RegLogLine("Determining connection type");
     settings.netscapeProxyType = prefs["network.proxy.type"];
     const std::string& type = settings.netscapeProxyType;

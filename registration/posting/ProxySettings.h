@@ -15,8 +15,9 @@
 #include <string_view>
 
 // The path of the file in the default Firefox profile (the installation's
-// default, else the profile marked Default=1), or empty. The profile folder
-// found is remembered for the next call.
+// default, else the profile marked Default=1), or empty; a folder of the
+// file's name counts as the file. The profile folder found is remembered for
+// the next call.
 CString FindNetscapeFile(const CString& name);
 
 // The default profile named by a profiles.ini text: the installation's
@@ -31,7 +32,8 @@ std::optional<FirefoxProfile> ChooseFirefoxProfile(std::string_view profilesIni)
 // exact key), unquoted and without an "http://" prefix; empty otherwise.
 std::string GetPrefValue(std::string_view line, std::string_view key);
 
-// Fills the settings from Firefox's prefs.js; throws 567 when there is none.
+// Fills the settings from Firefox's prefs.js; throws 567 when there is none,
+// and message 127 with the reason when it cannot be opened or read.
 void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serverHost,
                           const Cancellation* cancel);
 // Fills the settings from the environment and GNOME's settings.

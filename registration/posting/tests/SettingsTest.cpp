@@ -3,6 +3,7 @@
 #include "cmake/CaseNames.h"
 
 #include "registration/app/CRegException.h"
+#include "registration/app/RegStrings.h"
 #include "registration/posting/ProgramOutput.h"
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
@@ -166,6 +167,44 @@ std::string caseName(const char* text) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Prefs, ::testing::ValuesIn(prefsCases),
                          [](const auto& info) { return caseName(info.param.name); });
+
+TEST_F(Settings, PrefsThatCannotBeOpenedOrReadAreSaidSo) {
+    struct Case {
+        const char* what;
+        int stage;
+        std::string text;
+    } cases[] = {
+        // The folder is found in the file's place, and cannot be opened as a file.
+        {"a folder", 1, std::string(LoadRegString(IDS_PREFS_NOT_OPENED)) + " Permission denied."},
+        // A file that opens, but whose bytes cannot be read: the process's own
+        // memory, from address 0 on.
+        {"unreadable", 2, std::string(LoadRegString(IDS_PREFS_NOT_READ)) + " Input/output error."},
+    };
+    for (const Case& c : cases) {
+        profile("");
+        fs::remove(firefox() / "p.default/prefs.js");
+        if (c.stage == 1)
+            fs::create_directories(firefox() / "p.default/prefs.js");
+        else
+            fs::create_symlink("/proc/self/mem", firefox() / "p.default/prefs.js");
+        ConnectionSettings settings;
+        ::testing::internal::CaptureStdout();
+        try {
+            ReadNetscapeSettings(settings, "h", nullptr);
+            ADD_FAILURE() << c.what;
+        } catch (CRegException* e) {
+            EXPECT_EQ(e->GetMessageId(), IDS_CONNECTION_ERROR);
+            EXPECT_EQ(std::string(e->GetText()), c.text + " ") << c.what;
+            delete e;
+        }
+        std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("ProductRegistration CException (" + std::to_string(c.stage) +
+                           ") for doPost:\n" + c.text + "\n"),
+                  std::string::npos)
+            << log;
+        fs::remove_all(firefox() / "p.default/prefs.js");
+    }
+}
 
 TEST_F(Settings, NoPrefsIs567) {
     ConnectionSettings settings;
