@@ -109,7 +109,8 @@ std::optional<std::string> fetchOverHttp(const std::string& url, int timeout) {
     address.sin_addr.s_addr = resolve(host);
     if (connect(s.get(), reinterpret_cast<const SOCKADDR*>(&address), sizeof address) != 0)
         fail(576);
-    std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + host + "\r\n\r\n";
+    std::string authority = host + (portNumber != 80 ? ":" + port : "");
+    std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n";
     if (send(s.get(), request.data(), static_cast<int>(request.size()), 0) == SOCKET_ERROR)
         fail(576);
     std::string reply;

@@ -415,7 +415,7 @@ TEST_F(Settings, ScriptsOverHttp) {
         }
     }
     ASSERT_EQ(server.requests().size(), 3u) << "no request for https";
-    EXPECT_EQ(server.requests()[0], "GET /w.pac HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(server.requests()[0], "GET /w.pac HTTP/1.0\r\nHost: " + at + "\r\n\r\n");
     EXPECT_EQ(server.requests()[1], server.requests()[0]);
 }
 
