@@ -2,10 +2,19 @@
 
 #include "registration/app/RegStrings.h"
 
+#include <string>
+
 CString LoadRegString(int id) {
     CString text;
     text.LoadString(static_cast<UINT>(id));
     return text;
+}
+
+CString LoadRegString(int id, const CString& insert) {
+    std::string text = LoadRegString(id).str();
+    if (std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, insert.str());
+    return text.c_str();
 }
 
 CRegException::CRegException(int id, HWND focus)

@@ -32,3 +32,5 @@ class CRegException : public CException {
 
 // The text of a string id in the current resource module; empty when missing.
 CString LoadRegString(int id);
+// The same with its first "%s" replaced by the insert.
+CString LoadRegString(int id, const CString& insert);

@@ -42,6 +42,18 @@ constexpr int IDS_BAD_PORT = 1052;
 constexpr int IDS_PROXY_AUTHENTICATION = 1053;
 // Ours: the proxy answered that it could not reach the server (502 to 504).
 constexpr int IDS_PROXY_UNREACHABLE = 1054;
+// Ours: an error status in the server's or the proxy's own reply ("%s" its
+// code and reason).
+constexpr int IDS_SERVER_ANSWERED_ERROR = 1055;
+constexpr int IDS_PROXY_ANSWERED_ERROR = 1056;
+// Ours: which machine ("%s" its address) refused or reset the connection or
+// cannot be reached.
+constexpr int IDS_SERVER_REFUSED = 1057;
+constexpr int IDS_PROXY_REFUSED = 1058;
+constexpr int IDS_SERVER_RESET = 1059;
+constexpr int IDS_PROXY_RESET = 1060;
+constexpr int IDS_SERVER_HOST_UNREACHABLE = 1061;
+constexpr int IDS_PROXY_HOST_UNREACHABLE = 1062;
 // Ours: the browser's preference file cannot be opened or read.
 constexpr int IDS_PREFS_NOT_OPENED = 1063;
 constexpr int IDS_PREFS_NOT_READ = 1064;

@@ -21,15 +21,19 @@
 #include <sodium.h>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
 constexpr UINT WM_POST_DONE = WM_APP + 31;
 constexpr const char SOCKS_USER_ID[] = "KVTReg";
 
+[[noreturn]] void fail(const CString& text) {
+    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before, text);
+}
+
 [[noreturn]] void fail(int stringId) {
-    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
-                            LoadRegString(stringId));
+    fail(LoadRegString(stringId));
 }
 
 std::string lower(std::string text) {
@@ -52,8 +56,12 @@ class WinSockSession {
 class SocketHolder {
   public:
     explicit SocketHolder(SOCKET s) : s_(s) {}
-    ~SocketHolder() { closesocket(s_); }
+    ~SocketHolder() {
+        if (s_ != INVALID_SOCKET)
+            closesocket(s_);
+    }
     SOCKET get() const { return s_; }
+    SOCKET release() { return std::exchange(s_, INVALID_SOCKET); }
 
   private:
     SOCKET s_;
@@ -137,6 +145,18 @@ constexpr SocketFailure socketFailures[] = {
     {WSANOTINITIALISED, 619, false},
 };
 
+// The failures that say what the machine the socket reaches did: the text
+// for the registration server and for a proxy, "%s" its address.
+struct PeerFailure {
+    int error;
+    int server, proxy;
+};
+constexpr PeerFailure peerFailures[] = {
+    {WSAECONNREFUSED, IDS_SERVER_REFUSED, IDS_PROXY_REFUSED},
+    {WSAECONNRESET, IDS_SERVER_RESET, IDS_PROXY_RESET},
+    {WSAEHOSTUNREACH, IDS_SERVER_HOST_UNREACHABLE, IDS_PROXY_HOST_UNREACHABLE},
+};
+
 // The port as a number, else the bad-port failure.
 std::uint16_t portOrFail(const std::string& text) {
     int port = ParsePort(text);
@@ -157,12 +177,13 @@ void sendAll(CRegPoster& poster, SOCKET s, const char* data, int length, const c
         poster.RaiseSocketError(WSAGetLastError(), 576);
 }
 
-// Waits up to the time-out for data, and not past the end of the post: true
-// when some came, false when the time passed.
-bool waitForData(CRegPoster& poster, SOCKET s, int timeout,
+enum class Wait { Data, TimedOut, PostOver };
+
+// Waits up to the time-out for data, and not past the end of the post.
+Wait waitForData(CRegPoster& poster, SOCKET s, int timeout,
                  std::chrono::steady_clock::time_point postEnd, int messageId) {
-    auto deadline =
-        std::min(std::chrono::steady_clock::now() + std::chrono::seconds(timeout), postEnd);
+    auto timedOut = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+    auto deadline = std::min(timedOut, postEnd);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     long ms = left.count() > 0 ? static_cast<long>(left.count()) : 0;
@@ -171,7 +192,9 @@ bool waitForData(CRegPoster& poster, SOCKET s, int timeout,
     int ready = select(0, &readSet, nullptr, nullptr, &time);
     if (ready == SOCKET_ERROR)
         poster.RaiseSocketError(WSAGetLastError(), messageId);
-    return ready > 0;
+    if (ready > 0)
+        return Wait::Data;
+    return deadline < timedOut ? Wait::PostOver : Wait::TimedOut;
 }
 
 std::string base64(const std::string& bytes) {
@@ -183,24 +206,25 @@ std::string base64(const std::string& bytes) {
     return text;
 }
 
-// The request of one round. Directly and through SOCKS it is the one line
-// the server has always been sent; an HTTP proxy is sent what proxies relay:
-// the whole address with the HTTP version, the Host, and the credentials
-// the proxy variable gave. The line must fit the poster's buffer.
-std::string requestFor(const ConnectionSettings& settings, const std::string& authority,
+// The request of one round: an HTTP/1.0 GET with the Host, which every
+// server answers with a status line; an HTTP proxy is sent the whole
+// address and the credentials the proxy variable gave. A blank (the
+// regression test's version text has them) would end the target, so it goes
+// as %20, which servers read as the blank. The request line must fit the
+// poster's buffer.
+std::string requestFor(bool proxy, const std::string& credentials, const std::string& authority,
                        const std::string& path) {
-    bool proxy = settings.type == ConnectionSettings::Proxy;
-    std::string line =
-        proxy ? "GET http://" + authority + path + " HTTP/1.0\r\n" : "GET " + path + "\n";
+    std::string line = "GET " + (proxy ? "http://" + authority : std::string());
+    for (char c : path)
+        line += c == ' ' ? std::string("%20") : std::string(1, c);
+    line += " HTTP/1.0\r\n";
     if (line.size() > CRegPoster::MAX_TEXT) {
         RegLogLine(CString("Request too long: ") + std::to_string(line.size()).c_str());
         fail(IDS_POST_TOO_LONG);
     }
-    if (!proxy)
-        return line;
     std::string request = line + "Host: " + authority + "\r\n";
-    if (!settings.proxyCredentials.empty())
-        request += "Proxy-Authorization: Basic " + base64(settings.proxyCredentials) + "\r\n";
+    if (proxy && !credentials.empty())
+        request += "Proxy-Authorization: Basic " + base64(credentials) + "\r\n";
     return request + "\r\n";
 }
 
@@ -211,18 +235,50 @@ std::string addressBeforeQuery(const std::string& host, const std::string& port,
            path.substr(0, path.find('?'));
 }
 
-// The failure a reply's status line names.
-int failureOf(int status, bool throughProxy) {
-    if (status == 407)
-        return IDS_PROXY_AUTHENTICATION;
-    if (throughProxy && status >= 502 && status <= 504)
-        return IDS_PROXY_UNREACHABLE;
-    return 580;
+// What a reply with an error status says, and who said it: a proxy asking
+// for a password, a proxy that could not reach the server, or the status of
+// the proxy's or the server's own reply.
+CString failureOf(const ReplyVerdict& verdict, std::string_view reply, bool throughProxy) {
+    RegLogLine(CString("Reply status: ") + std::to_string(verdict.status).c_str());
+    bool proxys = ProxysOwnReply(reply, throughProxy);
+    RegLogLine(proxys ? "The reply is the proxy's own" : "The reply is the server's");
+    if (verdict.status == 407)
+        return LoadRegString(IDS_PROXY_AUTHENTICATION);
+    if (proxys && verdict.status >= 502 && verdict.status <= 504)
+        return LoadRegString(IDS_PROXY_UNREACHABLE);
+    return LoadRegString(proxys ? IDS_PROXY_ANSWERED_ERROR : IDS_SERVER_ANSWERED_ERROR,
+                         verdict.statusText.c_str());
 }
 
 [[noreturn]] void timedOut() {
     RegLogLine(LoadRegString(617));
     fail(617);
+}
+
+// The post's time has ended while the reply was still being read.
+[[noreturn]] void postTimeOver(int timeout) {
+    RegLogLine(CString("Reading the reply stopped at the post's limit of ") +
+               std::to_string(CRegPoster::POST_TIMEOUTS * timeout).c_str() + " seconds (" +
+               std::to_string(CRegPoster::POST_TIMEOUTS).c_str() + " times the time-out)");
+    timedOut();
+}
+
+std::string describe(const ProxyRoute& route) {
+    if (route.type == ConnectionSettings::Direct)
+        return "DIRECT";
+    return (route.type == ConnectionSettings::Socks ? "SOCKS " : "PROXY ") + route.host + ":" +
+           route.port;
+}
+
+// The way the settings give first, then a proxy script's other entries.
+std::vector<ProxyRoute> routesOf(const ConnectionSettings& settings) {
+    std::vector<ProxyRoute> routes{{settings.type, "", ""}};
+    if (settings.type == ConnectionSettings::Proxy)
+        routes[0] = {settings.type, settings.proxyHost, settings.proxyPort};
+    else if (settings.type == ConnectionSettings::Socks)
+        routes[0] = {settings.type, settings.socksHost, settings.socksPort};
+    routes.insert(routes.end(), settings.fallbacks.begin(), settings.fallbacks.end());
+    return routes;
 }
 
 } // namespace
@@ -382,8 +438,10 @@ void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& server
         RegLogLine("OS: " + GetOsName());
         RegLogLine("Version: " + GetOsVersion());
     }
-    // Credentials go only to the proxy whose variable named them.
+    // Credentials go only to the proxy whose variable named them; only a
+    // proxy script gives other ways to try.
     settings.proxyCredentials.clear();
+    settings.fallbacks.clear();
     FindConnection(settings, serverHost);
     if (settings.type == ConnectionSettings::Script) {
         RegLogLine("Connection type: Autoconfig URL");
@@ -465,14 +523,25 @@ void CRegPoster::RaiseSocketError(int error, int messageId) {
             user = known.own ? console : LoadRegString(messageId);
         }
     }
-    if (user.IsEmpty())
+    bool numbered = user.IsEmpty();
+    if (numbered)
         user = console = LoadRegString(messageId) + " " + std::to_string(error).c_str();
     RegLogLine(console);
-    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before, user);
+    for (const PeerFailure& known : peerFailures) {
+        if (known.error != error || !peer_)
+            continue;
+        // Said in words after the number, or in place of a text that names no machine.
+        CString named =
+            LoadRegString(peer_->proxy ? known.proxy : known.server, peer_->address.c_str());
+        user = numbered ? user + ". " + named : named;
+        RegLogLine(user);
+    }
+    fail(user);
 }
 
 int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CString& server,
                                   const CString& scriptPath) {
+    peer_.reset();
     std::string text(server);
     std::size_t slash = text.find('/');
     std::string prefix = slash == std::string::npos ? "" : text.substr(slash);
@@ -487,29 +556,35 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
     WinSockSession session(*this);
     RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
     RegLogLine(CString("Request target length: ") + std::to_string(target.size()).c_str());
-    SOCKADDR_IN address{};
-    address.sin_family = AF_INET;
-    if (settings.type == ConnectionSettings::Socks || settings.type == ConnectionSettings::Proxy) {
-        bool socks = settings.type == ConnectionSettings::Socks;
-        address.sin_port = htons(portOrFail(socks ? settings.socksPort : settings.proxyPort));
-        address.sin_addr.s_addr = ResolveOrFail(socks ? settings.socksHost : settings.proxyHost);
-    }
+    const std::vector<ProxyRoute> routes = routesOf(settings);
+    std::size_t route = 0;
     postEnd_ = std::chrono::steady_clock::now() + std::chrono::seconds(POST_TIMEOUTS * timeout);
     int rounds = 0;
     while (rounds < MAX_ROUNDS) {
-        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        if (s == INVALID_SOCKET)
-            RaiseSocketError(WSAGetLastError(), 574);
-        SocketHolder holder(s);
+        std::uint16_t serverPort = portOrFail(port);
+        std::string authority = host + (serverPort != 80 ? ":" + port : "");
+        auto requestOf = [&](const ProxyRoute& way) {
+            return requestFor(way.type == ConnectionSettings::Proxy, settings.proxyCredentials,
+                              authority, prefix + target);
+        };
+        // A request that does not fit is refused before anything is sent.
+        const std::size_t tried = route;
+        std::string request = requestOf(routes[route]);
+        RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
+        SocketHolder s(ReachServer(routes, route, host, port));
+        if (route != tried)
+            request = requestOf(routes[route]);
         std::string reply;
-        PostRound(s, settings, address, host, port, prefix, target, timeout, reply);
+        bool over = PostRound(s.get(), routes[route], request, host, serverPort, timeout, reply);
+        peer_.reset();
         ReplyVerdict verdict = JudgeReply(reply, std::string(scriptPath));
         if (verdict.kind == ReplyVerdict::Success)
             return 1;
-        if (verdict.kind == ReplyVerdict::Failed) {
-            RegLogLine(CString("Reply status: ") + std::to_string(verdict.status).c_str());
-            fail(failureOf(verdict.status, settings.type == ConnectionSettings::Proxy));
-        }
+        if (verdict.kind == ReplyVerdict::Failed)
+            fail(failureOf(verdict, reply, routes[route].type == ConnectionSettings::Proxy));
+        // What came before the time ended is no answer.
+        if (over)
+            postTimeOver(timeout);
         if (verdict.kind == ReplyVerdict::NotSuccessful)
             fail(580);
         if (verdict.kind == ReplyVerdict::BadRedirect || !HostAllowed(verdict.host, serverHost)) {
@@ -525,27 +600,55 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
     fail(581);
 }
 
-int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR_IN& address,
-                          const std::string& host, const std::string& port,
-                          const std::string& prefix, const std::string& target, int timeout,
-                          std::string& reply) {
-    std::uint16_t serverPort = portOrFail(port);
-    bool socks = settings.type == ConnectionSettings::Socks;
-    bool proxy = settings.type == ConnectionSettings::Proxy;
-    // A proxy looks the server up itself.
-    std::uint32_t serverAddress = proxy ? 0 : ResolveOrFail(host);
-    if (!socks && !proxy) {
-        address.sin_port = htons(serverPort);
-        address.sin_addr.s_addr = serverAddress;
+SOCKET CRegPoster::ReachServer(const std::vector<ProxyRoute>& routes, std::size_t& route,
+                               const std::string& host, const std::string& port) {
+    for (;; ++route) {
+        if (routes.size() > 1)
+            RegLogLine(CString("Trying proxy script entry ") + std::to_string(route + 1).c_str() +
+                       " of " + std::to_string(routes.size()).c_str() + ": " +
+                       describe(routes[route]).c_str());
+        try {
+            return ConnectRoute(routes[route], host, port);
+        } catch (CRegException* e) {
+            if (route + 1 == routes.size() || cancel_.cancelled() ||
+                std::chrono::steady_clock::now() >= postEnd_)
+                throw;
+            RegLogLine(CString("Proxy script entry ") + std::to_string(route + 1).c_str() +
+                       " could not be reached");
+            delete e;
+        }
     }
-    std::string authority = host + (serverPort != 80 ? ":" + port : "");
-    std::string request = requestFor(settings, authority, prefix + target);
-    RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
+}
+
+SOCKET CRegPoster::ConnectRoute(const ProxyRoute& route, const std::string& host,
+                                const std::string& port) {
+    peer_.reset();
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET)
+        RaiseSocketError(WSAGetLastError(), 574);
+    SocketHolder holder(s);
+    bool direct = route.type == ConnectionSettings::Direct;
+    const std::string& firstHost = direct ? host : route.host;
+    const std::string& firstPort = direct ? port : route.port;
+    SOCKADDR_IN address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(portOrFail(firstPort));
+    address.sin_addr.s_addr = ResolveOrFail(firstHost);
+    peer_ = Peer{!direct, firstHost + ":" + firstPort};
+    RegLogLine(CString(firstHost.c_str()) + ":" + firstPort.c_str());
     int connected = connect(s, reinterpret_cast<const SOCKADDR*>(&address), sizeof address);
     RegLogLine(CString("Connecting returned ") + std::to_string(connected).c_str());
     if (connected == SOCKET_ERROR)
         RaiseSocketError(WSAGetLastError(), 576);
-    if (socks) {
+    return holder.release();
+}
+
+bool CRegPoster::PostRound(SOCKET s, const ProxyRoute& route, const std::string& request,
+                           const std::string& host, std::uint16_t serverPort, int timeout,
+                           std::string& reply) {
+    if (route.type == ConnectionSettings::Socks) {
+        // SOCKS4 is given the server's address.
+        std::uint32_t serverAddress = ResolveOrFail(host);
         char socksRequest[8] = {4, 1};
         std::uint16_t networkPort = htons(serverPort);
         std::memcpy(socksRequest + 2, &networkPort, 2);
@@ -556,8 +659,8 @@ int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR
         char socksReply[8];
         int got = 0;
         while (got < 8) {
-            if (!waitForData(*this, s, timeout, postEnd_, 578))
-                timedOut();
+            if (Wait wait = waitForData(*this, s, timeout, postEnd_, 578); wait != Wait::Data)
+                wait == Wait::PostOver ? postTimeOver(timeout) : timedOut();
             int n = recv(s, socksReply + got, 8 - got, 0);
             if (n == SOCKET_ERROR)
                 RaiseSocketError(WSAGetLastError(), 578);
@@ -576,11 +679,17 @@ int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR
             "Sending the data request returned ");
     char piece[4097];
     int received = 0;
+    bool over = false;
     while (reply.size() < MAX_REPLY) {
-        if (!waitForData(*this, s, timeout, postEnd_, 579)) {
-            if (reply.empty())
-                timedOut();
-            break; // judge what came
+        Wait wait = waitForData(*this, s, timeout, postEnd_, 579);
+        if (wait == Wait::TimedOut && reply.empty())
+            timedOut();
+        if (wait == Wait::PostOver && reply.empty())
+            postTimeOver(timeout);
+        // A server that keeps the connection open has said all it says.
+        if (wait != Wait::Data) {
+            over = wait == Wait::PostOver;
+            break;
         }
         received = recv(s, piece, 4096, 0);
         if (received == SOCKET_ERROR)
@@ -591,5 +700,5 @@ int CRegPoster::PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR
         reply.append(piece, static_cast<std::size_t>(received));
     }
     RegLogLine(CString("Last value returned by recv: ") + std::to_string(received).c_str());
-    return received;
+    return over;
 }

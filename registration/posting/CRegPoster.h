@@ -1,9 +1,11 @@
-// Sends a finished registration to the server: one GET per round, directly,
-// through an HTTP proxy or a SOCKS4 server, following redirects (to the
-// server's own host and the RedirectHosts setting only) for up to seven
-// requests, on a worker thread while the user-interface thread shows the
-// wait dialog. The time-out bounds each wait (connect, send, each piece of a
-// reply); the replies of one post are read for a few time-outs at most.
+// Sends a finished registration to the server: one HTTP/1.0 GET per round,
+// directly, through an HTTP proxy or a SOCKS4 server (a proxy script's
+// entries tried in order), following redirects (to the server's own host and
+// the RedirectHosts setting only) for up to seven requests, on a worker
+// thread while the user-interface thread shows the wait dialog. The time-out
+// bounds each wait (connect, send, each piece of a reply); the replies of one
+// post are read for a few time-outs at most. Failures name the machine they
+// came from: the registration server or the proxy, with its address.
 // Cancel reaches the worker through a cancel that each of its waits watches
 // (sockets, host lookups, the programs it asks), so the worker ends at once
 // and joining it holds nothing up; a host lookup still running is left to
@@ -20,6 +22,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,9 +98,24 @@ class CRegPoster {
     // (compared without case).
     bool HostAllowed(const std::string& host, const std::string& serverHost) const;
     std::uint32_t ResolveOrFail(const std::string& host);
-    int PostRound(SOCKET s, const ConnectionSettings& settings, SOCKADDR_IN& address,
-                  const std::string& host, const std::string& port, const std::string& prefix,
-                  const std::string& target, int timeout, std::string& reply);
+    // A socket connected to the first machine of a route (the server, or the
+    // proxy or SOCKS server), trying the routes from the one given on while
+    // the post has time; the route reached is kept.
+    SOCKET ReachServer(const std::vector<ProxyRoute>& routes, std::size_t& route,
+                       const std::string& host, const std::string& port);
+    SOCKET ConnectRoute(const ProxyRoute& route, const std::string& host, const std::string& port);
+    // Sends the request (after the SOCKS4 exchange through a SOCKS server)
+    // and reads the reply; true when the post's time ended the reply.
+    bool PostRound(SOCKET s, const ProxyRoute& route, const std::string& request,
+                   const std::string& host, std::uint16_t serverPort, int timeout,
+                   std::string& reply);
+
+    // The machine the worker's socket reaches, named in its failures.
+    struct Peer {
+        bool proxy;
+        std::string address;
+    };
+    std::optional<Peer> peer_;
 
     std::uint32_t address_ = 0;
     // Worker: when reading the post's replies ends.

@@ -4,6 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// One way to the server: Direct, or through the HTTP proxy or SOCKS server
+// at host:port.
+struct ProxyRoute {
+    int type;
+    std::string host, port;
+};
 
 struct ConnectionSettings {
     enum Type { Direct = 1, Script = 2, Socks = 3, Proxy = 4, Unknown = 5 };
@@ -17,6 +25,9 @@ struct ConnectionSettings {
     // sent only to that proxy and never written anywhere.
     std::string proxyCredentials;
     std::string netscapeProxyType;
+    // The entries of a proxy script's answer after the one above, in order:
+    // each is tried when those before it cannot be reached.
+    std::vector<ProxyRoute> fallbacks;
 };
 
 ConnectionSettings& GetConnectionSettings();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -147,6 +148,32 @@ std::optional<std::string> fetchOverHttp(const std::string& url, int timeout) {
     return script;
 }
 
+// One entry of a FindProxyForURL answer ("DIRECT", "PROXY host[:port]",
+// "SOCKS host[:port]"), or nothing when it is not one the poster can use.
+std::optional<ProxyRoute> routeOf(std::string_view entry) {
+    std::size_t first = entry.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    entry = entry.substr(first);
+    std::size_t blank = entry.find_first_of(" \t");
+    std::string kind = upper(entry.substr(0, blank));
+    std::string target;
+    if (blank != std::string_view::npos) {
+        for (char c : entry.substr(blank))
+            if (c != ' ' && c != '\t')
+                target += c;
+    }
+    std::string host, port;
+    SplitHostPort(StripHttpPrefix(target), host, port);
+    if (kind == "DIRECT")
+        return ProxyRoute{ConnectionSettings::Direct, "", ""};
+    if ((kind == "PROXY" || kind == "HTTP") && !host.empty())
+        return ProxyRoute{ConnectionSettings::Proxy, host, port.empty() ? "80" : port};
+    if ((kind == "SOCKS" || kind == "SOCKS4") && !host.empty())
+        return ProxyRoute{ConnectionSettings::Socks, host, port.empty() ? "1080" : port};
+    return std::nullopt;
+}
+
 } // namespace
 
 void SetProxyScriptProgram(const std::string& path) {
@@ -155,50 +182,35 @@ void SetProxyScriptProgram(const std::string& path) {
 }
 
 bool TakeScriptAnswer(std::string_view answer, ConnectionSettings& settings) {
-    std::size_t at = 0;
-    while (at <= answer.size()) {
+    std::vector<ProxyRoute> routes;
+    for (std::size_t at = 0; at <= answer.size();) {
         std::size_t end = answer.find(';', at);
         std::string_view entry =
             answer.substr(at, end == std::string_view::npos ? answer.npos : end - at);
         at = end == std::string_view::npos ? answer.size() + 1 : end + 1;
-        std::size_t first = entry.find_first_not_of(" \t");
-        if (first == std::string_view::npos)
-            continue;
-        entry = entry.substr(first);
-        std::size_t blank = entry.find_first_of(" \t");
-        std::string kind = upper(entry.substr(0, blank));
-        std::string target;
-        if (blank != std::string_view::npos) {
-            std::string_view rest = entry.substr(blank);
-            for (char c : rest)
-                if (c != ' ' && c != '\t')
-                    target += c;
-        }
-        std::string host, port;
-        SplitHostPort(StripHttpPrefix(target), host, port);
-        if (kind == "DIRECT") {
-            settings.type = ConnectionSettings::Direct;
-            return true;
-        }
-        if ((kind == "PROXY" || kind == "HTTP") && !host.empty()) {
-            settings.type = ConnectionSettings::Proxy;
-            settings.proxyHost = host;
-            settings.proxyPort = port.empty() ? "80" : port;
-            return true;
-        }
-        if ((kind == "SOCKS" || kind == "SOCKS4") && !host.empty()) {
-            settings.type = ConnectionSettings::Socks;
-            settings.socksHost = host;
-            settings.socksPort = port.empty() ? "1080" : port;
-            return true;
-        }
+        if (std::optional<ProxyRoute> route = routeOf(entry))
+            routes.push_back(*route);
     }
-    return false;
+    settings.fallbacks.clear();
+    if (routes.empty())
+        return false;
+    const ProxyRoute& first = routes.front();
+    settings.type = first.type;
+    if (first.type == ConnectionSettings::Proxy) {
+        settings.proxyHost = first.host;
+        settings.proxyPort = first.port;
+    } else if (first.type == ConnectionSettings::Socks) {
+        settings.socksHost = first.host;
+        settings.socksPort = first.port;
+    }
+    settings.fallbacks.assign(routes.begin() + 1, routes.end());
+    return true;
 }
 
 void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& address,
                            const std::string& serverHost, int timeout, const Cancellation* cancel) {
     settings.type = ConnectionSettings::Unknown;
+    settings.fallbacks.clear();
     std::optional<std::string> script;
     std::string url = StripHttpPrefix(settings.scriptUrl);
     std::size_t scheme = url.find("://");

@@ -2,8 +2,10 @@
 // bound) from an http:// address (or one without a scheme, as the browser
 // settings' readers leave it) or read from a file:// address, then run by the
 // script runner in a child process with processor, memory and time limits;
-// the first PROXY, SOCKS or DIRECT entry of its answer is used. The cancel
-// (null for none) ends the runner. Worker thread.
+// the PROXY, SOCKS and DIRECT entries of its answer are the ways to the
+// server, in order: the first is used, the others are tried when those
+// before them cannot be reached. The cancel (null for none) ends the runner.
+// Worker thread.
 #pragma once
 
 #include "platform/kernel/Cancellation.h"
@@ -20,8 +22,8 @@ constexpr std::size_t MAX_PROXY_SCRIPT = 256 * 1024;
 void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& address,
                            const std::string& serverHost, int timeout, const Cancellation* cancel);
 
-// Reads a FindProxyForURL answer into the settings; false when it holds no
-// usable entry.
+// Reads a FindProxyForURL answer into the settings (its first usable entry,
+// the later ones as the fallbacks); false when it holds no usable entry.
 bool TakeScriptAnswer(std::string_view answer, ConnectionSettings& settings);
 
 // The runner program; by default rgxProxyScript beside the running program.

@@ -12,17 +12,6 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-// Where the LOCATION header's value starts, or npos.
-std::size_t findLocation(const std::string& upperReply) {
-    constexpr std::string_view key = "LOCATION:";
-    for (std::size_t at = upperReply.find(key); at != std::string::npos;
-         at = upperReply.find(key, at + 1)) {
-        if (at == 0 || upperReply[at - 1] == '\n')
-            return at + key.size();
-    }
-    return std::string::npos;
-}
-
 // Splits "host[:port]/path" (the address before the script path): the path
 // becomes the prefix ("/" alone none); "host:" gives port 80.
 ReplyVerdict redirectTo(std::string_view beforeScript) {
@@ -92,6 +81,43 @@ bool findLink(std::string_view reply, const std::string& upperReply, const std::
     return false;
 }
 
+// Where the three digits of the status line that opens the reply start
+// ("HTTP/", the version, blanks, the digits, then a blank or the line's
+// end), else npos.
+std::size_t statusCodeAt(std::string_view reply) {
+    if (upper(reply.substr(0, 5)) != "HTTP/")
+        return std::string_view::npos;
+    std::size_t at = reply.find_first_not_of("0123456789.", 5);
+    if (at == 5 || at == std::string_view::npos || reply[at] != ' ')
+        return std::string_view::npos;
+    at = reply.find_first_not_of(' ', at);
+    if (at == std::string_view::npos || reply.size() < at + 3)
+        return std::string_view::npos;
+    std::string_view code = reply.substr(at, 3);
+    std::string_view after = reply.substr(at + 3, 1);
+    bool digits =
+        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || (!after.empty() && after.find_first_of(" \r\n") == std::string_view::npos))
+        return std::string_view::npos;
+    return at;
+}
+
+// Whether a header line of that (upper-case) name comes before the first
+// blank line.
+bool hasHeader(std::string_view reply, std::string_view name) {
+    for (std::size_t at = reply.find('\n'); at != std::string_view::npos;
+         at = reply.find('\n', at)) {
+        std::string_view line = reply.substr(at + 1, reply.find('\n', at + 1) - at - 1);
+        if (line.empty() || line == "\r")
+            return false;
+        std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && upper(line.substr(0, colon)) == name)
+            return true;
+        at += 1;
+    }
+    return false;
+}
+
 } // namespace
 
 ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath) {
@@ -99,16 +125,18 @@ ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath) {
         ReplyVerdict verdict;
         verdict.kind = ReplyVerdict::Failed;
         verdict.status = status;
+        verdict.statusText = ReplyStatusText(reply);
         return verdict;
     }
     std::string upperReply = upper(reply);
     std::string upperScript = upper(scriptPath);
-    std::size_t location = findLocation(upperReply);
-    if (location != std::string::npos)
-        return judgeLocation(reply, location, upperScript);
-    std::string before;
-    if (findLink(reply, upperReply, upperScript, before))
-        return redirectTo(before);
+    constexpr std::string_view location = "LOCATION:";
+    if (std::size_t at = upperReply.find(location); at != std::string::npos)
+        return judgeLocation(reply, at + location.size(), upperScript);
+    if (upperReply.find("HREF") != std::string::npos) {
+        std::string before;
+        return findLink(reply, upperReply, upperScript, before) ? redirectTo(before) : bad();
+    }
     ReplyVerdict verdict;
     if (upperReply.find("RESULT1=SUCCESS") != std::string::npos)
         verdict.kind = ReplyVerdict::Success;
@@ -116,22 +144,25 @@ ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath) {
 }
 
 int ReplyStatus(std::string_view reply) {
-    // "HTTP/", the version, blanks, three digits, then a blank or the line's end.
-    if (upper(reply.substr(0, 5)) != "HTTP/")
-        return 0;
-    std::size_t at = reply.find_first_not_of("0123456789.", 5);
-    if (at == 5 || at == std::string_view::npos || reply[at] != ' ')
-        return 0;
-    at = reply.find_first_not_of(' ', at);
-    if (at == std::string_view::npos || reply.size() < at + 3)
-        return 0;
-    std::string_view code = reply.substr(at, 3);
-    std::string_view after = reply.substr(at + 3, 1);
-    bool digits =
-        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits || (!after.empty() && after.find_first_of(" \r\n") == std::string_view::npos))
-        return 0;
-    return std::stoi(std::string(code));
+    std::size_t at = statusCodeAt(reply);
+    return at == std::string_view::npos ? 0 : std::stoi(std::string(reply.substr(at, 3)));
+}
+
+std::string ReplyStatusText(std::string_view reply) {
+    std::size_t at = statusCodeAt(reply);
+    if (at == std::string_view::npos)
+        return {};
+    std::string text;
+    for (char c : reply.substr(at, reply.find_first_of("\r\n", at) - at))
+        if (c >= ' ' && c <= '~' && text.size() < 64)
+            text += c;
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+bool ProxysOwnReply(std::string_view reply, bool throughProxy) {
+    if (hasHeader(reply, "X-SQUID-ERROR"))
+        return true;
+    return throughProxy && !hasHeader(reply, "VIA");
 }
 
 std::string StripHttpPrefix(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "registration/pages/tests/WizardFixture.h"
 #include "registration/testsupport/RegTestSupport.h"
 
+#include "cmake/TestEnvironment.h"
 #include "platform/dialog/testsupport/GoldenImage.h"
 
 #include "platform/kernel/Registry.h"
@@ -23,6 +24,7 @@
 #include "registration/record/CSurveyRecord.h"
 #include "registration/testsupport/LoopbackPeer.h"
 #include "registration/testsupport/PosterSettings.h"
+#include "registration/testsupport/ServerProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +121,7 @@ class Wizard : public WizardFixture {
         options.timeout = "5";
         options.regressionTest = "yes";
     }
-    void serveAt(const LoopbackPeer& peer) {
+    template <class Server> void serveAt(const Server& peer) {
         setPosterSetting("DirectAddress", "127.0.0.1:" + std::to_string(peer.port()) + "/register");
     }
     std::string general(const char* name) { return ReadRegistryString("General", name).str(); }
@@ -131,7 +133,7 @@ class Wizard : public WizardFixture {
 
 TEST_F(Wizard, FreshRunFromTheSplashToTheThankYou) {
     LoopbackPeer peer([](PeerConnection& c, int) {
-        c.readLine();
+        c.readRequest();
         c.write(success);
     });
     serveAt(peer);
@@ -156,11 +158,16 @@ TEST_F(Wizard, FreshRunFromTheSplashToTheThankYou) {
     pages_.RunSplash();
     EXPECT_TRUE(script.finished()) << script.remaining();
     ASSERT_EQ(peer.requests().size(), 1u);
+    // The request line is the golden file's; the Host names the peer's port.
+    const std::string request = peer.requests()[0];
+    const std::string line = request.substr(0, request.find("\r\n") + 2);
     std::string golden = readFile(fs::path(ZV_GOLDEN_DIR) / "query-enu.txt");
     if (std::getenv("ZV_UPDATE_GOLDEN"))
-        std::ofstream(fs::path(ZV_GOLDEN_DIR) / "query-enu.txt") << peer.requests()[0];
+        std::ofstream(fs::path(ZV_GOLDEN_DIR) / "query-enu.txt") << line;
     else
-        EXPECT_EQ(peer.requests()[0], golden);
+        EXPECT_EQ(line, golden);
+    EXPECT_EQ(request.substr(line.size()),
+              "Host: 127.0.0.1:" + std::to_string(peer.port()) + "\r\n\r\n");
     EXPECT_EQ(general("firstName"), "Ada");
     EXPECT_EQ(general("lastName"), "Lovelace");
     EXPECT_EQ(general("city"), "Springfield");
@@ -172,7 +179,7 @@ TEST_F(Wizard, SecondRunPreselectsTheAnswersAndSendsTheSameNumber) {
     GetRegOptions().regressionTest = "no";
     GetRegOptions().splashdelay = "0";
     LoopbackPeer peer([](PeerConnection& c, int) {
-        c.readLine();
+        c.readRequest();
         c.write(success);
     });
     serveAt(peer);
@@ -377,7 +384,7 @@ std::size_t autostartEntries(const fs::path& folder) {
 
 TEST_F(Wizard, RefusedPostingOffersTheChoicesAndPromptLaterWritesOneReminder) {
     GetRegOptions().splashdelay = "0";
-    LoopbackPeer peer([](PeerConnection& c, int) { c.readLine(); });
+    LoopbackPeer peer([](PeerConnection& c, int) { c.readRequest(); });
     serveAt(peer);
     // The reminder starts the starter beside the program.
     std::ofstream(sandbox_.path() / "rgxStart") << "#!/bin/sh\n";
@@ -397,11 +404,39 @@ TEST_F(Wizard, RefusedPostingOffersTheChoicesAndPromptLaterWritesOneReminder) {
     EXPECT_EQ(autostartEntries(sandbox_.path() / "config" / "autostart"), 1u);
 }
 
+TEST_F(Wizard, TheServersErrorIsNamedInTheDialog) {
+    GetRegOptions().splashdelay = "0";
+    GetRegOptions().regressionTest = "no";
+    // Its not-found page, as a server's "try again" page, links to the script.
+    const fs::path folder = sandbox_.path() / "nginx";
+    fs::create_directories(folder / "html");
+    std::ofstream(folder / "html/404.html")
+        << "<a href=\"http://127.0.0.1:" << testenv::port(2) << "/ok" << CRegPoster::SCRIPT_PATH
+        << "x\">Try again</a>";
+    ServerProgram server(ServerProgram::Nginx, folder, testenv::port(2),
+                         "error_page 404 /404.html;\n"
+                         "location /ok/ { return 200 'RESULT1=SUCCESS'; }\n");
+    ASSERT_EQ(server.failure(), "");
+    serveAt(server);
+    WizardScript script;
+    submitFrom(script);
+    std::string shown;
+    script.on(IDC_CONNECT_ERROR_OK, [&](HWND error) {
+        shown = textOf(error, IDC_CONNECT_ERROR_TEXT);
+        click(error, IDC_CONNECT_ERROR_CANCEL);
+    });
+    exitFrom(script, IDC_SUBMIT);
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished()) << script.remaining();
+    EXPECT_EQ(shown, "The registration server answered with an error (404 Not Found). ");
+    EXPECT_EQ(server.served(1).size(), 1u);
+}
+
 TEST_F(Wizard, SubmitNowSendsTheSameNumberAgain) {
     GetRegOptions().splashdelay = "0";
     GetRegOptions().regressionTest = "no";
     LoopbackPeer peer([](PeerConnection& c, int index) {
-        c.readLine();
+        c.readRequest();
         if (index > 0)
             c.write(success);
     });
@@ -692,7 +727,7 @@ TEST_F(Wizard, TheServerMayRedirectToItself) {
     std::atomic<int> self{0};
     const std::string script = CRegPoster::SCRIPT_PATH;
     LoopbackPeer peer([&](PeerConnection& c, int index) {
-        c.readLine();
+        c.readRequest();
         if (index == 0)
             c.write("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" +
                     std::to_string(self.load()) + "/again" + script + "\r\n\r\n");

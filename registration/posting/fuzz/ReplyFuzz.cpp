@@ -9,5 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view reply(reinterpret_cast<const char*>(data), size);
     ReplyVerdict verdict = JudgeReply(reply, CRegPoster::SCRIPT_PATH);
     ParsePort(verdict.port);
+    ReplyStatusText(reply);
+    ProxysOwnReply(reply, size % 2 == 0);
     return 0;
 }

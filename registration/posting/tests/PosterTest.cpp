@@ -1,5 +1,6 @@
 #include "registration/testsupport/RegTestSupport.h"
 
+#include "cmake/CaseNames.h"
 #include "cmake/TestEnvironment.h"
 #include "platform/kernel/Registry.h"
 #include "platform/net/SocketCalls.h"
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 
 namespace {
@@ -155,6 +157,11 @@ std::string failure(int id) {
     return std::string(LoadRegString(id)) + " ";
 }
 
+// A failure whose text names something ("%s" in its string).
+std::string failure(int id, const std::string& named) {
+    return std::string(LoadRegString(id, named.c_str())) + " ";
+}
+
 class Poster : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -164,28 +171,34 @@ class Poster : public ::testing::Test {
     }
     void TearDown() override { GetRegOptions() = options_; }
     // The server text of a peer, as connect=directip takes it.
-    static CString at(const LoopbackPeer& peer, const std::string& prefix = "/register") {
+    template <class Peer>
+    static CString at(const Peer& peer, const std::string& prefix = "/register") {
         return ("127.0.0.1:" + std::to_string(peer.port()) + prefix).c_str();
+    }
+    // Firefox's settings name the proxy script at the address; the poster reads them.
+    void proxyScriptAt(const std::string& url) {
+        fs::path profile = sandbox_.path() / ".mozilla/firefox";
+        fs::create_directories(profile / "p");
+        std::ofstream(profile / "profiles.ini") << "[Profile0]\nPath=p\nIsRelative=1\nDefault=1\n";
+        std::ofstream(profile / "p/prefs.js") << "user_pref(\"network.proxy.type\", 2);\n"
+                                                 "user_pref(\"network.proxy.autoconfig_url\", \""
+                                              << url << "\");\n";
+        SetProxyScriptProgram(ZV_PROGRAM_DIR "/rgxProxyScript");
+    }
+    static void fromFirefox(ConnectionSettings& settings, const std::string& serverHost) {
+        ReadNetscapeSettings(settings, serverHost, nullptr);
     }
     RegSandbox sandbox_;
     RegOptions options_;
 };
 
 void answer(PeerConnection& c, const std::vector<std::string>& pieces) {
-    c.readLine();
+    c.readRequest();
     for (const std::string& piece : pieces)
         c.write(piece);
 }
 
-// Answers a request with header lines, as proxies send it.
-void answerHeaded(PeerConnection& c, const std::vector<std::string>& pieces) {
-    for (int n = 0; n < 50 && c.readLine() != "\r\n"; ++n) {
-    }
-    for (const std::string& piece : pieces)
-        c.write(piece);
-}
-
-TEST_F(Poster, DirectRequestIsOneLineAndNoValueIsLogged) {
+TEST_F(Poster, DirectRequestIsAnHttpRequestAndNoValueIsLogged) {
     LoopbackPeer peer([](PeerConnection& c, int) { answer(c, {success}); });
     TestPoster poster(direct());
     poster.SetDirectServers("", at(peer));
@@ -193,14 +206,16 @@ TEST_F(Poster, DirectRequestIsOneLineAndNoValueIsLogged) {
     EXPECT_EQ(post(poster, "name=Alice&email=alice%40mail&serial=S3CR3T"), "");
     std::string log = ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(peer.requests().size(), 1u);
-    EXPECT_EQ(peer.requests()[0],
-              "GET /register" + script + "name=Alice&email=alice%40mail&serial=S3CR3T\n");
+    EXPECT_EQ(peer.requests()[0], "GET /register" + script +
+                                      "name=Alice&email=alice%40mail&serial=S3CR3T HTTP/1.0\r\n"
+                                      "Host: 127.0.0.1:" +
+                                      std::to_string(peer.port()) + "\r\n\r\n");
     EXPECT_EQ(log.find("Alice"), std::string::npos) << log;
     EXPECT_EQ(log.find("S3CR3T"), std::string::npos);
 }
 
 TEST_F(Poster, ProxyGetsTheWholeAddressWithItsPort) {
-    LoopbackPeer proxy([](PeerConnection& c, int) { answerHeaded(c, {success}); });
+    LoopbackPeer proxy([](PeerConnection& c, int) { answer(c, {success}); });
     ConnectionSettings settings;
     settings.type = ConnectionSettings::Proxy;
     settings.proxyHost = "127.0.0.1";
@@ -233,7 +248,7 @@ TEST_F(Poster, SocksRequestThenTheQuery) {
     EXPECT_EQ(post(poster), "");
     ASSERT_EQ(socks.requests().size(), 1u);
     std::string expected("\x04\x01\x12\x34\x7f\x00\x00\x02KVTReg\0", 15);
-    expected += "GET /register" + script + "a=1\n";
+    expected += "GET /register" + script + "a=1 HTTP/1.0\r\nHost: 127.0.0.2:4660\r\n\r\n";
     EXPECT_EQ(socks.requests()[0], expected);
 }
 
@@ -252,7 +267,11 @@ TEST_F(Poster, TooLongQueryIsRefusedUnsent) {
     TestPoster poster(direct());
     poster.SetDirectServers("", at(peer));
     EXPECT_EQ(post(poster, std::string(4096, 'q')), failure(1051));
-    EXPECT_EQ(post(poster, std::string(4095 - 14 - script.size() - 5, 'q')), "");
+    // The longest whose request line, "GET /register", the target and " HTTP/1.0" with
+    // its line end, fits.
+    const std::string longest(4095 - 24 - script.size(), 'q');
+    EXPECT_EQ(post(poster, longest + "q"), failure(1051));
+    EXPECT_EQ(post(poster, longest), "");
     EXPECT_EQ(peer.connections(), 1);
 }
 
@@ -261,7 +280,8 @@ struct ReplyCase {
     // The first server's answer; {other} names the second server's port,
     // {self} its own.
     std::vector<std::string> pieces;
-    int expected; // 0 success, else the failure's string
+    int expected;      // 0 success, else the failure's string
+    const char* named; // what the failure's string names, or null
     int firstRequests;
     int otherRequests;
     bool hold = false;
@@ -279,66 +299,89 @@ std::string fill(std::string text, int self, int other) {
 const std::string to = "/next" + script;
 
 const ReplyCase replyCases[] = {
-    {"success", {success}, 0, 1, 0},
+    {"success", {success}, 0, nullptr, 1, 0},
     {"location to the servers own host",
      {"HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:{other}" + to + "\r\n\r\n"},
      0,
+     nullptr,
      1,
      1},
     {"location to another host",
      {"HTTP/1.0 302\r\nLOCATION: http://localhost:{other}" + to + "\r\n"},
      593,
+     nullptr,
      1,
      0},
     {"location without the script path",
      {"HTTP/1.0 302\r\nLocation: http://127.0.0.1:{other}/x\r\n"},
      593,
+     nullptr,
      1,
      0},
-    {"location inside a line is no redirect",
-     {"text LOCATION: http://x/ RESULT1=SUCCESS"},
+    {"location inside a line",
+     {"HTTP/1.0 200 OK\r\n\r\nsee LOCATION: http://127.0.0.1:{other}" + to + "\n RESULT1=SUCCESS"},
      0,
+     nullptr,
+     1,
+     1},
+    {"location in a page without the script path",
+     {"HTTP/1.0 200 OK\r\n\r\ntext LOCATION: http://x/ RESULT1=SUCCESS"},
+     593,
+     nullptr,
      1,
      0},
     {"location wins over success",
      {"RESULT1=SUCCESS\nlocation: http://127.0.0.1:{other}" + to + "\n"},
      0,
+     nullptr,
      1,
      1},
     {"link with the script path",
      {"<a href=\"http://127.0.0.1:{other}" + to + "x\">go</a>"},
      0,
+     nullptr,
      1,
      1},
-    {"link without the script path is no redirect",
+    {"link without the script path",
      {"<a HREF=\"http://a/b\">a</a> RESULT1=SUCCESS"},
-     0,
+     593,
+     nullptr,
      1,
      0},
-    {"always redirecting", {"Location: http://127.0.0.1:{self}" + to + "\n"}, 581, 7, 0},
-    {"no marker", {"HTTP/1.0 200 OK\r\n\r\nthank you"}, 580, 1, 0},
+    {"always redirecting", {"Location: http://127.0.0.1:{self}" + to + "\n"}, 581, nullptr, 7, 0},
+    {"no marker", {"HTTP/1.0 200 OK\r\n\r\nthank you"}, 580, nullptr, 1, 0},
     {"a failures page links to the script",
      {"HTTP/1.1 503 Service Unavailable\r\n\r\n<a href=\"http://127.0.0.1:{other}" + to +
       "\">again</a> RESULT1=SUCCESS"},
-     580,
+     IDS_SERVER_ANSWERED_ERROR,
+     "503 Service Unavailable",
      1,
      0},
     {"the proxy asks for a password",
      {"HTTP/1.0 407 Proxy Authentication Required\r\n\r\n"},
      1053,
+     nullptr,
+     1,
+     0},
+    {"a transparent proxys own error",
+     {"HTTP/1.1 503 Service Unavailable\r\nX-Squid-Error: ERR_CONNECT_FAIL 111\r\n"
+      "Via: 1.1 school (squid/5.7)\r\n\r\n"},
+     IDS_PROXY_UNREACHABLE,
+     nullptr,
      1,
      0},
     {"slow but steady",
      {"HTTP/1.0 200 OK\r\n", "\r\n", "RESULT1", "=SUCC", "ESS\r\n"},
      0,
+     nullptr,
      1,
      0,
      false,
      "1",
      400},
-    {"marker split across writes", {"RESULT1=SUC", "CESS"}, 0, 1, 0},
-    {"success, connection held", {success}, 0, 1, 0, true, "1"},
-    {"silence", {}, 617, 1, 0, true, "1"},
+    {"marker split across writes", {"RESULT1=SUC", "CESS"}, 0, nullptr, 1, 0},
+    {"success, connection held", {success}, 0, nullptr, 1, 0, true, "1"},
+    {"silence", {}, 617, nullptr, 1, 0, true, "1"},
 };
 
 class Replies : public Poster, public ::testing::WithParamInterface<ReplyCase> {};
@@ -349,7 +392,7 @@ TEST_P(Replies, AreJudged) {
     // The first server's replies name its own port, known once it listens.
     std::atomic<int> firstPort{0};
     LoopbackPeer first([&c, &other, &firstPort](PeerConnection& peer, int) {
-        peer.readLine();
+        peer.readRequest();
         while (firstPort == 0)
             std::this_thread::yield();
         for (const std::string& piece : c.pieces) {
@@ -363,11 +406,16 @@ TEST_P(Replies, AreJudged) {
     GetRegOptions().timeout = c.timeout;
     TestPoster poster(direct());
     poster.SetDirectServers("", at(first));
-    EXPECT_EQ(post(poster), c.expected ? failure(c.expected) : "");
+    std::string expected = !c.expected ? ""
+                           : c.named   ? failure(c.expected, c.named)
+                                       : failure(c.expected);
+    EXPECT_EQ(post(poster), expected);
     EXPECT_EQ(first.connections(), c.firstRequests);
     EXPECT_EQ(other.connections(), c.otherRequests);
     if (c.otherRequests == 1) {
-        EXPECT_EQ(other.requests().at(0), "GET /next" + script + "a=1\n");
+        EXPECT_EQ(other.requests().at(0), "GET /next" + script +
+                                              "a=1 HTTP/1.0\r\nHost: 127.0.0.1:" +
+                                              std::to_string(other.port()) + "\r\n\r\n");
     }
 }
 
@@ -381,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Replies, ::testing::ValuesIn(replyCases), [](con
 
 TEST_F(Poster, EndlessReplyIsCutAndJudged) {
     LoopbackPeer peer([](PeerConnection& c, int) {
-        c.readLine();
+        c.readRequest();
         std::string chunk(4096, 'z');
         for (int n = 0; n < 1000 && c.write(chunk); ++n) {
         }
@@ -406,7 +454,7 @@ TEST_F(Poster, BadPortsAndTimeouts) {
 TEST_F(Poster, CancelWhileWaitingForTheReply) {
     std::atomic<bool> asked{false};
     LoopbackPeer peer([&](PeerConnection& c, int) {
-        c.readLine();
+        c.readRequest();
         asked = true;
         c.waitForClose();
     });
@@ -422,7 +470,8 @@ TEST_F(Poster, CancelBeforeConnecting) {
     poster.SetDirectServers("", "127.0.0.1:9/register");
     poster.cancelWhen = [] { return true; };
     std::string result = post(poster);
-    EXPECT_TRUE(result == failure(933) || result == failure(615)) << result;
+    EXPECT_TRUE(result == failure(933) || result == failure(IDS_SERVER_REFUSED, "127.0.0.1:9"))
+        << result;
 }
 
 TEST_F(Poster, CancelInThePauseKeepsTheSuccess) {
@@ -463,10 +512,10 @@ TEST_F(Poster, CancelDuringASlowLookupLeavesItBehind) {
     EXPECT_FALSE(names.answered()) << "the post waited for the lookup";
 }
 
-TEST_F(Poster, TrickleIsCutAfterAFewTimeouts) {
+TEST_F(Poster, TrickleIsCutAfterAFewTimeoutsAndTimesOut) {
     std::atomic<bool> cut{false};
     LoopbackPeer peer([&](PeerConnection& c, int) {
-        c.readLine();
+        c.readRequest();
         // Far longer than the post may take, were it not cut.
         for (int n = 0; n < 300 && !cut; ++n) {
             cut = !c.write("z");
@@ -476,7 +525,13 @@ TEST_F(Poster, TrickleIsCutAfterAFewTimeouts) {
     GetRegOptions().timeout = "1";
     TestPoster poster(direct());
     poster.SetDirectServers("", at(peer));
-    EXPECT_EQ(post(poster), failure(580));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(post(poster), failure(617));
+    std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Reading the reply stopped at the post's limit of 3 seconds (3 times the "
+                       "time-out)\n"),
+              std::string::npos)
+        << log;
     for (int n = 0; n < 100 && !cut; ++n)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(cut) << "the post read on";
@@ -497,7 +552,7 @@ class RealProxy : public Poster, public ::testing::WithParamInterface<ServerProg
 };
 
 TEST_P(RealProxy, RelaysTheQueryUnchanged) {
-    LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
+    LoopbackPeer server([](PeerConnection& c, int) { answer(c, {success}); });
     ServerProgram proxy(GetParam(), folder(), testenv::port(2));
     ASSERT_EQ(proxy.failure(), "");
     TestPoster poster(through(proxy));
@@ -519,9 +574,27 @@ TEST_P(RealProxy, UnreachableServerIsNamed) {
     // Nothing listens there; squid's page links to the address asked for.
     poster.SetDirectServers(
         "", ("127.0.0.1:" + std::to_string(testenv::port(3)) + "/register").c_str());
-    // tinyproxy says only 500.
+    // tinyproxy says only that it could not connect.
+    EXPECT_EQ(post(poster), GetParam() == ServerProgram::Squid
+                                ? failure(IDS_PROXY_UNREACHABLE)
+                                : failure(IDS_PROXY_ANSWERED_ERROR, "500 Unable to connect"));
+}
+
+TEST_P(RealProxy, ServersOwnErrorIsTheServers) {
+    ServerProgram server(ServerProgram::Nginx, sandbox_.path() / "nginx", testenv::port(4),
+                         "location /register/ { return 503 'RESULT1=SUCCESS'; }");
+    ASSERT_EQ(server.failure(), "");
+    ServerProgram proxy(GetParam(), folder(), testenv::port(2));
+    ASSERT_EQ(proxy.failure(), "");
+    TestPoster poster(through(proxy));
+    poster.SetDirectServers("",
+                            ("127.0.0.1:" + std::to_string(server.port()) + "/register").c_str());
+    // squid words the status line itself.
     EXPECT_EQ(post(poster),
-              failure(GetParam() == ServerProgram::Squid ? IDS_PROXY_UNREACHABLE : 580));
+              failure(IDS_SERVER_ANSWERED_ERROR, GetParam() == ServerProgram::Squid
+                                                     ? "503 Service Unavailable"
+                                                     : "503 Service Temporarily Unavailable"));
+    EXPECT_EQ(server.served(1).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RealProxy,
@@ -531,7 +604,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, RealProxy,
                          });
 
 TEST_F(Poster, ProxyCredentialsFromTheProxyVariable) {
-    LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
+    LoopbackPeer server([](PeerConnection& c, int) { answer(c, {success}); });
     ServerProgram proxy(ServerProgram::Tinyproxy, sandbox_.path() / "proxy", testenv::port(2),
                         "BasicAuth ann s3cret\n");
     ASSERT_EQ(proxy.failure(), "");
@@ -553,7 +626,7 @@ TEST_F(Poster, ProxyCredentialsFromTheProxyVariable) {
 }
 
 TEST_F(Poster, ProxyScriptOverHttpIsAskedAboutTheAddressPosted) {
-    LoopbackPeer server([](PeerConnection& c, int) { answerHeaded(c, {success}); });
+    LoopbackPeer server([](PeerConnection& c, int) { answer(c, {success}); });
     ServerProgram proxy(ServerProgram::Tinyproxy, sandbox_.path() / "proxy", testenv::port(2));
     ASSERT_EQ(proxy.failure(), "");
     // As school networks have it: only the registration goes through the proxy.
@@ -567,24 +640,201 @@ TEST_F(Poster, ProxyScriptOverHttpIsAskedAboutTheAddressPosted) {
                             "  return 'DIRECT';\n}\n";
     ScriptServer scripts("/school.pac", pac);
     ASSERT_NE(scripts.port(), 0);
-    fs::path profile = sandbox_.path() / ".mozilla/firefox";
-    fs::create_directories(profile / "p");
-    std::ofstream(profile / "profiles.ini") << "[Profile0]\nPath=p\nIsRelative=1\nDefault=1\n";
-    std::ofstream(profile / "p/prefs.js")
-        << "user_pref(\"network.proxy.type\", 2);\n"
-           "user_pref(\"network.proxy.autoconfig_url\", \"http://127.0.0.1:"
-        << scripts.port() << "/school.pac\");\n";
-    SetProxyScriptProgram(ZV_PROGRAM_DIR "/rgxProxyScript");
-    TestPoster poster([](ConnectionSettings& settings, const std::string& serverHost) {
-        ReadNetscapeSettings(settings, serverHost, nullptr);
-    });
+    proxyScriptAt("http://127.0.0.1:" + std::to_string(scripts.port()) + "/school.pac");
+    TestPoster poster(fromFirefox);
     poster.SetDirectServers("", at(server));
     EXPECT_EQ(post(poster), "");
     EXPECT_EQ(scripts.fetched(), 1);
     ASSERT_EQ(server.requests().size(), 1u);
-    // The direct request is one line; tinyproxy relays it with its Via.
+    // tinyproxy relays the request with its Via.
     EXPECT_NE(server.requests()[0].find("\r\nVia: "), std::string::npos) << server.requests()[0];
 }
+
+TEST_F(Poster, RefusalNamesTheMachineThatRefused) {
+    const std::string dead = "127.0.0.1:" + std::to_string(testenv::port(5));
+    struct Case {
+        int type;
+        int expected;
+    } cases[] = {
+        {ConnectionSettings::Direct, IDS_SERVER_REFUSED},
+        {ConnectionSettings::Proxy, IDS_PROXY_REFUSED},
+        {ConnectionSettings::Socks, IDS_PROXY_REFUSED},
+    };
+    for (const Case& c : cases) {
+        ConnectionSettings settings;
+        settings.type = c.type;
+        settings.proxyHost = settings.socksHost = "127.0.0.1";
+        settings.proxyPort = settings.socksPort = std::to_string(testenv::port(5));
+        TestPoster poster(settings);
+        poster.SetDirectServers(
+            "",
+            (c.type == ConnectionSettings::Direct ? dead + "/register" : "127.0.0.2:4660/register")
+                .c_str());
+        EXPECT_EQ(post(poster), failure(c.expected, dead)) << c.type;
+    }
+}
+
+TEST_F(Poster, ResetIsSaidInWordsAfterItsNumber) {
+    LoopbackPeer peer([](PeerConnection& c, int) {
+        c.readRequest();
+        c.resetOnClose();
+    });
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(peer));
+    EXPECT_EQ(post(poster),
+              std::string(LoadRegString(579)) + " 10054. " +
+                  failure(IDS_SERVER_RESET, "127.0.0.1:" + std::to_string(peer.port())));
+}
+
+// nginx as the registration server, posted to directly: what it reads of the
+// query and how its answers read. Its error pages link to the script, as
+// a server's "try again" pages do, and say the marker.
+struct NginxCase {
+    const char* what;
+    const char* prefix;
+    int expected; // 0 success, else the failure's string
+    const char* named;
+    std::size_t served;
+    const char* timeout = "5";
+};
+
+void PrintTo(const NginxCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const NginxCase nginxCases[] = {
+    {"success", "/ok", 0, nullptr, 1},
+    {"redirect", "/moved", 0, nullptr, 2},
+    {"not found page", "/e404", IDS_SERVER_ANSWERED_ERROR, "404 Not Found", 1},
+    {"server error page", "/e500", IDS_SERVER_ANSWERED_ERROR, "500 Internal Server Error", 1},
+    {"unavailable saying success", "/e503", IDS_SERVER_ANSWERED_ERROR,
+     "503 Service Temporarily Unavailable", 1},
+    // Two kilobytes a second, in bursts a second apart, of forty.
+    {"still sending at the post's limit", "/slow", 617, nullptr, 1, "2"},
+};
+
+class Nginx : public Poster, public ::testing::WithParamInterface<NginxCase> {};
+
+TEST_P(Nginx, AnswersReadAsTheyAre) {
+    const NginxCase& c = GetParam();
+    const fs::path folder = sandbox_.path() / "nginx";
+    const std::string self = "http://127.0.0.1:" + std::to_string(testenv::port(4));
+    fs::create_directories(folder / "html/pages");
+    for (const char* page : {"404", "500"})
+        std::ofstream(folder / "html/pages" / (std::string(page) + ".html"))
+            << "<a href=\"" << self << "/ok" << script << "again\">Try again</a> RESULT1=SUCCESS";
+    std::ofstream(folder / "html/big.txt") << std::string(40000, 'z');
+    ServerProgram server(ServerProgram::Nginx, folder, testenv::port(4),
+                         "error_page 404 /pages/404.html;\n"
+                         "error_page 500 /pages/500.html;\n"
+                         "location /pages/ { internal; }\n"
+                         "location /ok/ { return 200 'RESULT1=SUCCESS\\n'; }\n"
+                         "location /moved/ { rewrite ^/moved/(.*)$ /ok/$1 redirect; }\n"
+                         "location /e404/ { return 404; }\n"
+                         "location /e500/ { return 500; }\n"
+                         "location /e503/ { return 503 'RESULT1=SUCCESS\\n'; }\n"
+                         "location /slow/ { limit_rate 2000; try_files /big.txt =404; }\n");
+    ASSERT_EQ(server.failure(), "");
+    GetRegOptions().timeout = c.timeout;
+    TestPoster poster(direct());
+    poster.SetDirectServers("", at(server, c.prefix));
+    const std::string query = "lastName=M%fcller&email=ann%40mail%2eexample&q2=%20";
+    EXPECT_EQ(post(poster, query),
+              c.expected ? c.named ? failure(c.expected, c.named) : failure(c.expected) : "");
+    std::vector<std::string> served = server.served(c.served);
+    EXPECT_EQ(served.size(), c.served);
+    if (c.prefix == std::string("/ok")) {
+        EXPECT_EQ(served.at(0),
+                  "/ok" + script + query + "|127.0.0.1:" + std::to_string(server.port()) + "|-");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Nginx, ::testing::ValuesIn(nginxCases), testenv::CaseNamed());
+
+// A proxy script's answer lists the ways in order, as browsers take them;
+// nginx serves the script and takes the registration.
+struct FallbackCase {
+    const char* what;
+    // {dead}, {dead2}: ports where nothing listens; {squid}: squid's.
+    const char* answer;
+    int expected;
+    const char* named;
+    std::vector<const char*> console;
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const FallbackCase fallbackCases[] = {
+    {"dead proxy then direct",
+     "PROXY 127.0.0.1:{dead}; DIRECT",
+     0,
+     nullptr,
+     {"Trying proxy script entry 1 of 2: PROXY 127.0.0.1:{dead}\n",
+      "Proxy script entry 1 could not be reached\n", "Trying proxy script entry 2 of 2: DIRECT\n"}},
+    {"unknown proxy then squid",
+     "PROXY down.invalid:1; PROXY 127.0.0.1:{squid}",
+     0,
+     nullptr,
+     {"Trying proxy script entry 1 of 2: PROXY down.invalid:1\n",
+      "Trying proxy script entry 2 of 2: PROXY 127.0.0.1:{squid}\n"}},
+    {"every proxy dead",
+     "PROXY 127.0.0.1:{dead}; PROXY 127.0.0.1:{dead2}",
+     IDS_PROXY_REFUSED,
+     "127.0.0.1:{dead2}",
+     {"Proxy script entry 1 could not be reached\n",
+      "Trying proxy script entry 2 of 2: PROXY 127.0.0.1:{dead2}\n"}},
+};
+
+class ProxyScriptEntries : public Poster, public ::testing::WithParamInterface<FallbackCase> {
+  protected:
+    static std::string ports(std::string text) {
+        for (auto [key, index] : {std::pair{"{dead}", 5}, {"{dead2}", 6}, {"{squid}", 2}})
+            for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+                text.replace(at, std::string(key).size(), std::to_string(testenv::port(index)));
+        return text;
+    }
+};
+
+TEST_P(ProxyScriptEntries, AreTriedInOrder) {
+    const FallbackCase& c = GetParam();
+    TestNames names;
+    const bool squid = std::string(c.answer).find("{squid}") != std::string::npos;
+    std::optional<ServerProgram> proxy;
+    if (squid) {
+        proxy.emplace(ServerProgram::Squid, sandbox_.path() / "proxy", testenv::port(2));
+        ASSERT_EQ(proxy->failure(), "");
+    }
+    const fs::path folder = sandbox_.path() / "nginx";
+    fs::create_directories(folder / "html");
+    std::ofstream(folder / "html/school.pac")
+        << "function FindProxyForURL(url, host) { return '" << ports(c.answer) << "'; }\n";
+    ServerProgram server(ServerProgram::Nginx, folder, testenv::port(4),
+                         "location /register/ { return 200 'RESULT1=SUCCESS\\n'; }\n");
+    ASSERT_EQ(server.failure(), "");
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+    proxyScriptAt("http://" + address + "/school.pac");
+    TestPoster poster(fromFirefox);
+    poster.SetDirectServers("", at(server));
+    ::testing::internal::CaptureStdout();
+    std::string result = post(poster);
+    std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, c.expected ? failure(c.expected, ports(c.named)) : "");
+    for (const char* line : c.console)
+        EXPECT_NE(log.find(ports(line)), std::string::npos) << ports(line) << log;
+    // The script's server is told the port it is asked at.
+    std::vector<std::string> served = server.served(c.expected ? 1 : 2);
+    ASSERT_EQ(served.size(), c.expected ? 1u : 2u);
+    EXPECT_EQ(served[0], "/school.pac|" + address + "|-");
+    if (!c.expected) {
+        EXPECT_EQ(served[1].find("/register" + script + "a=1|" + address + "|"), 0u) << served[1];
+        EXPECT_EQ(served[1].find("squid") != std::string::npos, squid) << served[1];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProxyScriptEntries, ::testing::ValuesIn(fallbackCases),
+                         testenv::CaseNamed());
 
 TEST(ReplyJudge, StatusLines) {
     struct Case {
@@ -603,12 +853,42 @@ TEST(ReplyJudge, StatusLines) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReplyStatus(c.reply), c.status) << c.reply;
+    struct Text {
+        const char* reply;
+        std::string text;
+    } texts[] = {
+        {"HTTP/1.1 404 Not Found\r\nServer: x\r\n", "404 Not Found"},
+        {"HTTP/1.0 500 Unable to connect  \n", "500 Unable to connect"},
+        {"HTTP/1.0 503\r\n", "503"},
+        {"HTTP/1.0 502 Bad\x01\xE9 Gateway\r\n", "502 Bad Gateway"},
+        {"HTTP/1.0 400 ", "400"},
+        {"nothing", ""},
+    };
+    for (const Text& t : texts)
+        EXPECT_EQ(ReplyStatusText(t.reply), t.text) << t.reply;
+    EXPECT_EQ(ReplyStatusText("HTTP/1.0 500 " + std::string(100, 'x')).size(), 64u);
     ReplyVerdict failed =
         JudgeReply("HTTP/1.0 500 x\r\nLocation: http://h" + script + "\n", script);
     EXPECT_EQ(failed.kind, ReplyVerdict::Failed);
     EXPECT_EQ(failed.status, 500);
     EXPECT_EQ(JudgeReply("HTTP/1.0 302 Found\r\nLocation: http://h" + script + "\n", script).kind,
               ReplyVerdict::Redirect);
+}
+
+TEST(ReplyJudge, WhoseReplyItIs) {
+    struct Case {
+        const char* reply;
+        bool throughProxy, proxys;
+    } cases[] = {
+        {"HTTP/1.1 503 x\r\nVia: 1.1 p (squid/5.7)\r\n\r\n", true, false},
+        {"HTTP/1.1 503 x\r\nvia:1.0 tinyproxy\r\n\r\n", true, false},
+        {"HTTP/1.0 500 Unable to connect\r\nServer: tinyproxy\r\n\r\nVia: body", true, true},
+        {"HTTP/1.1 503 x\r\nX-Squid-Error: ERR_CONNECT_FAIL 111\r\nVia: 1.1 p\r\n", true, true},
+        {"HTTP/1.1 503 x\nX-SQUID-ERROR: ERR_DNS_FAIL 0\n", false, true},
+        {"HTTP/1.1 503 x\r\n\r\n", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProxysOwnReply(c.reply, c.throughProxy), c.proxys) << c.reply;
 }
 
 TEST(ReplyJudge, RedirectParts) {

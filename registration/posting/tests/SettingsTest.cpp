@@ -301,24 +301,33 @@ TEST(ProxyValues, Parsed) {
     EXPECT_FALSE(HostBypassed("", "x"));
 }
 
-TEST(ScriptAnswers, FirstUsableEntry) {
+TEST(ScriptAnswers, FirstUsableEntryThenTheOthersInOrder) {
     struct Case {
         const char* answer;
         int type;
         const char* host;
         const char* port;
+        const char* fallbacks = "";
     } cases[] = {
-        {"PROXY a:1; DIRECT", ConnectionSettings::Proxy, "a", "1"},
-        {"DIRECT; PROXY b:2", ConnectionSettings::Direct, "", ""},
+        {"PROXY a:1; DIRECT", ConnectionSettings::Proxy, "a", "1", "1 :"},
+        {"DIRECT; PROXY b:2", ConnectionSettings::Direct, "", "", "4 b:2"},
         {"  SOCKS s", ConnectionSettings::Socks, "s", "1080"},
         {"PROXY b", ConnectionSettings::Proxy, "b", "80"},
         {"HTTPS x:1; PROXY ; SOCKS4 t:2", ConnectionSettings::Socks, "t", "2"},
+        {"PROXY a; nonsense; SOCKS s:3;PROXY c:4", ConnectionSettings::Proxy, "a", "80",
+         "3 s:3, 4 c:4"},
         {"", ConnectionSettings::Unknown, "", ""},
         {"nonsense", ConnectionSettings::Unknown, "", ""},
     };
     for (const Case& c : cases) {
         ConnectionSettings settings;
+        settings.fallbacks = {{ConnectionSettings::Direct, "", ""}}; // a script's before
         bool used = TakeScriptAnswer(c.answer, settings);
+        std::string fallbacks;
+        for (const ProxyRoute& route : settings.fallbacks)
+            fallbacks += (fallbacks.empty() ? "" : ", ") + std::to_string(route.type) + " " +
+                         route.host + ":" + route.port;
+        EXPECT_EQ(fallbacks, c.fallbacks) << c.answer;
         EXPECT_EQ(used, c.type != ConnectionSettings::Unknown) << c.answer;
         EXPECT_EQ(settings.type, c.type) << c.answer;
         if (c.type == ConnectionSettings::Proxy) {

@@ -73,7 +73,7 @@ TEST(WaitDialog, CancelButtonEndsThePostAndTheWorkerEndsTheDialog) {
     RegOptions saved = GetRegOptions();
     GetRegOptions().connect = "directip";
     LoopbackPeer peer([](PeerConnection& c, int index) {
-        c.readLine();
+        c.readRequest();
         if (index == 0)
             c.waitForClose();
         else
