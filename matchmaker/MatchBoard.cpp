@@ -1,13 +1,37 @@
 #include "matchmaker/MatchBoard.h"
 
+#include <sodium.h>
+
+#include <stdexcept>
+
 namespace {
 
 constexpr char COOKIE_CHARACTERS[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr unsigned CHARACTER_COUNT = sizeof COOKIE_CHARACTERS - 1;
+
+// Thirteen characters straight from the system's random source, a byte each: a cookie must
+// not be guessable from others. Bytes from the last, partial run of the characters are passed
+// over, so that every character is as likely.
+std::string randomCookie() {
+    std::string cookie;
+    unsigned char bytes[32];
+    while (cookie.size() < MatchBoard::COOKIE_LENGTH) {
+        randombytes_buf(bytes, sizeof bytes);
+        for (unsigned char byte : bytes)
+            if (byte < 256 / CHARACTER_COUNT * CHARACTER_COUNT &&
+                cookie.size() < MatchBoard::COOKIE_LENGTH)
+                cookie += COOKIE_CHARACTERS[byte % CHARACTER_COUNT];
+    }
+    return cookie;
+}
 
 } // namespace
 
-MatchBoard::MatchBoard(Clock clock) : clock_(std::move(clock)) {}
+MatchBoard::MatchBoard(Clock clock) : clock_(std::move(clock)) {
+    if (sodium_init() < 0)
+        throw std::runtime_error("no random source");
+}
 
 bool MatchBoard::live(const Entry& entry) const {
     return now_ - entry.seen <= LIVE_TIME;
@@ -100,18 +124,14 @@ MatchBoard::Match MatchBoard::hear(Entries::iterator found, Entries::iterator pa
 }
 
 std::string MatchBoard::newCookie(const std::string& address) {
+    std::string cookie = randomCookie(); // a system call: before the lock
     std::lock_guard guard(lock_);
     expire();
     auto held = held_.find(address);
     if (entries_.size() >= BOARD_LIMIT || (held != held_.end() && held->second >= ADDRESS_LIMIT))
         return {};
-    // Straight from the system's random source: a cookie must not be guessable from others.
-    std::uniform_int_distribution<size_t> pick(0, sizeof COOKIE_CHARACTERS - 2);
-    std::string cookie(COOKIE_LENGTH, ' ');
-    do {
-        for (char& c : cookie)
-            c = COOKIE_CHARACTERS[pick(random_)];
-    } while (entries_.count(cookie));
+    while (entries_.count(cookie))
+        cookie = randomCookie();
     Entry& entry = entries_[cookie];
     entry.holder = address;
     entry.seen = now_;

@@ -16,7 +16,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -86,7 +85,6 @@ class MatchBoard {
     Clock clock_;
     Time now_;
     std::mutex lock_;
-    std::random_device random_;
     Entries entries_;
     Order fresh_;
     Order posted_;
