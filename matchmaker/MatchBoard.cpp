@@ -28,7 +28,7 @@ std::string randomCookie() {
 
 } // namespace
 
-MatchBoard::MatchBoard(Clock clock) : clock_(std::move(clock)) {
+MatchBoard::MatchBoard(Clock clock, size_t limit) : clock_(std::move(clock)), shares_(limit) {
     if (sodium_init() < 0)
         throw std::runtime_error("no random source");
 }
@@ -63,8 +63,7 @@ void MatchBoard::remove(Entries::iterator found) {
         slot != waiting_.end() && slot->second == found->first)
         waiting_.erase(slot);
     (entry.arrival != 0 ? posted_ : fresh_).erase(entry.place);
-    if (auto held = held_.find(entry.holder); --held->second == 0)
-        held_.erase(held);
+    shares_.give(entry.holder);
     entries_.erase(found);
 }
 
@@ -127,8 +126,7 @@ std::string MatchBoard::newCookie(const std::string& address) {
     std::string cookie = randomCookie(); // a system call: before the lock
     std::lock_guard guard(lock_);
     expire();
-    auto held = held_.find(address);
-    if (entries_.size() >= BOARD_LIMIT || (held != held_.end() && held->second >= ADDRESS_LIMIT))
+    if (!shares_.take(address))
         return {};
     while (entries_.count(cookie))
         cookie = randomCookie();
@@ -136,7 +134,6 @@ std::string MatchBoard::newCookie(const std::string& address) {
     entry.holder = address;
     entry.seen = now_;
     entry.place = fresh_.insert(fresh_.end(), cookie);
-    ++held_[address];
     return cookie;
 }
 
@@ -205,13 +202,14 @@ bool MatchBoard::paired(const std::string& cookie, const Entry& entry) const {
 
 bool MatchBoard::consistent() {
     std::lock_guard guard(lock_);
-    if (entries_.size() > BOARD_LIMIT || fresh_.size() + posted_.size() != entries_.size() ||
-        !ordered(fresh_, false) || !ordered(posted_, true))
+    if (fresh_.size() + posted_.size() != entries_.size() || !ordered(fresh_, false) ||
+        !ordered(posted_, true))
         return false;
     std::unordered_map<std::string, size_t> held;
     for (const auto& [cookie, entry] : entries_) {
-        if (++held[entry.holder] > ADDRESS_LIMIT || !paired(cookie, entry))
+        if (!paired(cookie, entry))
             return false;
+        ++held[entry.holder];
     }
     for (const auto& [kind, cookie] : waiting_) {
         auto found = entries_.find(cookie);
@@ -220,5 +218,8 @@ bool MatchBoard::consistent() {
             kind != std::pair(found->second.mode, found->second.grade))
             return false;
     }
-    return held == held_;
+    for (const auto& [address, count] : held)
+        if (shares_.held(address) != count)
+            return false;
+    return shares_.consistent() && shares_.taken() == entries_.size();
 }

@@ -4,10 +4,13 @@
 // earlier arrival hosting. The guest must poll once after the match before the host hears
 // of it, and the guest hears after the host, so a partner that falls silent before the host
 // has heard is let go: the match is undone and the other waits again with its place by
-// arrival. Bounded: a share of the board per client address and a limit for the whole
-// board; a cookie that posts no mode soon and a player silent for a minute are dropped. Any
-// thread (one lock).
+// arrival. Bounded: BOARD_LIMIT cookies and players, of which a client address may hold
+// fewer than are left free (AddressShares: a school behind one address plays, and no address
+// takes the board from the others); a cookie that posts no mode soon and a player silent for
+// a minute are dropped. Any thread (one lock).
 #pragma once
+
+#include "matchmaker/AddressShares.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,7 +28,6 @@ class MatchBoard {
     using Clock = std::function<Time()>;
 
     static constexpr size_t BOARD_LIMIT = 20000; // cookies and players on the board
-    static constexpr size_t ADDRESS_LIMIT = 64;  // of those, held for one client address
     static constexpr size_t COOKIE_LENGTH = 13;
     static constexpr std::chrono::seconds COOKIE_TIME{5}; // to post a mode with a new cookie
     static constexpr std::chrono::seconds LIVE_TIME{10};  // silent longer: passed over, let go
@@ -38,10 +40,11 @@ class MatchBoard {
         std::string server; // the host's address as the service saw it
     };
 
-    explicit MatchBoard(Clock clock = std::chrono::steady_clock::now);
+    // limit: the cookies and players it holds (BOARD_LIMIT but in tests).
+    explicit MatchBoard(Clock clock = std::chrono::steady_clock::now, size_t limit = BOARD_LIMIT);
 
     // A new random cookie for the client at address, or empty when that address holds its
-    // share or the board is full.
+    // share of the board or the board is full.
     std::string newCookie(const std::string& address);
     // False for an unknown cookie. A second post with one cookie changes nothing.
     bool postMode(const std::string& cookie, const std::string& mode, int32_t grade,
@@ -88,7 +91,7 @@ class MatchBoard {
     Entries entries_;
     Order fresh_;
     Order posted_;
-    std::unordered_map<std::string, size_t> held_;                   // entries per client address
+    AddressShares shares_; // of the entries, by client address
     std::map<std::pair<std::string, int32_t>, std::string> waiting_; // by mode and grade
     uint64_t arrivals_ = 0;
 };

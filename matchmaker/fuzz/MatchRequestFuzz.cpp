@@ -6,6 +6,7 @@
 // requests can carry on a match-making. Each reply must be one the service gives, a match
 // must name the host's address, and the board must stay consistent; else the target traps.
 #include "matchmaker/MatchRequest.h"
+#include "matchmaker/fuzz/FuzzBoard.h"
 
 #include <algorithm>
 #include <array>
@@ -119,7 +120,7 @@ void checkMatch(const std::string& body, const std::string& client) {
 
 struct Fuzz {
     MatchBoard::Time now{};
-    MatchBoard board{[this] { return now; }};
+    MatchBoard board{[this] { return now; }, FUZZ_BOARD_LIMIT};
     std::array<std::string, 4> cookies;
 
     // control: one more than the client and four times the seconds.

@@ -2,6 +2,7 @@
 // three requests, byte for byte, in a whole match-making, a partner that falls silent, one
 // client past its share, and requests the service refuses.
 #include "matchmaker/MatchBoard.h"
+#include "matchmaker/fuzz/FuzzBoard.h"
 
 #include <fstream>
 #include <string>
@@ -51,7 +52,8 @@ std::string silentPartner() {
 
 std::string overShare() {
     std::string input;
-    for (size_t i = 0; i <= MatchBoard::ADDRESS_LIMIT; ++i)
+    // Alone, a client holds half of the board.
+    for (size_t i = 0; i <= FUZZ_BOARD_LIMIT / 2; ++i)
         input += from(3, 0, ASK);
     return input + from(3, 6, ASK);
 }

@@ -116,29 +116,39 @@ TEST(MatchBoard, PairsEveryoneWhoKeepsPollingInArrivalOrder) {
     }
 }
 
-TEST(MatchBoard, EachAddressHoldsItsShareAndUnpostedCookiesGoWithinSeconds) {
+// An address may hold fewer than are left free: alone, half of the board.
+TEST(MatchBoard, AnAddressHoldsFewerThanAreFreeAndUnpostedCookiesGoWithinSeconds) {
     Board b;
     EXPECT_FALSE(b.board.postMode("nosuchcookie1", "challenge", 1, "10.0.0.1"));
     EXPECT_FALSE(b.board.poll("nosuchcookie1"));
     std::vector<std::string> cookies;
-    for (size_t i = 0; i < MatchBoard::ADDRESS_LIMIT; ++i)
-        cookies.push_back(b.board.newCookie("10.0.0.1"));
-    EXPECT_TRUE(b.board.newCookie("10.0.0.1").empty()) << "over its share";
+    for (std::string cookie = b.board.newCookie("10.0.0.1"); !cookie.empty();
+         cookie = b.board.newCookie("10.0.0.1"))
+        cookies.push_back(cookie);
+    EXPECT_EQ(cookies.size(), MatchBoard::BOARD_LIMIT / 2) << "a district behind one address";
     EXPECT_FALSE(b.board.newCookie("10.0.0.2").empty()) << "another address has room";
     ASSERT_TRUE(b.board.postMode(cookies[0], "challenge", 1, "10.0.0.1"));
     EXPECT_FALSE(b.board.poll(cookies[1])) << "a cookie that posted no mode cannot poll";
     b.now += MatchBoard::COOKIE_TIME + seconds(1);
     EXPECT_FALSE(b.board.postMode(cookies[1], "challenge", 1, "10.0.0.1")) << "gone";
     EXPECT_TRUE(b.board.poll(cookies[0])) << "a player stays";
-    for (size_t i = 1; i < MatchBoard::ADDRESS_LIMIT; ++i)
-        ASSERT_FALSE(b.board.newCookie("10.0.0.1").empty());
-    EXPECT_TRUE(b.board.newCookie("10.0.0.1").empty()) << "the player counts in the share";
     b.now += MatchBoard::IDLE_LIMIT + seconds(1);
     EXPECT_FALSE(b.board.poll(cookies[0])) << "silent for a minute";
+    EXPECT_TRUE(b.board.consistent());
 
-    for (size_t i = 0; i < MatchBoard::BOARD_LIMIT; ++i)
-        ASSERT_FALSE(
-            b.board.newCookie("10.1." + std::to_string(i / MatchBoard::ADDRESS_LIMIT)).empty());
-    EXPECT_TRUE(b.board.newCookie("10.2.0.1").empty()) << "the board is full";
+    // Each address that takes all it can takes half of what is left.
+    for (size_t address = 0, share = MatchBoard::BOARD_LIMIT / 2; address < 3; ++address) {
+        size_t taken = 0;
+        while (!b.board.newCookie("10.1.0." + std::to_string(address)).empty())
+            ++taken;
+        EXPECT_EQ(taken, share) << "address " << address;
+        share /= 2;
+    }
+    EXPECT_FALSE(b.board.newCookie("10.2.0.1").empty()) << "the next one finds room";
+    EXPECT_TRUE(b.board.consistent());
+    // Many addresses holding a little each fill the board.
+    for (size_t i = 0; !b.board.newCookie("10.3." + std::to_string(i)).empty(); ++i)
+        ASSERT_LT(i, MatchBoard::BOARD_LIMIT);
+    EXPECT_TRUE(b.board.newCookie("10.4.0.1").empty()) << "the board is full";
     EXPECT_TRUE(b.board.consistent());
 }

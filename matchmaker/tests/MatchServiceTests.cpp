@@ -96,18 +96,15 @@ template <typename Condition> bool waitUntil(Condition condition, std::chrono::s
 
 } // namespace
 
-TEST(MatchService, OneAddressAskingForCookiesLeavesRoomForOthers) {
+// A school behind one address asks for many cookies at once: it gets them, and others pair.
+TEST(MatchService, OneAddressAskingForManyCookiesLeavesRoomForOthers) {
     ServiceProcess service;
     ASSERT_NE(service.port(), 0);
-    LoopbackPlayer greedy(FIRST, service.port());
-    size_t granted = 0, refused = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const int status = LoopbackPlayer::status(greedy.askCookie());
-        granted += status == 200;
-        refused += status == 503;
-    }
-    EXPECT_EQ(granted, MatchBoard::ADDRESS_LIMIT);
-    EXPECT_EQ(refused, 1000 - MatchBoard::ADDRESS_LIMIT);
+    LoopbackPlayer school(FIRST, service.port());
+    size_t granted = 0;
+    for (int i = 0; i < 1000; ++i)
+        granted += LoopbackPlayer::status(school.askCookie()) == 200;
+    EXPECT_EQ(granted, 1000u);
     const Pairing pairing = pairUp(service.port(), SECOND);
     EXPECT_EQ(pairing.host, "match=1&gameboss=1&grade=6&server=127.0.0.2\n");
     EXPECT_EQ(pairing.guest, "match=1&gameboss=0&grade=6&server=127.0.0.2\n");
