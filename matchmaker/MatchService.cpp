@@ -1,7 +1,9 @@
 #include "matchmaker/MatchService.h"
 
+#include "matchmaker/ConnectionDeadlines.h"
 #include "matchmaker/MatchRequest.h"
 #include "platform/kernel/FreedMemory.h"
+#include "platform/kernel/InstanceLock.h"
 #include "platform/net/SocketCalls.h"
 
 #include <microhttpd.h>
@@ -12,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -31,18 +32,23 @@ int hostPort(uint16_t port) {
     return bytes[0] << 8 | bytes[1];
 }
 
-int socketOf(MHD_Connection* connection) {
-    return MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
-}
-
-// The dotted address of the connection's client.
-std::string clientOf(MHD_Connection* connection) {
-    SocketCalls::Address peer;
-    if (SocketCalls::peerAddress(socketOf(connection), peer) < 0)
-        return {};
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&peer.address);
+std::string dotted(uint32_t address) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &address, sizeof bytes);
     return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' +
            std::to_string(bytes[2]) + '.' + std::to_string(bytes[3]);
+}
+
+// What the service keeps of one connection.
+struct Connection {
+    ConnectionDeadlines::Place place;
+    std::string client; // the client's dotted address
+    bool admitted;      // within the client's share
+};
+
+const Connection& connectionOf(MHD_Connection* connection) {
+    return *static_cast<const Connection*>(
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT)->socket_context);
 }
 
 MHD_Result collect(void* fields, MHD_ValueKind, const char* name, const char* value) {
@@ -80,8 +86,10 @@ MHD_Result serve(void* board, MHD_Connection* connection, const char* url, const
                  const char* version, const char* data, size_t* size, void** context) {
     auto* request = static_cast<MatchRequest*>(*context);
     if (request == nullptr) {
-        *context = request =
-            new MatchRequest(*static_cast<MatchBoard*>(board), clientOf(connection));
+        const Connection& kept = connectionOf(connection);
+        if (!kept.admitted)
+            return MHD_NO; // past its client's share: closed unanswered
+        *context = request = new MatchRequest(*static_cast<MatchBoard*>(board), kept.client);
         const std::optional<MatchRequest::Reply> reply =
             request->begin(headOf(connection, url, method, version));
         return reply ? send(connection, *reply, version) : MHD_YES;
@@ -98,26 +106,15 @@ void finish(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) 
     *context = nullptr;
 }
 
-void track(void* deadlines, MHD_Connection* connection, void** context,
-           MHD_ConnectionNotificationCode code) {
-    auto& kept = *static_cast<ConnectionDeadlines*>(deadlines);
-    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-        *context = new ConnectionDeadlines::Place(kept.add(socketOf(connection), Clock::now()));
-        return;
-    }
-    auto* place = static_cast<ConnectionDeadlines::Place*>(*context);
-    kept.remove(*place);
-    delete place;
-}
-
-// A listening socket that a second service cannot share (SO_REUSEADDR alone: a restart binds
-// at once) and whose connections the kernel holds back until their first bytes come; bound
-// to the address given, and set to the one it got.
+// One of the service's listening sockets on the port (a restart binds at once), whose
+// connections the kernel holds back until their first bytes come; bound to the address given,
+// and set to the one it got.
 int listenOn(SocketCalls::Address& address) {
     const int listener = SocketCalls::open(SocketCalls::Kind::Stream);
     if (listener < 0)
         return -1;
     if (SocketCalls::setOption(listener, SocketCalls::Option::ReuseAddress, 1) < 0 ||
+        SocketCalls::setOption(listener, SocketCalls::Option::SharePort, 1) < 0 ||
         SocketCalls::bind(listener, address) < 0 ||
         SocketCalls::listen(listener, MatchService::BACKLOG) < 0 ||
         SocketCalls::setOption(listener, SocketCalls::Option::DeferAccept,
@@ -131,70 +128,182 @@ int listenOn(SocketCalls::Address& address) {
 
 } // namespace
 
-MatchService::MatchService(MatchBoard& board) : board_(board) {}
+// One thread's HTTP server on its listening socket, and the deadlines of its connections.
+class MatchService::Server {
+  public:
+    explicit Server(MatchService& service) : service_(service) {}
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    ~Server() {
+        if (daemon_ != nullptr)
+            MHD_stop_daemon(daemon_);
+        if (listener_ >= 0)
+            SocketCalls::close(listener_);
+    }
+
+    // Listens on the address, which is set to the one bound.
+    bool start(SocketCalls::Address& address) {
+        listener_ = listenOn(address);
+        if (listener_ < 0)
+            return false;
+        daemon_ = MHD_start_daemon(
+            MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, serve, &service_.board_,
+            MHD_OPTION_LISTEN_SOCKET, listener_, MHD_OPTION_CONNECTION_MEMORY_LIMIT, HEAD_LIMIT,
+            MHD_OPTION_CONNECTION_LIMIT, unsigned(service_.connections_.limit()),
+            MHD_OPTION_NOTIFY_CONNECTION, onConnection, this, MHD_OPTION_NOTIFY_COMPLETED, finish,
+            nullptr, MHD_OPTION_END);
+        return daemon_ != nullptr;
+    }
+
+    bool run() {
+        const int events = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
+        for (;;) {
+            const int ready =
+                SocketCalls::waitFor(events, false, service_.stopping_.descriptor(), waitTime());
+            if (ready == -ECANCELED)
+                return true;
+            if (ready < 0 || MHD_run(daemon_) != MHD_YES)
+                return false;
+            deadlines_.cut(Clock::now());
+        }
+    }
+
+  private:
+    static void onConnection(void* server, MHD_Connection* connection, void** context,
+                             MHD_ConnectionNotificationCode code) {
+        static_cast<Server*>(server)->notified(connection, context, code);
+    }
+
+    // A connection past its client's share is shut down at once, so that the server sees it
+    // end even when it sends nothing more.
+    void notified(MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const int socket =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
+            SocketCalls::Address address;
+            SocketCalls::fromSystemAddress(
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)
+                    ->client_addr,
+                address);
+            auto* kept = new Connection{deadlines_.add(socket, Clock::now()),
+                                        dotted(address.address), false};
+            kept->admitted = service_.admit(kept->client);
+            if (!kept->admitted)
+                SocketCalls::shutdown(socket, 2);
+            *context = kept;
+            return;
+        }
+        auto* kept = static_cast<Connection*>(*context);
+        deadlines_.remove(kept->place);
+        if (kept->admitted)
+            service_.closed(kept->client);
+        delete kept;
+    }
+
+    // Until the next of the server's own time-outs or of the connections' bounds.
+    int waitTime() const {
+        const int own = deadlines_.untilNext(Clock::now());
+        MHD_UNSIGNED_LONG_LONG server = 0;
+        if (MHD_get_timeout(daemon_, &server) != MHD_YES)
+            return own;
+        const int serverTime = static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>(server, INT_MAX));
+        return own < 0 ? serverTime : std::min(own, serverTime);
+    }
+
+    MatchService& service_;
+    int listener_ = -1;
+    MHD_Daemon* daemon_ = nullptr;
+    ConnectionDeadlines deadlines_;
+};
+
+MatchService::MatchService(MatchBoard& board, unsigned threads, unsigned connections)
+    : board_(board),
+      threadCount_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())),
+      connections_(connections) {}
 
 MatchService::~MatchService() {
-    if (daemon_ != nullptr)
-        MHD_stop_daemon(daemon_);
+    stopping_.cancel();
+    for (std::thread& thread : threads_)
+        thread.join();
+    // Their connections close, and are given back, while the rest is still here.
+    servers_.clear();
 }
 
 int MatchService::bind(const std::string& address, int port) {
+    if (!servers_.empty() || port < 0 || port > 65535 || stopping_.descriptor() < 0)
+        return -1;
     std::vector<uint32_t> found;
     std::string name;
-    if (daemon_ != nullptr || port < 0 || port > 65535 ||
-        SocketCalls::lookUp(address, found, name) != SocketCalls::LookupResult::Found ||
-        found.empty() || stopping_.descriptor() < 0)
+    if (SocketCalls::lookUp(address, found, name) != SocketCalls::LookupResult::Found ||
+        found.empty())
         return -1;
     SocketCalls::Address bound{found.front(), networkPort(port)};
-    const int listener = listenOn(bound);
-    if (listener < 0)
+    if (!startServers(bound))
         return -1;
-    daemon_ = MHD_start_daemon(
-        MHD_USE_EPOLL, 0, nullptr, nullptr, serve, &board_, MHD_OPTION_LISTEN_SOCKET, listener,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, HEAD_LIMIT, MHD_OPTION_CONNECTION_LIMIT,
-        CONNECTION_LIMIT, MHD_OPTION_PER_IP_CONNECTION_LIMIT, ADDRESS_CONNECTIONS,
-        MHD_OPTION_NOTIFY_CONNECTION, track, &deadlines_, MHD_OPTION_NOTIFY_COMPLETED, finish,
-        nullptr, MHD_OPTION_END);
-    if (daemon_ == nullptr) {
-        SocketCalls::close(listener);
-        return -1;
-    }
+    served_.assign(servers_.size(), 1);
+    for (size_t i = 1; i < servers_.size(); ++i)
+        threads_.emplace_back([this, i] {
+            served_[i] = servers_[i]->run();
+            // One that fails takes the rest with it.
+            stopping_.cancel();
+        });
     return hostPort(bound.port);
 }
 
-// Until the next of the server's own time-outs or of the connections' bounds.
-int MatchService::waitTime() {
-    const int own = deadlines_.untilNext(Clock::now());
-    MHD_UNSIGNED_LONG_LONG server = 0;
-    if (MHD_get_timeout(daemon_, &server) != MHD_YES)
-        return own;
-    const int serverTime = static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>(server, INT_MAX));
-    return own < 0 ? serverTime : std::min(own, serverTime);
+// The first server binds the port (a free one for port 0), the others share it; but not with
+// another service: the port's lock, which the first takes, keeps a second one off it.
+bool MatchService::startServers(SocketCalls::Address& bound) {
+    const bool anyPort = bound.port == 0;
+    if (!anyPort && !lockPort(bound.port))
+        return false;
+    for (unsigned i = 0; i < threadCount_; ++i) {
+        servers_.push_back(std::make_unique<Server>(*this));
+        if (!servers_.back()->start(bound) || (i == 0 && anyPort && !lockPort(bound.port))) {
+            servers_.clear();
+            portLock_.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MatchService::lockPort(uint16_t port) {
+    portLock_ = std::make_unique<InstanceLock>("matchmaker-port-" + std::to_string(hostPort(port)));
+    return portLock_->take() != InstanceLock::Result::HeldElsewhere;
 }
 
 bool MatchService::run() {
-    if (daemon_ == nullptr)
+    if (servers_.empty())
         return false;
-    const int events = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
-    for (;;) {
-        const int ready = SocketCalls::waitFor(events, false, stopping_.descriptor(), waitTime());
-        if (ready == -ECANCELED)
-            return true;
-        if (ready < 0 || MHD_run(daemon_) != MHD_YES)
-            return false;
-        deadlines_.cut(Clock::now());
-        handBackAfterCrowd();
-    }
-}
-
-void MatchService::handBackAfterCrowd() {
-    if (deadlines_.count() == 0 && crowded_) {
-        HandBackFreedMemory();
-        crowded_ = false;
-    }
-    crowded_ = crowded_ || deadlines_.count() >= CROWD;
+    served_[0] = servers_[0]->run();
+    stopping_.cancel();
+    for (std::thread& thread : threads_)
+        thread.join();
+    threads_.clear();
+    return std::all_of(served_.begin(), served_.end(), [](char ok) { return ok != 0; });
 }
 
 void MatchService::stop() {
     stopping_.cancel();
+}
+
+bool MatchService::admit(const std::string& client) {
+    std::lock_guard guard(lock_);
+    if (!connections_.take(client))
+        return false;
+    crowded_ = crowded_ || connections_.taken() >= CROWD;
+    return true;
+}
+
+void MatchService::closed(const std::string& client) {
+    bool handBack = false;
+    {
+        std::lock_guard guard(lock_);
+        connections_.give(client);
+        handBack = crowded_ && connections_.taken() == 0;
+        crowded_ = crowded_ && !handBack;
+    }
+    if (handBack)
+        HandBackFreedMemory();
 }

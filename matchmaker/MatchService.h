@@ -1,49 +1,74 @@
-// The match-making service over HTTP, on libmicrohttpd driven by one thread: the thread that
-// runs it waits on the server's epoll set and serves every connection from there, so a slow
-// or idle connection costs a socket and a little memory and holds up no one. Each connection
+// The match-making service over HTTP, on libmicrohttpd: one HTTP server a processor, each on a
+// thread of its own with a listening socket of its own on the one port, among which the
+// system spreads the connections. Each thread waits on its server's epoll set, so a slow or
+// idle connection costs a socket and a little memory and holds up no one. Each connection
 // carries one request (MatchRequest), within the time bounds of ConnectionDeadlines and
-// HEAD_LIMIT bytes of request line and headers (past that 414 or 431). One client address
-// holds at most ADDRESS_CONNECTIONS at once (a new one past that is closed at once; other
-// addresses are not affected), all together CONNECTION_LIMIT; connections that have sent
-// nothing wait in the kernel, not in the service. Replies carry the request's HTTP version.
+// HEAD_LIMIT bytes of request line and headers (past that 414 or 431). The service holds
+// CONNECTION_LIMIT connections (or as many as it is told), of which a client address may hold
+// fewer than are left free
+// (AddressShares); one past that is closed at once, and other addresses are not affected.
+// Connections that have sent nothing wait in the kernel, not in the service. Replies carry
+// the request's HTTP version. A port that another service holds is refused.
 #pragma once
 
-#include "matchmaker/ConnectionDeadlines.h"
+#include "matchmaker/AddressShares.h"
 #include "matchmaker/MatchBoard.h"
 #include "platform/kernel/Cancellation.h"
+#include "platform/net/SocketCalls.h"
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
-struct MHD_Daemon;
+class InstanceLock;
 
 class MatchService {
   public:
     static constexpr size_t HEAD_LIMIT = 16384;
-    static constexpr unsigned ADDRESS_CONNECTIONS = 512;
     static constexpr unsigned CONNECTION_LIMIT = 10000;
     static constexpr int BACKLOG = 4096;
     // Connections at once after which, once they are all gone, the memory they freed is
     // handed back to the system (the heap would keep it).
     static constexpr size_t CROWD = 100;
 
-    explicit MatchService(MatchBoard& board);
+    // threads: how many HTTP servers serve, 0 for one a processor; connections: how many it
+    // holds at once.
+    explicit MatchService(MatchBoard& board, unsigned threads = 0,
+                          unsigned connections = CONNECTION_LIMIT);
     ~MatchService();
 
-    // Binds to the IPv4 address and port (0: any free port); the port bound, or -1 (a port
-    // already in use among the reasons).
+    // Binds to the IPv4 address and port (0: any free port) and starts serving on all the
+    // threads but the one that will call run; the port bound, or -1 (a port already in use
+    // among the reasons).
     int bind(const std::string& address, int port);
-    // Serves on the calling thread until stop; call after bind. False when serving failed.
+    // Serves on the calling thread too until stop; call after bind. False when serving
+    // failed.
     bool run();
     // Any thread, before run or during it.
     void stop();
 
   private:
-    int waitTime();
-    void handBackAfterCrowd();
+    class Server;
+    friend class Server;
+
+    bool startServers(SocketCalls::Address& bound);
+    bool lockPort(uint16_t port);
+    // Whether the client at the address may hold one more connection; if so it holds it until
+    // closed.
+    bool admit(const std::string& client);
+    void closed(const std::string& client);
 
     MatchBoard& board_;
-    ConnectionDeadlines deadlines_;
-    MHD_Daemon* daemon_ = nullptr;
-    Cancellation stopping_; // given by stop
-    bool crowded_ = false;  // since the service was last without connections
+    const unsigned threadCount_;
+    std::unique_ptr<InstanceLock> portLock_; // one service a port
+    std::vector<std::unique_ptr<Server>> servers_;
+    std::vector<std::thread> threads_; // of all servers but the first, which run serves
+    std::vector<char> served_;         // by each server: whether it ended well
+    Cancellation stopping_;            // given by stop
+    std::mutex lock_;                  // of what follows
+    AddressShares connections_;
+    bool crowded_ = false; // since the service was last without connections
 };

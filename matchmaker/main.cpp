@@ -1,5 +1,6 @@
-// matchmaker [ADDRESS] [PORT]: serves the game's Internet match-making (default 0.0.0.0 8080;
-// port 0 takes a free port, which the first line of output names).
+// matchmaker [ADDRESS] [PORT] [CONNECTIONS]: serves the game's Internet match-making (default
+// 0.0.0.0 8080; port 0 takes a free port, which the first line of output names), holding up to
+// CONNECTIONS connections at once (10,000 by default).
 #include "matchmaker/MatchService.h"
 #include "platform/kernel/ResourceLimits.h"
 
@@ -14,10 +15,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "matchmaker: bad port\n");
         return 2;
     }
+    const long connections = argc > 3 ? std::atol(argv[3]) : MatchService::CONNECTION_LIMIT;
+    if (connections < 1 || connections > MatchService::CONNECTION_LIMIT * 100L) {
+        std::fprintf(stderr, "matchmaker: bad number of connections\n");
+        return 2;
+    }
     // Each connection takes a file descriptor: as many as the system lets this process have.
     RaiseOwnResourceToMaximum(ResourceLimit::OpenFiles);
     MatchBoard board;
-    MatchService service(board);
+    MatchService service(board, 0, static_cast<unsigned>(connections));
     const int bound = service.bind(address, port);
     if (bound < 0) {
         std::fprintf(stderr,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -110,6 +111,92 @@ TEST(MatchService, OneAddressAskingForManyCookiesLeavesRoomForOthers) {
     EXPECT_EQ(pairing.guest, "match=1&gameboss=0&grade=6&server=127.0.0.2\n");
 }
 
+// Connections from the address, each with the first half of the game's cookie request sent,
+// once the service holds them or has closed them: the ones it closed.
+std::vector<int> openHalfRequests(ServiceProcess& service, uint32_t from, size_t count,
+                                  std::vector<int>& held) {
+    const std::string request = LoopbackPlayer::cookieRequest();
+    const long before = service.openFiles();
+    std::vector<int> opened;
+    for (size_t i = 0; i < count; ++i) {
+        const int fd = LoopbackPlayer(from, service.port()).connect();
+        if (fd < 0 || SocketCalls::send(fd, request.data(), int(request.size() / 2)) < 0)
+            ADD_FAILURE() << "connection " << i;
+        opened.push_back(fd);
+    }
+    std::vector<int> closed;
+    auto sorted = [&] {
+        closed.clear();
+        for (int fd : opened)
+            if (SocketCalls::waitFor(fd, false, -1, 0) != 0)
+                closed.push_back(fd);
+        return service.openFiles() - before + long(closed.size()) >= long(count);
+    };
+    EXPECT_TRUE(waitUntil(sorted, std::chrono::seconds(4))) << "taken: " << count;
+    for (int fd : opened)
+        if (std::find(closed.begin(), closed.end(), fd) == closed.end())
+            held.push_back(fd);
+    return closed;
+}
+
+// The rest of the game's cookie request on each connection: how many were answered 200.
+size_t finishRequests(const std::vector<int>& held) {
+    const std::string request = LoopbackPlayer::cookieRequest();
+    const std::string rest = request.substr(request.size() / 2);
+    size_t answered = 0;
+    for (int fd : held)
+        SocketCalls::send(fd, rest.data(), int(rest.size()));
+    for (int fd : held) {
+        std::string reply;
+        char buffer[1024];
+        for (int count; SocketCalls::waitFor(fd, false, -1, LoopbackPlayer::WAIT_MS) > 0 &&
+                        (count = SocketCalls::receive(fd, buffer, sizeof buffer)) > 0;)
+            reply.append(buffer, size_t(count));
+        answered += LoopbackPlayer::status(reply) == 200;
+    }
+    return answered;
+}
+
+void closeAll(const std::vector<int>& fds) {
+    for (int fd : fds)
+        SocketCalls::close(fd);
+}
+
+// A school on a slow uplink: its pupils' requests come slowly, so the service holds many of
+// its connections at once, far more than a fixed bound for one address would let it.
+TEST(MatchService, ASchoolOnASlowUplinkKeepsItsConnections) {
+    constexpr size_t PUPILS = 1000;
+    ASSERT_TRUE(SlowFlood::allowOpenFiles(PUPILS + 200));
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    std::vector<int> held;
+    const std::vector<int> closed = openHalfRequests(service, FIRST, PUPILS, held);
+    EXPECT_EQ(closed.size(), 0u);
+    EXPECT_EQ(finishRequests(held), PUPILS);
+    closeAll(held);
+    closeAll(closed);
+}
+
+// Once connections run short, an address holds fewer than are left free: the first of two
+// greedy addresses half of the service's, the second half of the rest, and a player at a
+// third address is still answered.
+TEST(MatchService, AnAddressHoldsFewerConnectionsThanAreLeftFree) {
+    constexpr unsigned CONNECTIONS = 400;
+    ServiceProcess service(0, CONNECTIONS);
+    ASSERT_NE(service.port(), 0);
+    const uint32_t THIRD = LoopbackPlayer::address(127, 0, 0, 3);
+    std::vector<int> first, second;
+    const std::vector<int> firstClosed = openHalfRequests(service, FIRST, 300, first);
+    const std::vector<int> secondClosed = openHalfRequests(service, SECOND, 300, second);
+    EXPECT_EQ(first.size(), CONNECTIONS / 2);
+    EXPECT_EQ(second.size(), CONNECTIONS / 4);
+    LoopbackPlayer player(THIRD, service.port());
+    EXPECT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
+    EXPECT_EQ(finishRequests(first), first.size()) << "those it holds are served";
+    for (const std::vector<int>& fds : {first, second, firstClosed, secondClosed})
+        closeAll(fds);
+}
+
 // 300 connections that sent nothing and 300 that sent the start of a request and then
 // nothing more, all held open while two players pair (once the service has taken the slow
 // ones, each on a socket of its own). The players are paired while the service still holds
@@ -160,12 +247,13 @@ TEST(MatchService, LongRequestsAreRefusedAsSoonAsTheyPassTheBound) {
     };
     ServiceProcess service;
     ASSERT_NE(service.port(), 0);
+    const long resting = service.residentKilobytes();
     for (const auto& request : requests) {
         const long long sent = flood(service.port(), request.head, request.piece);
         EXPECT_GE(sent, 0) << request.what << ": not refused";
         EXPECT_LT(sent, 20'000'000) << request.what << ": refused late";
     }
-    EXPECT_LT(service.residentKilobytes(), 20 * 1024);
+    EXPECT_LT(service.residentKilobytes(), resting + 14 * 1024) << "kept what it was sent";
     LoopbackPlayer player(SECOND, service.port());
     EXPECT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
 }
@@ -208,25 +296,26 @@ TEST(MatchService, AmbiguousAndOversizeHeadsGetTheirStatus) {
 
 // 2,000 connections from one address trickle requests that never end, made again as the
 // service cuts them, while a player at another address asks for a cookie once a second:
-// every answer comes within half a second. The service holds its share of the flood on its
-// one thread and lets go of all of it afterwards.
+// every answer comes within half a second. The service holds the flood on the threads it
+// started with and lets go of all of it afterwards.
 TEST(MatchService, AFloodOfSlowConnectionsFromOneAddressHoldsUpNoOther) {
     constexpr size_t FLOOD = 2000;
     ASSERT_TRUE(SlowFlood::allowOpenFiles(FLOOD + 200)) << "the flood's sockets need files";
     ServiceProcess service;
     ASSERT_NE(service.port(), 0);
+    // Its size at rest once every thread has served (each keeps some memory for the next),
+    // connections being spread over them by their ports.
+    LoopbackPlayer player(SECOND, service.port());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
     const long threads = service.threads(), files = service.openFiles(),
                resident = service.residentKilobytes();
     {
         SlowFlood flood(FIRST, service.port(), FLOOD);
         ASSERT_TRUE(waitUntil(
-            [&] {
-                return flood.made() >= FLOOD &&
-                       service.openFiles() >= files + MatchService::ADDRESS_CONNECTIONS;
-            },
+            [&] { return flood.made() >= FLOOD && service.openFiles() >= files + long(FLOOD) / 2; },
             std::chrono::seconds(30)))
             << "the flood did not take its share of the service";
-        LoopbackPlayer player(SECOND, service.port());
         const Clock::time_point start = Clock::now();
         for (int second = 0; second < 8; ++second) {
             std::this_thread::sleep_until(start + std::chrono::seconds(second));
@@ -235,8 +324,7 @@ TEST(MatchService, AFloodOfSlowConnectionsFromOneAddressHoldsUpNoOther) {
             EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(500)) << "second " << second;
             EXPECT_EQ(service.threads(), threads) << "second " << second;
         }
-        EXPECT_GT(flood.made(), FLOOD + MatchService::ADDRESS_CONNECTIONS)
-            << "the service cut the flood's connections and refused those past its share";
+        EXPECT_GT(flood.made(), FLOOD + FLOOD / 4) << "the service cut the flood's connections";
     }
     EXPECT_TRUE(waitUntil([&] { return service.openFiles() == files; }, std::chrono::seconds(10)));
     EXPECT_EQ(service.threads(), threads);

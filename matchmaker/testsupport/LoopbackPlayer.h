@@ -70,23 +70,35 @@ class LoopbackPlayer {
 
     // The cookie request; the reply, and the cookie kept when one came.
     std::string askCookie() {
-        const std::string reply =
-            exchange("GET /cgi-zvm/cookie_client.pl?start=mm.html  HTTP/1.0\r\n\r\n");
-        const std::string key = "Magic_Cookie\" VALUE=\"";
-        const size_t at = reply.find(key);
-        if (status(reply) == 200 && at != std::string::npos)
-            cookie = reply.substr(at + key.size(), 13);
+        const std::string reply = exchange(cookieRequest());
+        if (status(reply) == 200)
+            cookie = cookieIn(reply);
         return reply;
     }
 
     std::string postMode(const std::string& mode, int grade) const {
-        return exchange(post("/cgi-zvm/cookie_client.pl?next=mm2.html",
-                             "Magic_Cookie=" + cookie + "&mode=" + mode +
-                                 "&grade=" + std::to_string(grade) + "\r\v"));
+        return exchange(modeRequest(cookie, mode, grade));
     }
 
-    std::string poll() const {
-        return exchange(post("/cgi-zvm/cookie_client.pl", "Magic_Cookie=" + cookie + "\r\v"));
+    std::string poll() const { return exchange(pollRequest(cookie)); }
+
+    // The game's three requests, byte for byte.
+    static std::string cookieRequest() {
+        return "GET /cgi-zvm/cookie_client.pl?start=mm.html  HTTP/1.0\r\n\r\n";
+    }
+    static std::string modeRequest(const std::string& cookie, const std::string& mode, int grade) {
+        return post("/cgi-zvm/cookie_client.pl?next=mm2.html",
+                    "Magic_Cookie=" + cookie + "&mode=" + mode + "&grade=" + std::to_string(grade) +
+                        "\r\v");
+    }
+    static std::string pollRequest(const std::string& cookie) {
+        return post("/cgi-zvm/cookie_client.pl", "Magic_Cookie=" + cookie + "\r\v");
+    }
+    // The cookie a cookie reply hands out, or empty.
+    static std::string cookieIn(const std::string& reply) {
+        const std::string key = "Magic_Cookie\" VALUE=\"";
+        const size_t at = reply.find(key);
+        return at == std::string::npos ? std::string() : reply.substr(at + key.size(), 13);
     }
 
     std::string cookie;

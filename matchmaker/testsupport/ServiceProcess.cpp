@@ -5,9 +5,11 @@
 
 namespace {
 
-ProgramStart service(int port) {
+ProgramStart service(int port, unsigned connections) {
     ProgramStart start;
     start.arguments = {ZV_MATCHMAKER_PROGRAM, "127.0.0.1", std::to_string(port)};
+    if (connections > 0)
+        start.arguments.push_back(std::to_string(connections));
     return start;
 }
 
@@ -19,7 +21,8 @@ ProgramStreams outputAndErrors() {
 
 } // namespace
 
-ServiceProcess::ServiceProcess(int port) : program_(service(port), outputAndErrors()) {
+ServiceProcess::ServiceProcess(int port, unsigned connections)
+    : program_(service(port, connections), outputAndErrors()) {
     const std::string line = program_.nextLine(std::chrono::seconds(5));
     const size_t colon = line.rfind(':');
     if (line.rfind("matchmaker: listening on ", 0) == 0 && colon != std::string::npos)

@@ -1,5 +1,6 @@
-// The program matchmaker started for a test on 127.0.0.1, on a free port or the one given;
-// killed when the test is done. Every wait gives up after a few seconds.
+// The program matchmaker started for a test on 127.0.0.1, on a free port or the one given,
+// holding as many connections as it holds by default or as given; killed when the test is
+// done. Every wait gives up after a few seconds.
 #pragma once
 
 #include "platform/kernel/testsupport/TestProgram.h"
@@ -9,7 +10,7 @@
 
 class ServiceProcess {
   public:
-    explicit ServiceProcess(int port = 0);
+    explicit ServiceProcess(int port = 0, unsigned connections = 0);
 
     // The port the program said it listens on, or 0.
     uint16_t port() const { return port_; }

@@ -46,6 +46,8 @@ int systemOption(Option option) {
     switch (option) {
     case Option::ReuseAddress:
         return SO_REUSEADDR;
+    case Option::SharePort:
+        return SO_REUSEPORT;
     case Option::Broadcast:
         return SO_BROADCAST;
     case Option::SendBuffer:
@@ -250,6 +252,17 @@ int waitFor(int fd, bool writing, int cancelFd, int milliseconds) {
     if (cancelFd >= 0 && fds[1].revents != 0)
         return -ECANCELED;
     return ready > 0 ? 1 : 0;
+}
+
+bool fromSystemAddress(const void* systemAddress, Address& address) {
+    sa_family_t family;
+    std::memcpy(&family, systemAddress, sizeof family);
+    if (family != AF_INET)
+        return false;
+    sockaddr_in system;
+    std::memcpy(&system, systemAddress, sizeof system);
+    address = fromSystem(system);
+    return true;
 }
 
 } // namespace SocketCalls

@@ -18,6 +18,8 @@ struct Address {
 enum class Kind { Stream, Datagram };
 enum class Option {
     ReuseAddress,
+    SharePort, // a port bound by several sockets of this user, among which the system
+               // spreads the connections
     Broadcast,
     SendBuffer,
     ReceiveBuffer,
@@ -70,6 +72,10 @@ int poll(int fd, Readiness& readiness);
 // can be read, or the time (milliseconds, < 0 for none) has passed: 1 ready,
 // 0 time passed, -ECANCELED cancelled.
 int waitFor(int fd, bool writing, int cancelFd, int milliseconds);
+
+// The IPv4 address in the system's own form (a sockaddr_in, as libraries hand one over), or
+// false for another kind of address.
+bool fromSystemAddress(const void* systemAddress, Address& address);
 
 enum class LookupResult { Found, NotFound, TryAgain, NoRecovery, NoData };
 // The host's IPv4 addresses and canonical name, from the installed resolver
