@@ -110,7 +110,7 @@ void MatchMaker::start(uint16_t edition, uint32_t gameMode) {
     edition_ = edition;
     gameMode_ = gameMode;
     counter_ = 0;
-    tries_ = 0;
+    cookieTries_ = 0;
     cookieReceived_ = false;
     modePosted_ = false;
     result_ = NetworkFinderResult{};
@@ -186,19 +186,19 @@ void MatchMaker::connect() {
     reply_.clear();
     counter_ = 0;
     if (!client_->connect(address_, htons(settings_.matchMakerPort)))
-        return retry();
+        return fail();
     arm(SEND);
 }
 
 void MatchMaker::send() {
     client_->pollEvents();
     if (client_->getError() != 0)
-        return retry();
+        return fail();
     if (client_->connectState() != UU_TCP_CONNECTED)
-        return ++counter_ > WAIT_STEPS ? retry() : arm(SEND);
+        return ++counter_ > WAIT_STEPS ? fail() : arm(SEND);
     sent_ = request();
     if (!client_->send(sent_.data(), static_cast<uint32_t>(sent_.size())))
-        return retry();
+        return fail();
     counter_ = 0;
     arm(READ);
 }
@@ -212,7 +212,7 @@ void MatchMaker::read() {
         if (reply_.size() > REPLY_LIMIT)
             return fail();
         if (client_->getError() != 0)
-            return retry();
+            return fail();
         const uint32_t waiting = client_->bytesWaiting();
         if (waiting == 0) {
             if (client_->isPeerClosed()) {
@@ -223,7 +223,7 @@ void MatchMaker::read() {
         }
         client_->receive(buffer_, std::min<uint32_t>(waiting, sizeof buffer_));
     }
-    ++counter_ > WAIT_STEPS ? retry() : arm(READ);
+    ++counter_ > WAIT_STEPS ? fail() : arm(READ);
 }
 
 void MatchMaker::evaluate() {
@@ -232,17 +232,15 @@ void MatchMaker::evaluate() {
     if (!cookieReceived_) {
         cookie_ = MatchReplyCookie(reply_);
         cookieReceived_ = !cookie_.empty();
-        return cookieReceived_ ? (tries_ = 0, arm(CONNECT)) : retry();
+        return cookieReceived_ ? arm(CONNECT) : askForCookieAgain();
     }
     if (!modePosted_) {
         modePosted_ = true;
-        tries_ = 0;
         return arm(CONNECT);
     }
     const std::optional<MatchReply> match = MatchReplyParse(reply_);
     if (!match)
         return fail();
-    tries_ = 0;
     if (!match->matched)
         return arm(CONNECT);
     result_.host = match->host;
@@ -253,8 +251,8 @@ void MatchMaker::evaluate() {
     post_({EVENT_MATCHMAKING, MATCHMAKING_FOUND});
 }
 
-// The same request again on a new connection, a few times.
-void MatchMaker::retry() {
+// The cookie request again on a new connection, a few times.
+void MatchMaker::askForCookieAgain() {
     client_.reset();
-    ++tries_ >= TRIES ? fail() : arm(CONNECT);
+    ++cookieTries_ >= COOKIE_TRIES ? fail() : arm(CONNECT);
 }

@@ -3,8 +3,8 @@
 // grade, then polls until the service names a match: which side hosts and the host's address.
 // A 250 ms timer drives it; every reply is read until the service closes, within 2047 bytes
 // and 400 steps. A status other than 2xx, a broken match reply, an unreadable cookie after 3
-// tries or a service never reached fails; a request whose connection failed is tried again,
-// 3 times in all. Reports EVENT_MATCHMAKING with MATCHMAKING_STARTED, then MATCHMAKING_FOUND or
+// tries, a service never reached and a request whose connection failed or timed out fail at
+// once. Reports EVENT_MATCHMAKING with MATCHMAKING_STARTED, then MATCHMAKING_FOUND or
 // MATCHMAKING_FAILED. Stage thread only; owns its connection, lookup and timer.
 #pragma once
 
@@ -42,7 +42,7 @@ class MatchMaker : public NetworkFinder, public TimerCallback {
   public:
     static constexpr uint32_t STEP_TIME = 250;
     static constexpr int16_t WAIT_STEPS = 400;
-    static constexpr int16_t TRIES = 3;
+    static constexpr int16_t COOKIE_TRIES = 3;
     static constexpr size_t REPLY_LIMIT = 2047;
     static constexpr size_t COOKIE_LENGTH = 13;
 
@@ -72,7 +72,7 @@ class MatchMaker : public NetworkFinder, public TimerCallback {
     void send();
     void read();
     void evaluate();
-    void retry();
+    void askForCookieAgain();
 
     std::unique_ptr<CarouselTimer> timer_;
     NetworkSettings settings_;
@@ -88,7 +88,7 @@ class MatchMaker : public NetworkFinder, public TimerCallback {
     uint16_t edition_ = 0;
     uint32_t gameMode_ = 0;
     int16_t counter_ = 0;
-    int16_t tries_ = 0;
+    int16_t cookieTries_ = 0;
     bool cookieReceived_ = false;
     bool modePosted_ = false;
     uint32_t next_ = ENDED;

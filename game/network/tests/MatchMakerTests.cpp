@@ -100,7 +100,13 @@ struct Client {
         return s;
     }
     bool ended() const { return !events.empty() && events.back() != 1; }
+    // One step, counting the connections it opens.
+    void step() {
+        connections += maker.nextStep() == MatchMaker::CONNECT;
+        maker.timerFired(maker.nextStep());
+    }
     std::vector<int32_t> events;
+    size_t connections = 0;
     MatchMaker maker;
 };
 
@@ -116,7 +122,7 @@ void run(std::vector<Client*> clients, ScriptedService* service = nullptr) {
         bool all = true;
         for (Client* c : clients) {
             if (!c->ended())
-                c->maker.timerFired(c->maker.nextStep()), all = false;
+                c->step(), all = false;
         }
         if (all)
             return;
@@ -211,12 +217,13 @@ TEST_P(BadService, EndsTheSearchInBoundedSteps) {
     run({&client}, &service);
     EXPECT_EQ(client.events, (std::vector<int32_t>{1, 5}));
     EXPECT_EQ(service.requests.size(), c.requests);
+    EXPECT_EQ(client.connections, c.requests) << "a request that failed is not asked again";
 }
 
 INSTANTIATE_TEST_SUITE_P(MatchMaker, BadService, testing::ValuesIn(badReplies),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MatchMaker, WithoutAServiceItFailsAtOnceOrAfterItsTries) {
+TEST(MatchMaker, WithoutAServiceItFailsAtOnce) {
     Client none("", 80);
     none.maker.start(2, 1);
     EXPECT_EQ(none.events, (std::vector<int32_t>{1, 5}));
@@ -224,6 +231,7 @@ TEST(MatchMaker, WithoutAServiceItFailsAtOnceOrAfterItsTries) {
     refused.maker.start(2, 1);
     run({&refused});
     EXPECT_EQ(refused.events, (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(refused.connections, 1u);
 }
 
 TEST(MatchMaker, ClientsPairThroughTheServiceByGrade) {
@@ -244,8 +252,8 @@ TEST(MatchMaker, ClientsPairThroughTheServiceByGrade) {
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!(polling(first) && polling(other)) && std::chrono::steady_clock::now() < deadline) {
-        first.maker.timerFired(first.maker.nextStep());
-        other.maker.timerFired(other.maker.nextStep());
+        first.step();
+        other.step();
         Sleep(SERVICE_STEP_MS);
     }
     ASSERT_TRUE(polling(first) && polling(other));
