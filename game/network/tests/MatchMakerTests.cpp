@@ -4,12 +4,15 @@
 #include "game/events/EMEventType.h"
 #include "game/network/MatchMaker.h"
 #include "matchmaker/MatchService.h"
+#include "platform/kernel/ResourceLimits.h"
 #include "platform/kernel/Threads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -268,4 +271,48 @@ TEST(MatchMaker, ClientsPairThroughTheServiceByGrade) {
     EXPECT_EQ(second.maker.getResult().hostAddress, 0x7F000001u);
     EXPECT_EQ(second.maker.getPartnerGrade(), 3);
     EXPECT_EQ(other.events, (std::vector<int32_t>{1}));
+}
+
+// A district's pupils behind one address (all on 127.0.0.1) search at once, of every grade
+// and both modes: the service pairs every one of them, half hosting.
+TEST(MatchMaker, ADistrictBehindOneAddressPairsThroughTheService) {
+    constexpr size_t PUPILS = 3000;
+    ASSERT_TRUE(RaiseOwnResourceToMaximum(ResourceLimit::OpenFiles));
+    MatchBoard board;
+    MatchService service(board);
+    const int port = service.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { service.run(); });
+    std::vector<std::unique_ptr<Client>> pupils;
+    std::vector<Client*> all;
+    for (size_t i = 0; i < PUPILS; ++i) {
+        pupils.push_back(std::make_unique<Client>("127.0.0.1", static_cast<uint16_t>(port)));
+        all.push_back(pupils.back().get());
+        pupils.back()->maker.start(uint16_t(i / 2 % 6), i % 2 ? 1 : 2);
+    }
+    // Until all have found a partner, one has failed (its partner would wait for ever) or a
+    // minute has passed.
+    const auto any = [&](auto holds) { return std::any_of(all.begin(), all.end(), holds); };
+    const auto searching = [](const Client* pupil) { return !pupil->ended(); };
+    const auto failed = [](const Client* pupil) {
+        return pupil->ended() && pupil->events.back() != MATCHMAKING_FOUND;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (any(searching) && !any(failed) && std::chrono::steady_clock::now() < deadline) {
+        for (Client* pupil : all)
+            if (!pupil->ended())
+                pupil->step();
+        Sleep(SERVICE_STEP_MS);
+    }
+    service.stop();
+    serving.join();
+    size_t found = 0, hosts = 0, guestsOfThisAddress = 0;
+    for (const auto& pupil : pupils) {
+        found += pupil->events == std::vector<int32_t>{1, 6};
+        hosts += pupil->maker.getResult().host;
+        guestsOfThisAddress += pupil->maker.getResult().hostAddress == 0x7F000001u;
+    }
+    EXPECT_EQ(found, PUPILS);
+    EXPECT_EQ(hosts, PUPILS / 2);
+    EXPECT_EQ(guestsOfThisAddress, PUPILS / 2);
 }
