@@ -1,63 +1,161 @@
-// The program matchmaker over loopback: the rate of whole match-makings (two players each
-// fetch a cookie, post Challenge or Competition and a grade, and poll until both have heard
-// of their match: seven requests), from one and from eight clients at once, beside requests
-// the service refuses at once (the cost of a connection and an HTTP exchange alone) in the
-// same run; then the resident size of a fresh service holding 10,000 waiting players; then a
-// fresh service under a flood of slow connections from one address, with the slowest answer
-// to a player at another address and the service's size and threads.
-#include "bench/RecordingReporter.h"
+// The program matchmaker over loopback, with Debian's nginx answering a fixed reply as its
+// anchor in the same run:
+// - 200 clients asking as fast as replies come, in rounds that alternate the service (the
+//   game's requests: a cookie, the mode, polls until matched) and nginx (the game's poll,
+//   answered with its fixed reply): the median ratio of requests a second, the processor
+//   time a request of each, the cores the service used, and its resident size;
+// - 10,000 players searching at the game's pace, and a school behind one address at the
+//   game's pace: how many answers came, how soon, and how many players heard of a match;
+// - the resident size of a fresh service holding 10,000 waiting players;
+// - a fresh service under a flood of slow connections from one address, with the slowest
+//   answer to a player at another address and the service's size and threads.
+#include "bench/matchmaking/NginxAnchor.h"
 
 #include "matchmaker/testsupport/LoopbackPlayer.h"
+#include "matchmaker/testsupport/PlayerCrowd.h"
 #include "matchmaker/testsupport/ServiceProcess.h"
 #include "matchmaker/testsupport/SlowFlood.h"
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-uint16_t servicePort = 0;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
-void BM_RefusedRequest(benchmark::State& state) {
-    const LoopbackPlayer client(LoopbackPlayer::address(127, 0, 1, 1), servicePort);
-    for (auto _ : state)
-        if (LoopbackPlayer::status(client.exchange("GET /nothing HTTP/1.0\r\n\r\n")) != 404)
-            return state.SkipWithError("no 404");
-    state.SetItemsProcessed(state.iterations());
+constexpr size_t CLIENTS = 200;
+constexpr int ROUNDS = 7;
+constexpr milliseconds WARM{500}, WINDOW{2000};
+
+unsigned clientThreads() {
+    return std::max(2u, std::thread::hardware_concurrency() * 3 / 4);
 }
 
-// Each client thread plays its own mode and grade from an address of its own.
-void BM_MatchMaking(benchmark::State& state) {
-    const uint32_t from = LoopbackPlayer::address(127, 0, 2, uint8_t(state.thread_index() + 1));
-    const std::string mode = state.thread_index() % 2 ? "competition" : "challenge";
-    const int grade = state.thread_index() / 2 % 6 + 1;
-    for (auto _ : state) {
-        LoopbackPlayer host(from, servicePort), guest(from, servicePort);
-        host.askCookie();
-        host.postMode(mode, grade);
-        guest.askCookie();
-        guest.postMode(mode, grade);
-        const bool heard = LoopbackPlayer::body(guest.poll()) == "match=0\n" &&
-                           LoopbackPlayer::body(host.poll()).rfind("match=1&gameboss=1", 0) == 0 &&
-                           LoopbackPlayer::body(guest.poll()).rfind("match=1&gameboss=0", 0) == 0;
-        if (!heard)
-            return state.SkipWithError("no match");
+// Player i's own loopback address, 250 to each third part.
+uint32_t ownAddress(size_t i) {
+    return LoopbackPlayer::address(127, uint8_t(10 + i / 62500), uint8_t(i / 250 % 250),
+                                   uint8_t(1 + i % 250));
+}
+
+// What a server did for a crowd over one window.
+struct Window {
+    double requestsPerSecond = 0;
+    double processorPerRequest = 0; // seconds
+    double cores = 0;               // the server's processor time over the wall time
+    PlayerCrowd::Tally tally;
+};
+
+Window measure(PlayerCrowd::Plan plan, const std::function<double()>& processorSeconds,
+               Clock::duration warm, Clock::duration window) {
+    PlayerCrowd crowd(std::move(plan));
+    std::this_thread::sleep_for(warm);
+    crowd.take();
+    const double before = processorSeconds();
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(window);
+    Window figures;
+    figures.tally = crowd.take();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double used = processorSeconds() - before;
+    figures.requestsPerSecond = double(figures.tally.answers) / wall;
+    figures.processorPerRequest = used / double(std::max<uint64_t>(figures.tally.answers, 1));
+    figures.cores = used / wall;
+    return figures;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+PlayerCrowd::Plan eager(uint16_t port, PlayerCrowd::Talk talk) {
+    PlayerCrowd::Plan plan;
+    plan.port = port;
+    plan.players = CLIENTS;
+    plan.threads = clientThreads();
+    plan.pace = PlayerCrowd::Pace::Eager;
+    plan.talk = talk;
+    plan.from = ownAddress;
+    return plan;
+}
+
+// Rounds of the service and nginx in turn, each first in every other round.
+void againstNginx(const ServiceProcess& service, const NginxAnchor& nginx) {
+    std::vector<double> ratios, ours, anchor, cores;
+    long restingKilobytes = service.residentKilobytes(), mostKilobytes = 0;
+    uint64_t refused = 0;
+    auto ourWindow = [&] {
+        const Window w = measure(
+            eager(service.port(), PlayerCrowd::Talk::Game),
+            [&] { return service.processorSeconds(); }, WARM, WINDOW);
+        mostKilobytes = std::max(mostKilobytes, service.residentKilobytes());
+        refused += w.tally.answers - w.tally.ok + w.tally.lost;
+        return w;
+    };
+    auto anchorWindow = [&] {
+        return measure(
+            eager(nginx.port(), PlayerCrowd::Talk::Fixed), [&] { return nginx.processorSeconds(); },
+            WARM, WINDOW);
+    };
+    for (int round = 0; round < ROUNDS; ++round) {
+        Window mine, theirs;
+        if (round % 2 == 0)
+            mine = ourWindow(), theirs = anchorWindow();
+        else
+            theirs = anchorWindow(), mine = ourWindow();
+        std::printf("  round %d: service %.0f requests/s (%.1f us, %.1f cores), nginx %.0f "
+                    "(%.1f us, %.1f cores)\n",
+                    round + 1, mine.requestsPerSecond, mine.processorPerRequest * 1e6, mine.cores,
+                    theirs.requestsPerSecond, theirs.processorPerRequest * 1e6, theirs.cores);
+        ratios.push_back(mine.requestsPerSecond / theirs.requestsPerSecond);
+        ours.push_back(mine.processorPerRequest);
+        anchor.push_back(theirs.processorPerRequest);
+        cores.push_back(mine.cores);
     }
-    state.SetItemsProcessed(state.iterations() * 2);
-    state.counters["requests"] =
-        benchmark::Counter(double(state.iterations()) * 7, benchmark::Counter::kIsRate);
+    std::this_thread::sleep_for(seconds(1));
+    std::printf("%zu clients, %u client threads, %u processors: requests a second over nginx's "
+                "%.2f (median of %d rounds); processor time a request %.1f us, nginx %.1f us; "
+                "service on %.1f cores; %llu requests not answered 200\n",
+                CLIENTS, clientThreads(), std::thread::hardware_concurrency(), median(ratios),
+                ROUNDS, median(ours) * 1e6, median(anchor) * 1e6, median(cores),
+                static_cast<unsigned long long>(refused));
+    std::printf("resident size: %ld KB at rest, %ld KB at most under load, %ld KB after; "
+                "nginx %ld KB\n",
+                restingKilobytes, mostKilobytes, service.residentKilobytes(),
+                nginx.residentKilobytes());
 }
 
-BENCHMARK(BM_RefusedRequest)->UseRealTime();
-BENCHMARK(BM_MatchMaking)->UseRealTime()->Threads(1)->Threads(8);
+// Players at the game's pace for a while, once they have started.
+void atTheGamesPace(const char* what, size_t players, const std::function<uint32_t(size_t)>& from) {
+    ServiceProcess service;
+    PlayerCrowd::Plan plan;
+    plan.port = service.port();
+    plan.players = players;
+    plan.threads = 4;
+    plan.pace = PlayerCrowd::Pace::Game;
+    plan.from = from;
+    const Window w = measure(
+        plan, [&] { return service.processorSeconds(); }, seconds(4), seconds(8));
+    const PlayerCrowd::Tally& t = w.tally;
+    std::printf("%s: %.0f answers a second, %.1f %% of them 200, %.1f %% 503, %llu exchanges "
+                "lost; answered in %.1f ms (median), %.1f ms (99th percentile), %.1f ms at most; "
+                "%.0f players a second heard of their match; service on %.2f cores\n",
+                what, w.requestsPerSecond,
+                100.0 * double(t.ok) / double(std::max<uint64_t>(t.answers, 1)),
+                100.0 * double(t.busy) / double(std::max<uint64_t>(t.answers, 1)),
+                static_cast<unsigned long long>(t.lost), t.percentile(0.5), t.percentile(0.99),
+                t.percentile(1), double(t.matches) / 8, w.cores);
+}
 
-// 10,000 players, each with a cookie and a mode posted, 64 from each address (the share of
-// one address), paired two by two and not yet polling: the resting and the held size, in KB.
+// 10,000 players, each with a cookie and a mode posted, 64 from each address, paired two by
+// two and not yet polling: the resting and the held size, in KB.
 bool residentSizes(long& resting, long& held) {
     ServiceProcess service;
     resting = service.residentKilobytes();
@@ -93,8 +191,7 @@ struct FloodFigures {
 // another address asks for a cookie ten times a second; after the flood, the service once it
 // has closed every one of the flood's connections.
 bool slowFlood(FloodFigures& figures) {
-    using Clock = std::chrono::steady_clock;
-    constexpr std::chrono::seconds FLOOD_TIME{12};
+    constexpr seconds FLOOD_TIME{12};
     if (!SlowFlood::allowOpenFiles(2200))
         return false;
     ServiceProcess service;
@@ -105,7 +202,7 @@ bool slowFlood(FloodFigures& figures) {
         LoopbackPlayer player(LoopbackPlayer::address(127, 0, 4, 2), service.port());
         const Clock::time_point start = Clock::now();
         for (int i = 0; Clock::now() < start + FLOOD_TIME; ++i) {
-            std::this_thread::sleep_until(start + i * std::chrono::milliseconds(100));
+            std::this_thread::sleep_until(start + i * milliseconds(100));
             const Clock::time_point asked = Clock::now();
             if (LoopbackPlayer::status(player.askCookie()) != 200)
                 return false;
@@ -120,31 +217,32 @@ bool slowFlood(FloodFigures& figures) {
         }
         figures.made = flood.made();
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    const Clock::time_point deadline = Clock::now() + seconds(10);
     while (service.openFiles() > files && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(milliseconds(10));
     figures.after = readingOf(service);
     return service.openFiles() == files;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    ServiceProcess service;
-    servicePort = service.port();
-    if (servicePort == 0) {
-        std::fprintf(stderr, "matchmaking: the service did not start\n");
-        return 1;
+int main() {
+    // The crowds' sockets, beside the service's own.
+    SlowFlood::allowOpenFiles(16000);
+    {
+        const ServiceProcess service;
+        const NginxAnchor nginx;
+        if (service.port() == 0 || nginx.port() == 0) {
+            std::fprintf(stderr, "matchmaking: the service or nginx (%s) did not start\n",
+                         NginxAnchor::PROGRAM);
+            return 1;
+        }
+        againstNginx(service, nginx);
     }
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double refused = reporter.realSeconds["BM_RefusedRequest/real_time"];
-    for (const char* name :
-         {"BM_MatchMaking/real_time/threads:1", "BM_MatchMaking/real_time/threads:8"})
-        if (refused > 0 && reporter.realSeconds[name] > 0)
-            std::printf("%s: a match-making over seven refused requests: %.3g\n", name,
-                        reporter.realSeconds[name] / (7 * refused));
+    atTheGamesPace("10,000 players at the game's pace", 10000, ownAddress);
+    const auto oneAddress = [](size_t) { return LoopbackPlayer::address(127, 0, 5, 1); };
+    atTheGamesPace("a school of 600 behind one address", 600, oneAddress);
+    atTheGamesPace("a district of 3,000 behind one address", 3000, oneAddress);
     long resting = 0, held = 0;
     if (residentSizes(resting, held))
         std::printf("resident size: %ld KB at rest, %ld KB with 10,000 waiting players "
@@ -162,6 +260,5 @@ int main(int argc, char** argv) {
                     flood.during.threads, flood.after.threads);
     else
         std::printf("slow flood: the service did not answer, or kept the flood's connections\n");
-    benchmark::Shutdown();
     return 0;
 }

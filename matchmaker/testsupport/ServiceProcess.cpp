@@ -1,7 +1,6 @@
 #include "matchmaker/testsupport/ServiceProcess.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -27,17 +26,6 @@ ServiceProcess::ServiceProcess(int port, unsigned connections)
     const size_t colon = line.rfind(':');
     if (line.rfind("matchmaker: listening on ", 0) == 0 && colon != std::string::npos)
         port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
-}
-
-// A number from the process's status in /proc.
-long ServiceProcess::status(const std::string& key) const {
-    std::ifstream status("/proc/" + std::to_string(program_.processId()) + "/status");
-    for (std::string word; status >> word;) {
-        long value = -1;
-        if (word == key && status >> value)
-            return value;
-    }
-    return -1;
 }
 
 long ServiceProcess::openFiles() const {

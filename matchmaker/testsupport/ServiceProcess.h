@@ -3,6 +3,7 @@
 // done. Every wait gives up after a few seconds.
 #pragma once
 
+#include "matchmaker/testsupport/ProcessFigures.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 
 #include <cstdint>
@@ -18,6 +19,10 @@ class ServiceProcess {
     long residentKilobytes() const { return status("VmRSS:"); }
     // How many threads it runs, or -1.
     long threads() const { return status("Threads:"); }
+    // The processor time it has used, or -1.
+    double processorSeconds() const {
+        return ProcessFigures::processorSeconds(program_.processId());
+    }
     // How many files (sockets among them) it holds open.
     long openFiles() const;
     // Its exit status once it has ended (within seconds), or -1.
@@ -26,7 +31,9 @@ class ServiceProcess {
     const std::string& errorOutput() const { return end_.errors; }
 
   private:
-    long status(const std::string& key) const;
+    long status(const std::string& key) const {
+        return ProcessFigures::status(program_.processId(), key);
+    }
 
     TestProgram program_;
     uint16_t port_ = 0;
