@@ -10,6 +10,7 @@
 #include "framework/uu/UUStrings.h"
 #include "framework/uu/UUVolumes.h"
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -103,6 +104,7 @@ bool GamePackManager::processEntry(const UUDirectoryEntry& entry) {
     if (GamePackBase* twin = findPack(pack->packId())) {
         // The pack found first wins: the disc's hides the program folder's.
         twin->setStale(false);
+        passOver(*pack, *twin);
         delete pack;
         return true;
     }
@@ -116,6 +118,7 @@ bool GamePackManager::replacePack(GamePackBase* old, const UUPath& folder) {
         return false;
     for (GamePackBase* other : packs_)
         if (other != old && other->packId() == fresh->packId()) {
+            passOver(*fresh, *other);
             delete fresh;
             return false;
         }
@@ -123,6 +126,17 @@ bool GamePackManager::replacePack(GamePackBase* old, const UUPath& folder) {
     packs_.erase(packs_.find(old));
     retire(old);
     return true;
+}
+
+void GamePackManager::passOver(const GamePackBase& pack, const GamePackBase& first) {
+    if (!passedOver_.insert(pack.folder().text()).second)
+        return;
+    std::fprintf(stderr,
+                 "%s: the game pack there is passed over: its collection number, %u, is also "
+                 "that of the pack in %s, found first; give one of them a number of its own\n",
+                 pack.folder().text(), static_cast<unsigned>(pack.packId() >> 16),
+                 first.folder().text());
+    std::fflush(stderr);
 }
 
 void GamePackManager::retire(GamePackBase* pack) {

@@ -1,6 +1,7 @@
 // The installed game packs: every pack folder under the pack folder of the
 // disc (found by its volume label) and of the program folder, in a list
-// sorted by pack id; a pack found first hides a later one with the same id.
+// sorted by pack id; a pack found first hides a later one with the same id,
+// and a line on standard error names the folder passed over, once a run.
 // Made once at application start-up, when it must find a pack, and rescanned
 // when the application is activated again in the set-up scene; the question
 // banks of its packs end before it does. One instance,
@@ -14,6 +15,8 @@
 #include "framework/uu/UUList.h"
 
 #include <memory>
+#include <set>
+#include <string>
 
 class QuestionBank;
 
@@ -80,6 +83,9 @@ class GamePackManager : public UUDirectoryEntryProcessor {
     // A pack for the folder at the list's position of old, which was read
     // from it before; false (nothing changed) when it does not read.
     bool replacePack(GamePackBase* old, const UUPath& folder);
+    // Says on standard error, once a run, that the pack found in its folder is passed over
+    // for the pack of the same id found first.
+    void passOver(const GamePackBase& pack, const GamePackBase& first);
 
     MMBitmapPictureCollection& pictureCache_;
     std::unique_ptr<GamePackRoots> roots_;
@@ -88,6 +94,7 @@ class GamePackManager : public UUDirectoryEntryProcessor {
     UUList<GamePackBase*> retired_;
     uint8_t packsFound_ = 0;
     bool scanned_ = false;
+    std::set<std::string> passedOver_; // the folders said to be passed over
 };
 
 // The manager after its first scan, owned by the caller; null, with

@@ -24,8 +24,17 @@ TEST_F(GamePackTest, ScansTheDiscThenTheProgramFolderIntoAListSortedById) {
     copy.categories.pop_back();
     writePack(program, "Copy", copy);
     writePack(program, "Seven", smallPack(7));
+    testing::internal::CaptureStderr();
     GamePackManager* packs = makeManager();
     ASSERT_TRUE(packs);
+    ASSERT_TRUE(packs->scan());
+    // The copy passed over is named on the terminal, once.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(program.folder("GamePks/Copy").text()) +
+                  ": the game pack there is passed over: its collection number, 3, is also that "
+                  "of the pack in " +
+                  disc.folder("GamePks/Three").text() +
+                  ", found first; give one of them a number of its own\n");
     EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
     EXPECT_EQ(packIds(*packs), (std::vector<uint32_t>{3u << 16, 5u << 16, 7u << 16}));
     // The disc's pack hides the program folder's copy of the same id.
