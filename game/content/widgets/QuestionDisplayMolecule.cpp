@@ -216,7 +216,7 @@ void QuestionDisplayMolecule::post(const EMEvent* after) {
         EMEventQueue::postToCurrent(*after);
 }
 
-void QuestionDisplayMolecule::revealRightAnswer(const EMEvent* after) {
+bool QuestionDisplayMolecule::revealRightAnswer(const EMEvent* after) {
     freezeTime_ = now();
     TextBoxMouse* right = nullptr;
     for (int16_t i = 0; mode_ == QUESTION && i < count_ && right == nullptr; ++i) {
@@ -224,26 +224,31 @@ void QuestionDisplayMolecule::revealRightAnswer(const EMEvent* after) {
         if (click && click->type == RIGHT_ANSWER)
             right = answers_[size_t(i)].mouse.get();
     }
-    if (right == nullptr)
-        return post(after);
-    if (IsSpeechWanted() && right->canReadAloud())
-        return right->readAloud(after);
-    right->markPressed();
-    // With speech wanted no timer moves the game on: nothing will be read, so go on now.
-    if (IsSpeechWanted())
+    if (right == nullptr) {
         post(after);
+        return true;
+    }
+    if (IsSpeechWanted() && right->canReadAloud()) {
+        right->readAloud(after);
+        return true;
+    }
+    right->markPressed();
+    return false;
 }
 
-void QuestionDisplayMolecule::showExplanation(const EMEvent* after) {
-    if (!hasExplanation_)
-        return post(after);
+bool QuestionDisplayMolecule::showExplanation(const EMEvent* after) {
+    if (!hasExplanation_) {
+        post(after);
+        return true;
+    }
     explanationShown_ = true;
     setState(1);
-    if (IsSpeechWanted() && explanation_.mouse->canReadAloud())
-        return explanation_.mouse->readAloud(after);
+    if (IsSpeechWanted() && explanation_.mouse->canReadAloud()) {
+        explanation_.mouse->readAloud(after);
+        return true;
+    }
     explanation_.mouse->markPressed();
-    if (IsSpeechWanted())
-        post(after);
+    return false;
 }
 
 bool QuestionDisplayMolecule::isReading() const {

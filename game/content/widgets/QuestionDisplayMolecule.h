@@ -48,8 +48,11 @@ class QuestionDisplayMolecule : public FocusableMolecule {
     void clearHighlights();
     void freezeAnswers();
     void markAnswer(int16_t index);
-    void revealRightAnswer(const EMEvent* after);
-    void showExplanation(const EMEvent* after);
+    // Each reads its text aloud when speech is wanted and the text has a sound, and posts
+    // after once the reading ends (at once when there is no right answer or no explanation);
+    // true when after is to come, false when the caller's own time must move the game on.
+    bool revealRightAnswer(const EMEvent* after);
+    bool showExplanation(const EMEvent* after);
     bool isReading() const;
     void stopReading();
     void readQuestionAloud();

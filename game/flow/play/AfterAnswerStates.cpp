@@ -70,9 +70,9 @@ void RevealState::handleEvent(const EMEvent& event) {
         // neither reveals nor starts the show time.
         if (event.a != REVEAL_PERFORMANCE)
             return;
-        if (QuestionDisplayMolecule* display = getDisplay())
-            display->revealRightAnswer(&READING_DONE);
-        if (!speechWanted()) {
+        // Without a reading to wait for, the right answer shows for the state's own time.
+        if (QuestionDisplayMolecule* display = getDisplay();
+            display == nullptr || !display->revealRightAnswer(&READING_DONE)) {
             createTimer();
             startTimer(SHOW_TIME);
         }
@@ -97,12 +97,12 @@ void RevealState::perform() {
 void ExplanationState::enter() {
     catchSkipAreaClicks();
     // Readings still under way end first, so the explanation's own reading goes on.
+    // Without a reading to wait for (speech off, or an explanation without a sound), the
+    // explanation shows for the state's own time.
     QuestionDisplayMolecule* display = getDisplay();
-    if (display != nullptr) {
+    if (display != nullptr)
         display->stopReading();
-        display->showExplanation(&READING_DONE);
-    }
-    if (!speechWanted()) {
+    if (display == nullptr || !display->showExplanation(&READING_DONE)) {
         createTimer();
         startTimer(SHOW_TIME);
     }

@@ -183,40 +183,44 @@ TEST_F(Display, RevealReadsTheRightAnswerAndPostsWhenTheSoundEnds) {
     EXPECT_EQ(log.take(), std::vector<EMEvent>{after});
 }
 
-TEST_F(Display, RevealAndExplanationThatCannotBeReadGoOnAtOnce) {
+// What cannot be read leaves the time to the caller, which says how long it shows: only a
+// reading that cannot start on a busy channel, and a question with nothing to reveal or
+// explain, go on at once.
+TEST_F(Display, RevealAndExplanationThatAreNotReadLeaveTheTimeToTheCaller) {
     const EMEvent after{54, 0, 0, 0};
     struct Case {
         const char* name;
         bool speechWanted;
         bool busy;
         int32_t rightSound;
-        size_t posted;
+        bool comes;
     } cases[] = {
-        {"no sound", true, false, -1, 1},
-        {"speech channel busy", true, true, soundId(2), 1},
-        {"speech off: the state's own timer", false, false, soundId(2), 0},
+        {"no sound", true, false, -1, false},
+        {"speech channel busy", true, true, soundId(2), true},
+        {"speech off", false, false, soundId(2), false},
     };
     for (const Case& c : cases) {
         services->speechWanted = c.speechWanted;
         if (c.busy)
             services->speech.play(MMSoundReference(soundId(1)), false), cycle();
         display->showQuestion(question({"a", "b"}, 1, c.rightSound), category);
-        display->revealRightAnswer(&after);
+        EXPECT_EQ(display->revealRightAnswer(&after), c.comes) << c.name;
         wait(100);
-        EXPECT_EQ(log.take().size(), c.posted) << c.name;
+        EXPECT_EQ(log.take().size(), c.comes ? 1u : 0u) << c.name;
         services->speech.stop();
     }
     display->showQuestion(question({"a", "b"}, 1), category);
-    display->showExplanation(&after);
+    EXPECT_TRUE(display->showExplanation(&after));
     EXPECT_EQ(log.take(), std::vector<EMEvent>{after}); // no explanation
 
     DisplayedQuestion q = question({"a", "b"}, 1);
     q.explanation = DisplayedText{"because", -1};
     display->showQuestion(q, category);
     services->speechWanted = true;
-    display->showExplanation(&after);
+    EXPECT_FALSE(display->showExplanation(&after));
     EXPECT_TRUE(display->getExplanationBox()->isShown());
-    EXPECT_EQ(log.take(), std::vector<EMEvent>{after});
+    wait(100);
+    EXPECT_TRUE(log.take().empty());
 }
 
 TEST_F(Display, HidingStopsReading) {
