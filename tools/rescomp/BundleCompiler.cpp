@@ -15,9 +15,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -146,12 +148,17 @@ SoundSource encodeSound(const SoundEntry& s) {
 }
 
 // Speech and made sounds take a program run each, so a few are made at once; each
-// lands at its own index, so the order of the file does not depend on timing.
-std::vector<SoundSource> encodeSounds(const std::vector<SoundEntry>& entries) {
+// lands at its own index, so the order of the file does not depend on timing. The
+// calling thread tells the progress as they are made.
+std::vector<SoundSource> encodeSounds(const std::vector<SoundEntry>& entries,
+                                      const BundleCompiler::SoundProgress& progress) {
     constexpr size_t kWorkers = 4;
     std::vector<SoundSource> out(entries.size());
     std::vector<std::exception_ptr> failures(entries.size());
     std::atomic<size_t> next{0};
+    std::mutex lock;
+    std::condition_variable madeOne;
+    size_t made = 0;
     auto work = [&] {
         for (size_t i = next++; i < entries.size(); i = next++) {
             try {
@@ -159,11 +166,26 @@ std::vector<SoundSource> encodeSounds(const std::vector<SoundEntry>& entries) {
             } catch (...) {
                 failures[i] = std::current_exception();
             }
+            const std::lock_guard<std::mutex> hold(lock);
+            ++made;
+            madeOne.notify_one();
         }
     };
     std::vector<std::thread> workers;
     for (size_t w = 0; w < std::min(kWorkers, entries.size()); ++w)
         workers.emplace_back(work);
+    if (progress)
+        progress(0, entries.size());
+    std::unique_lock<std::mutex> hold(lock);
+    for (size_t told = 0; told < entries.size();) {
+        madeOne.wait(hold, [&] { return made != told; });
+        told = made;
+        hold.unlock();
+        if (progress)
+            progress(told, entries.size());
+        hold.lock();
+    }
+    hold.unlock();
     for (auto& w : workers)
         w.join();
     for (const auto& failure : failures)
@@ -247,7 +269,7 @@ void BundleCompiler::check(ContentBundle bundle) {
             sampledSound(s);
 }
 
-CompiledBundle BundleCompiler::compile(ContentBundle bundle) {
+CompiledBundle BundleCompiler::compile(ContentBundle bundle, const SoundProgress& progress) {
     checkRules(bundle);
     expandFonts(bundle);
     CompiledBundle out;
@@ -279,7 +301,7 @@ CompiledBundle BundleCompiler::compile(ContentBundle bundle) {
 
     if (!bundle.soundFile.empty()) {
         SoundFileWriter sounds(bundle.collection);
-        for (const auto& encoded : encodeSounds(bundle.sounds))
+        for (const auto& encoded : encodeSounds(bundle.sounds, progress))
             sounds.addSound(encoded);
         out.sounds = sounds.write();
     }

@@ -10,6 +10,7 @@
 #include "tools/rescomp/ContentBundle.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +26,12 @@ struct CompiledBundle {
 
 class BundleCompiler {
   public:
+    // Told on the compiling thread how many of the bundle's sounds are made, while they are
+    // made: first none, then after each.
+    using SoundProgress = std::function<void(size_t made, size_t count)>;
+
     // Checks and compiles; a broken source is a ContentError.
-    static CompiledBundle compile(ContentBundle bundle);
+    static CompiledBundle compile(ContentBundle bundle, const SoundProgress& progress = {});
     // Everything compile does but make the sound of speech and the files:
     // fonts are drawn, every picture and sound file is read and every sound
     // program run, so content that passes compiles.

@@ -3,6 +3,7 @@
 #include "tools/rescomp/ImageFiles.h"
 #include "tools/rescomp/SoundEncoder.h"
 
+#include <filesystem>
 #include <limits>
 #include <strings.h>
 
@@ -131,7 +132,20 @@ PictureEntry BundleReader::readPicture(const YamlSource& source, const YAML::Nod
     PictureEntry picture;
     picture.place = source.placeOf(node);
     picture.name = source.stringOr(node, "name", "");
-    picture.path = source.pathOf(source.required(node, "file"));
+    const YAML::Node file = source.required(node, "file");
+    picture.path = source.pathOf(file);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(picture.path, error)) {
+        std::string folder =
+            std::filesystem::absolute(source.folder().empty() ? "." : source.folder(), error)
+                .lexically_normal()
+                .string();
+        if (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        source.fail(file, "there is no picture file \"" + source.string(file) +
+                              "\" (looked for from the source's folder, " + folder +
+                              "); check the file's name and where it lies");
+    }
     picture.width = static_cast<int32_t>(source.integerOr(node, "width", 0, 1, kMaxPictureSide));
     picture.height = static_cast<int32_t>(source.integerOr(node, "height", 0, 1, kMaxPictureSide));
     return picture;

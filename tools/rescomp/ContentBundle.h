@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,13 @@ struct FontEntry {
     SourcePlace place;
 };
 
+// What a game pack holds, for the line that says what was made.
+struct PackCounts {
+    int32_t categories = 0;
+    int32_t questions = 0; // in the categories
+    int32_t extra = 0;
+};
+
 struct ContentBundle {
     uint16_t collection = 0;
     SourcePlace collectionPlace;
@@ -97,5 +105,7 @@ struct ContentBundle {
     std::vector<SoundEntry> sounds;
     std::vector<FontEntry> fonts;
     SourcePlace place;
-    std::vector<std::string> inputs; // every file the content was read from
+    std::vector<std::string> inputs;    // every file the content was read from
+    std::vector<ContentError> warnings; // said, but the content compiles
+    std::optional<PackCounts> pack;     // a game pack's counts
 };

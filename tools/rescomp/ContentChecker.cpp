@@ -321,26 +321,31 @@ void ContentChecker::checkNames(const ContentBundle& bundle) {
 }
 
 void ContentChecker::checkRecords(const ContentBundle& bundle) {
-    checkGameScripts(bundle);
-    for (const auto& script : bundle.scripts) {
-        for (const auto& row : script.rows)
-            checkSymbols(bundle, row);
-        if (const KindRules* kind = RecordKinds::find(script.kind))
-            checkRecord(bundle, script, *kind);
-    }
+    ContentErrors errors;
+    errors.gather([&] { checkGameScripts(bundle); });
+    for (const auto& script : bundle.scripts)
+        errors.gather([&] {
+            for (const auto& row : script.rows)
+                checkSymbols(bundle, row);
+            if (const KindRules* kind = RecordKinds::find(script.kind))
+                checkRecord(bundle, script, *kind);
+        });
     // The rules across records read records whose own rules hold.
-    for (const auto& script : bundle.scripts) {
-        if (RecordKinds::find(script.kind))
-            checkAcross(bundle, script);
-        if (script.kind == PerformanceFields::KIND)
-            checkPerformance(bundle, script);
-        else if (script.kind == CharacterListFields::KIND)
-            checkCharacterList(bundle, script);
-        else if (script.kind == PodiumFields::KIND)
-            checkPodium(bundle, script);
-        else
-            checkScenery(bundle, script);
-    }
-    checkSeriesGaps(bundle);
-    checkDemandedPerformances(bundle);
+    errors.raise();
+    for (const auto& script : bundle.scripts)
+        errors.gather([&] {
+            if (RecordKinds::find(script.kind))
+                checkAcross(bundle, script);
+            if (script.kind == PerformanceFields::KIND)
+                checkPerformance(bundle, script);
+            else if (script.kind == CharacterListFields::KIND)
+                checkCharacterList(bundle, script);
+            else if (script.kind == PodiumFields::KIND)
+                checkPodium(bundle, script);
+            else
+                checkScenery(bundle, script);
+        });
+    errors.gather([&] { checkSeriesGaps(bundle); });
+    errors.gather([&] { checkDemandedPerformances(bundle); });
+    errors.raise();
 }

@@ -8,7 +8,8 @@
 // records: the pack's, the questions' and the screens' here, the others in a
 // file an area (CastChecks, SceneryChecks, SetChecks, SignInChecks,
 // CompetitionChecks, ScreenControls). One thread; a broken rule is a
-// ContentError at the source line that breaks it.
+// ContentError at the source line that breaks it, carrying the rules broken
+// by the other records.
 #pragma once
 
 #include "tools/rescomp/ContentBundle.h"

@@ -3,13 +3,17 @@
 #include "tools/rescomp/ContentChecker.h"
 #include "tools/rescomp/ImageFiles.h"
 #include "tools/rescomp/SoundEncoder.h"
+#include "tools/rescomp/TargetGame.h"
 
 #include "game/events/EMEventType.h"
 #include "game/records/RecordFields.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <optional>
+#include <strings.h>
 
 namespace {
 
@@ -29,6 +33,28 @@ bool looksTrueFalse(const std::string& answer) {
     return word == "true" || word == "false";
 }
 
+// The question as a child reads it: letter case and runs of spaces do not make another one.
+std::string sameQuestionKey(const std::string& text) {
+    std::string key;
+    for (char c : folded(text))
+        if (c != ' ' || (!key.empty() && key.back() != ' '))
+            key += c;
+    while (!key.empty() && key.back() == ' ')
+        key.pop_back();
+    return key;
+}
+
+std::string lines(int32_t count) {
+    return std::to_string(count) + (count == 1 ? " line" : " lines");
+}
+
+// Characters, not bytes, of a UTF-8 text.
+int32_t characterCount(const std::string& utf8) {
+    return static_cast<int32_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 enum class Speech { None, Questions, All };
 
 // Where the category toggles lie in the preferences dialog, above its panel: each its
@@ -46,12 +72,14 @@ constexpr int32_t kChosenMarkSide = 24;
 
 class PackBuilder {
   public:
-    PackBuilder(const YamlSource& source, ContentBundle& bundle)
-        : source_(source), bundle_(bundle) {}
+    PackBuilder(const YamlSource& source, ContentBundle& bundle, const PackCompiler::Target& target)
+        : source_(source), bundle_(bundle), target_(target) {}
 
+    // Reads the whole source; every error found is raised at its end.
     void build();
 
   private:
+    void read();
     FieldValue number(uint16_t value, const SourcePlace& place) {
         return {FieldType::U16, {value}, "", place};
     }
@@ -69,17 +97,37 @@ class PackBuilder {
         bundle_.scripts.push_back(std::move(entry));
         return bundle_.scripts.back();
     }
+    // A text record: its name and the text as the game shows it.
+    struct Text {
+        std::string name;
+        std::string bytes;
+    };
     std::string picture(const YAML::Node& node, const std::string& name);
-    std::string text(const YAML::Node& node, bool spoken);
+    Text text(const YAML::Node& node, bool spoken);
     std::string question(const YAML::Node& node, const std::string& name);
+    void onlyOnce(const YAML::Node& node, const std::string& text);
+    void fitsTheBoard(const YAML::Node& node, const DisplayedQuestion& question) const;
     void category(const YAML::Node& node, int index);
     void categoryButtons(const SourcePlace& place);
+    std::string categoryButton(size_t c, const SourcePlace& place);
+    static void nameFits(const std::string& name, int32_t width, const SourcePlace& place);
+    void packSettings(const YAML::Node& pack);
+    void sharedNumber(const YAML::Node& collection);
     std::vector<std::string> profiles(const YAML::Node& node, const std::string& name);
 
     const YamlSource& source_;
     ContentBundle& bundle_;
+    const PackCompiler::Target& target_;
+    ContentErrors errors_;
+    std::optional<TargetGame> game_;
+    std::map<std::string, int> questionLines_; // sameQuestionKey -> its line
     // Each category's picture, in the bundle's list, and its name (UTF-8, "" for none).
-    std::vector<std::pair<size_t, std::string>> categories_;
+    struct Category {
+        size_t picture;
+        std::string name;
+        SourcePlace place;
+    };
+    std::vector<Category> categories_;
     Speech speech_ = Speech::None;
     std::string voice_ = "en-us";
     std::map<std::string, std::string> textRecords_; // text bytes -> record name (unspoken texts)
@@ -96,7 +144,7 @@ std::string PackBuilder::picture(const YAML::Node& node, const std::string& name
     return name;
 }
 
-std::string PackBuilder::text(const YAML::Node& node, bool spoken) {
+PackBuilder::Text PackBuilder::text(const YAML::Node& node, bool spoken) {
     // A text is shown as written and spoken as written, unless it is a map
     // {show: ..., say: ...} that gives the speech its own words ("9 x 3" is
     // better said "9 times 3").
@@ -111,7 +159,7 @@ std::string PackBuilder::text(const YAML::Node& node, bool spoken) {
     if (!spoken) {
         auto at = textRecords_.find(bytes);
         if (at != textRecords_.end())
-            return at->second;
+            return {at->second, bytes};
     }
     std::string name = "text" + std::to_string(bundle_.scripts.size());
     ScriptEntry& record = script(name, "text", place);
@@ -133,7 +181,7 @@ std::string PackBuilder::text(const YAML::Node& node, bool spoken) {
     } else {
         textRecords_[bytes] = name;
     }
-    return name;
+    return {name, bytes};
 }
 
 std::string PackBuilder::question(const YAML::Node& node, const std::string& name) {
@@ -160,19 +208,56 @@ std::string PackBuilder::question(const YAML::Node& node, const std::string& nam
                 "a true/false question has exactly the two answers \"True\" and \"False\"");
     }
     bool spoken = speech_ != Speech::None;
-    std::string questionText = text(source_.required(node, "q"), spoken);
-    std::vector<std::string> answerTexts;
+    const YAML::Node asked = source_.required(node, "q");
+    const Text questionText = text(asked, spoken);
+    onlyOnce(asked, questionText.bytes);
+    std::vector<Text> answerTexts;
     for (const auto& a : answers)
         answerTexts.push_back(text(a, speech_ == Speech::All));
-    std::string explanation = node["why"] ? text(node["why"], spoken) : std::string();
+    std::optional<Text> explanation;
+    if (node["why"])
+        explanation = text(node["why"], spoken);
 
-    ScriptEntry& record = script(name, "question", place);
-    row(record, 0, symbol(FieldType::ScriptRef, questionText, place));
-    if (!explanation.empty())
-        row(record, 1, symbol(FieldType::ScriptRef, explanation, place));
-    for (const auto& a : answerTexts)
-        row(record, 2, symbol(FieldType::ScriptRef, a, place));
+    DisplayedQuestion shown{{questionText.bytes, -1}, std::nullopt, {}, 0};
+    if (explanation)
+        shown.explanation = DisplayedText{explanation->bytes, -1};
+    for (const Text& a : answerTexts)
+        shown.answers.push_back({a.bytes, -1});
+    fitsTheBoard(node, shown);
+
+    ScriptEntry& record = script(name, QuestionFields::KIND, place);
+    row(record, QuestionFields::QUESTION, symbol(FieldType::ScriptRef, questionText.name, place));
+    if (explanation)
+        row(record, QuestionFields::EXPLANATION,
+            symbol(FieldType::ScriptRef, explanation->name, place));
+    for (const Text& a : answerTexts)
+        row(record, QuestionFields::ANSWERS, symbol(FieldType::ScriptRef, a.name, place));
     return name;
+}
+
+// A question the pack already asks is refused: the game would ask it twice.
+void PackBuilder::onlyOnce(const YAML::Node& node, const std::string& text) {
+    const int line = source_.placeOf(node).line;
+    const auto [first, fresh] = questionLines_.emplace(sameQuestionKey(text), line);
+    if (!fresh)
+        source_.fail(node, "this question is already in the pack, at line " +
+                               std::to_string(first->second) +
+                               "; the game would ask it twice: leave one of them out");
+}
+
+// The question, its answers and its explanation fit the game's question board, laid out
+// with its fonts as the game lays them out.
+void PackBuilder::fitsTheBoard(const YAML::Node& node, const DisplayedQuestion& question) const {
+    const int32_t over = game_ ? game_->linesOver(question) : 0;
+    if (over == 0)
+        return;
+    const bool explained = question.explanation.has_value();
+    source_.fail(node, std::string("this question does not fit on the game's question board: "
+                                   "with its answers") +
+                           (explained ? " and its explanation" : "") + " it runs " + lines(over) +
+                           " below the board; shorten the question" +
+                           (explained ? ", its answers or its explanation" : " or its answers") +
+                           " by " + lines(over));
 }
 
 std::vector<std::string> PackBuilder::profiles(const YAML::Node& node, const std::string& name) {
@@ -199,7 +284,8 @@ void PackBuilder::category(const YAML::Node& node, int index) {
     PictureEntry& drawn = bundle_.pictures.back();
     if (drawn.width == 0 && drawn.height == 0)
         drawn.width = drawn.height = kCategoryPictureSide;
-    categories_.emplace_back(bundle_.pictures.size() - 1, source_.stringOr(node, "name", ""));
+    categories_.push_back({bundle_.pictures.size() - 1, source_.stringOr(node, "name", ""),
+                           node["name"] ? source_.placeOf(node["name"]) : place});
     std::vector<std::string> opponents = profiles(source_.required(node, "opponents"), name);
     YAML::Node questions = source_.required(node, "questions");
     if (!questions.IsSequence() || questions.size() == 0)
@@ -209,7 +295,9 @@ void PackBuilder::category(const YAML::Node& node, int index) {
     for (size_t n = 0; n < questions.size(); ++n) {
         if (++questionCount_ > PackCompiler::kMaxQuestions)
             source_.fail(questions[n], "a pack holds at most 256 questions");
-        questionNames.push_back(question(questions[n], name + ".question" + std::to_string(n)));
+        errors_.gather([&] {
+            questionNames.push_back(question(questions[n], name + ".question" + std::to_string(n)));
+        });
         if (source_.boolean(questions[n], "challenge", true))
             ++challengeCount_;
         else
@@ -256,24 +344,95 @@ void layInto(RgbaImage& image, const RgbaImage& picture, int32_t x, int32_t y) {
                     &image.pixels[(size_t(y + row) * image.width + size_t(x)) * 4]);
 }
 
-// A category's toggle: its picture centred at the top, its name centred under it; width x
-// height pixels.
-RgbaImage namedToggle(const RgbaImage& picture, const std::string& name, int32_t width,
-                      int32_t height, const SourcePlace& where) {
-    RgbaImage toggle{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
-    layInto(toggle, picture, (width - picture.width) / 2, 0);
+// A category's name as its toggle shows it: centred in a line of the width.
+RgbaImage nameLine(const std::string& name, int32_t width, const SourcePlace& where) {
     std::string words =
         R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(width);
     words += R"(" height=")" + std::to_string(kNameHeight) + R"(">)";
     words += R"(<text x=")" + std::to_string(width / 2) + R"(" y="15" text-anchor="middle")";
     words += R"( font-family="DejaVu Sans" font-weight="bold" font-size="13" fill="#1f3a6e">)";
     words += escapedForXml(name) + "</text></svg>";
-    layInto(toggle, renderSvgDocument(words, where), 0, picture.height);
+    return renderSvgDocument(words, where);
+}
+
+// How wide the name's letters are drawn in its toggle's line: from the leftmost to the
+// rightmost pixel drawn.
+int32_t nameWidth(const std::string& name, const SourcePlace& where) {
+    const RgbaImage line = nameLine(name, 40 + 24 * characterCount(name), where);
+    int32_t left = line.width, right = -1;
+    for (int32_t y = 0; y < line.height; ++y)
+        for (int32_t x = 0; x < line.width; ++x)
+            if (line.pixels[(size_t(y) * line.width + size_t(x)) * 4 + 3] > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right >= left ? right - left + 1 : 0;
+}
+
+// A category's toggle: its picture centred at the top, its name centred under it; width x
+// height pixels.
+RgbaImage namedToggle(const RgbaImage& picture, const std::string& name, int32_t width,
+                      int32_t height, const SourcePlace& where) {
+    RgbaImage toggle{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
+    layInto(toggle, picture, (width - picture.width) / 2, 0);
+    layInto(toggle, nameLine(name, width, where), 0, picture.height);
     return toggle;
 }
 
 RgbaImage solid(int32_t width, int32_t height) {
     return {width, height, std::vector<uint8_t>(size_t(width) * height * 4, 255)};
+}
+
+// A category's name is no wider than its toggle, where it is drawn.
+void PackBuilder::nameFits(const std::string& name, int32_t width, const SourcePlace& place) {
+    const int32_t drawn = name.empty() ? 0 : nameWidth(name, place);
+    if (drawn <= width)
+        return;
+    const int32_t letters = characterCount(name);
+    const int32_t cut = std::min(letters, ((drawn - width) * letters + drawn - 1) / drawn);
+    throw ContentError(place, "the category name \"" + name + "\" is " + std::to_string(drawn) +
+                                  " pixels wide under its picture in the game's preferences, "
+                                  "where its button is " +
+                                  std::to_string(width) + " pixels wide; shorten it by about " +
+                                  std::to_string(cut) + (cut == 1 ? " letter" : " letters"));
+}
+
+// The button of category c, its name.
+std::string PackBuilder::categoryButton(size_t c, const SourcePlace& place) {
+    const std::string category = "category" + std::to_string(c);
+    // A copy: the pictures added below may move the list's entries.
+    const PictureEntry drawn = bundle_.pictures[categories_[c].picture];
+    const std::string& name = categories_[c].name;
+    const RgbaImage picture = readImageFile(drawn.path, drawn.width, drawn.height, drawn.place);
+    const int32_t width = std::max(kToggleWidth, picture.width);
+    const int32_t left = (width - picture.width) / 2;
+    nameFits(name, width, categories_[c].place);
+    ScriptEntry& button = script(category + ".button", "button", place);
+    const int32_t x = kCategoryOrigin[0] + kCategoryStep[0] * int32_t(c % kCategoryColumns);
+    const int32_t y = kCategoryOrigin[1] + kCategoryStep[1] * int32_t(c / kCategoryColumns);
+    row(button, ButtonFields::ORIGIN, {FieldType::Point, {x, y}, "", place});
+    if (name.empty()) {
+        row(button, ButtonFields::NORMAL,
+            symbol(FieldType::PictureId, category + ".picture", place));
+        row(button, ButtonFields::NORMAL_POINT, {FieldType::Point, {left, 0}, "", place});
+    } else {
+        const int32_t height = picture.height + kNameHeight;
+        bundle_.pictures.push_back({category + ".toggle", "", 0, 0,
+                                    namedToggle(picture, name, width, height, drawn.place),
+                                    drawn.place});
+        bundle_.pictures.push_back(
+            {category + ".hot", "", 0, 0, solid(width, height), drawn.place});
+        row(button, ButtonFields::NORMAL,
+            symbol(FieldType::PictureId, category + ".toggle", place));
+        row(button, ButtonFields::HOT, symbol(FieldType::PictureId, category + ".hot", place));
+    }
+    row(button, ButtonFields::EVENT_TYPE, {FieldType::I32, {EVENT_CATEGORY_TOGGLE}, "", place});
+    row(button, ButtonFields::EVENT_VALUE, {FieldType::I32, {int32_t(c)}, "", place});
+    row(button, ButtonFields::SELECTED_OVERLAY,
+        symbol(FieldType::PictureId, "category.chosen", place));
+    row(button, ButtonFields::SELECTED_OVERLAY_POINT,
+        {FieldType::Point, {left + picture.width - kChosenMarkSide, 0}, "", place});
+    return category + ".button";
 }
 
 // The preferences' category toggles: one button per category (EVENT_CATEGORY_TOGGLE, value =
@@ -286,54 +445,18 @@ void PackBuilder::categoryButtons(const SourcePlace& place) {
     mark.place = place;
     bundle_.pictures.push_back(std::move(mark));
     std::vector<std::string> buttons;
-    for (size_t c = 0; c < categories_.size(); ++c) {
-        const std::string category = "category" + std::to_string(c);
-        // A copy: the pictures added below may move the list's entries.
-        const PictureEntry drawn = bundle_.pictures[categories_[c].first];
-        const std::string& name = categories_[c].second;
-        const RgbaImage picture = readImageFile(drawn.path, drawn.width, drawn.height, drawn.place);
-        const int32_t width = std::max(kToggleWidth, picture.width);
-        const int32_t left = (width - picture.width) / 2;
-        buttons.push_back(category + ".button");
-        ScriptEntry& button = script(buttons.back(), "button", place);
-        const int32_t x = kCategoryOrigin[0] + kCategoryStep[0] * int32_t(c % kCategoryColumns);
-        const int32_t y = kCategoryOrigin[1] + kCategoryStep[1] * int32_t(c / kCategoryColumns);
-        row(button, ButtonFields::ORIGIN, {FieldType::Point, {x, y}, "", place});
-        if (name.empty()) {
-            row(button, ButtonFields::NORMAL,
-                symbol(FieldType::PictureId, category + ".picture", place));
-            row(button, ButtonFields::NORMAL_POINT, {FieldType::Point, {left, 0}, "", place});
-        } else {
-            const int32_t height = picture.height + kNameHeight;
-            bundle_.pictures.push_back({category + ".toggle", "", 0, 0,
-                                        namedToggle(picture, name, width, height, drawn.place),
-                                        drawn.place});
-            bundle_.pictures.push_back(
-                {category + ".hot", "", 0, 0, solid(width, height), drawn.place});
-            row(button, ButtonFields::NORMAL,
-                symbol(FieldType::PictureId, category + ".toggle", place));
-            row(button, ButtonFields::HOT, symbol(FieldType::PictureId, category + ".hot", place));
-        }
-        row(button, ButtonFields::EVENT_TYPE, {FieldType::I32, {EVENT_CATEGORY_TOGGLE}, "", place});
-        row(button, ButtonFields::EVENT_VALUE, {FieldType::I32, {int32_t(c)}, "", place});
-        row(button, ButtonFields::SELECTED_OVERLAY,
-            symbol(FieldType::PictureId, "category.chosen", place));
-        row(button, ButtonFields::SELECTED_OVERLAY_POINT,
-            {FieldType::Point, {left + picture.width - kChosenMarkSide, 0}, "", place});
-    }
+    for (size_t c = 0; c < categories_.size(); ++c)
+        errors_.gather([&] { buttons.push_back(categoryButton(c, place)); });
     ScriptEntry& layout = script("category-buttons", "screen-layout", place);
     row(layout, 0, {FieldType::I32, {kCategoryLayer}, "", place});
     for (const std::string& name : buttons)
         row(layout, 5, symbol(FieldType::ScriptRef, name, place));
 }
 
-void PackBuilder::build() {
-    const YAML::Node& root = source_.root();
-    source_.onlyKeys(root, {"pack", "categories", "extra"});
-    YAML::Node pack = source_.required(root, "pack");
+void PackBuilder::packSettings(const YAML::Node& pack) {
     source_.onlyKeys(pack, {"collection", "edition", "edition_bound", "files", "pictures",
                             "picture_at", "speech", "voice"});
-    SourcePlace place = source_.placeOf(pack);
+    const SourcePlace place = source_.placeOf(pack);
     YAML::Node collection = source_.required(pack, "collection");
     bundle_.collection = static_cast<uint16_t>(source_.integer(collection, 0, 0xFFFF));
     if (bundle_.collection == 0)
@@ -355,30 +478,74 @@ void PackBuilder::build() {
     voice_ = source_.stringOr(pack, "voice", voice_);
     if (speech_ != Speech::None)
         SoundEncoder::checkVoice(voice_, pack["voice"] ? source_.placeOf(pack["voice"]) : place);
+}
+
+// A pack of the game with the same collection number hides this one or is hidden by it:
+// the game keeps the first it finds. The folder the pack is written to, or, when it is only
+// checked, one that holds a script file of its name, is this pack itself.
+void PackBuilder::sharedNumber(const YAML::Node& collection) {
+    namespace fs = std::filesystem;
+    for (const TargetGame::InstalledPack& other : game_->packsNumbered(bundle_.collection)) {
+        std::error_code error;
+        const bool itself =
+            target_.packFolder.empty()
+                ? strcasecmp(other.scriptFile.c_str(), bundle_.scriptFile.c_str()) == 0
+                : fs::equivalent(other.folder, target_.packFolder, error);
+        if (!itself)
+            bundle_.warnings.emplace_back(
+                source_.placeOf(collection),
+                "collection " + std::to_string(bundle_.collection) +
+                    " is also the number of the pack in " + other.folder +
+                    "; the game shows only the first pack of a number it finds and passes over "
+                    "the other: give this pack a collection number of its own");
+    }
+}
+
+void PackBuilder::build() {
+    errors_.gather([&] { read(); });
+    errors_.raise();
+}
+
+void PackBuilder::read() {
+    const YAML::Node& root = source_.root();
+    errors_.gather([&] { source_.onlyKeys(root, {"pack", "categories", "extra"}); });
+    YAML::Node pack = source_.required(root, "pack");
+    SourcePlace place = source_.placeOf(pack);
+    errors_.gather([&] { packSettings(pack); });
+    errors_.gather([&] {
+        game_.emplace(target_.gameFolder.empty() ? PackCompiler::builtGame() : target_.gameFolder,
+                      place);
+        bundle_.inputs.insert(bundle_.inputs.end(), game_->files().begin(), game_->files().end());
+        if (pack["collection"])
+            sharedNumber(pack["collection"]);
+    });
 
     // The header comes first: its script id is the pack id.
     ScriptEntry header;
     header.name = "header";
-    header.index = 0;
-    header.kind = "pack-header";
+    header.index = static_cast<int32_t>(PackScripts::HEADER);
+    header.kind = PackHeaderFields::KIND;
     header.place = place;
     bundle_.scripts.push_back(header);
 
-    YAML::Node pictures = source_.required(pack, "pictures");
-    if (!pictures.IsSequence() || pictures.size() != 3)
-        source_.fail(pictures,
-                     "a pack has three pictures: the list row, the list row chosen, and the card");
     std::vector<std::string> packPictures;
-    for (size_t i = 0; i < 3; ++i)
-        packPictures.push_back(picture(pictures[i], "pack.picture" + std::to_string(i + 1)));
+    errors_.gather([&] {
+        YAML::Node pictures = source_.required(pack, "pictures");
+        if (!pictures.IsSequence() || pictures.size() != 3)
+            source_.fail(
+                pictures,
+                "a pack has three pictures: the list row, the list row chosen, and the card");
+        for (size_t i = 0; i < 3; ++i)
+            packPictures.push_back(picture(pictures[i], "pack.picture" + std::to_string(i + 1)));
+    });
 
     YAML::Node categories = source_.required(root, "categories");
     if (!categories.IsSequence() || categories.size() < 1 ||
         categories.size() > PackCompiler::kMaxCategories)
         source_.fail(categories, "a pack has 1 to 20 categories");
     for (size_t c = 0; c < categories.size(); ++c)
-        category(categories[c], static_cast<int>(c));
-    if (challengeCount_ == 0)
+        errors_.gather([&] { category(categories[c], static_cast<int>(c)); });
+    if (challengeCount_ == 0 && errors_.empty())
         source_.fail(categories,
                      "every question is left out of Challenge; Challenge needs at least one");
 
@@ -387,38 +554,57 @@ void PackBuilder::build() {
         if (!extras.IsSequence())
             source_.fail(extras, "\"extra\" is a list of questions");
         for (size_t n = 0; n < extras.size(); ++n)
-            extraQuestions.push_back(question(extras[n], "extra.question" + std::to_string(n)));
+            errors_.gather([&] {
+                extraQuestions.push_back(question(extras[n], "extra.question" + std::to_string(n)));
+            });
     }
     // The extra questions borrow the first category's picture and opponents.
-    ScriptEntry& extra = script("extra", "category", place);
-    row(extra, 0, symbol(FieldType::PictureId, "category0.picture", place));
+    ScriptEntry& extra = script("extra", CategoryFields::KIND, place);
+    row(extra, CategoryFields::PICTURE, symbol(FieldType::PictureId, "category0.picture", place));
     for (int k = 0; k < PackCompiler::kOpponents; ++k)
-        row(extra, 1,
+        row(extra, CategoryFields::OPPONENTS,
             symbol(FieldType::ScriptRef, "category0.opponent" + std::to_string(k), place));
     for (const auto& q : extraQuestions)
-        row(extra, 2, symbol(FieldType::ScriptRef, q, place));
+        row(extra, CategoryFields::QUESTIONS, symbol(FieldType::ScriptRef, q, place));
 
     categoryButtons(place);
 
-    ScriptEntry& head = bundle_.scripts.front();
-    YAML::Node edition = source_.required(pack, "edition");
-    row(head, 0, number(static_cast<uint16_t>(source_.integer(edition, 1, 0xFFFF)), place));
-    for (int i = 0; i < 3; ++i)
-        row(head, static_cast<uint16_t>(i + 1),
-            symbol(FieldType::PictureId, packPictures[i], place));
+    using F = PackHeaderFields;
+    std::vector<ScriptRow> headRows;
+    const auto headRow = [&](uint16_t field, FieldValue value) {
+        headRows.push_back({{number(field, value.place), value}, value.place});
+    };
+    errors_.gather([&] {
+        YAML::Node edition = source_.required(pack, "edition");
+        headRow(F::EDITION,
+                number(static_cast<uint16_t>(source_.integer(edition, 1, 0xFFFF)), place));
+    });
+    for (size_t i = 0; i < packPictures.size(); ++i)
+        headRow(static_cast<uint16_t>(F::FIRST_PICTURE + i),
+                symbol(FieldType::PictureId, packPictures[i], place));
     FieldValue at{FieldType::Point, {0, 0}, "", place};
-    if (YAML::Node corner = pack["picture_at"]) {
-        if (!corner.IsSequence() || corner.size() != 2)
-            source_.fail(corner, "picture_at is [x, y]");
-        at.numbers[0] = static_cast<int32_t>(source_.integer(corner[0], -32768, 32767));
-        at.numbers[1] = static_cast<int32_t>(source_.integer(corner[1], -32768, 32767));
-    }
-    row(head, 4, at);
-    row(head, 5, symbol(FieldType::ScriptRef, "category-buttons", place));
-    row(head, 6, number(source_.boolean(pack, "edition_bound", false) ? 1 : 0, place));
-    row(head, 7, symbol(FieldType::ScriptRef, "extra", place));
+    errors_.gather([&] {
+        if (YAML::Node corner = pack["picture_at"]) {
+            if (!corner.IsSequence() || corner.size() != 2)
+                source_.fail(corner, "picture_at is [x, y]");
+            at.numbers[0] = static_cast<int32_t>(source_.integer(corner[0], -32768, 32767));
+            at.numbers[1] = static_cast<int32_t>(source_.integer(corner[1], -32768, 32767));
+        }
+    });
+    headRow(F::CORNER, at);
+    headRow(F::CATEGORY_LAYOUT, symbol(FieldType::ScriptRef, "category-buttons", place));
+    errors_.gather([&] {
+        headRow(F::EDITION_BOUND,
+                number(source_.boolean(pack, "edition_bound", false) ? 1 : 0, place));
+    });
+    headRow(F::EXTRA_CATEGORY, symbol(FieldType::ScriptRef, "extra", place));
     for (size_t c = 0; c < categories.size(); ++c)
-        row(head, 8, symbol(FieldType::ScriptRef, "category" + std::to_string(c), place));
+        headRow(F::CATEGORIES, symbol(FieldType::ScriptRef, "category" + std::to_string(c), place));
+    if (!errors_.empty())
+        return;
+    bundle_.scripts.front().rows = std::move(headRows);
+    bundle_.pack = PackCounts{static_cast<int32_t>(categories.size()), questionCount_,
+                              static_cast<int32_t>(extraQuestions.size())};
 }
 
 } // namespace
@@ -432,11 +618,24 @@ bool PackCompiler::isPackSource(const std::string& path) {
     }
 }
 
-ContentBundle PackCompiler::read(const std::string& path) {
+ContentBundle PackCompiler::read(const std::string& path, const Target& target) {
     YamlSource source(path);
     ContentBundle bundle;
     bundle.place = {path, 0};
     bundle.inputs.push_back(path);
-    PackBuilder(source, bundle).build();
+    PackBuilder(source, bundle, target).build();
     return bundle;
+}
+
+std::string PackCompiler::builtGame() {
+    return ZV_BUILT_GAME;
+}
+
+std::string PackCompiler::gameAbove(const std::string& packFolder) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(packFolder).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    const fs::path game = folder.parent_path().parent_path();
+    return !game.empty() && TargetGame::holdsAGame(game.string()) ? game.string() : "";
 }

@@ -4,9 +4,13 @@
 // its questions and the questions left out of Challenge, the extra-question
 // record, question records with the right answer first, and text records with
 // their spoken sounds. Checks the pack's limits on the way: 1 to 20
-// categories, at most 256 questions, 1 to 4 different answers, true/false
-// answers spelt "True" and "False", at least one question for Challenge, and
-// a collection number of its own. One thread.
+// categories, at most 256 questions, each asked once, 1 to 4 different
+// answers, true/false answers spelt "True" and "False", at least one question
+// for Challenge, a collection number of its own, category names no wider than
+// their buttons, and questions that fit the question board of the game the
+// pack is made for, laid out with that game's own fonts; it warns of another
+// pack of that game with the same collection number. Every error it can find
+// is reported in one run. One thread.
 #pragma once
 
 #include "tools/rescomp/BundleReader.h"
@@ -18,6 +22,19 @@ class PackCompiler {
     static constexpr int kMaxAnswers = 4;
     static constexpr int kOpponents = 6;
 
+    // The game a pack is made for: the folder of the game's script and picture files
+    // (empty: the game this compiler was built with), and the folder the pack is written to
+    // (empty when it is only checked).
+    struct Target {
+        std::string gameFolder;
+        std::string packFolder;
+    };
+
     static bool isPackSource(const std::string& path);
-    static ContentBundle read(const std::string& path);
+    static ContentBundle read(const std::string& path, const Target& target = {});
+    // The program folder of the game built with this compiler.
+    static std::string builtGame();
+    // The game whose pack folder holds the folder (the folder two above it), or "" when
+    // that is no game's.
+    static std::string gameAbove(const std::string& packFolder);
 };

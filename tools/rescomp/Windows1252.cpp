@@ -1,6 +1,7 @@
 #include "tools/rescomp/Windows1252.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -38,35 +39,64 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+// The code point of the UTF-8 character at i and its length in bytes; length 0 when the
+// bytes there are not UTF-8.
+std::pair<uint32_t, size_t> characterAt(const std::string& utf8, size_t i) {
+    const unsigned char lead = utf8[i];
+    const int extra = lead < 0x80             ? 0
+                      : (lead & 0xE0) == 0xC0 ? 1
+                      : (lead & 0xF0) == 0xE0 ? 2
+                      : (lead & 0xF8) == 0xF0 ? 3
+                                              : -1;
+    if (extra < 0)
+        return {0, 0};
+    uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= utf8.size())
+            return {0, 0};
+        const unsigned char next = utf8[i + k];
+        if ((next & 0xC0) != 0x80)
+            return {0, 0};
+        cp = cp << 6 | (next & 0x3F);
+    }
+    return {cp, size_t(extra) + 1};
+}
+
 } // namespace
 
 std::optional<std::string> utf8ToWindows1252(const std::string& utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        unsigned char lead = utf8[i];
-        int extra = lead < 0x80             ? 0
-                    : (lead & 0xE0) == 0xC0 ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-        if (extra < 0)
-            return std::nullopt;
-        uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= utf8.size())
-                return std::nullopt;
-            unsigned char next = utf8[i + k];
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = cp << 6 | (next & 0x3F);
-        }
-        auto byte = byteOf(cp);
+        const auto [cp, length] = characterAt(utf8, i);
+        const auto byte = length > 0 ? byteOf(cp) : std::nullopt;
         if (!byte)
             return std::nullopt;
         out += static_cast<char>(*byte);
-        i += extra + 1;
+        i += length;
     }
     return out;
+}
+
+size_t invalidUtf8At(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = characterAt(bytes, i).second;
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string::npos;
+}
+
+std::optional<LackingCharacter> firstLackingCharacter(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const auto [cp, length] = characterAt(utf8, i);
+        if (length == 0)
+            return std::nullopt;
+        if (!byteOf(cp))
+            return LackingCharacter{utf8.substr(i, length), cp};
+        i += length;
+    }
+    return std::nullopt;
 }
 
 std::string windows1252ToUtf8(unsigned char byte) {

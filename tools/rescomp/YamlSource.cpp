@@ -6,10 +6,13 @@
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/parser.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -39,8 +42,8 @@ class LastOpening : public YAML::EventHandler {
     void OnMapEnd() override {}
 };
 
-int tooDeepLine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+int tooDeepLine(const std::string& bytes) {
+    std::istringstream in(bytes);
     LastOpening opening;
     try {
         YAML::Parser(in).HandleNextDocument(opening);
@@ -107,8 +110,8 @@ class RepeatedKeys : public YAML::EventHandler {
     std::vector<Open> open_;
 };
 
-void refuseRepeatedKeys(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+void refuseRepeatedKeys(const std::string& path, const std::string& bytes) {
+    std::istringstream in(bytes);
     RepeatedKeys keys;
     YAML::Parser(in).HandleNextDocument(keys);
     if (keys.repeat)
@@ -118,6 +121,152 @@ void refuseRepeatedKeys(const std::string& path) {
                                std::to_string(keys.repeat->firstLine) + ")");
 }
 
+// The source's lines, without their line ends.
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A file that is not UTF-8: where, and how to save it so. A byte that UTF-8 does not use
+// alone is most likely a letter the file was saved with in Windows-1252 or Latin-1.
+ContentError notUtf8(const std::string& path, const std::string& bytes, size_t at) {
+    const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + at, '\n'));
+    const bool utf16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+    const std::string letter = windows1252ToUtf8(static_cast<unsigned char>(bytes[at]));
+    const std::string how = utf16            ? " but as UTF-16 (\"Unicode\")"
+                            : letter.empty() ? ""
+                                             : ": \"" + letter + "\" on this line is saved as " +
+                                                   "Windows-1252 or Latin-1";
+    return ContentError({path, utf16 ? 1 : line},
+                        "the file is not saved as UTF-8" + how +
+                            ". Save the file as UTF-8: in your text editor choose Save As and "
+                            "set the encoding to UTF-8");
+}
+
+// Each line indented with a tab, which YAML does not take.
+std::vector<ContentError> tabIndents(const std::string& path,
+                                     const std::vector<std::string>& lines) {
+    std::vector<ContentError> errors;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const size_t indent = lines[n].find_first_not_of(" \t");
+        if (lines[n].substr(0, indent).find('\t') != std::string::npos)
+            errors.emplace_back(SourcePlace{path, static_cast<int>(n) + 1},
+                                "this line is indented with a tab; YAML indents with spaces, "
+                                "not tabs: put spaces in place of the tab");
+    }
+    return errors;
+}
+
+// Where on the line a quoted text opens that the line does not close, or npos. A quote
+// opens a text where a value may start: at the line's start, after "- " or ": ", and inside
+// brackets after "[", "{" or ", ".
+size_t unclosedQuote(const std::string& line) {
+    int brackets = 0;
+    bool valueMayStart = true;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const char next = i + 1 < line.size() ? line[i + 1] : ' ';
+        if (c == ' ')
+            continue;
+        if (valueMayStart && (c == '"' || c == '\'')) {
+            size_t end = i + 1;
+            for (; end < line.size(); ++end) {
+                if (c == '"' && line[end] == '\\')
+                    ++end;
+                else if (line[end] == c && c == '\'' && end + 1 < line.size() &&
+                         line[end + 1] == '\'')
+                    ++end;
+                else if (line[end] == c)
+                    break;
+            }
+            if (end >= line.size())
+                return i;
+            i = end;
+            valueMayStart = false;
+            continue;
+        }
+        if (c == '#' && (i == 0 || line[i - 1] == ' '))
+            return std::string::npos;
+        brackets += c == '[' || c == '{' ? 1 : c == ']' || c == '}' ? -1 : 0;
+        valueMayStart = c == '[' || c == '{' || ((c == '-' || c == ':') && next == ' ') ||
+                        (c == ',' && brackets > 0);
+    }
+    return std::string::npos;
+}
+
+// A setting of the line whose text, not in quote marks, holds ": ", written as it should be
+// ("q: \"Ratio: 3 to 1?\""); none when the line has no such text.
+std::optional<std::string> colonInText(const std::string& line) {
+    int brackets = 0;
+    size_t keyStart = 0, valueStart = std::string::npos;
+    char quote = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+            continue;
+        }
+        const bool separator = c == ':' && i + 1 < line.size() && line[i + 1] == ' ';
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[' || c == '{' || (c == ',' && brackets > 0)) {
+            brackets += c == ',' ? 0 : 1;
+            keyStart = i + 1;
+            valueStart = std::string::npos;
+        } else if (c == ']' || c == '}') {
+            --brackets;
+        } else if (separator && valueStart == std::string::npos) {
+            valueStart = i + 2;
+        } else if (separator) {
+            size_t end = line.size();
+            if (brackets > 0)
+                end = std::min(line.find(", ", i), line.find_first_of("]}", i));
+            const auto trimmed = [&](size_t from, size_t to) {
+                from = line.find_first_not_of(" -", from);
+                to = std::min(to, line.size());
+                while (to > from && line[to - 1] == ' ')
+                    --to;
+                return from < to ? line.substr(from, to - from) : std::string();
+            };
+            const std::string key = trimmed(keyStart, valueStart - 2);
+            std::string value;
+            for (char v : trimmed(valueStart, end))
+                value += v == '"' ? std::string("\\\"") : std::string(1, v);
+            return key + ": \"" + value + "\"";
+        }
+    }
+    return std::nullopt;
+}
+
+// What the reader's complaint means for a teacher, where the source shows it.
+ContentError readerError(const std::string& path, const std::vector<std::string>& lines,
+                         const YAML::ParserException& e) {
+    const int line = e.mark.line + 1;
+    for (int n = std::min<int>(line, static_cast<int>(lines.size())); n >= 1; --n)
+        if (const size_t at = unclosedQuote(lines[size_t(n) - 1]); at != std::string::npos) {
+            std::string opening = lines[size_t(n) - 1].substr(at, 30);
+            return ContentError({path, n},
+                                "the text " + opening +
+                                    " opens with a quote mark but has none at its end; put a " +
+                                    opening[0] + " at the end of the text, on this line");
+        }
+    const std::string& text =
+        line >= 1 && size_t(line) <= lines.size() ? lines[size_t(line) - 1] : std::string();
+    if (const std::optional<std::string> setting = colonInText(text))
+        return ContentError({path, line},
+                            "a text on this line holds a colon and a space (\": \"), which YAML "
+                            "reads as the start of another setting; put the whole text in "
+                            "quote marks: " +
+                                *setting);
+    return ContentError({path, line}, e.msg);
+}
+
 } // namespace
 
 YamlSource::YamlSource(const std::string& path) : path_(path) {
@@ -125,20 +274,30 @@ YamlSource::YamlSource(const std::string& path) : path_(path) {
     std::error_code error;
     if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
         throw ContentError({path, 0}, "the source is not a file");
-    try {
-        root_ = YAML::LoadFile(path);
-    } catch (const YAML::BadFile&) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
         throw ContentError({path, 0}, "cannot read the file");
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (const size_t at = invalidUtf8At(bytes); at != std::string::npos)
+        throw notUtf8(path, bytes, at);
+    try {
+        root_ = YAML::Load(bytes);
     } catch (const YAML::DeepRecursion& e) {
-        throw ContentError({path, tooDeepLine(path)},
+        throw ContentError({path, tooDeepLine(bytes)},
                            "lists and maps nest more than " + std::to_string(e.depth() - 1) +
                                " levels deep, deeper than the YAML reader takes");
     } catch (const YAML::ParserException& e) {
-        throw ContentError({path, e.mark.line + 1}, e.msg);
+        const std::vector<std::string> lines = linesOf(bytes);
+        ContentErrors errors;
+        for (const ContentError& tab : tabIndents(path, lines))
+            errors.add(tab);
+        if (errors.empty())
+            errors.add(readerError(path, lines, e));
+        errors.raise();
     }
     if (!root_.IsMap())
         throw ContentError({path, 1}, "the source must be a map of settings");
-    refuseRepeatedKeys(path);
+    refuseRepeatedKeys(path, bytes);
 }
 
 SourcePlace YamlSource::placeOf(const YAML::Node& node) const {
@@ -197,9 +356,16 @@ bool YamlSource::boolean(const YAML::Node& map, const char* key, bool fallback) 
 }
 
 std::string YamlSource::gameText(const YAML::Node& node) const {
-    auto text = utf8ToWindows1252(string(node));
-    if (!text)
-        fail(node, "the text holds a character that Windows-1252 lacks");
+    const std::string utf8 = string(node);
+    auto text = utf8ToWindows1252(utf8);
+    if (!text) {
+        char code[16];
+        const auto lacking = firstLackingCharacter(utf8).value_or(LackingCharacter{"?", 0});
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lacking.codePoint));
+        fail(node, "the text holds \"" + lacking.character + "\" (" + code +
+                       "), which the game cannot show: its letters and signs are those of "
+                       "Windows-1252; write the text without it");
+    }
     return *text;
 }
 

@@ -18,6 +18,8 @@ class YamlSource {
 
     const YAML::Node& root() const { return root_; }
     const std::string& path() const { return path_; }
+    // The folder the source's paths start from; empty for the current one.
+    const std::string& folder() const { return folder_; }
 
     SourcePlace placeOf(const YAML::Node& node) const;
     [[noreturn]] void fail(const YAML::Node& node, const std::string& message) const;

@@ -61,6 +61,7 @@ class ContentTest : public ::testing::Test {
         int status = -1;    // exit code; -1 when the program did not exit
         int signal = 0;     // the signal that ended it; 0 when none
         std::string errors; // what it wrote to standard error
+        std::string output; // and to standard output
     };
     // Runs rescomp with the arguments and the environment's settings changed
     // as given ("NAME=value"), in the folder given (else this one); sanitizer
@@ -83,7 +84,7 @@ class ContentTest : public ::testing::Test {
         start.environment.insert(start.environment.end(), settings.begin(), settings.end());
         start.folder = in;
         ProgramStreams streams;
-        streams.output.kind = ProgramSink::Inherited;
+        streams.output = {ProgramSink::File, outputFile()};
         streams.errors = {ProgramSink::File, errorFile()};
         return TestProgram(start, streams);
     }
@@ -95,10 +96,13 @@ class ContentTest : public ::testing::Test {
         if (end.outcome == ProgramResult::Outcome::Signalled)
             run.signal = end.code;
         run.errors = bytesOf(errorFile());
+        run.output = bytesOf(outputFile());
         std::filesystem::remove(errorFile());
+        std::filesystem::remove(outputFile());
         return run;
     }
     std::string errorFile() { return folder.file("rescomp-errors.txt"); }
+    std::string outputFile() { return folder.file("rescomp-output.txt"); }
     // Writes an executable shell script beside the sources.
     void script(const std::string& name, const std::string& body) {
         std::filesystem::path path = source(name, "#!/bin/sh\n" + body + "\n");

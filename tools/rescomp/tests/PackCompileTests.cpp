@@ -228,6 +228,22 @@ std::string pack(const std::string& from, const std::string& to, std::string tex
     return at == std::string::npos ? "pack() found no " + from : text.replace(at, from.size(), to);
 }
 
+// The text in UTF-16 with its byte-order mark, as an editor's "Unicode" saves it.
+std::string utf16(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// A text of that many words.
+std::string words(int count) {
+    std::string text = "Which";
+    for (int i = 1; i < count; ++i)
+        text += i % 2 ? " plants" : " grow";
+    return text;
+}
+
 std::string manyCategories() {
     std::string text = kPack;
     text.resize(text.find("extra:"));
@@ -254,7 +270,8 @@ std::vector<BrokenSourceCase> brokenSources() {
          collection + "scripts:\n  - {name: a, rows: [[0, {picture: gone}]]}\n",
          "4: no picture is named \"gone\""},
         {"missing picture file", collection + "pictures:\n  - {name: a, file: lost.png}\n",
-         "4: there is no file "},
+         "4: there is no picture file \"lost.png\" (looked for from the source's folder, "
+         "{folder}); check the file's name and where it lies"},
         {"twice the same name",
          collection + "pictures:\n  - {name: a, file: p.svg}\n  - {name: a, file: p.svg}\n",
          "5: the picture name \"a\" is used twice (first at line 4)"},
@@ -307,7 +324,7 @@ std::vector<BrokenSourceCase> brokenSources() {
          "4: unknown value type \"colour\""},
         {"text outside the code page",
          collection + "scripts:\n  - {name: a, rows: [[0, \"\u2192\"]]}\n",
-         "4: the text holds a character that Windows-1252 lacks"},
+         "4: the text holds \"\u2192\" (U+2192), which the game cannot show"},
         {"row wider than the script",
          collection + "scripts:\n  - name: a\n    width: 4\n    rows:\n      - [0, {i32: 1}]\n",
          "7: the row needs 6 bytes; the script's rows are 4 wide"},
@@ -423,6 +440,48 @@ std::vector<BrokenSourceCase> brokenSources() {
          "4: the output of the program {real folder}/garbage.sh is not a WAV file: "},
         {"a program writing nothing", sounds + "  - {name: s, program: [silent.sh]}\n",
          "4: the output of the program {real folder}/silent.sh is not a WAV file: it is empty"},
+        // The mistakes a teacher makes in a pack, in words a teacher can act on.
+        {"a tab in the indentation", pack("    opponents: [10, 20", "\topponents: [10, 20"),
+         "14: this line is indented with a tab; YAML indents with spaces, not tabs: put spaces "
+         "in place of the tab"},
+        {"a file saved as Windows-1252", pack("make four.", "make f\xF6ur."),
+         "16: the file is not saved as UTF-8: \"\u00F6\" on this line is saved as Windows-1252 "
+         "or Latin-1. Save the file as UTF-8: in your text editor choose Save As and set the "
+         "encoding to UTF-8"},
+        {"a file saved as UTF-16", utf16(kPack),
+         "1: the file is not saved as UTF-8 but as UTF-16 (\"Unicode\"). Save the file as UTF-8"},
+        {"a character outside Windows-1252", pack("make four.", "\u2192 four."),
+         "16: the text holds \"\u2192\" (U+2192), which the game cannot show: its letters and "
+         "signs are those of Windows-1252; write the text without it"},
+        {"an unquoted colon", pack("  - name: Words", "  - name: Words: and letters"),
+         "18: a text on this line holds a colon and a space (\": \"), which YAML reads as the "
+         "start of another setting; put the whole text in quote marks: name: \"Words: and "
+         "letters\""},
+        {"an unquoted colon between braces",
+         pack("{q: \"What is 2 + 2?\", ", "{q: Sum: what is \"2 + 2\"?, "),
+         "16: a text on this line holds a colon and a space (\": \"), which YAML reads as the "
+         "start of another setting; put the whole text in quote marks: q: \"Sum: what is "
+         "\\\"2 + 2\\\"?\""},
+        {"a missing closing quote", pack("make four.\"}", "make four.}"),
+         "16: the text \"Two and two make four.} opens with a quote mark but has none at its "
+         "end; put a \" at the end of the text, on this line"},
+        {"a missing category picture",
+         pack("{file: p.svg, width: 20, height: 20}\n    opponents: [90",
+              "{file: art/lost.svg, width: 20, height: 20}\n    opponents: [90"),
+         "19: there is no picture file \"art/lost.svg\" (looked for from the source's folder, "
+         "{folder}); check the file's name and where it lies"},
+        {"the same question twice", pack("How many legs has a spider?", "What is  2 + 2?"),
+         "24: this question is already in the pack, at line 16; the game would ask it twice: "
+         "leave one of them out"},
+        {"a category name wider than its button", pack("name: Words", "name: Earth and Space"),
+         "18: the category name \"Earth and Space\" is 119 pixels wide under its picture in the "
+         "game's preferences, where its button is 96 pixels wide; shorten it by about 3 "
+         "letters"},
+        {"a question too long for the question board",
+         pack("{q: \"What is 2 + 2?\", ", "{q: \"" + words(80) + "?\", "),
+         "16: this question does not fit on the game's question board: with its answers and its "
+         "explanation it runs 5 lines below the board; shorten the question, its answers or its "
+         "explanation by 5 lines"},
         {"a top-level key given twice", collection + "collection: 4\n",
          "3: the key \"collection\" is given twice in this map (first at line 1)"},
         {"a second scripts section",
@@ -530,6 +589,102 @@ TEST_P(BrokenSource, FailsWithItsFileLineAndReasonAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, BrokenSource, ::testing::ValuesIn(brokenSources()),
                          testenv::CaseNamed());
+
+// Every mistake the compiler can find is said in one run, in the order of the source, up to a
+// limit; then it says that it stopped.
+TEST_F(ContentTest, ReportsEveryErrorOfARunUpToALimit) {
+    source("p.svg", kPicture);
+    const std::string path = source(
+        "pack.yaml", pack("{q: \"How many", "{wyh: \"x\", q: \"How many",
+                          pack("[\"4\", \"3\", \"5\"]", "[\"4\", \"3\", \"5\", \"6\", \"7\"]")));
+    Run run = rescomp({"--check", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, path + ":16: a question has 1 to 4 answers, the right one first\n" +
+                              path + ":24: unknown setting \"wyh\"\n");
+
+    std::string many = kPack;
+    many.resize(many.find("extra:"));
+    for (int i = 0; i < 30; ++i)
+        many += "      - {q: \"Q" + std::to_string(i) + "\", a: []}\n";
+    run = rescomp({"--check", source("many.yaml", many)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), ContentErrors::kMost + 1);
+    EXPECT_NE(run.errors.find(":23: a question has 1 to 4 answers"), std::string::npos);
+    EXPECT_NE(run.errors.find(":42: a question has 1 to 4 answers"), std::string::npos);
+    EXPECT_EQ(run.errors.find(":43:"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("rescomp: " + folder.file("many.yaml") +
+                              ": stopped after 20 errors; mend these and run it again\n"),
+              std::string::npos)
+        << run.errors;
+}
+
+// A game of its own for a test: the build's game files, with a pack folder beside them.
+class TestGame : public ContentTest {
+  protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        source("p.svg", kPicture);
+        folder.makeFolder("game/GamePks");
+        for (const char* file : {"ZentrScr.MMS", "ZentrPic.MMP"})
+            std::filesystem::copy_file(std::string(ZV_PROGRAM_DIR "/") + file,
+                                       folder.file(std::string("game/") + file));
+    }
+    std::string game() { return folder.file("game"); }
+    std::string packFolder(const std::string& name) { return game() + "/GamePks/" + name; }
+};
+
+// Two packs of one collection number: the game shows one of them, so the compiler warns of
+// the other, of the game that --out names or that --game names; the pack's own folder is not
+// another pack.
+TEST_F(TestGame, WarnsOfAnotherPackOfTheGameWithItsCollectionNumber) {
+    const std::string first = source("first.yaml", kPack);
+    Run run = rescomp({"--out", packFolder("First"), first});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.output.find("(for the game in " + game() + ")"), std::string::npos) << run.output;
+    EXPECT_EQ(rescomp({"--out", packFolder("First"), first}).errors, "");
+    // Checked, a pack whose script file the folder holds is that pack.
+    EXPECT_EQ(rescomp({"--check", "--game", game(), first}).errors, "");
+
+    const std::string copy = source("copy.yaml", pack("T.MMS", "U.MMS"));
+    const std::string warning = copy +
+                                ":2: warning: collection 12 is also the number of the pack in " +
+                                packFolder("First") +
+                                "; the game shows only the first pack of a number it finds and "
+                                "passes over the other: give this pack a collection number of its "
+                                "own\n";
+    run = rescomp({"--out", packFolder("Copy"), copy});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, warning);
+    run = rescomp({"--check", "--game", game(), copy});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, warning);
+
+    run = rescomp({"--check", "--game", folder.file("empty"), first});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("there is no game in " + folder.file("empty")), std::string::npos)
+        << run.errors;
+}
+
+// Success ends with one line on what was made; speech, which takes a while, shows how far it
+// has come while it is made.
+TEST_F(TestGame, SaysWhatItMadeAndHowFarTheSpeechHasCome) {
+    const std::string path = source("pack.yaml", kPack);
+    Run run = rescomp({"--check", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, path + ": collection 12, 3 questions in 2 categories and 1 extra: no "
+                                 "errors (for the game in " ZV_PROGRAM_DIR ")\n");
+    run = rescomp({"--out", packFolder("T"), path});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string made = "; made in " + packFolder("T") + ": T.MMS ";
+    EXPECT_EQ(run.output.rfind("making the speech: 0 of 5\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("making the speech: 5 of 5\n" + path +
+                              ": collection 12, 3 questions in 2 categories and 1 extra" + made),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(" KB, T.MMA "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.back(), '\n');
+}
 
 TEST_F(ContentTest, FailuresOutsideTheSourceAreReportedAndChangeNothing) {
     source("p.svg", kPicture);
