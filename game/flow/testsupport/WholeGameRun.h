@@ -315,6 +315,42 @@ class WholeGameRun : public GameRunTest {
                inkIn(stageFrame(window), box).pixels >= 40;
     }
 
+    // Every text of the question on show (the question, each answer and, once shown, the
+    // explanation) drawn inside the question area under no picture, in the frame (kept as
+    // the frame named).
+    bool questionShownWhole(HWND window, const std::function<QuestionDisplayMolecule*()>& display,
+                            const char* frame) {
+        settle();
+        std::vector<MMRect> boxes;
+        MMRect area;
+        bool covered = true;
+        onStage([&] {
+            const QuestionDisplayMolecule* shownDisplay = display();
+            if (shownDisplay == nullptr || shownDisplay->getState() != 1)
+                return;
+            std::vector<const TextBoxVisual*> texts{shownDisplay->getQuestionBox()};
+            for (int16_t i = 0; i < shownDisplay->getCount(); ++i)
+                texts.push_back(shownDisplay->getAnswerBox(i));
+            if (shownDisplay->getExplanationBox()->isShown())
+                texts.push_back(shownDisplay->getExplanationBox());
+            area = shownDisplay->getQuestionBox()->getHomeRect();
+            covered = false;
+            for (const TextBoxVisual* text : texts) {
+                boxes.push_back(text->getBoundsRect());
+                covered = covered || !text->isShown() || coveredByAPicture(text);
+            }
+        });
+        keep(window, frame);
+        const StageFrame drawn = stageFrame(window);
+        bool whole = !covered && !boxes.empty();
+        for (const MMRect& box : boxes) {
+            MMRect inside = box;
+            inside.intersect(area);
+            whole = whole && !box.isEmpty() && inside == box && inkIn(drawn, box).pixels >= 40;
+        }
+        return whole;
+    }
+
     // After the answer was chosen (its number typed): its text in the frame is of a colour
     // clearly apart from each other answer's (kept as "chosen").
     bool chosenAnswerStandsOut(HWND window,

@@ -14,6 +14,9 @@
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/play/DialogGameStates.h"
 #include "game/flow/testsupport/WholeGameRun.h"
+#include "platform/kernel/testsupport/TestProgram.h"
+
+#include <fstream>
 
 using namespace gamerun;
 
@@ -29,7 +32,7 @@ constexpr int16_t THIRD_PACK = 2;
 
 class WholeGameTest : public WholeGameRun {
   protected:
-    WholeGameTest() : WholeGameRun("traditional") {}
+    explicit WholeGameTest(const char* frames = "traditional") : WholeGameRun(frames) {}
     void SetUp() override {
         WholeGameRun::SetUp();
         installScene<TraditionalScene>(Stage::TRADITIONAL_SCENE);
@@ -141,6 +144,18 @@ class WholeGameTest : public WholeGameRun {
         return waitFor([] { return currentStateId(1) == -1; }, "the stop-game dialog closed");
     }
 
+    // From the set-up screen: the Traditional splash and its Play, the journey's introduction
+    // clicked away, until the first question takes answers.
+    bool startTheJourney(HWND window) {
+        press(window, KEY_RETURN); // the Traditional splash
+        settle();
+        press(window, KEY_RETURN); // its Play
+        if (!waitForState(Id::INTRO, "the journey's introduction"))
+            return false;
+        click(window, 320, 240);
+        return waitForState(Id::ANSWER_FIRST, "the first question");
+    }
+
     // Answers right, then clicks the explanation away.
     bool answerRightAndGoOn(HWND window) {
         if (answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation"))
@@ -170,15 +185,8 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
             chosenPack = firstUser()->getCurrentPack();
         });
         packChanged = chosenPack != firstPack;
-        press(window, KEY_RETURN); // the Traditional splash
-        settle();
-        press(window, KEY_RETURN); // its Play
-        if (!waitForState(Id::INTRO, "the journey's introduction"))
-            return;
-        click(window, 320, 240);
-
         // A round with a wrong first try: no bonus round, the map straight after it.
-        if (!waitForState(Id::ANSWER_FIRST, "the first question"))
+        if (!startTheJourney(window))
             return;
         settle();
         questionShown = showsQuestion(window);
@@ -257,6 +265,103 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
         EXPECT_EQ(robin->savedScore, 30);
         EXPECT_EQ(robin->savedValue, 1);
     });
+}
+
+// A teacher's pack whose question is the longest that fits the question board, with four
+// answers and an explanation; the same with one word more is refused by the compiler.
+std::string longestQuestionPack(const std::string& moreWords = "") {
+    const std::string art = ZV_CONTENT_DIR "/packs/grade3/art/";
+    return "pack:\n"
+           "  collection: 1\n"
+           "  edition: 5\n"
+           "  files: {scripts: Long.MMS, pictures: Long.MMP}\n"
+           "  pictures:\n"
+           "    - {file: " +
+           art + "pack-row.svg}\n    - {file: " + art +
+           "pack-row-chosen.svg}\n    - {file: " + art +
+           "pack-badge.svg}\n"
+           "  picture_at: [192, 2]\n"
+           "categories:\n"
+           "  - name: Plants\n"
+           "    picture: {file: " +
+           art +
+           "numbers.svg}\n"
+           "    opponents: [50, 50, 50, 50, 50, 50]\n"
+           "    questions:\n"
+           "      - q: \"A class plants three bean seeds: one in a dark cupboard, one on a sunny "
+           "window sill with water every day, and one on the same sill that is never watered. "
+           "Which seed is most likely to grow into a tall, healthy plant?\"\n"
+           "        a: [\"The watered seed on the sunny window sill\", \"The seed in the dark "
+           "cupboard\", \"The dry seed on the sunny window sill\", \"All three seeds grow just as "
+           "well\"]\n"
+           "        why: \"The watered seed on the window sill has both things a young plant needs "
+           "to grow: light to make its food, and water to carry " +
+           moreWords + "that food up.\"\n";
+}
+
+class LongestQuestionTest : public WholeGameTest {
+  protected:
+    LongestQuestionTest() : WholeGameTest("traditional-longest-question") {}
+
+    // rescomp run on the source with the arguments; its exit code, its errors in errors.
+    int rescomp(std::vector<std::string> arguments, const fs::path& source, std::string& errors) {
+        ProgramStart start;
+        start.arguments = {ZV_RESCOMP_PROGRAM};
+        start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
+        start.arguments.push_back(source.string());
+        // Sanitizer builds of rescomp ignore what fontconfig keeps behind librsvg.
+        start.environment = {"LSAN_OPTIONS=print_suppressions=0:suppressions=" ZV_RESCOMP_DIR
+                             "/leak-suppressions.txt",
+                             "TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR
+                             "/thread-suppressions.txt"};
+        ProgramStreams streams;
+        streams.output.kind = ProgramSink::Discarded;
+        streams.errors = {ProgramSink::File, (source.parent_path() / "errors.txt").string()};
+        const ProgramResult end = TestProgram(start, streams).finish(std::chrono::minutes(5));
+        std::ifstream in(source.parent_path() / "errors.txt");
+        errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return end.outcome == ProgramResult::Outcome::Exited ? end.code : -1;
+    }
+};
+
+// The pack passes the compiler's check and, installed on the disc beside the demo's packs,
+// shows its question, its four answers and then its explanation whole on the board.
+TEST_F(LongestQuestionTest, APackThatPassesTheCheckShowsItsLongestQuestionWhole) {
+    const fs::path sources = makeFolder("-pack");
+    std::ofstream(sources / "longer.yaml") << longestQuestionPack("all ");
+    std::ofstream(sources / "pack.yaml") << longestQuestionPack();
+    std::string errors;
+    EXPECT_EQ(rescomp({"--check"}, sources / "longer.yaml", errors), 1);
+    EXPECT_NE(errors.find("it runs 1 line below the board"), std::string::npos) << errors;
+    ASSERT_EQ(rescomp({"--check"}, sources / "pack.yaml", errors), 0) << errors;
+    fs::remove(disc / "GamePks");
+    fs::create_directory(disc / "GamePks");
+    for (const char* pack : {"Grade2", "Grade3", "Grade4"})
+        fs::create_directory_symlink(fs::path(ZV_PROGRAM_DIR) / "GamePks" / pack,
+                                     disc / "GamePks" / pack);
+    ASSERT_EQ(rescomp({"--game", ZV_PROGRAM_DIR, "--out", (disc / "GamePks/Long").string()},
+                      sources / "pack.yaml", errors),
+              0)
+        << errors;
+
+    bool questionWhole = false, explanationWhole = false;
+    const int result = runGame([&](HWND window) {
+        // The pack's collection number, 1, puts it first in the list.
+        if (!signInNewPlayer(window, "Robin") ||
+            !chooseModeAndPack(window, GAME_MODE_TRADITIONAL, 0))
+            return;
+        if (!startTheJourney(window))
+            return;
+        questionWhole = questionShownWhole(window, &display, "question");
+        if (answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation"))
+            return;
+        explanationWhole = questionShownWhole(window, &display, "explanation");
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(questionWhole);
+    EXPECT_TRUE(explanationWhole);
 }
 
 } // namespace
