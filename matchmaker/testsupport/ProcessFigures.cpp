@@ -12,20 +12,9 @@ std::string folder(int processId) {
     return "/proc/" + std::to_string(processId);
 }
 
-} // namespace
-
-long status(int processId, const std::string& key) {
-    std::ifstream status(folder(processId) + "/status");
-    for (std::string word; status >> word;) {
-        long value = -1;
-        if (word == key && status >> value)
-            return value;
-    }
-    return -1;
-}
-
-double processorSeconds(int processId) {
-    std::ifstream stat(folder(processId) + "/stat");
+// The user and system time of a process's or a thread's stat file, in seconds.
+double processorSecondsOf(const std::string& statFile) {
+    std::ifstream stat(statFile);
     std::string line;
     if (!std::getline(stat, line))
         return -1;
@@ -39,6 +28,26 @@ double processorSeconds(int processId) {
     if (!(fields >> user >> system))
         return -1;
     return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+long status(int processId, const std::string& key) {
+    std::ifstream status(folder(processId) + "/status");
+    for (std::string word; status >> word;) {
+        long value = -1;
+        if (word == key && status >> value)
+            return value;
+    }
+    return -1;
+}
+
+double processorSeconds(int processId) {
+    return processorSecondsOf(folder(processId) + "/stat");
+}
+
+double threadProcessorSeconds(int processId, int threadId) {
+    return processorSecondsOf(folder(processId) + "/task/" + std::to_string(threadId) + "/stat");
 }
 
 std::vector<int> children(int processId) {

@@ -12,6 +12,8 @@ namespace ProcessFigures {
 long status(int processId, const std::string& key);
 // The processor time it has used, in the system's and its own code, over all its threads.
 double processorSeconds(int processId);
+// The processor time one of its threads has used, in the system's and its own code.
+double threadProcessorSeconds(int processId, int threadId);
 // The processes it has started that run now.
 std::vector<int> children(int processId);
 
