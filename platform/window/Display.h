@@ -35,7 +35,7 @@ struct PresentedFrame {
 };
 // Waits (serving the calling thread's sent messages) until the main thread has
 // presented everything drawn so far into the window, then reads it back from
-// the renderer. FALSE for a window that is not a top-level window.
+// the window's surface. FALSE for a window that is not a top-level window.
 BOOL ReadPresentedFrame(HWND window, PresentedFrame* frame);
 
 // Injected input, as the display would report it, for the top-level window's

@@ -179,10 +179,14 @@ bool SdlDisplay::open() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
+    // On X11 a window's surface is then a shared-memory image, and only the rectangles
+    // updated go to the X server; else SDL puts a GL texture behind the surface and draws the
+    // whole window at every update, which without a GPU is Mesa drawing every pixel.
+    if (driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     headless_ =
         driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     SDL_DisplayMode mode{};
@@ -219,33 +223,43 @@ void SdlDisplay::pump() {
         present(handle, surface, false);
 }
 
-bool SdlDisplay::present(HWND handle, Surface& surface, bool force) {
-    std::shared_ptr<WindowFrame> frame;
-    {
-        std::lock_guard held(sys().lock);
-        if (Window* window = sys().find(handle))
-            frame = window->frame;
-    }
-    if (!frame || !surface.texture)
+std::shared_ptr<WindowFrame> SdlDisplay::frameOf(HWND handle) {
+    std::lock_guard held(sys().lock);
+    Window* window = sys().find(handle);
+    return window ? window->frame : nullptr;
+}
+
+bool SdlDisplay::present(HWND handle, Surface& surface, bool whole) {
+    std::shared_ptr<WindowFrame> frame = frameOf(handle);
+    SDL_Surface* shown = frame ? SDL_GetWindowSurface(surface.window) : nullptr;
+    if (!shown)
         return false;
+    // SDL makes the window a new surface when its size changes: that one takes everything.
+    if (shown != surface.shown || shown->w != surface.shownWidth ||
+        shown->h != surface.shownHeight) {
+        whole = true;
+        surface.shown = shown;
+        surface.shownWidth = shown->w;
+        surface.shownHeight = shown->h;
+    }
+    SDL_Rect area;
     {
         std::lock_guard held(frame->lock);
-        RECT& dirty = frame->dirty;
-        bool changed = dirty.left < dirty.right && dirty.top < dirty.bottom;
-        if (!changed && !force)
+        const RECT changed = whole ? RECT{0, 0, frame->width, frame->height} : frame->dirty;
+        frame->dirty = RECT{};
+        area.x = std::max(static_cast<int>(changed.left), 0);
+        area.y = std::max(static_cast<int>(changed.top), 0);
+        area.w = std::min({static_cast<int>(changed.right), shown->w, frame->width}) - area.x;
+        area.h = std::min({static_cast<int>(changed.bottom), shown->h, frame->height}) - area.y;
+        if (area.w <= 0 || area.h <= 0)
             return false;
-        if (changed && frame->width == surface.width && frame->height == surface.height) {
-            SDL_Rect area{dirty.left, dirty.top, dirty.right - dirty.left,
-                          dirty.bottom - dirty.top};
-            const std::uint32_t* start =
-                frame->pixels.data() + dirty.top * frame->width + dirty.left;
-            SDL_UpdateTexture(surface.texture, &area, start, frame->width * 4);
-        }
-        dirty = RECT{};
+        const std::uint32_t* from = frame->pixels.data() + area.y * frame->width + area.x;
+        auto* to = static_cast<std::uint8_t*>(shown->pixels) + area.y * shown->pitch +
+                   area.x * shown->format->BytesPerPixel;
+        SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGB888, from, frame->width * 4,
+                          shown->format->format, to, shown->pitch);
     }
-    SDL_RenderClear(surface.renderer);
-    SDL_RenderCopy(surface.renderer, surface.texture, nullptr, nullptr);
-    SDL_RenderPresent(surface.renderer);
+    SDL_UpdateWindowSurfaceRects(surface.window, &area, 1);
     ++surface.presents;
     return true;
 }
@@ -266,14 +280,6 @@ bool SdlDisplay::createWindow(HWND handle, RECT* rect, bool fullScreen, const st
                                       std::max(width, 1), std::max(height, 1), flags);
     if (!surface.window)
         return false;
-    surface.renderer = SDL_CreateRenderer(surface.window, -1, 0);
-    if (!surface.renderer)
-        surface.renderer = SDL_CreateRenderer(surface.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!surface.renderer) {
-        SDL_DestroyWindow(surface.window);
-        return false;
-    }
-    SDL_SetRenderDrawColor(surface.renderer, 0, 0, 0, 255);
     SDL_GetWindowSize(surface.window, &width, &height);
     if (fullScreen)
         *rect = RECT{0, 0, width, height};
@@ -290,21 +296,11 @@ void SdlDisplay::windowResized(HWND handle, int width, int height) {
     if (found == surfaces_.end())
         return;
     Surface& surface = found->second;
-    if (surface.texture && surface.width == width && surface.height == height)
+    if (surface.width == width && surface.height == height)
         return;
-    if (surface.texture)
-        SDL_DestroyTexture(surface.texture);
-    surface.texture =
-        SDL_CreateTexture(surface.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                          std::max(width, 1), std::max(height, 1));
     surface.width = width;
     surface.height = height;
-    std::shared_ptr<WindowFrame> frame;
-    {
-        std::lock_guard held(sys().lock);
-        if (Window* window = sys().find(handle))
-            frame = window->frame;
-    }
+    std::shared_ptr<WindowFrame> frame = frameOf(handle);
     if (!frame)
         return;
     std::lock_guard held(frame->lock);
@@ -322,11 +318,7 @@ void SdlDisplay::destroyWindow(HWND handle) {
     auto found = surfaces_.find(handle);
     if (found == surfaces_.end())
         return;
-    Surface& surface = found->second;
-    if (surface.texture)
-        SDL_DestroyTexture(surface.texture);
-    SDL_DestroyRenderer(surface.renderer);
-    SDL_DestroyWindow(surface.window);
+    SDL_DestroyWindow(found->second.window);
     surfaces_.erase(found);
 }
 
@@ -406,20 +398,15 @@ bool SdlDisplay::readBack(HWND handle, PresentedFrame* frame) {
     auto found = surfaces_.find(handle);
     if (found == surfaces_.end())
         return false;
-    Surface& surface = found->second;
-    SDL_RenderClear(surface.renderer);
-    SDL_RenderCopy(surface.renderer, surface.texture, nullptr, nullptr);
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(surface.renderer, &width, &height);
-    frame->width = width;
-    frame->height = height;
-    frame->pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    bool read = SDL_RenderReadPixels(surface.renderer, nullptr, SDL_PIXELFORMAT_RGB888,
-                                     frame->pixels.data(), width * 4) == 0;
-    SDL_RenderPresent(surface.renderer);
-    frame->presentCount = surface.presents;
-    return read;
+    SDL_Surface* shown = SDL_GetWindowSurface(found->second.window);
+    if (!shown)
+        return false;
+    frame->width = shown->w;
+    frame->height = shown->h;
+    frame->pixels.assign(static_cast<std::size_t>(shown->w) * shown->h, 0);
+    frame->presentCount = found->second.presents;
+    return SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch,
+                             SDL_PIXELFORMAT_RGB888, frame->pixels.data(), shown->w * 4) == 0;
 }
 
 int SdlDisplay::showMessageBox(const std::string& text, const std::string& caption, UINT type) {

@@ -1,8 +1,8 @@
 // The SDL2 side of the windows: opens SDL video on the thread that becomes the
-// main thread, keeps an SDL window, renderer and streaming texture for every
-// top-level window, turns SDL events into messages for the windows' threads,
-// presents the frames that other threads drew, shows cursors and message
-// boxes. Every operation but instance(), isDisplayThread(), headless(),
+// main thread, keeps an SDL window for every top-level window, turns SDL events
+// into messages for the windows' threads, presents what changed in the frames
+// that other threads drew (through the window's surface), shows cursors and
+// message boxes. Every operation but instance(), isDisplayThread(), headless(),
 // pollInterval() and screenSize() runs on the main thread only.
 #pragma once
 
@@ -19,8 +19,8 @@
 #include <string>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
+struct WindowFrame;
 struct SDL_Cursor;
 union SDL_Event;
 
@@ -57,11 +57,13 @@ class SdlDisplay {
 
     struct Surface {
         SDL_Window* window = nullptr;
-        SDL_Renderer* renderer = nullptr;
-        SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         unsigned presents = 0;
+        // The window's surface last presented to, and its size.
+        SDL_Surface* shown = nullptr;
+        int shownWidth = 0;
+        int shownHeight = 0;
     };
 
     void handleEvent(const SDL_Event& event);
@@ -73,7 +75,10 @@ class SdlDisplay {
     InputSnapshot inputNow() const;
     void setActivation(HWND window, bool active);
     void windowResized(HWND window, int width, int height);
-    bool present(HWND window, Surface& surface, bool force);
+    std::shared_ptr<WindowFrame> frameOf(HWND window);
+    // Copies what changed in the window's frame (or, whole, all of it) to the window's
+    // surface and updates that part of the window; false when nothing was presented.
+    bool present(HWND window, Surface& surface, bool whole);
     HWND windowOf(std::uint32_t sdlWindowId) const;
 
     std::atomic<DWORD> thread_{0};

@@ -36,6 +36,7 @@ struct Seen {
     std::vector<MMStageKey> keys;
     std::atomic<int> clicks{0};
     std::atomic<uint32_t> mouseType{99};
+    std::atomic<int> cycles{0};
     std::function<void(MMStage*)> onClick; // run on the stage thread
     std::vector<MMStageKey> takeKeys() {
         std::lock_guard held(lock);
@@ -71,7 +72,10 @@ struct Keyboard : MMMolecule {
         seen.keys.push_back(key);
         return true;
     }
-    void cycleEnded() override { seen.mouseType = getStage()->getMouseState().type; }
+    void cycleEnded() override {
+        seen.mouseType = getStage()->getMouseState().type;
+        ++seen.cycles;
+    }
 };
 
 struct WindowScene : MMScene {
@@ -119,6 +123,10 @@ class MMStageWindowTest : public ::testing::Test {
         // The colour bytes only: the fourth byte is whatever the frame held.
         return frame.pixels[size_t(y + TOP) * frame.width + (x + LEFT)] & 0xFFFFFF;
     }
+    unsigned presentCount() {
+        PresentedFrame frame;
+        return ReadPresentedFrame(window->getHandle(), &frame) ? frame.presentCount : 0;
+    }
 
     MMStageWindow* window = nullptr;
     MMStage* stage = nullptr;
@@ -138,6 +146,21 @@ TEST_F(MMStageWindowTest, ShowsTheSceneTakesAClickAndStops) {
     InjectMouseButton(top, InjectedButton::Left, false, LEFT + 5, TOP + 5);
     ASSERT_TRUE(
         pumpUntil([&] { return seen.clicks == 1 && presented(5, 5) == (BLUE & 0xFFFFFF); }));
+}
+
+TEST_F(MMStageWindowTest, CyclesThatChangeNothingPresentNothing) {
+    stage->start(scene);
+    ASSERT_TRUE(pumpUntil([&] { return presented(5, 5) == (RED & 0xFFFFFF); }));
+    const unsigned shown = presentCount();
+    const int cycles = seen.cycles;
+    ASSERT_TRUE(pumpUntil([&] { return seen.cycles >= cycles + 50; }));
+    EXPECT_EQ(presentCount(), shown);
+    // The click turns the button blue: that change is presented.
+    HWND top = window->getHandle();
+    InjectMouseButton(top, InjectedButton::Left, true, LEFT + 5, TOP + 5);
+    InjectMouseButton(top, InjectedButton::Left, false, LEFT + 5, TOP + 5);
+    ASSERT_TRUE(pumpUntil([&] { return presented(5, 5) == (BLUE & 0xFFFFFF); }));
+    EXPECT_GT(presentCount(), shown);
 }
 
 TEST_F(MMStageWindowTest, KeysGoThroughTheKeyTableAndTypedCharactersFollow) {
