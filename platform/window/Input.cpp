@@ -136,7 +136,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedu
         *same = entry;
     else
         queue->timers.push_back(entry);
-    queue->changed.notify_all();
+    queue->rouse();
     return id;
 }
 

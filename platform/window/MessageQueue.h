@@ -15,6 +15,10 @@
 
 class MessageQueue;
 
+// Wakes the main thread from its wait for the display's events (SdlDisplay.cpp). Any
+// thread.
+void WakeDisplayWait();
+
 // A message sent to a window of another thread, or a job for the main thread.
 struct SentMessage {
     HWND window = nullptr;
@@ -63,8 +67,9 @@ class MessageQueue {
     std::vector<TimerEntry> timers;
     bool quitPosted = false;
     int quitCode = 0;
-    bool wake = false;        // something arrived since the queue was last examined
-    bool displayWork = false; // the main thread has display work to do
+    bool wake = false;           // something arrived since the queue was last examined
+    bool displayWork = false;    // the main thread has display work to do
+    bool waitsOnDisplay = false; // the main thread waits in SDL, not on the condition
     bool alive = true;
     std::condition_variable changed;
     std::vector<std::shared_ptr<SentMessage>>
@@ -74,6 +79,14 @@ class MessageQueue {
     // Lock held.
     void notify() {
         wake = true;
+        rouse();
+    }
+    // Has the thread look at its queue again (lock held).
+    void rouse() {
         changed.notify_all();
+        if (waitsOnDisplay) {
+            waitsOnDisplay = false;
+            WakeDisplayWait();
+        }
     }
 };

@@ -109,23 +109,37 @@ bool findMessage(std::unique_lock<std::mutex>& held, MessageQueue& queue, MSG* o
     return false;
 }
 
-// How long the thread may sleep before a timer falls due or the display needs
+// How long the thread may sleep before a timer falls due, or (polling) the display needs
 // looking at; lock held.
-std::chrono::milliseconds sleepLimit(MessageQueue& queue, bool display) {
-    DWORD limit = display ? SdlDisplay::instance().pollInterval() : INFINITE;
+DWORD sleepLimit(MessageQueue& queue, bool polling) {
+    DWORD limit = polling ? SdlDisplay::instance().pollInterval() : INFINITE;
     DWORD now = timeGetTime();
     for (const TimerEntry& timer : queue.timers) {
         LONG left = static_cast<LONG>(timer.due - now);
         limit = std::min<DWORD>(limit, left < 0 ? 0 : static_cast<DWORD>(left));
     }
-    return std::chrono::milliseconds(limit == INFINITE ? 3600000 : limit);
+    return limit;
 }
 
-// Sleeps until something arrives, a timer falls due or the display needs
-// looking at; lock held.
+// Sleeps until something arrives, a timer falls due or the display has news; lock held.
+// The main thread sleeps in SDL's wait for the display's events where SDL can wait (what
+// arrives in the queue wakes it from there); elsewhere it looks at the display now and then.
 void waitForNews(std::unique_lock<std::mutex>& held, MessageQueue& queue, bool display) {
-    if (!queue.wake && queue.sent.empty() && !queue.displayWork)
-        queue.changed.wait_for(held, sleepLimit(queue, display));
+    if (!queue.wake && queue.sent.empty() && !queue.displayWork) {
+        SdlDisplay& screen = SdlDisplay::instance();
+        if (display && screen.canWait()) {
+            queue.waitsOnDisplay = true;
+            const DWORD limit = sleepLimit(queue, false);
+            held.unlock();
+            screen.wait(limit);
+            held.lock();
+            queue.waitsOnDisplay = false;
+        } else {
+            const DWORD limit = sleepLimit(queue, display);
+            queue.changed.wait_for(held,
+                                   std::chrono::milliseconds(limit == INFINITE ? 3600000 : limit));
+        }
+    }
     queue.displayWork = false;
 }
 

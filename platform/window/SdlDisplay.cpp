@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -150,6 +151,10 @@ void postClose(HWND window) {
         sys().post(target->threadId, sys().makeMessage(window, WM_CLOSE, 0, 0));
 }
 
+// The type of the SDL event that only wakes the main thread from its wait; 0 until the
+// display is open.
+std::atomic<Uint32> wakeEvent{0};
+
 // While the main thread waits for another thread, it goes on running what
 // other threads ask of the display, so a thread that waits for a message
 // box or a window can end.
@@ -197,6 +202,7 @@ bool SdlDisplay::open() {
         screenWidth_ = 640;
         screenHeight_ = 480;
     }
+    wakeEvent = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     SdlMessageBox::installUnlessReplaced();
     static DisplayJobService jobService;
@@ -227,6 +233,20 @@ std::shared_ptr<WindowFrame> SdlDisplay::frameOf(HWND handle) {
     std::lock_guard held(sys().lock);
     Window* window = sys().find(handle);
     return window ? window->frame : nullptr;
+}
+
+void SdlDisplay::wait(DWORD milliseconds) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event,
+                             milliseconds == INFINITE ? -1 : static_cast<int>(milliseconds)))
+        handleEvent(event);
+}
+
+void WakeDisplayWait() {
+    SDL_Event event{};
+    event.type = wakeEvent;
+    if (event.type != 0 && event.type != static_cast<Uint32>(-1))
+        SDL_PushEvent(&event);
 }
 
 bool SdlDisplay::present(HWND handle, Surface& surface, bool whole) {

@@ -38,6 +38,12 @@ class SdlDisplay {
 
     // Takes SDL's pending events and presents what was drawn (lock not held).
     void pump();
+    // Whether the main thread can sleep in SDL's wait for events: a driver that waits for
+    // them (not a headless one) and a window to wait on.
+    bool canWait() const { return !headless_ && !surfaces_.empty(); }
+    // Sleeps until the display has an event (which it takes), WakeDisplayWait is called or
+    // the milliseconds (INFINITE: no limit) have passed (lock not held).
+    void wait(DWORD milliseconds);
 
     bool createWindow(HWND window, RECT* rect, bool fullScreen, const std::string& title,
                       std::uint32_t* sdlWindowId);

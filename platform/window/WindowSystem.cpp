@@ -340,7 +340,7 @@ void WindowSystem::queueDisplayJob(std::function<void()> job) {
 void WindowSystem::wakeDisplayThread() {
     if (MessageQueue* queue = queueOf(displayThread)) {
         queue->displayWork = true;
-        queue->changed.notify_all();
+        queue->rouse();
     }
 }
 
