@@ -5,22 +5,18 @@
 // game takes (goal at a question: at most 10 %), by thread, and the X server's beside it. The
 // sign-in is the anchor measured in the same run. Skipped where Xvfb is not installed.
 #include "framework/al/ALClock.h"
-#include "game/content/environment/ViewLayout.h"
 #include "game/events/EMContext.h"
 #include "game/events/EMStateLevels.h"
-#include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/GameCursors.h"
 #include "game/flow/program/GameStrings.h"
-#include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/StageWindow.h"
 #include "game/flow/program/TheApplication.h"
-#include "game/flow/setup/SetupScene.h"
-#include "game/flow/setup/SignInScene.h"
-#include "matchmaker/testsupport/ProcessFigures.h"
+#include "game/flow/scenes/GameScenes.h"
 #include "platform/kernel/MessageBoxHook.h"
+#include "platform/kernel/testsupport/ProcessFigures.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 #include "platform/window/Display.h"
 
@@ -253,17 +249,6 @@ void script(HWND window, int serverId, bool* measured) {
     *measured = true;
 }
 
-// The program's scenes, as the game installs them, for the way to a question.
-void installScenes() {
-    installViewLayouts<ScreenLayout>(&isStageDisplayOpen);
-    Stage::setSceneMaker(Stage::SIGN_IN_SCENE,
-                         [](Stage* stage) -> MMScene* { return new SignInScene(stage); });
-    Stage::setSceneMaker(Stage::SETUP_SCENE,
-                         [](Stage* stage) -> MMScene* { return new SetupScene(stage); });
-    Stage::setSceneMaker(Stage::TRADITIONAL_SCENE,
-                         [](Stage* stage) -> MMScene* { return new TraditionalScene(stage); });
-}
-
 // The main window's handle once the stage exists, or null after 20 s.
 HWND mainWindow() {
     for (int i = 0; i < 1000; ++i) {
@@ -313,7 +298,7 @@ int main() {
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
     installGameStrings();
     registerGameCursors();
-    installScenes();
+    installGameScenes();
     NotedBoxes boxes;
     MessageBoxHook::install(&boxes);
     probe.mainThread = std::this_thread::get_id();

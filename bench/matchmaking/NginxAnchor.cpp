@@ -1,7 +1,7 @@
 #include "bench/matchmaking/NginxAnchor.h"
 
 #include "matchmaker/testsupport/LoopbackPlayer.h"
-#include "matchmaker/testsupport/ProcessFigures.h"
+#include "platform/kernel/testsupport/ProcessFigures.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // done. Every wait gives up after a few seconds.
 #pragma once
 
-#include "matchmaker/testsupport/ProcessFigures.h"
+#include "platform/kernel/testsupport/ProcessFigures.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 
 #include <cstdint>

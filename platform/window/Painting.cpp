@@ -58,7 +58,6 @@ void addDirty(WindowFrame& frame, const RECT& area) {
     else
         dirty = RECT{std::min(dirty.left, area.left), std::min(dirty.top, area.top),
                      std::max(dirty.right, area.right), std::max(dirty.bottom, area.bottom)};
-    ++frame.drawn;
 }
 
 // The rectangle (in window coordinates) clipped to the window and the frame,

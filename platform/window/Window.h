@@ -27,8 +27,7 @@ struct WindowFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
-    RECT dirty{};       // what changed since the last upload; empty when nothing did
-    unsigned drawn = 0; // count of copies into the frame
+    RECT dirty{}; // what changed since the last upload; empty when nothing did
 };
 
 struct Window {

@@ -1,4 +1,4 @@
-#include "matchmaker/testsupport/ProcessFigures.h"
+#include "platform/kernel/testsupport/ProcessFigures.h"
 
 #include <fstream>
 #include <sstream>
