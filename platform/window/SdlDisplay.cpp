@@ -735,12 +735,17 @@ void SdlDisplay::handleKey(HWND window, const SDL_Event& event) {
 }
 
 void SdlDisplay::handleText(HWND window, const char* utf8) {
-    std::string text = windows1252FromUtf8(utf8);
+    const std::vector<Windows1252Character> text = windows1252Characters(utf8);
     std::lock_guard held(sys().lock);
     auto& s = sys();
     HWND target = s.focus ? s.focus : s.active;
     if (!target)
         target = window;
-    for (char c : text)
-        deliver(target, WM_CHAR, static_cast<unsigned char>(c), 1, inputNow());
+    // A character the code page cannot hold comes as its code point, so that what takes the
+    // text can refuse it where it would have gone.
+    for (const Windows1252Character& c : text)
+        if (c.byte)
+            deliver(target, WM_CHAR, *c.byte, 1, inputNow());
+        else
+            deliver(target, WM_UNICHAR, c.codePoint, 1, inputNow());
 }

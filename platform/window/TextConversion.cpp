@@ -18,6 +18,17 @@ std::size_t utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
+// The code point of one UTF-8 sequence (a stray byte stands for itself).
+char32_t codePointOf(const std::string& sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1)
+        return lead;
+    char32_t codePoint = lead & (0x7F >> sequence.size());
+    for (std::size_t i = 1; i < sequence.size(); ++i)
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+    return codePoint;
+}
+
 // Converts one character at a time, so that one the target cannot hold drops
 // alone. Nothing when SDL has no such converter.
 std::optional<std::string> convert(const std::string& text, const char* to, const char* from,
@@ -49,8 +60,22 @@ std::optional<std::string> convert(const std::string& text, const char* to, cons
 
 } // namespace
 
-std::string windows1252FromUtf8(const std::string& utf8) {
-    return convert(utf8, "WINDOWS-1252", "UTF-8", true).value_or("");
+std::vector<Windows1252Character> windows1252Characters(const std::string& utf8) {
+    std::vector<Windows1252Character> characters;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t length =
+            std::min(utf8SequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+        const std::string sequence = utf8.substr(at, length);
+        Windows1252Character character;
+        character.codePoint = codePointOf(sequence);
+        const std::string held =
+            convert(sequence, "WINDOWS-1252", "UTF-8", true).value_or(std::string());
+        if (held.size() == 1)
+            character.byte = static_cast<unsigned char>(held[0]);
+        characters.push_back(character);
+        at += length;
+    }
+    return characters;
 }
 
 std::string utf8FromWindows1252(const std::string& text) {

@@ -137,6 +137,10 @@ bool MMStageControl::handleMessage(HWND window, UINT message, WPARAM wParam, LPA
             {0, static_cast<uint8_t>(wParam & 0xFF), static_cast<uint8_t>((wParam >> 8) & 0xFF)},
             messageTime()));
         return true;
+    case WM_UNICHAR:
+        stage_->postEvent(
+            MMStageEvent::keyEvent({MMStageKey::UNHELD_CHARACTER, 0, 0}, messageTime()));
+        return true;
     case WM_SYSCOMMAND:
         SendNotifyMessageA(stageWindow_->getHandle(), message, wParam, lParam);
         return true;

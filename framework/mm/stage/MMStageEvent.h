@@ -7,6 +7,10 @@
 // A key event's payload: a key code from the stage key table (0 for a typed character)
 // and the character message's two low bytes.
 struct MMStageKey {
+    // The key code of a typed character that the game's code page cannot hold; no character
+    // comes with it, and a text field refuses it.
+    static constexpr uint16_t UNHELD_CHARACTER = 50;
+
     uint16_t keyCode = 0;
     uint8_t character = 0;
     uint8_t secondByte = 0;

@@ -70,6 +70,34 @@ void CaretVisual::placeAt(int32_t x, int32_t y) {
     on_ = true;
 }
 
+RefusalBlink::RefusalBlink(OneLineTextEditMolecule* field, MMVisual* frame)
+    : MMLightweightThread("RefusalBlink", field->getStage()), field_(field), frame_(frame) {}
+
+RefusalBlink::~RefusalBlink() {
+    if (MMAbstractThread::getState() != IDLE)
+        stop();
+}
+
+void RefusalBlink::blink() {
+    phase_ = 0;
+    if (MMAbstractThread::getState() == IDLE)
+        start();
+}
+
+bool RefusalBlink::runBody() {
+    if (MMAbstractThread::getState() == FINISHING || phase_ >= PHASES)
+        return false;
+    // Odd phases show the frame again, only where the field still has the focus.
+    const bool on = phase_ % 2 == 1 && field_->isActive() && field_->getState() != 0;
+    if (frame_->isShown() != on) {
+        frame_->setState(on ? 1 : 0);
+        frame_->invalidate();
+    }
+    ++phase_;
+    waitFor(PHASE_MS);
+    return true;
+}
+
 OneLineTextEditVisual::OneLineTextEditVisual(const MMScriptHandle& handle,
                                              OneLineTextEditMolecule* molecule, CaretVisual* caret,
                                              int16_t layerBase)
@@ -201,6 +229,8 @@ OneLineTextEditMolecule::OneLineTextEditMolecule(MMBaseScene* scene, uint32_t re
         clickEvent_ = EMEvent{record.i32(F::EVENT_TYPE),
                               record.has(F::EVENT_VALUE) ? record.i32(F::EVENT_VALUE) : 0, 0, 0};
     focusFrame_ = pictureFrom(record, F::FOCUS_FRAME, layerBase);
+    if (focusFrame_)
+        refusalBlink_ = std::make_unique<RefusalBlink>(this, focusFrame_.get());
     getTopEnclosure()->addVisual(textVisual_.get());
     getTopEnclosure()->addVisual(caretVisual_.get());
     caretVisual_->setState(0);
@@ -262,6 +292,8 @@ void OneLineTextEditMolecule::deleteCharacter(int16_t position) {
 }
 
 void OneLineTextEditMolecule::refuse() {
+    if (refusalBlink_ && isActive())
+        refusalBlink_->blink();
     if (!refusal_)
         return;
     refusal_->stop();
@@ -271,9 +303,13 @@ void OneLineTextEditMolecule::refuse() {
 bool OneLineTextEditMolecule::handleKey(const MMStageKey& key) {
     switch (key.keyCode) {
     case CHARACTER:
-        if (key.character < 32 || key.character > 126)
+        // Every character of the code page, which the picture fonts draw.
+        if (key.character < 32 || key.character == 127)
             return false;
         insertCharacter(static_cast<char>(key.character));
+        return true;
+    case MMStageKey::UNHELD_CHARACTER:
+        refuse();
         return true;
     case DELETE:
         deleteCharacter(caret_);

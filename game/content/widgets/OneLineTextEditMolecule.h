@@ -1,9 +1,11 @@
-// A one-line edit field: a short text typed from the keyboard (printable characters 32 to
-// 126, up to a maximum length), shown with a picture font and scrolled to keep the caret in
-// view, optionally masked (each character shown as one mask character), with a blinking
-// caret and a focus frame while the field has the keyboard focus. Keys and clicks that
-// cannot act play the refusal sound. Built from an edit record (kind 12). Stage thread
-// only; owns its visuals, its mouse, its sound and its texts.
+// A one-line edit field: a short text typed from the keyboard (the printable characters of
+// the code page, up to a maximum length), shown with a picture font and scrolled to keep the
+// caret in view, optionally masked (each character shown as one mask character), with a
+// blinking caret and a focus frame while the field has the keyboard focus. Keys and clicks
+// that cannot act (a full field, a character the code page lacks) play the refusal sound and
+// blink the focus frame, so that a refusal shows with the sound off too. Built from an edit
+// record (kind 12). Stage thread only; owns its visuals, its mouse, its sound, its texts and
+// the frame's blinking.
 #pragma once
 
 #include "framework/mm/sound/MMArcadeSoundChannel.h"
@@ -79,6 +81,25 @@ class OneLineTextEditMouse : public MMMouseInterpreter {
     bool pressed_ = false;
 };
 
+// Blinks the focus frame of a field that refused a key: off, on, off, on, then as the field
+// wants it.
+class RefusalBlink : public MMLightweightThread {
+  public:
+    static constexpr int32_t PHASE_MS = 100;
+    static constexpr int32_t PHASES = 4;
+
+    RefusalBlink(OneLineTextEditMolecule* field, MMVisual* frame);
+    ~RefusalBlink() override;
+    // From the first phase again.
+    void blink();
+    bool runBody() override;
+
+  private:
+    OneLineTextEditMolecule* field_;
+    MMVisual* frame_;
+    int32_t phase_ = PHASES;
+};
+
 class OneLineTextEditMolecule : public FocusableMolecule {
   public:
     static constexpr uint16_t KIND = 12;
@@ -121,6 +142,7 @@ class OneLineTextEditMolecule : public FocusableMolecule {
     std::unique_ptr<CaretVisual> caretVisual_;
     std::unique_ptr<OneLineTextEditVisual> textVisual_;
     std::unique_ptr<PictureVisual> focusFrame_;
+    std::unique_ptr<RefusalBlink> refusalBlink_;
     std::unique_ptr<PictureVisual> background_;
     std::unique_ptr<OneLineTextEditMouse> mouse_;
     std::optional<EMEvent> clickEvent_;

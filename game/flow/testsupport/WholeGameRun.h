@@ -13,9 +13,11 @@
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/RadioButtonGroup.h"
 #include "game/content/widgets/ScrollingListMolecule.h"
+#include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextBoxMouse.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventType.h"
+#include "game/flow/play/Podium.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/setup/GameStartDialogs.h"
 #include "game/flow/setup/SetupScene.h"
@@ -70,6 +72,14 @@ inline int16_t shownAnswer(const QuestionDisplayMolecule* display, bool right) {
             return i;
     }
     return -1;
+}
+
+// The player's name on the podium, or null. Stage thread.
+inline const TextBoxVisual* nameOn(Podium* podium) {
+    TextBoxMolecule* name = nullptr;
+    if (podium == nullptr || !podium->getBaseLayout()->findTextBox(Podium::NAME_BOX, name))
+        return nullptr;
+    return name->getVisual();
 }
 
 // Whether a picture hides part of the question on show or of its answers. Stage thread.

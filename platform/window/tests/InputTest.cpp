@@ -205,15 +205,21 @@ TEST_F(Input, KeyStateFollowsTheMessageBeingHandled) {
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
-TEST_F(Input, TypedTextArrivesAsWindows1252Characters) {
+// What Windows-1252 cannot hold comes in its place as its code point.
+TEST_F(Input, TypedTextArrivesAsWindows1252CharactersAndTheRestAsCodePoints) {
     SetFocus(top_);
-    InjectText(top_,
-               "a\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5z"); // a, e-acute, euro sign, a CJK character, z
+    // a, e-acute, euro sign, a CJK character, a smiling face, z
+    InjectText(top_, "a\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5\xF0\x9F\x98\x80z");
     deliverInjected();
-    std::vector<WPARAM> chars;
-    for (const MSG& msg : takeQueued(WM_CHAR, WM_CHAR))
-        chars.push_back(msg.wParam);
-    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xE9, 0x80, 'z'}));
+    std::vector<std::pair<UINT, WPARAM>> chars;
+    for (const MSG& msg : takeQueued(WM_CHAR, WM_UNICHAR))
+        chars.push_back({msg.message, msg.wParam});
+    EXPECT_EQ(chars, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 'a'},
+                                                           {WM_CHAR, 0xE9},
+                                                           {WM_CHAR, 0x80},
+                                                           {WM_UNICHAR, 0x65E5},
+                                                           {WM_UNICHAR, 0x1F600},
+                                                           {WM_CHAR, 'z'}}));
 }
 
 TEST_F(Input, FocusChangesReachTheWindowsThreadBeforeInputQueuedEarlier) {

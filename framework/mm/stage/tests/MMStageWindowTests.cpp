@@ -172,11 +172,17 @@ TEST_F(MMStageWindowTest, KeysGoThroughTheKeyTableAndTypedCharactersFollow) {
         InjectKey(top, key, true, modifiers);
         InjectKey(top, key, false, modifiers);
     }
-    InjectText(top, "a");
+    InjectText(top, "a\xC3\x89\xC5\x81"); // a, E-acute, and L-stroke, which Windows-1252 lacks
     ASSERT_TRUE(pumpUntil([&] { return seen.takeKeys().size() >= 4; }));
     pumpUntil([] { return false; }, 50);
     std::vector<MMStageKey> keys = seen.takeKeys();
-    std::vector<MMStageKey> expected{{3, 0, 0}, {4, 0, 0}, {0, 9, 0}, {28, 0, 0}, {0, 'a', 0}};
+    std::vector<MMStageKey> expected{{3, 0, 0},
+                                     {4, 0, 0},
+                                     {0, 9, 0},
+                                     {28, 0, 0},
+                                     {0, 'a', 0},
+                                     {0, 0xC9, 0},
+                                     {MMStageKey::UNHELD_CHARACTER, 0, 0}};
     EXPECT_EQ(keys, expected);
 }
 

@@ -37,11 +37,16 @@ class TextEdit : public WidgetTest {
         makeFontList(list);
         return std::make_unique<OneLineTextEditMolecule>(&scene, scriptId(index), 20);
     }
+    // Whether the field refused a key: its sound plays and, where it has the focus, its frame
+    // blinks, back on once the blink is over.
     bool refused(const OneLineTextEditMolecule& edit) {
         cycle();
         const bool playing = edit.getRefusalSound()->isPlaying();
+        const bool blinked = !edit.getFocusFrame()->isShown();
         for (int i = 0; i < 10; ++i)
             cycle(50);
+        EXPECT_EQ(edit.getFocusFrame()->isShown(), edit.isActive());
+        EXPECT_EQ(blinked, playing && edit.isActive());
         return playing;
     }
 
@@ -63,7 +68,8 @@ TEST_F(TextEdit, Keys) {
         {"abc", 1, {0, 'X', 0}, "aXbc", 2, true, false},
         {"abcdefgh", 8, {0, 'i', 0}, "abcdefgh", 8, true, true},
         {"abc", 3, {0, 127, 0}, "abc", 3, false, false},
-        {"abc", 3, {0, 0xE9, 0}, "abc", 3, false, false},
+        {"abc", 3, {0, 0xE9, 0}, "abc\xE9", 4, true, false}, // every letter of the code page
+        {"abc", 1, {MMStageKey::UNHELD_CHARACTER, 0, 0}, "abc", 1, true, true},
         {"abc", 3, {0, 9, 0}, "abc", 3, false, false},
         {"abc", 1, {1, 0, 0}, "ac", 1, true, false}, // Delete
         {"abc", 3, {1, 0, 0}, "abc", 3, true, true},
@@ -78,7 +84,7 @@ TEST_F(TextEdit, Keys) {
         {"abc", 0, {15, 0, 0}, "abc", 3, true, false},
         {"abc", 0, {12, 0, 0}, "abc", 0, false, false}, // Up: not ours
     };
-    auto edit = make(field(8));
+    auto edit = make(field(8).u16(10, 1));
     for (const Case& c : cases) {
         edit->setText(c.text);
         while (edit->getCaretPosition() > c.caret)

@@ -1,8 +1,12 @@
 // The sign-in scene in the whole game on the headless display, reached from the intro by
 // clicks or keys: a new player signs in by a typed name and watches the introduction, a returning
 // one picks the name from the list and goes straight to the set-up, a user is deleted after Yes,
-// and Escape with Yes leaves through the credits; the users file keeps what happened.
+// and Escape with Yes leaves through the credits; accented letters typed reach the users file;
+// the users file keeps what happened.
+#include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/OneLineTextEditMolecule.h"
 #include "game/events/StageWorld.h"
+#include "game/flow/program/ScreenLayout.h"
 #include "game/flow/setup/SignInScene.h"
 #include "game/flow/setup/SignInStates.h"
 #include "game/flow/testsupport/GameRunner.h"
@@ -37,6 +41,18 @@ class SignInTest : public GameRunTest {
     void clickRow(HWND window, int32_t row) {
         click(window, ROW_X, FIRST_ROW_Y + row * ROW_HEIGHT);
     }
+    // Return signs the typed name in as a new player, whose introduction a click skips to the
+    // set-up; Escape there leaves through the credits.
+    void signInTheNewPlayerAndQuit(HWND window) {
+        press(window, KEY_RETURN);
+        if (!waitForColour(window, WELCOME, "the new player's introduction"))
+            return;
+        click(window, 320, 240);
+        if (!waitForColour(window, LATER, "the set-up scene"))
+            return;
+        press(window, KEY_ESCAPE);
+        quitThroughTheCredits(window);
+    }
     // Escape, then Yes in the confirm-quit dialog, then the credits end the game.
     void quit(HWND window) {
         press(window, KEY_ESCAPE);
@@ -61,14 +77,7 @@ TEST_F(SignInTest, ANewPlayerTypesANameWatchesTheIntroductionAndReachesTheSetUp)
         settle(); // the name field takes the focus as the state begins
         InjectText(window, "  Robin  ");
         settle();
-        press(window, KEY_RETURN);
-        if (!waitForColour(window, WELCOME, "the new player's introduction"))
-            return;
-        click(window, 320, 240); // skips to the set-up
-        if (!waitForColour(window, LATER, "the set-up scene"))
-            return;
-        press(window, KEY_ESCAPE);
-        quitThroughTheCredits(window);
+        signInTheNewPlayerAndQuit(window);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
@@ -139,6 +148,57 @@ TEST_F(SignInTest, AUserIsDeletedOnlyAfterYesAndEscapeWithYesLeavesThroughTheCre
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_EQ(savedUsers(), (std::vector<std::string>{"Ada", "Robin"}));
+}
+
+// Typed as UTF-8, as SDL gives it: every letter of the code page goes into the name, which
+// the users file keeps in it; a letter that the code page lacks is refused where it was typed
+// (the caret stays and the field's frame blinks off in the frame), and the letters after it go
+// on into the name.
+TEST_F(SignInTest, AccentedLettersReachTheUsersFileAndOneTheCodePageLacksIsRefusedVisibly) {
+    constexpr int32_t FRAME_X = 317, FRAME_Y = 146; // the field's focus frame, left edge
+    constexpr uint32_t FRAME = 0xFFD23C;
+    // The name field, read on the stage thread once the sign-in screen shows.
+    const auto field = [] {
+        OneLineTextEditMolecule* found = nullptr;
+        return currentScene()->getLayout()->findEditField(0, found) ? found : nullptr;
+    };
+    const auto caret = [&] {
+        const OneLineTextEditMolecule* edit = field();
+        return edit != nullptr ? edit->getCaretPosition() : int16_t(-1);
+    };
+    int16_t caretBefore = -1, caretAfter = -1;
+    bool framedBefore = false, blinkedOff = false, framedAfter = false;
+    const int result = runGame([&](HWND window) {
+        if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
+            return;
+        settle();
+        InjectText(window, "\xC3\x89lo"); // E-acute, l, o
+        settle();
+        caretBefore = read<int16_t>(caret, -1);
+        framedBefore = near(stagePixel(window, FRAME_X, FRAME_Y), FRAME);
+        InjectText(window, "\xC5\x81"); // L-stroke
+        if (!waitFor([&] { return field() != nullptr && !field()->getFocusFrame()->isShown(); },
+                     "the frame's blink"))
+            return;
+        blinkedOff = !near(stagePixel(window, FRAME_X, FRAME_Y), FRAME);
+        caretAfter = read<int16_t>(caret, -1);
+        // Past the blink's end, however far into it the frame was seen off.
+        for (int32_t waited = 0; waited <= RefusalBlink::PHASES * RefusalBlink::PHASE_MS;
+             waited += 10)
+            step(10);
+        framedAfter = near(stagePixel(window, FRAME_X, FRAME_Y), FRAME);
+        InjectText(window, "die \xC3\x9Cnal"); // d, i, e, space, U-umlaut, n, a, l
+        settle();
+        signInTheNewPlayerAndQuit(window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(caretBefore, 3);
+    EXPECT_EQ(caretAfter, 3);
+    EXPECT_TRUE(framedBefore);
+    EXPECT_TRUE(blinkedOff);
+    EXPECT_TRUE(framedAfter);
+    EXPECT_EQ(savedUsers(), (std::vector<std::string>{"\xC9lodie \xDCnal"}));
 }
 
 TEST(SignInQuestion, TheNameReplacesTheOneMarkerAsPlainText) {

@@ -13,7 +13,6 @@
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
-#include "game/flow/play/Podium.h"
 #include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/testsupport/FirstTryTally.h"
 #include "game/flow/testsupport/WholeGameRun.h"
@@ -46,11 +45,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
     }
     // The keyboard player's name on its podium.
     static const TextBoxVisual* playerName() {
-        Podium* podium = set() != nullptr ? set()->getPodium(0) : nullptr;
-        TextBoxMolecule* name = nullptr;
-        if (podium == nullptr || !podium->getBaseLayout()->findTextBox(Podium::NAME_BOX, name))
-            return nullptr;
-        return name->getVisual();
+        return nameOn(set() != nullptr ? set()->getPodium(0) : nullptr);
     }
 
     // What the driver looks at between two steps.

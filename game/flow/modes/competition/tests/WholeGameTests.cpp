@@ -22,8 +22,10 @@ namespace {
 
 using Id = CompetitionSet::StateId;
 
-// A name longer than the podium's name box: it ends before the podium's level bars.
-constexpr const char* NAME = "Alexandrina";
+// A name with letters of the code page beyond ASCII, typed as SDL gives them (UTF-8) and kept
+// in the code page: drawn on the podium and saved in the users file as such.
+constexpr const char* TYPED_NAME = "\xC3\x89lodie \xC3\x9Cnal";
+constexpr const char* NAME = "\xC9lodie \xDCnal";
 
 // The first line of the question set on show that takes a click, or -1.
 int16_t offeredLine(const QuestionDisplayMolecule* display) {
@@ -207,6 +209,16 @@ class CompetitionWholeGameTest : public WholeGameRun {
                     });
                     keep(window, "question");
                     questionGroundPlain = groundPlain(window, signRect());
+                    nameShown = read<std::string>(
+                        [] {
+                            const TextBoxVisual* name = nameOn(set()->getPodium(0));
+                            return std::string(name != nullptr && name->getText() != nullptr
+                                                   ? name->getText()
+                                                   : "");
+                        },
+                        "");
+                    nameWhole = drawnWhole(
+                        window, [] { return nameOn(set()->getPodium(0)); }, &nameShortened);
                     questionKept = true;
                 }
                 const char number[] = {char('1' + seen.key), 0};
@@ -246,6 +258,8 @@ class CompetitionWholeGameTest : public WholeGameRun {
     bool vendingButtonClear = false;
     bool chosenChecked = false, chosenStandsOut = false;
     bool pickChecked = false, pickWhole = false;
+    std::string nameShown;
+    bool nameWhole = false, nameShortened = true;
     bool explanationChecked = false, explanationShown = false;
     bool vanChecked = false, prizeChecked = false;
     bool vanInView = false, machineInView = false, prizeInView = false;
@@ -261,7 +275,7 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     std::vector<bool> human;
     bool playAgainShown = false;
     const int result = runGame([&](HWND window) {
-        if (!signInNewPlayer(window, NAME) ||
+        if (!signInNewPlayer(window, TYPED_NAME) ||
             !chooseModeAndPack(window, GAME_MODE_COMPETITION, THIRD_PACK))
             return;
         chosenPack = read<uint32_t>([] { return firstUser()->getCurrentPack(); }, 0);
@@ -296,6 +310,10 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     EXPECT_TRUE(vanInView);
     EXPECT_TRUE(machineInView);
     EXPECT_TRUE(prizeInView);
+    // The accented name on the podium, whole.
+    EXPECT_EQ(nameShown, NAME);
+    EXPECT_TRUE(nameWhole);
+    EXPECT_FALSE(nameShortened);
     EXPECT_TRUE(pickWhole);        // the line picked, in the bold of its pressed look
     EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the key
     EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
