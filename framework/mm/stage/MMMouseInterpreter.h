@@ -5,6 +5,9 @@
 
 #include "framework/mm/stage/MMStageEvent.h"
 
+#include <atomic>
+#include <cstdint>
+
 class MMCursor;
 class MMStage;
 
@@ -12,7 +15,7 @@ class MMMouseInterpreter {
   public:
     // Without a cursor the stage's default cursor is shown.
     MMMouseInterpreter(MMStage* stage, MMCursor* cursor = nullptr)
-        : stage_(stage), cursor_(cursor) {}
+        : stage_(stage), cursor_(cursor), serial_(++lastSerial_) {}
     // Stops being the stage's mouse target, so that the stage never calls it again.
     virtual ~MMMouseInterpreter();
 
@@ -29,11 +32,16 @@ class MMMouseInterpreter {
     // The cursor shown after the next event this interpreter handles; null: the default.
     void setCursor(MMCursor* cursor) { cursor_ = cursor; }
     MMStage* getStage() const { return stage_; }
+    // A number no other interpreter of the run has, even one made later in its place.
+    uint64_t serial() const { return serial_; }
 
     MMMouseInterpreter(const MMMouseInterpreter&) = delete;
     MMMouseInterpreter& operator=(const MMMouseInterpreter&) = delete;
 
   private:
+    static inline std::atomic<uint64_t> lastSerial_{0};
+
     MMStage* stage_;
     MMCursor* cursor_;
+    uint64_t serial_;
 };

@@ -336,12 +336,32 @@ void MMStage::dispatchEvent(const MMStageEvent& event) {
     }
 }
 
-void MMStage::handleMouseEvent(const MMStageEvent& event) {
-    setMouseState(event);
+void MMStage::keepDoubleClickToItsTarget(MMStageEvent& event) {
+    const uint32_t flags = event.flags();
+    const uint64_t target =
+        mouseTarget_.interpreter != nullptr ? mouseTarget_.interpreter->serial() : 0;
+    if ((flags & MMStageEvent::BUTTON_PRESSED) != 0 && (flags & MMStageEvent::DOUBLE_CLICK) == 0) {
+        pressTarget_ = target;
+        strayClick_ = false;
+    } else if ((flags & MMStageEvent::DOUBLE_CLICK) != 0 && target != pressTarget_) {
+        strayClick_ = true;
+    }
+    if (!strayClick_)
+        return;
+    if ((flags & MMStageEvent::BUTTON_RELEASED) != 0)
+        strayClick_ = false;
+    event.data &=
+        ~(MMStageEvent::TRANSITION_BITS | MMStageEvent::BUTTON_HELD | MMStageEvent::RIGHT_HELD);
+}
+
+void MMStage::handleMouseEvent(const MMStageEvent& posted) {
+    setMouseState(posted);
     if (currentScene_ == nullptr)
         return;
     if (!captured_)
-        setMouseTarget(currentScene_->findMoleculeAt({event.x, event.y}));
+        setMouseTarget(currentScene_->findMoleculeAt({posted.x, posted.y}));
+    MMStageEvent event = posted;
+    keepDoubleClickToItsTarget(event);
     MMMouseInterpreter* interpreter = mouseTarget_.interpreter;
     if (interpreter == nullptr) {
         cursorController_->setCursor(getCursor(CURSOR_DEFAULT));

@@ -182,6 +182,10 @@ class MMStage {
   private:
     static uint32_t defaultClock();
     void setMouseState(const MMStageEvent& event);
+    // The second press of a double click goes on only to what took the first: when the first
+    // click changed what lies under the pointer (another scene, a dialog closed, a button
+    // hidden), the rest of that click reaches the target as plain moves.
+    void keepDoubleClickToItsTarget(MMStageEvent& event);
     void installPendingScene();
     // Shows the window after the first frame; a headless stage is painted at once.
     void showWindow();
@@ -217,6 +221,8 @@ class MMStage {
     MMSharedStuff<MMStageEvent>* mouseState_;
     MMSharedStuffHolder mouseStateHolder_;
     bool captured_ = false;
+    uint64_t pressTarget_ = 0; // the serial of the interpreter the last first press went to
+    bool strayClick_ = false;  // the second click of a double click is going nowhere
     MMScene* currentScene_ = nullptr;
     MMTransitionEffect* nextTransition_ = nullptr;
     AFPalette drawPalette_;

@@ -455,13 +455,30 @@ class GameRunTest : public ::testing::Test {
         InjectMouseButton(window, InjectedButton::Left, false, stage.left + x, stage.top + y);
         settle();
     }
-    // A click in the middle of the stage rectangle the finder gives on the stage thread; false
-    // when it finds nothing (an empty rectangle).
-    bool clickOn(HWND window, const std::function<MMRect()>& finder, const std::string& what) {
+    // A double click at the stage's point, its second click coming once the first has been
+    // taken (as a child's does when the first click changes the screen at once).
+    void doubleClick(HWND window, int32_t x, int32_t y) {
+        click(window, x, y);
+        PresentedFrame frame;
+        ReadPresentedFrame(window, &frame);
+        const MMRect stage = centreStageRect(frame.width, frame.height);
+        InjectMouseButton(window, InjectedButton::Left, true, stage.left + x, stage.top + y, 2);
+        settle();
+        InjectMouseButton(window, InjectedButton::Left, false, stage.left + x, stage.top + y, 2);
+        settle();
+    }
+    // A click (or a double click) in the middle of the stage rectangle the finder gives on the
+    // stage thread; false when it finds nothing (an empty rectangle).
+    bool clickOn(HWND window, const std::function<MMRect()>& finder, const std::string& what,
+                 bool twice = false) {
         const MMRect area = read<MMRect>(finder, MMRect());
         if (area.right <= area.left || area.bottom <= area.top)
             return fail(what);
-        click(window, (area.left + area.right) / 2, (area.top + area.bottom) / 2);
+        const int32_t x = (area.left + area.right) / 2, y = (area.top + area.bottom) / 2;
+        if (twice)
+            doubleClick(window, x, y);
+        else
+            click(window, x, y);
         return true;
     }
 

@@ -145,9 +145,34 @@ TEST_F(MMStageCycle, ModalButtonFiresOnlyWhenReleasedInside) {
     EXPECT_EQ(log, (MMTestLog{"end tracking", "click green"}));
     // A double-click counts as a press.
     log.clear();
-    harness.move(5, 5, 0x83);
+    harness.move(26, 26, 0x83);
     harness.cycles(1);
-    EXPECT_TRUE(scene.red->interpreter.isTracking());
+    EXPECT_TRUE(scene.green->interpreter.isTracking());
+}
+
+// The first click hides the green button: its double click's second press and release find
+// the red one under the pointer, which never takes them; the next click reaches it.
+TEST_F(MMStageCycle, TheSecondClickOfADoubleClickReachesOnlyWhatTookTheFirst) {
+    startAndShow();
+    constexpr uint32_t RELEASED = MMStageEvent::BUTTON_RELEASED;
+    constexpr uint32_t DOUBLE = MMStageEvent::DOUBLE_CLICK;
+    harness.press(15, 15);
+    harness.cycles(1);
+    harness.release(15, 15);
+    harness.cycles(1);
+    scene.green->changeState(0);
+    harness.move(15, 15, HELD | PRESSED | DOUBLE);
+    harness.cycles(2);
+    harness.release(15, 15);
+    harness.cycles(1);
+    ButtonInterpreter& red = scene.red->interpreter;
+    ASSERT_FALSE(red.events.empty());
+    for (const MMStageEvent& event : red.events)
+        EXPECT_EQ(event.flags() & (HELD | PRESSED | RELEASED | DOUBLE), 0u);
+    EXPECT_EQ(log, (MMTestLog{"entered", "end tracking", "click green", "left", "entered"}));
+    harness.press(15, 15);
+    harness.cycles(1);
+    EXPECT_TRUE(red.isTracking());
 }
 
 TEST_F(MMStageCycle, EmptyCyclesDispatchTheMouseStateWithoutTransitions) {

@@ -181,6 +181,7 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     std::vector<int32_t> scores, earned;
     std::vector<bool> human;
     bool playAgainShown = false, menuShown = false, backAtTheSetup = false;
+    uint32_t packAfterTheMenu = 0;
     int32_t stateAfterTheMenu = -1;
     const int result = runGame([&](HWND window) {
         if (!signInNewPlayer(window, NAME) ||
@@ -201,13 +202,16 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
             tally.readPodiums(*set(), scores, earned, human);
         });
         keep(window, "over");
+        // Double-clicked: the second click, which comes when the set-up shows, picks no pack
+        // there.
         if (!clickOn(
                 window, [] { return set()->getMenuButton()->getVisual()->getBoundsRect(); },
-                "the menu button") ||
+                "the menu button", true) ||
             !waitForScene("SetupScene"))
             return;
         backAtTheSetup = waitForColour(window, SETUP, "the set-up screen");
         stateAfterTheMenu = stateId();
+        packAfterTheMenu = read<uint32_t>([] { return firstUser()->getCurrentPack(); }, 0);
         keep(window, "menu");
         quitFromTheSetup(window);
     });
@@ -236,6 +240,7 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     EXPECT_TRUE(menuShown);      // beside it; a click on it shows the set-up screen
     EXPECT_TRUE(backAtTheSetup);
     EXPECT_EQ(stateAfterTheMenu, SETUP_SCENE_STATE);
+    EXPECT_EQ(packAfterTheMenu, chosenPack);
     EXPECT_EQ(arrangement, User::COMPUTER_OPPONENTS);
     ASSERT_EQ(scores.size(), 3u);
     EXPECT_EQ(human, (std::vector<bool>{true, false, false}));
