@@ -1,7 +1,9 @@
 // Opening a web page in the user's browser: the address goes, as one
-// argument, to "xdg-open", started directly (never through a shell). Only
-// http and https addresses are opened. The launch goes through a replaceable
-// hook, so tests open nothing. Any thread.
+// argument, to "xdg-open", started directly (never through a shell), its
+// output discarded. Only http and https addresses are opened. xdg-open that
+// ends at once in failure (no browser found) opened nothing; one that is still
+// running after a few seconds runs a browser. The launch goes through a
+// replaceable hook, so tests open nothing. Any thread.
 #pragma once
 
 #include <string>
@@ -9,7 +11,8 @@
 class BrowserLauncher {
   public:
     virtual ~BrowserLauncher() = default;
-    // Starts the browser on a checked address; false when it could not start.
+    // Starts the browser on a checked address; false when none could be
+    // started. May wait a few seconds for the answer.
     virtual bool launch(const std::string& url) = 0;
 
     // Installs a launcher (not owned) and returns the one it replaces; null

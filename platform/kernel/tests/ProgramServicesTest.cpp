@@ -118,6 +118,26 @@ TEST(WebPages, OnlyWebAddressesAreOpenedWhole) {
     BrowserLauncher::install(nullptr);
 }
 
+// xdg-open finding no browser says so and fails: the page is not opened, and what it
+// says reaches neither the game's output nor its errors.
+TEST(WebPages, XdgOpenThatFindsNoBrowserOpensNothingAndSaysItToNoTerminal) {
+    TempFolder folder;
+    folder.write("bin/xdg-open", "#!/bin/sh\necho 'xdg-open: no method available' >&2\n"
+                                 "echo \"$1\"\nexit 4\n");
+    chmod((folder / "bin/xdg-open").c_str(), 0755);
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (folder.path() + "/bin:" + path).c_str(), 1);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool opened = OpenWebPage("https://example.com/atlas");
+    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(errors, "");
+}
+
 TEST(WebPages, XdgOpenGetsTheAddressAsOneArgument) {
     // A stand-in xdg-open first on the search path records its arguments.
     TempFolder folder;
