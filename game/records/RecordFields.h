@@ -588,6 +588,8 @@ struct ProjectionScreenFields {
     static constexpr uint16_t PICTURES = 3;
     static constexpr uint16_t FIRST_PICTURE_SET = 4;
     static constexpr uint16_t LAST_PICTURE_SET = 6;
+    // A text box over the pictures: the name of the player whose turn it is.
+    static constexpr uint16_t CAPTION = 7;
 };
 
 struct SignInTableFields {

@@ -123,6 +123,14 @@ void ButtonMouse::release(int32_t x, int32_t y) {
         fire();
 }
 
+void ButtonMouse::click() {
+    if (isBusy())
+        return;
+    if (EventSound* sound = actOnPress_ ? pressSound_.get() : releaseSound_.get())
+        sound->restart();
+    fire();
+}
+
 void ButtonMouse::fire() {
     if (callback_ != nullptr)
         callback_->clicked(eventValue_);

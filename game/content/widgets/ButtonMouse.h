@@ -33,6 +33,9 @@ class ButtonMouse : public MMMouseInterpreter {
     void mouseEntered() override;
     bool handleEvent(const MMStageEvent& event) override;
     void mouseLeft() override;
+    // What a click of the mouse does, from the keyboard: the sound that carries the click,
+    // then the click.
+    void click();
 
     void setEventType(int16_t type) { eventType_ = type; }
     void setEventValue(int32_t value) { eventValue_ = value; }

@@ -4,6 +4,7 @@
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventQueue.h"
 #include "game/records/RecordFields.h"
 
@@ -41,6 +42,13 @@ ProjectionScreen::ProjectionScreen(MMBaseScene* scene, uint32_t screenScriptId) 
                                      ? MMPictureReference(record.getI32(alternative, 2))
                                      : visual->getPicture());
         }
+    }
+    if (const int32_t caption = record.findField(F::CAPTION, 0, 0); caption >= 0) {
+        MMScriptHandle box;
+        box.openWithKind(static_cast<uint32_t>(record.getScriptRef(caption, 2)),
+                         TextBoxVisual::KIND);
+        caption_ = new MMVisualMolecule(scene, new TextBoxVisual(box, 0));
+        caption_->changeState(0);
     }
     animation_->play(1);
     state_ = STARTING;
@@ -88,12 +96,21 @@ void ProjectionScreen::selectPictureSet(int16_t set) {
         static_cast<PictureVisual*>(pictures_[i]->getVisual())->setPicture(sets_[size_t(set)][i]);
 }
 
+void ProjectionScreen::setCaption(const char* text) {
+    if (caption_ != nullptr)
+        static_cast<TextBoxVisual*>(caption_->getVisual())->setText(text);
+}
+
 void ProjectionScreen::showPictures() {
     for (MMVisualMolecule* picture : pictures_)
         picture->changeState(1);
+    if (caption_ != nullptr)
+        caption_->changeState(1);
 }
 
 void ProjectionScreen::hidePictures() {
     for (MMVisualMolecule* picture : pictures_)
         picture->changeState(0);
+    if (caption_ != nullptr)
+        caption_->changeState(0);
 }

@@ -1,10 +1,11 @@
-// The Traditional scene's projection screen: a scripted animation that lowers a screen, on
-// which a row of pictures then shows in one of four sets (set 0 the pictures' own, sets 1 to
-// 3 the record's alternatives, switched when the current player changes). It is told by its
-// animation whenever that pauses: the first pause after the start means the screen is up,
-// every later one that it is down, when the pictures appear and the lowering's event is
-// posted. The animation and the picture molecules belong to the scene. Stage thread only;
-// owns the pending event and the picture sets.
+// The game scenes' projection screen: a scripted animation that lowers a screen, on which a
+// row of pictures then shows in one of four sets (set 0 the pictures' own, sets 1 to 3 the
+// record's alternatives, switched when the current player changes), with an optional caption
+// over them, a text box that names the player whose turn it is as the podium does. It is
+// told by its animation whenever that pauses: the first pause after the start means the
+// screen is up, every later one that it is down, when the pictures appear and the lowering's
+// event is posted. The animation and the picture and caption molecules belong to the scene.
+// Stage thread only; owns the pending event and the picture sets.
 #pragma once
 
 #include "framework/mm/pictures/MMPictureReference.h"
@@ -23,7 +24,8 @@ class PauseNotifyAnimation;
 class ProjectionScreen : public AnimationPauseNotify {
   public:
     // Screen record (kind 7): 0 the animation script, 1 the lower label, 2 the raise label,
-    // list 3 the picture records, lists 4 to 6 the pictures of sets 1 to 3.
+    // list 3 the picture records, lists 4 to 6 the pictures of sets 1 to 3, 7 (optional) the
+    // caption's text-box record.
     static constexpr uint16_t KIND = 7;
     static constexpr int32_t SETS = 4;
     static constexpr int32_t LAYER_SHIFT = 700;
@@ -40,6 +42,8 @@ class ProjectionScreen : public AnimationPauseNotify {
     void reset();
     // Set 0 to 3; a set the record lacks a picture for leaves that picture as it is.
     void selectPictureSet(int16_t set);
+    // The caption's text (none for null), shown with the pictures.
+    void setCaption(const char* text);
     void showPictures();
     void hidePictures();
     void animationPaused(PauseNotifyAnimation* animation) override;
@@ -50,6 +54,8 @@ class ProjectionScreen : public AnimationPauseNotify {
     PauseNotifyAnimation* getAnimation() const { return animation_; }
     int32_t getPictureCount() const { return static_cast<int32_t>(pictures_.size()); }
     MMVisualMolecule* getPicture(int32_t i) const { return pictures_[size_t(i)]; }
+    // The caption's molecule, holding a TextBoxVisual; null without one.
+    MMVisualMolecule* getCaption() const { return caption_; }
 
     ProjectionScreen(const ProjectionScreen&) = delete;
     ProjectionScreen& operator=(const ProjectionScreen&) = delete;
@@ -59,6 +65,7 @@ class ProjectionScreen : public AnimationPauseNotify {
 
     PauseNotifyAnimation* animation_ = nullptr;
     std::vector<MMVisualMolecule*> pictures_;
+    MMVisualMolecule* caption_ = nullptr;
     std::array<std::vector<MMPictureReference>, SETS> sets_;
     int16_t lowerLabel_ = 0;
     int16_t raiseLabel_ = 0;

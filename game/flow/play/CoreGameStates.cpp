@@ -13,11 +13,18 @@
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/Set.h"
 
+#include <array>
+
 namespace {
 
 void changeButton(ButtonMolecule* button, int32_t state) {
     if (button != nullptr)
         button->changeState(state);
+}
+
+// The game-over buttons in the order the keyboard focus moves through them.
+std::array<ButtonMolecule*, 2> gameOverButtons(const Set& set) {
+    return {set.getMenuButton(), set.getPlayAgainButton()};
 }
 
 Character* host() {
@@ -132,6 +139,7 @@ void GameOverState::enter() {
         changeButton(set->getMenuButton(), 1);
     }
     agreed_ = 0;
+    focus(-1);
     for (int32_t i = 0; i < set->getPlayerCount(); ++i)
         set->getPlayer(i)->stopWaitingForPeers();
     if (Character* character = host())
@@ -147,13 +155,41 @@ void GameOverState::handleEvent(const EMEvent& event) {
             agreed_ |= 1u << event.a;
         if (count > 0 && agreed_ == (1u << count) - 1)
             restartGame();
+    } else if (event.type == EVENT_KEY_NEXT_FIELD) {
+        focusNextButton();
+    } else if (event.type == EVENT_KEY_ACCEPT && focused_ >= 0) {
+        clickFocusedButton();
     } else {
         CoreGameState::handleEvent(event);
     }
 }
 
+void GameOverState::focusNextButton() {
+    const auto buttons = gameOverButtons(*getSet());
+    for (int32_t step = 1; step <= int32_t(buttons.size()); ++step) {
+        const int32_t next = (focused_ + step) % int32_t(buttons.size());
+        if (buttons[size_t(next)] != nullptr && buttons[size_t(next)]->getState() != 0)
+            return focus(next);
+    }
+}
+
+void GameOverState::focus(int32_t index) {
+    const auto buttons = gameOverButtons(*getSet());
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] != nullptr)
+            buttons[i]->setSelected(int32_t(i) == index);
+    focused_ = index;
+}
+
+void GameOverState::clickFocusedButton() {
+    ButtonMolecule* button = gameOverButtons(*getSet())[size_t(focused_)];
+    if (button != nullptr && button->getState() != 0)
+        button->getMouse()->click();
+}
+
 void GameOverState::restartGame() {
     Set* set = getSet();
+    focus(-1);
     set->reset();
     changeButton(set->getPlayAgainButton(), 0);
     changeButton(set->getMenuButton(), 0);

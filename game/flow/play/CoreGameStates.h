@@ -59,6 +59,12 @@ class GameOverState : public CoreGameState {
   private:
     // The Set starts a new game at its state after start-up.
     void restartGame();
+    // Tab moves the keyboard focus to the next button shown (Main menu, then Play again),
+    // which shows its focus ring; Return clicks the one that has it.
+    void focusNextButton();
+    void focus(int32_t index);
+    void clickFocusedButton();
 
-    uint32_t agreed_ = 0; // one bit per player that agreed to play again
+    uint32_t agreed_ = 0;  // one bit per player that agreed to play again
+    int32_t focused_ = -1; // the button with the keyboard focus, none at first
 };

@@ -186,10 +186,14 @@ void Set::highlightPodium(int32_t index) {
     if (Podium* old = getPodium(highlightedPodium_))
         old->showNormal();
     highlightedPodium_ = static_cast<int16_t>(index);
-    if (Podium* now = getPodium(index))
+    Podium* now = getPodium(index);
+    if (now != nullptr)
         now->showHighlighted();
-    if (projectionScreen_)
+    if (projectionScreen_) {
         projectionScreen_->selectPictureSet(static_cast<int16_t>(seatOf(index)));
+        // The screen names the player as the podium does.
+        projectionScreen_->setCaption(now != nullptr ? now->getName() : nullptr);
+    }
 }
 
 void Set::showPodiumsNormal() {

@@ -62,6 +62,7 @@ namespace fs = std::filesystem;
 
 constexpr int KEY_RETURN = 13; // SDL keycodes
 constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_TAB = 9;
 // The demo content's intro, sign-in, set-up and credits screens, by their colour at (5, 5).
 constexpr uint32_t KORVATH = 0x0B3D2E, PELMORA = 0x3A1046, SPLASH_SKY = 0x1D3B8A,
                    INTRODUCTION = 0x26306E, CREDITS = 0x10183A, LATER = 0x202840,

@@ -17,7 +17,6 @@
 #include "game/content/widgets/TextBoxMouse.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventType.h"
-#include "game/flow/play/Podium.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/setup/GameStartDialogs.h"
 #include "game/flow/setup/SetupScene.h"
@@ -74,12 +73,12 @@ inline int16_t shownAnswer(const QuestionDisplayMolecule* display, bool right) {
     return -1;
 }
 
-// The player's name on the podium, or null. Stage thread.
-inline const TextBoxVisual* nameOn(Podium* podium) {
-    TextBoxMolecule* name = nullptr;
-    if (podium == nullptr || !podium->getBaseLayout()->findTextBox(Podium::NAME_BOX, name))
+// The text box of the layout with the id, or null. Stage thread.
+inline const TextBoxVisual* textBox(ScreenLayout* layout, uint32_t id) {
+    TextBoxMolecule* found = nullptr;
+    if (layout == nullptr || !layout->findTextBox(id, found))
         return nullptr;
-    return name->getVisual();
+    return found->getVisual();
 }
 
 // Whether a picture hides part of the question on show or of its answers. Stage thread.

@@ -122,7 +122,7 @@ TEST_F(DemoContentTest, TheEditionsBaseScriptsHoldWhatTheGameReadsAtStart) {
     EXPECT_EQ(names, (std::set<std::string>{"QuestionText", "AnswerText", "ButtonText", "TitleText",
                                             "SmallPrint", "ExplanationText", "AnswerChosen",
                                             "QuestionReading", "AnswerReading",
-                                            "ExplanationReading", "PodiumName"}));
+                                            "ExplanationReading", "PodiumName", "BadgeName"}));
 
     MMScriptHandle users(2);
     EXPECT_STRNE(users.getText(users.findField(0, 0, 0), 2), "");

@@ -1,9 +1,10 @@
-// The projection screen: lowering with its event, reset and the picture sets.
+// The projection screen: lowering with its event, reset, the picture sets and the caption.
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/ProjectionScreen.h"
+#include "game/content/widgets/TextBoxVisual.h"
 
 using namespace widgettest;
 
@@ -15,7 +16,7 @@ class ProjectionScreenTest : public WidgetTest {
   protected:
     // A screen whose label 1 (up) and 5 (lowering) each play 100 ms and rest, with the
     // given number of pictures and alternatives for each.
-    std::unique_ptr<ProjectionScreen> make(int pictureCount) {
+    std::unique_ptr<ProjectionScreen> make(int pictureCount, bool caption = false) {
         const int32_t frame = pictureId(addPicture(8, 8, 0xFF808080).index());
         const int32_t animation = addAnimation(restingAnimation({1, 5, 6}, frame));
         Record screen;
@@ -29,8 +30,15 @@ class ProjectionScreenTest : public WidgetTest {
                 alternatives[set].push_back(pictureId(addPicture(4, 4, 0xFF000100 * set).index()));
                 screen.i32(uint16_t(3 + set), alternatives[set].back());
             }
+        int32_t fonts = -1;
+        if (caption) {
+            fonts = addFontList({addFont("Caption", addGlyphs(0x000000AA))});
+            screen.ref(7, add(Record().text(0, "Caption").i32(1, 2).rect(2, 0, 0, 40, 20)));
+        }
         const int32_t index = add(screen);
         openScripts();
+        if (caption)
+            makeFontList(fonts);
         return std::make_unique<ProjectionScreen>(&scene, scriptId(index));
     }
     bool shown(const ProjectionScreen& screen) {
@@ -108,6 +116,23 @@ TEST_F(ProjectionScreenTest, PictureSetsSwitchAndSetZeroRestores) {
     EXPECT_EQ(pictureOf(*screen, 1), own[1]);
     screen->selectPictureSet(4); // no such set: nothing changes
     EXPECT_EQ(pictureOf(*screen, 1), own[1]);
+}
+
+// The caption names whom it is given over the pictures, shown and hidden with them.
+TEST_F(ProjectionScreenTest, TheCaptionShowsItsTextWithThePictures) {
+    auto screen = make(1, true);
+    ASSERT_NE(screen->getCaption(), nullptr);
+    const auto* caption = static_cast<const TextBoxVisual*>(screen->getCaption()->getVisual());
+    screen->setCaption("Player #1");
+    EXPECT_STREQ(caption->getText(), "Player #1");
+    EXPECT_EQ(caption->getLayer(), 2);
+    settle(*screen);
+    EXPECT_FALSE(caption->isShown());
+    screen->lower(LOWERED);
+    settle(*screen);
+    EXPECT_TRUE(caption->isShown());
+    screen->reset();
+    EXPECT_FALSE(caption->isShown());
 }
 
 TEST_F(ProjectionScreenTest, ScreenWithoutPicturesStillPosts) {

@@ -5,6 +5,7 @@
 // stopwatch and the resolution are kept there as PNGs. Tests play by posting what the question
 // display and the click catchers would post; stage time is stepped, so a turn's 60 s are 1200
 // cycles.
+#include "framework/mm/stage/MMVisualMolecule.h"
 #include "framework/mm/testsupport/MMStageHarness.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
@@ -12,9 +13,12 @@
 #include "game/content/players/LocalPlayer.h"
 #include "game/content/questions/Question.h"
 #include "game/content/questions/User.h"
+#include "game/content/questions/UserList.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/ButtonVisual.h"
+#include "game/content/widgets/ProjectionScreen.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
@@ -469,6 +473,59 @@ TEST_F(ChallengeTest, TimeUpInEveryQuestionStateEndsTheTurn) {
                              {Id::EXPLANATION, true},
                              {Id::CONSOLE_FIRST, false},
                              {Id::CONSOLE_AGAIN, false}});
+}
+
+// Two unnamed players at the keyboard are "Player" and "Player #1" (the second made unique):
+// the projection screen's badge names each in their turn as their podium does.
+TEST_F(ChallengeTest, TheBadgeNamesThePlayerWhoseTurnItIsAsThePodiumDoes) {
+    UserList* users = UserList::current();
+    signIn({users->defaultPlayerName()}, User::THIS_MACHINE);
+    ASSERT_TRUE(signInUser(*users, users->defaultPlayerName()));
+    const auto badge = [this] {
+        const auto* caption = static_cast<const TextBoxVisual*>(
+            set().getProjectionScreen()->getCaption()->getVisual());
+        return caption->isShown() && caption->getText() != nullptr ? std::string(caption->getText())
+                                                                   : std::string();
+    };
+    for (int32_t player = 0; player < 2; ++player) {
+        ASSERT_TRUE(play(
+            [&] {
+                return stateId() == Id::ANSWER_FIRST && set().getCurrentPlayerIndex() == player;
+            },
+            2 * TURN));
+        EXPECT_EQ(badge(), set().getPodium(player)->getName());
+    }
+    EXPECT_EQ(std::string(set().getPodium(1)->getName()),
+              std::string(users->defaultPlayerName()) + " #1");
+}
+
+// At the game's end Tab moves the keyboard focus from Main menu to Play again and round,
+// each in turn ringed on the screen, and Return clicks the one that has it.
+TEST_F(ChallengeTest, TheGameOverButtonsShowTheKeyboardFocusAndReturnClicksIt) {
+    signIn({"Ann"}, User::THIS_MACHINE);
+    ASSERT_TRUE(playUntilState(Id::GAME_OVER, 2 * TURN));
+    ButtonMolecule* menu = set().getMenuButton();
+    ButtonMolecule* again = set().getPlayAgainButton();
+    // Just left of each button, where only its ring is drawn.
+    const auto ringed = [&](ButtonMolecule* button) {
+        const MMRect at = button->getVisual()->getHotRect();
+        return (harness->pixel(at.left - 2, (at.top + at.bottom) / 2) & 0xFFFFFF) == 0xFFD23C;
+    };
+    ASSERT_TRUE(play([] { return true; }, 2));
+    EXPECT_FALSE(ringed(menu) || ringed(again));
+    std::vector<std::pair<bool, bool>> seen;
+    for (int i = 0; i < 3; ++i) {
+        post(EVENT_KEY_NEXT_FIELD);
+        play([] { return false; }, 3);
+        seen.push_back({ringed(menu), ringed(again)});
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}}));
+    post(EVENT_KEY_NEXT_FIELD);
+    post(EVENT_KEY_ACCEPT);
+    ASSERT_TRUE(play([&] { return stateId() != Id::GAME_OVER; }, 10));
+    EXPECT_EQ(again->getState(), 0);
+    EXPECT_FALSE(again->getVisual()->isSelected());
 }
 
 // A player who wants the right answer shown after one wrong try sees the reveal.

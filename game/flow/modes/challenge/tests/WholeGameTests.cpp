@@ -13,6 +13,7 @@
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/play/Podium.h"
 #include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/testsupport/FirstTryTally.h"
 #include "game/flow/testsupport/WholeGameRun.h"
@@ -45,7 +46,8 @@ class ChallengeWholeGameTest : public WholeGameRun {
     }
     // The keyboard player's name on its podium.
     static const TextBoxVisual* playerName() {
-        return nameOn(set() != nullptr ? set()->getPodium(0) : nullptr);
+        return set() != nullptr ? textBox(set()->getPodium(0)->getBaseLayout(), Podium::NAME_BOX)
+                                : nullptr;
     }
 
     // What the driver looks at between two steps.
@@ -71,6 +73,25 @@ class ChallengeWholeGameTest : public WholeGameRun {
                 return seen;
             },
             Seen());
+    }
+
+    // The names of the current player on the projection screen's badge and on its podium.
+    std::pair<std::string, std::string> badgeAndPodiumNames() {
+        return read<std::pair<std::string, std::string>>(
+            [] {
+                const ProjectionScreen* screen = set()->getProjectionScreen();
+                const TextBoxVisual* podium =
+                    textBox(set()->getPodium(set()->getCurrentPlayerIndex())->getBaseLayout(),
+                            Podium::NAME_BOX);
+                if (screen == nullptr || screen->getCaption() == nullptr || podium == nullptr)
+                    return std::pair<std::string, std::string>();
+                const auto* badge =
+                    static_cast<const TextBoxVisual*>(screen->getCaption()->getVisual());
+                return std::pair<std::string, std::string>(badge->getText() ? badge->getText() : "",
+                                                           podium->getText() ? podium->getText()
+                                                                             : "");
+            },
+            {});
     }
 
     // The pixels of the projection screen's badge of whose turn it is, in the frame; none
@@ -120,6 +141,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
             if (first && !seen.humanTurn && opponentBadge.empty()) {
                 settle();
                 opponentBadge = badge(window);
+                opponentNames = badgeAndPodiumNames();
             }
             if (seen.humanTurn && (first || seen.state == Id::ANSWER_AGAIN) &&
                 (seen.question != answered || seen.state != answeredIn) && seen.right >= 0) {
@@ -134,6 +156,11 @@ class ChallengeWholeGameTest : public WholeGameRun {
                     nameWhole = drawnWhole(window, &playerName, &nameShortened);
                     questionGroundPlain = groundPlain(window, signRect());
                     playerBadge = badge(window);
+                    playerNames = badgeAndPodiumNames();
+                    badgeNameWhole = drawnWhole(window, [] {
+                        return static_cast<const TextBoxVisual*>(
+                            set()->getProjectionScreen()->getCaption()->getVisual());
+                    });
                     questionKept = true;
                 }
                 const bool right = !first || seen.wrong < 0 || (typedRight + typedWrong) % 2 == 0;
@@ -167,6 +194,8 @@ class ChallengeWholeGameTest : public WholeGameRun {
     bool explanationChecked = false, explanationShown = false;
     bool questionGroundPlain = false, endGroundPlain = false;
     std::vector<uint32_t> playerBadge, opponentBadge;
+    std::pair<std::string, std::string> playerNames, opponentNames;
+    bool badgeNameWhole = false;
     bool questionCovered = true, timeCovered = true;
     int32_t hidden = -1;
 };
@@ -182,6 +211,7 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     std::vector<bool> human;
     bool playAgainShown = false, menuShown = false, backAtTheSetup = false;
     uint32_t packAfterTheMenu = 0;
+    bool menuRinged = false;
     int32_t stateAfterTheMenu = -1;
     const int result = runGame([&](HWND window) {
         if (!signInNewPlayer(window, NAME) ||
@@ -202,6 +232,14 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
             tally.readPodiums(*set(), scores, earned, human);
         });
         keep(window, "over");
+        // Tab gives Main menu the keyboard focus, ringed just left of it.
+        const MMRect menu = read<MMRect>(
+            [] { return set()->getMenuButton()->getVisual()->getHotRect(); }, MMRect());
+        press(window, KEY_TAB);
+        settle();
+        menuRinged =
+            near(stagePixel(window, menu.left - 2, (menu.top + menu.bottom) / 2), 0xFFD23C);
+        keep(window, "focus");
         // Double-clicked: the second click, which comes when the set-up shows, picks no pack
         // there.
         if (!clickOn(
@@ -236,8 +274,14 @@ TEST_F(ChallengeWholeGameTest, ANewPlayerPlaysAGameAgainstTwoComputerOpponentsTo
     EXPECT_FALSE(playerBadge.empty());
     EXPECT_FALSE(opponentBadge.empty());
     EXPECT_NE(playerBadge, opponentBadge);
+    // It names the player whose turn it is as the podium does, shortened to fit as needed.
+    EXPECT_EQ(playerNames, (std::pair<std::string, std::string>(NAME, NAME)));
+    EXPECT_FALSE(opponentNames.first.empty());
+    EXPECT_EQ(opponentNames.first, opponentNames.second);
+    EXPECT_TRUE(badgeNameWhole);
     EXPECT_TRUE(playAgainShown); // at the game's end, clear of the podiums
     EXPECT_TRUE(menuShown);      // beside it; a click on it shows the set-up screen
+    EXPECT_TRUE(menuRinged);     // the keyboard focus shows
     EXPECT_TRUE(backAtTheSetup);
     EXPECT_EQ(stateAfterTheMenu, SETUP_SCENE_STATE);
     EXPECT_EQ(packAfterTheMenu, chosenPack);

@@ -12,6 +12,7 @@
 #include "game/flow/modes/competition/CompetitionEndStates.h"
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/play/Podium.h"
 #include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/testsupport/FirstTryTally.h"
 #include "game/flow/testsupport/WholeGameRun.h"
@@ -211,14 +212,19 @@ class CompetitionWholeGameTest : public WholeGameRun {
                     questionGroundPlain = groundPlain(window, signRect());
                     nameShown = read<std::string>(
                         [] {
-                            const TextBoxVisual* name = nameOn(set()->getPodium(0));
+                            const TextBoxVisual* name =
+                                textBox(set()->getPodium(0)->getBaseLayout(), Podium::NAME_BOX);
                             return std::string(name != nullptr && name->getText() != nullptr
                                                    ? name->getText()
                                                    : "");
                         },
                         "");
                     nameWhole = drawnWhole(
-                        window, [] { return nameOn(set()->getPodium(0)); }, &nameShortened);
+                        window,
+                        [] {
+                            return textBox(set()->getPodium(0)->getBaseLayout(), Podium::NAME_BOX);
+                        },
+                        &nameShortened);
                     questionKept = true;
                 }
                 const char number[] = {char('1' + seen.key), 0};
