@@ -251,9 +251,13 @@ bool Set::recordScores() {
 
 void Set::lowerProjectionScreen() {
     const EMEvent lowered{56, 0, 0, 0};
-    if (projectionScreen_)
+    if (projectionScreen_) {
+        // Named for the current player; a podium highlighted later names its own (Traditional
+        // highlights none).
+        const Podium* current = getPodium(currentPlayer_);
+        projectionScreen_->setCaption(current != nullptr ? current->getName() : nullptr);
         projectionScreen_->lower(lowered);
-    else if (EMContext* context = getContext())
+    } else if (EMContext* context = getContext())
         context->getQueue().post(lowered);
 }
 

@@ -5,10 +5,12 @@
 // next round, and the game left through its confirm-quit dialog and the credits; the
 // users file keeps the journey. Its frames land in frames/traditional/ of the build folder.
 #include "framework/mm/sound/MMGenericSoundChannel.h"
+#include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
 #include "game/content/environment/Environment.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
+#include "game/content/widgets/ProjectionScreen.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
@@ -169,6 +171,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     uint32_t chosenPack = 0;
     bool packChanged = false, questionShown = false, questionCovered = true, groundPlain = false;
     bool chosenStandsOut = false, explanationShown = false, markerMoves = false;
+    std::string badgeName;
     int32_t readingTime = -1, explanationTime = -1;
     int32_t hidden = -1;
     int32_t modeChosen = -1, stepAtTheMap = -1, scoreAtTheMap = -1;
@@ -194,6 +197,13 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
             questionCovered =
                 gamerun::questionCovered(display()) || buttonCovered(set()->getNewQuestionButton());
             hidden = hiddenUnderABackdrop();
+            const ProjectionScreen* screen = set()->getProjectionScreen();
+            const auto* badge =
+                screen != nullptr && screen->getCaption() != nullptr
+                    ? static_cast<const TextBoxVisual*>(screen->getCaption()->getVisual())
+                    : nullptr;
+            if (badge != nullptr && badge->isShown() && badge->getText() != nullptr)
+                badgeName = badge->getText();
         });
         keep(window, "question");
         groundPlain = WholeGameRun::groundPlain(window);
@@ -245,6 +255,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     EXPECT_EQ(modeChosen, GAME_MODE_TRADITIONAL);
     EXPECT_TRUE(packChanged);
     EXPECT_TRUE(questionShown);
+    EXPECT_EQ(badgeName, "Robin"); // the projection screen names the player
     EXPECT_FALSE(questionCovered); // nor its button, by no picture of the screen
     EXPECT_EQ(hidden, 0);          // nothing of the screen under the scenery's backdrop
     EXPECT_TRUE(groundPlain);      // the journey's caption is the map's, not the scenery's
