@@ -151,6 +151,10 @@ TEST_F(MMStageWindowTest, ShowsTheSceneTakesAClickAndStops) {
 TEST_F(MMStageWindowTest, CyclesThatChangeNothingPresentNothing) {
     stage->start(scene);
     ASSERT_TRUE(pumpUntil([&] { return presented(5, 5) == (RED & 0xFFFFFF); }));
+    // The first frame may be presented while the window is still hidden, and showing it
+    // presents the whole frame once more: the count is taken once the window is up.
+    const int firstCycles = seen.cycles;
+    ASSERT_TRUE(pumpUntil([&] { return seen.cycles >= firstCycles + 5; }));
     const unsigned shown = presentCount();
     const int cycles = seen.cycles;
     ASSERT_TRUE(pumpUntil([&] { return seen.cycles >= cycles + 50; }));
