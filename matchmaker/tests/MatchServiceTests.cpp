@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -90,9 +91,12 @@ long long flood(uint16_t port, const std::string& head, const std::string& piece
 
 template <typename Condition> bool waitUntil(Condition condition, std::chrono::seconds most) {
     const Clock::time_point deadline = Clock::now() + most;
-    while (!condition() && Clock::now() < deadline)
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return condition();
+    }
+    return true;
 }
 
 } // namespace
@@ -125,14 +129,23 @@ std::vector<int> openHalfRequests(ServiceProcess& service, uint32_t from, size_t
         opened.push_back(fd);
     }
     std::vector<int> closed;
+    size_t closedBefore = SIZE_MAX;
+    // The service shuts a connection past the share just after accepting it, so one look can
+    // find it still open there and not yet closed here: sorted once a second look, after every
+    // connection was taken, finds none newly closed.
     auto sorted = [&] {
         closed.clear();
         for (int fd : opened)
             if (SocketCalls::waitFor(fd, false, -1, 0) != 0)
                 closed.push_back(fd);
-        return service.openFiles() - before + long(closed.size()) >= long(count);
+        const bool taken = service.openFiles() - before + long(closed.size()) >= long(count);
+        const bool settled = taken && closed.size() == closedBefore;
+        closedBefore = taken ? closed.size() : SIZE_MAX;
+        return settled;
     };
-    EXPECT_TRUE(waitUntil(sorted, std::chrono::seconds(4))) << "taken: " << count;
+    EXPECT_TRUE(waitUntil(sorted, std::chrono::seconds(20)))
+        << "of " << count << ": " << closed.size() << " closed, " << service.openFiles() - before
+        << " open";
     for (int fd : opened)
         if (std::find(closed.begin(), closed.end(), fd) == closed.end())
             held.push_back(fd);
