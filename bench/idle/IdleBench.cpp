@@ -17,7 +17,7 @@
 #include "game/flow/scenes/GameScenes.h"
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/kernel/testsupport/ProcessFigures.h"
-#include "platform/kernel/testsupport/TestProgram.h"
+#include "platform/kernel/testsupport/XServer.h"
 #include "platform/window/Display.h"
 
 #include <atomic>
@@ -277,12 +277,8 @@ int main() {
         std::printf("waiting at a question: skipped, Xvfb is not installed\n");
         return 0;
     }
-    ProgramStart start;
-    start.arguments = {"Xvfb", "-displayfd",   "1",         "-screen",
-                       "0",    "1280x1024x24", "-nolisten", "tcp"};
-    TestProgram server(start);
-    const std::string display = server.nextLine(20s);
-    if (server.error() != 0 || display.empty()) {
+    XServer server("1280x1024x24");
+    if (server.display().empty()) {
         std::printf("waiting at a question: Xvfb did not start\n");
         return 1;
     }
@@ -290,7 +286,7 @@ int main() {
         fs::temp_directory_path() / ("zvidle" + std::to_string(std::random_device{}()));
     for (const char* folder : {"data", "config", "run"})
         fs::create_directories(home / folder);
-    setenv("DISPLAY", (":" + display).c_str(), 1);
+    setenv("DISPLAY", server.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ZENTRIVO_DATA", (home / "data").c_str(), 1);

@@ -44,11 +44,3 @@ void QtApplication::quit(int code) {
     if (QApplication* application = made.load())
         postQuit(application);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig, which Qt loads for its fonts, keeps its configuration for the
-// life of the process and never frees it; that is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif

@@ -2,21 +2,50 @@
 
 #include "platform/sound/SoundMixer.h"
 
-std::unique_ptr<SDLSoundOutput> SDLSoundOutput::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return nullptr;
+namespace {
+
+struct Opening {
     SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 512; // about 12 ms: the play cursors stay close to what is heard
-    want.callback = &SDLSoundOutput::callback;
-    std::unique_ptr<SDLSoundOutput> output(new SDLSoundOutput());
-    want.userdata = output.get();
     SDL_AudioSpec have{};
-    output->device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    output->rate_ = have.freq > 0 ? static_cast<DWORD>(have.freq) : 0;
+    bool started = false; // the audio subsystem
+    SDL_AudioDeviceID device = 0;
+};
+
+int openDevice(void* data) {
+    auto* opening = static_cast<Opening*>(data);
+    opening->started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (opening->started)
+        opening->device = SDL_OpenAudioDevice(nullptr, 0, &opening->want, &opening->have,
+                                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    return 0;
+}
+
+// SDL keeps a block per thread that calls it here, and frees it only for threads it
+// made itself; on any other thread (the game's stage thread) it would be lost when the
+// thread ends. So the device is opened on a thread of SDL's own.
+void openOnSdlThread(Opening& opening) {
+    SDL_Thread* thread = SDL_CreateThread(openDevice, "open audio", &opening);
+    if (thread == nullptr)
+        openDevice(&opening);
+    else
+        SDL_WaitThread(thread, nullptr);
+}
+
+} // namespace
+
+std::unique_ptr<SDLSoundOutput> SDLSoundOutput::open() {
+    std::unique_ptr<SDLSoundOutput> output(new SDLSoundOutput());
+    Opening opening;
+    opening.want.freq = 44100;
+    opening.want.format = AUDIO_S16SYS;
+    opening.want.channels = 2;
+    opening.want.samples = 512; // about 12 ms: the play cursors stay close to what is heard
+    opening.want.callback = &SDLSoundOutput::callback;
+    opening.want.userdata = output.get();
+    openOnSdlThread(opening);
+    output->started_ = opening.started;
+    output->device_ = opening.device;
+    output->rate_ = opening.have.freq > 0 ? static_cast<DWORD>(opening.have.freq) : 0;
     if (output->device_ == 0 || output->rate_ < DSBFREQUENCY_MIN)
         return nullptr;
     return output;
@@ -25,7 +54,8 @@ std::unique_ptr<SDLSoundOutput> SDLSoundOutput::open() {
 SDLSoundOutput::~SDLSoundOutput() {
     if (device_ != 0)
         SDL_CloseAudioDevice(device_); // waits for a running callback
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (started_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SDLSoundOutput::start(std::shared_ptr<SoundMixer> mixer) {

@@ -20,6 +20,7 @@ class SDLSoundOutput final : public SoundOutput {
     SDLSoundOutput() = default;
     static void callback(void* self, Uint8* stream, int bytes);
 
+    bool started_ = false; // the audio subsystem, for this output
     SDL_AudioDeviceID device_ = 0;
     DWORD rate_ = 0;
     std::shared_ptr<SoundMixer> mixer_;

@@ -5,6 +5,7 @@
 #include "platform/dialog/ResourceFile.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/testsupport/TestProgram.h"
+#include "platform/kernel/testsupport/XServer.h"
 #include "registration/CRegApp.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegisterLater.h"
@@ -190,6 +191,22 @@ TEST(Program, StartsHeadlessAndWaitsForTheBuyer) {
     // The wizard waits on its pages until the buyer leaves; SIGTERM then ends
     // it the normal way.
     EXPECT_FALSE(program.ended(std::chrono::seconds(3)));
+    EXPECT_EQ(endOnSignal(program, SIGTERM), "exit 0");
+}
+
+// On a real X display Qt opens the desktop's bus, whose library keeps a buffer to the end:
+// the sanitizer build still ends with 0, and a leak of ours would still fail it.
+TEST(Program, OnAnXDisplayEndsTheNormalWayWithExitCodeZero) {
+    XServer x;
+    if (x.display().empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    RegSandbox sandbox;
+    ProgramStart start = wizard({"/connect=no"});
+    start.environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.display(), "LANG=C"};
+    TestProgram program(start);
+    ASSERT_EQ(program.error(), 0);
+    EXPECT_EQ(program.nextLine(waitTime), "C");
+    EXPECT_EQ(program.nextLine(waitTime), "PRZNVENU.res18") << "the wizard did not start";
     EXPECT_EQ(endOnSignal(program, SIGTERM), "exit 0");
 }
 

@@ -64,8 +64,8 @@ class ContentTest : public ::testing::Test {
         std::string output; // and to standard output
     };
     // Runs rescomp with the arguments and the environment's settings changed
-    // as given ("NAME=value"), in the folder given (else this one); sanitizer
-    // builds read rescomp's suppressions.
+    // as given ("NAME=value"), in the folder given (else this one); the
+    // ThreadSanitizer build reads rescomp's thread suppressions.
     Run rescomp(std::vector<std::string> args, const std::vector<std::string>& settings = {},
                 const std::string& in = "") {
         TestProgram program = start(std::move(args), settings, in);
@@ -77,9 +77,7 @@ class ContentTest : public ::testing::Test {
         ProgramStart start;
         start.arguments = {ZV_RESCOMP_PROGRAM};
         start.arguments.insert(start.arguments.end(), args.begin(), args.end());
-        start.environment = {"LSAN_OPTIONS=print_suppressions=0:suppressions=" ZV_RESCOMP_DIR
-                             "/leak-suppressions.txt",
-                             "TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR
+        start.environment = {"TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR
                              "/thread-suppressions.txt"};
         start.environment.insert(start.environment.end(), settings.begin(), settings.end());
         start.folder = in;

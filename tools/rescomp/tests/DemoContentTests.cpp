@@ -28,14 +28,6 @@
 #include <set>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The demo's pictures draw text through librsvg, which reaches fontconfig; it keeps
-// its configuration for the life of the process, and this program compiles them itself.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif
-
 namespace {
 
 std::string textOf(int32_t recordId) {

@@ -7,6 +7,7 @@
 #include "game/flow/testsupport/GameRunner.h"
 #include "platform/kernel/InstanceLock.h"
 #include "platform/kernel/testsupport/TestProgram.h"
+#include "platform/kernel/testsupport/XServer.h"
 
 #include <csignal>
 #include <fstream>
@@ -171,14 +172,12 @@ TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
 
 namespace {
 
-// Starts the built program on the headless display with this test's folders, its standard
-// error going to the file.
-TestProgram startBuiltProgram(const fs::path& errors) {
+// Starts the built program on the headless display (or the settings given) with this test's
+// folders, its standard error going to the file.
+TestProgram startBuiltProgram(const fs::path& errors, std::vector<std::string> settings = {}) {
     ProgramStart start;
     start.arguments = {std::string(ZV_PROGRAM_DIR) + "/zentrivo"};
-    // SDL's audio keeps a few bytes to the process's end, which sanitizer builds would
-    // count as a leak of the program's.
-    start.environment = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    start.environment = std::move(settings);
     ProgramStreams streams;
     streams.output.kind = ProgramSink::Inherited;
     streams.errors = {ProgramSink::File, errors.string()};
@@ -213,6 +212,30 @@ TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     ProgramResult end = waitForEnd(program, deadline);
     ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
     EXPECT_EQ(end.code, 0);
+}
+
+// On a real X display SDL opens the desktop's bus, whose library keeps a buffer to the end:
+// the sanitizer build still ends with 0, and a leak of ours would still fail it.
+TEST_F(GameProgramTest, TheProgramOnAnXDisplayEndsNormallyOnSigterm) {
+    XServer x;
+    if (x.display().empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    volumes->mounted.clear();
+    const auto deadline = programDeadline();
+    const fs::path config = data / "config";
+    TestProgram program =
+        startBuiltProgram(data / "errors.txt", {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
+                                                "ZENTRIVO_CONFIG=" + config.string()});
+    ASSERT_EQ(program.error(), 0);
+    // Its paths are in its settings once it has started; the display opens right after.
+    EXPECT_TRUE(program.waitUntil([&] { return fs::exists(config / "HKCU.reg"); },
+                                  deadline - std::chrono::steady_clock::now()))
+        << "the program did not start";
+    program.signal(SIGTERM);
+    ProgramResult end = waitForEnd(program, deadline);
+    ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+    std::ifstream in(data / "errors.txt");
+    EXPECT_EQ(end.code, 0) << std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A users file that does not read ends the headless program with DISK_IO_ERROR, which names

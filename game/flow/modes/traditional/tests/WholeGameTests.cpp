@@ -320,10 +320,9 @@ class LongestQuestionTest : public WholeGameTest {
         start.arguments = {ZV_RESCOMP_PROGRAM};
         start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
         start.arguments.push_back(source.string());
-        // Sanitizer builds of rescomp ignore what fontconfig keeps behind librsvg.
-        start.environment = {"LSAN_OPTIONS=print_suppressions=0:suppressions=" ZV_RESCOMP_DIR
-                             "/leak-suppressions.txt",
-                             "TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR
+        // The ThreadSanitizer build of rescomp ignores what fontconfig and GLib do behind
+        // librsvg (the leaks left out come with the asan preset's environment).
+        start.environment = {"TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR
                              "/thread-suppressions.txt"};
         ProgramStreams streams;
         streams.output.kind = ProgramSink::Discarded;
