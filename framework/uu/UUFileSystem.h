@@ -55,9 +55,14 @@ bool UUFileExists(const UUPath& folder, const char* name);
 bool UUGetFileSize(const UUPath& folder, const char* name, int64_t& size);
 // A file that does not exist counts as deleted.
 bool UUDeleteFile(const UUPath& folder, const char* name);
-// Renames source over target in the folder in one step (a missing target is fine); the
-// new name is on the disk when it returns true.
-bool UUReplaceFile(const UUPath& folder, const char* source, const char* target);
+// Writes the bytes as the whole file in one step (the platform's SafeSave): a crash or a
+// full disk leaves the file as it was, and nothing planted beside it is written through.
+// A file that is a link is written through it; the file keeps its permissions, and a new
+// one is private to the user. False, and the file as it was, when it cannot be saved.
+bool UUSaveWholeFile(const UUPath& folder, const char* name, const void* bytes, uint32_t size);
+// Whether UUSaveWholeFile may replace the file: it is missing, or a regular file with write
+// permission. False otherwise (ERROR_DIRECTORY_NOT_SUPPORTED for a folder).
+bool UUCanSaveFile(const UUPath& folder, const char* name);
 // The system error number of this thread's last file-system call that failed.
 uint32_t UULastFileError();
 

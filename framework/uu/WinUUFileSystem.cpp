@@ -2,7 +2,9 @@
 #include "framework/uu/UUStrings.h"
 
 #include "platform/kernel/Files.h"
+#include "platform/kernel/SafeSave.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -17,6 +19,13 @@ bool allEntriesPattern(const UUPath& folder, char* pattern) {
 bool joinedPath(const UUPath& folder, const char* name, char* path) {
     return folder.isSet() && name && name[0] && UUCopyString(folder.text(), path, UU_PATH_SIZE) &&
            UUAppendString(name, path, UU_PATH_SIZE);
+}
+
+// True for 0; otherwise false with the error as this thread's last one.
+bool savedOrFailed(int error) {
+    if (error != 0)
+        SetLastError(error == EISDIR ? ERROR_DIRECTORY_NOT_SUPPORTED : WinErrorFromErrno(error));
+    return error == 0;
 }
 
 bool isDotEntry(const char* name) {
@@ -87,11 +96,21 @@ bool UUDeleteFile(const UUPath& folder, const char* name) {
     return DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-bool UUReplaceFile(const UUPath& folder, const char* source, const char* target) {
-    char from[UU_PATH_SIZE];
-    char to[UU_PATH_SIZE];
-    return joinedPath(folder, source, from) && joinedPath(folder, target, to) &&
-           MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+bool UUSaveWholeFile(const UUPath& folder, const char* name, const void* bytes, uint32_t size) {
+    char path[UU_PATH_SIZE];
+    if (!joinedPath(folder, name, path))
+        return savedOrFailed(EINVAL);
+    return savedOrFailed(
+        SaveWholeThrough(path, std::string_view(static_cast<const char*>(bytes), size), 0600));
+}
+
+bool UUCanSaveFile(const UUPath& folder, const char* name) {
+    char path[UU_PATH_SIZE];
+    std::string file;
+    if (!joinedPath(folder, name, path))
+        return savedOrFailed(EINVAL);
+    int error = SaveTarget(path, file);
+    return savedOrFailed(error != 0 ? error : CheckReplaceable(file));
 }
 
 uint32_t UULastFileError() {

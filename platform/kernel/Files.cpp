@@ -284,35 +284,6 @@ BOOL DeleteFileA(LPCSTR path) {
     return TRUE;
 }
 
-BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
-    CaseInsensitivePath::Result from = CaseInsensitivePath::resolve(existing ? existing : "");
-    CaseInsensitivePath::Result to = CaseInsensitivePath::resolve(target ? target : "");
-    if (from.outcome != CaseInsensitivePath::Outcome::Found ||
-        to.outcome == CaseInsensitivePath::Outcome::FolderMissing) {
-        SetLastError(from.outcome == CaseInsensitivePath::Outcome::LastMissing
-                         ? ERROR_FILE_NOT_FOUND
-                         : ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
-    if (to.outcome == CaseInsensitivePath::Outcome::Found && !(flags & MOVEFILE_REPLACE_EXISTING)) {
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return FALSE;
-    }
-    if (rename(from.path.c_str(), to.path.c_str()) != 0)
-        return failWithErrno();
-    if (flags & MOVEFILE_WRITE_THROUGH) {
-        std::string folder = to.path.substr(0, to.path.find_last_of('/') + 1);
-        int descriptor =
-            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        bool synced = descriptor >= 0 && fsync(descriptor) == 0;
-        if (descriptor >= 0)
-            ::close(descriptor);
-        if (!synced)
-            return failWithErrno();
-    }
-    return TRUE;
-}
-
 namespace {
 // Copies text into a buffer of the given size, cutting it when needed; true
 // when it fitted whole.

@@ -31,9 +31,6 @@ constexpr DWORD FILE_END = 2;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 
-constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
-constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
-
 struct OVERLAPPED;
 
 // 100-nanosecond units since 1 January 1601, UTC.
@@ -76,11 +73,6 @@ BOOL FlushFileBuffers(HANDLE file);
 
 DWORD GetFileAttributesA(LPCSTR path);
 BOOL DeleteFileA(LPCSTR path);
-// Renames a file in one step (both names on one file system). An existing
-// target is replaced only with MOVEFILE_REPLACE_EXISTING (otherwise
-// ERROR_ALREADY_EXISTS); MOVEFILE_WRITE_THROUGH returns only once the new
-// name is on the disk.
-BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 
 // The running program's own path (HINSTANCE is ignored: there is one module).
 // A buffer too small gets the text cut, the size as result and

@@ -1,5 +1,6 @@
 #include "platform/kernel/RegistryStore.h"
 
+#include "platform/kernel/SafeSave.h"
 #include "platform/kernel/UserFolders.h"
 
 #include <cerrno>
@@ -46,19 +47,6 @@ int readWhole(const std::string& path, std::string& text) {
     return error;
 }
 
-bool writeWhole(int descriptor, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t put = ::write(descriptor, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 // Makes the folder and the folders above it, private to the user.
 bool makeFolders(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -68,48 +56,6 @@ bool makeFolders(const std::string& folder) {
         if (slash == std::string::npos)
             return true;
     }
-}
-
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a hive path names: the end of its chain of symbolic links (which
-// need not exist yet), or the path itself; 0 or the errno that stopped it.
-int followLinks(const std::string& path, std::string& file) {
-    constexpr int kMostLinks = 40;
-    file = path;
-    for (int hop = 0; hop < kMostLinks; ++hop) {
-        struct stat status {};
-        if (lstat(file.c_str(), &status) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(status.st_mode))
-            return 0;
-        std::string target(4096, '\0');
-        ssize_t length = readlink(file.c_str(), target.data(), target.size());
-        if (length < 0)
-            return errno;
-        if (static_cast<std::size_t>(length) == target.size())
-            return ENAMETOOLONG;
-        target.resize(static_cast<std::size_t>(length));
-        file = target.starts_with('/') ? target : folderOf(file) + "/" + target;
-    }
-    return ELOOP;
-}
-
-// The permission bits of an existing hive, kept by the file that replaces it;
-// 0 or EACCES for a hive without write permission (no write bit, which binds
-// root too, or none for this user), which is left as it is.
-int writableMode(const std::string& file, mode_t& mode) {
-    mode = 0600;
-    struct stat status {};
-    if (stat(file.c_str(), &status) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if ((status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
-        return EACCES;
-    mode = status.st_mode & 07777;
-    return 0;
 }
 
 // A hive that cannot be written is reported on standard error once, and
@@ -185,19 +131,11 @@ int RegistryStore::keepDamaged(const std::string& path, const HiveFile& file) {
     constexpr int kMostCopies = 1000;
     for (int n = 1; n <= kMostCopies; ++n) {
         std::string copy = path + ".damaged-" + std::to_string(n);
-        int descriptor =
-            ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (descriptor < 0 && errno == EEXIST)
+        int error = WriteNewFile(copy, file.text, 0600);
+        if (error == EEXIST)
             continue;
-        if (descriptor < 0)
-            return errno;
-        bool written = writeWhole(descriptor, file.text) && fsync(descriptor) == 0;
-        int error = errno;
-        ::close(descriptor);
-        if (!written) {
-            unlink(copy.c_str());
+        if (error != 0)
             return error;
-        }
         std::fprintf(stderr,
                      "%s: line %zu does not parse; the file as it was is kept as %s, and the "
                      "settings that parsed are used\n",
@@ -233,7 +171,7 @@ DWORD RegistryStore::setValue(Hive hive, const std::string& path, RegistryHive::
 
 DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive&)>& change) {
     std::string file;
-    int error = followLinks(hivePath(hive), file);
+    int error = SaveTarget(hivePath(hive), file);
     if (error == 0)
         error = write(hive, file, change);
     noteWrite(hivePath(hive), file, error);
@@ -255,46 +193,11 @@ int RegistryStore::write(Hive hive, const std::string& file,
         return loaded.error;
     if (!change(current))
         return 0;
-    mode_t mode;
-    if (int error = writableMode(file, mode))
+    if (int error = CheckReplaceable(file))
         return error;
     // What did not parse would be lost with the old file; it is kept aside first.
     if (loaded.badLine != 0)
         if (int error = keepDamaged(file, loaded))
             return error;
-    return replace(file, current.text(), mode);
-}
-
-int RegistryStore::replace(const std::string& file, const std::string& text, mode_t mode) {
-    // The temporary name is fixed: only the lock holder writes it, and a
-    // leftover from a crashed writer (whatever kind of file) is removed first.
-    // It is made beside the file it replaces, so the rename is one step.
-    std::string temporary = file + ".new";
-    unlink(temporary.c_str());
-    int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0)
-        return errno;
-    bool written =
-        fchmod(descriptor, mode) == 0 && writeWhole(descriptor, text) && fsync(descriptor) == 0;
-    int error = errno;
-    ::close(descriptor);
-    if (!written) {
-        unlink(temporary.c_str());
-        return error;
-    }
-    if (beforeReplace_)
-        beforeReplace_();
-    if (rename(temporary.c_str(), file.c_str()) != 0) {
-        error = errno;
-        unlink(temporary.c_str());
-        return error;
-    }
-    // Makes the rename itself durable.
-    int folder = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        ::close(folder);
-    }
-    return 0;
+    return SaveWhole(file, current.text(), 0600, beforeReplace_);
 }

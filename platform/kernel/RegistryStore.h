@@ -1,10 +1,10 @@
 // The registry's files: one .reg text hive per root key (HKCU.reg, HKLM.reg)
 // in the settings folder. Every change re-reads the hive, applies itself and
-// writes the whole hive to a temporary file that is renamed over the old one,
-// all under an exclusive lock on the hive's lock file, so processes writing at
-// once lose nothing and a crash leaves the old hive whole. A hive that is a
-// symbolic link is written through it: the file at the end of the link is
-// replaced in its own folder, beside its own lock file, and the link stays.
+// saves the whole hive (SaveWhole), all under an exclusive lock on the hive's
+// lock file, so processes writing at once lose nothing and a crash leaves the
+// old hive whole. A hive that is a symbolic link is written through it: the
+// file at the end of the link is replaced in its own folder, beside its own
+// lock file, and the link stays.
 // Reads take no lock: they always see a whole hive. A hive file that is not a
 // regular file, or has no write permission, is refused and left as it is.
 // Before a change replaces a hive that did not parse whole, the file as it was
@@ -18,7 +18,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 class RegistryStore {
   public:
@@ -61,9 +60,6 @@ class RegistryStore {
     DWORD update(Hive hive, const std::function<bool(RegistryHive&)>& change);
     // The same on the hive's file (the end of its links); 0 or an errno.
     int write(Hive hive, const std::string& file, const std::function<bool(RegistryHive&)>& change);
-    // Writes the text beside the file with the given permissions and renames it
-    // over the file; 0 or an errno.
-    int replace(const std::string& file, const std::string& text, mode_t mode);
 
     std::string folder_;
     std::function<void()> beforeReplace_;

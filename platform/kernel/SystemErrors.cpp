@@ -114,6 +114,8 @@ const char* messageOf(DWORD error) {
         return "More data is available.";
     case ERROR_DIRECTORY:
         return "Not a folder.";
+    case ERROR_DIRECTORY_NOT_SUPPORTED:
+        return "It is a folder, not a file.";
     default:
         return nullptr;
     }

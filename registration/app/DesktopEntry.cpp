@@ -1,9 +1,6 @@
 #include "registration/app/DesktopEntry.h"
 
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
+#include "platform/kernel/SafeSave.h"
 
 std::string DesktopEntryValue(std::string_view text) {
     std::string value;
@@ -34,24 +31,8 @@ std::string DesktopEntryValue(std::string_view text) {
 
 bool WriteDesktopEntry(const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& values) {
-    fs::path entry(path);
-    fs::path temporary = entry.parent_path() / ("." + entry.filename().string() + ".tmp");
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << "[Desktop Entry]\n";
-        for (const auto& [key, value] : values)
-            file << key << '=' << value << '\n';
-        file.flush();
-        if (!file) {
-            std::error_code error;
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, entry, error);
-    if (!error)
-        return true;
-    fs::remove(temporary, error);
-    return false;
+    std::string text = "[Desktop Entry]\n";
+    for (const auto& [key, value] : values)
+        text += key + '=' + value + '\n';
+    return SaveWholeThrough(path, text, 0644) == 0;
 }

@@ -12,8 +12,8 @@
 // blank as \s; other control characters are dropped.
 std::string DesktopEntryValue(std::string_view text);
 
-// Writes the "[Desktop Entry]" group with the keys and values (already
-// escaped) to a hidden file beside the entry, then renames it over the
-// entry. False when the entry could not be written; the folder must exist.
+// Saves the "[Desktop Entry]" group with the keys and values (already
+// escaped) as the whole entry in one step (SaveWhole; a new entry is 0644).
+// False when the entry could not be saved; the folder must exist.
 bool WriteDesktopEntry(const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& values);

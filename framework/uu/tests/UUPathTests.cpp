@@ -3,9 +3,11 @@
 #include "framework/uu/UUStrings.h"
 
 #include "framework/uu/testsupport/TempFolder.h"
+#include "platform/kernel/WinTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -171,21 +173,23 @@ TEST(UUFileSystem, TestsSizesAndDeletesFiles) {
     EXPECT_TRUE(UUDeleteFile(temp.path(), "f.bin"));
 }
 
-TEST(UUFileSystem, ReplacesAFileByAFlushedOne) {
+// The save itself is the platform's; this is how its outcome reads through UU.
+TEST(UUFileSystem, SavesAWholeFileOrSaysWhyNot) {
     TempFolder temp;
-    temp.write("users.dat", "old");
-    UUFile file;
-    ASSERT_TRUE(file.open(temp.path(), "users.tmp", UU_FILE_CREATE));
-    EXPECT_TRUE(file.write("new", 3));
-    EXPECT_TRUE(file.flush());
-    EXPECT_TRUE(file.close());
-    EXPECT_TRUE(UUReplaceFile(temp.path(), "users.tmp", "users.dat"));
-    EXPECT_FALSE(UUFileExists(temp.path(), "users.tmp"));
+    EXPECT_TRUE(UUCanSaveFile(temp.path(), "users.dat"));
+    ASSERT_TRUE(UUSaveWholeFile(temp.path(), "users.dat", "new", 3));
+    EXPECT_EQ(std::filesystem::status(temp.file("users.dat")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     int64_t size = 0;
     EXPECT_TRUE(UUGetFileSize(temp.path(), "users.dat", size));
     EXPECT_EQ(size, 3);
-    EXPECT_FALSE(UUReplaceFile(temp.path(), "users.tmp", "users.dat"));
-    EXPECT_TRUE(UUReplaceFile(temp.path(), "users.dat", "fresh.dat"));
+
+    temp.makeFolder("folder.dat");
+    EXPECT_FALSE(UUCanSaveFile(temp.path(), "folder.dat"));
+    EXPECT_EQ(UULastFileError(), ERROR_DIRECTORY_NOT_SUPPORTED);
+    EXPECT_FALSE(UUSaveWholeFile(temp.path(), "folder.dat", "new", 3));
+    EXPECT_EQ(UULastFileError(), ERROR_DIRECTORY_NOT_SUPPORTED);
+    EXPECT_FALSE(UUSaveWholeFile(UUPath(), "users.dat", "new", 3));
 }
 
 class Collector : public UUDirectoryEntryProcessor {

@@ -57,6 +57,9 @@ UserList* UserList::current() {
 }
 
 bool UserList::load() {
+    // A file that could not be saved at the end is refused now, before anything is lost.
+    if (!UUCanSaveFile(folder_, fileName_))
+        return refuseFile(UULastFileError());
     int64_t size = 0;
     if (!UUGetFileSize(folder_, fileName_, size) || size == 0)
         return true;
@@ -123,25 +126,10 @@ bool UserList::save() {
     // When hashing fails, a password of plain text is written as it was read.
     SetupPasswordHashInPlace(password_);
     std::vector<uint8_t> bytes = serialize();
-    char temporary[260];
-    bool ok = UUCopyString(fileName_, temporary, sizeof temporary - 4) &&
-              UUAppendString(".new", temporary, sizeof temporary);
-    UUFile file;
-    ok = ok && fileName_[0] && file.open(folder_, temporary, UU_FILE_CREATE) &&
-         file.write(bytes.data(), static_cast<uint32_t>(bytes.size())) && file.flush();
-    ok = file.close() && ok;
-    const char* failed = temporary;
-    auto error = static_cast<uint32_t>(file.getError());
-    if (ok && !UUReplaceFile(folder_, temporary, fileName_)) {
-        ok = false;
-        failed = fileName_;
-        error = UULastFileError();
-    }
-    if (!ok) {
-        UUDeleteFile(folder_, temporary);
-        GameQuitWithError(DISK_IO_ERROR, folder_, failed, error);
-    }
-    return ok;
+    if (UUSaveWholeFile(folder_, fileName_, bytes.data(), static_cast<uint32_t>(bytes.size())))
+        return true;
+    GameQuitWithError(DISK_IO_ERROR, folder_, fileName_, UULastFileError());
+    return false;
 }
 
 User* UserList::getUserAt(int16_t position) const {

@@ -2,9 +2,10 @@
 // them signed in at the keyboard, the set-up password and the Internet-play
 // permission, read from the users file when the list is made and written back
 // when it ends and whenever the set-up scene saves. The users file lives in
-// the per-user data folder and is always written whole to a temporary file
-// that then replaces it, so a crash or a full disk never loses what was
-// saved. The game's one is its stage thread's world's; owns its users.
+// the per-user data folder and is always saved whole (UUSaveWholeFile), so a
+// crash or a full disk never loses what was saved; a new file is private to
+// the user, and an existing one keeps its permissions. The game's one is its
+// stage thread's world's; owns its users.
 #pragma once
 
 #include "game/content/questions/SetupPassword.h"
@@ -36,7 +37,8 @@ class UserList {
                                     int64_t{User::kMaxPackInfos} * UserPackInfo::kFileSize);
 
     // Reads the users file when it exists and is not empty; a file that does
-    // not read, or is larger than kMaxFileSize, ends the run with DISK_IO_ERROR
+    // not read, is larger than kMaxFileSize or could not be saved at the end (a
+    // folder, a file without write permission) ends the run with DISK_IO_ERROR
     // naming the file and the reason, and is never written over.
     UserList();
     // Saves, then deletes every user.

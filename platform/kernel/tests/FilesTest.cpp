@@ -40,9 +40,11 @@ TEST(Files, ReadsWritesAndSeeks) {
     EXPECT_EQ(SetFilePointer(file, 10, nullptr, FILE_BEGIN), 10u);
     EXPECT_TRUE(SetEndOfFile(file));
     EXPECT_EQ(GetFileSize(file, nullptr), 10u);
+    EXPECT_TRUE(FlushFileBuffers(file));
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_FALSE(ReadFile(file, buffer, 1, &done, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(FlushFileBuffers(file));
 }
 
 TEST(Files, CreationModes) {
@@ -116,31 +118,6 @@ TEST(Files, NamesAreFoundWithoutRegardToCase) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(DeleteFileA((folder / "Pack").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-}
-
-TEST(Files, MoveFileExReplacesOnlyWhenAskedAndFlushes) {
-    TempFolder folder;
-    HANDLE file = openFile(folder / "users.new", CREATE_ALWAYS);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD done = 0;
-    EXPECT_TRUE(WriteFile(file, "fresh", 5, &done, nullptr));
-    EXPECT_TRUE(FlushFileBuffers(file));
-    CloseHandle(file);
-    EXPECT_FALSE(FlushFileBuffers(file));
-    folder.write("Users.dat", "old");
-
-    EXPECT_FALSE(MoveFileExA((folder / "users.new").c_str(), (folder / "users.dat").c_str(), 0));
-    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-    // The existing name is found ignoring case and replaced in one step.
-    EXPECT_TRUE(MoveFileExA((folder / "users.new").c_str(), (folder / "users.dat").c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-    EXPECT_EQ(folder.read("Users.dat"), "fresh");
-    EXPECT_EQ(GetFileAttributesA((folder / "users.new").c_str()), INVALID_FILE_ATTRIBUTES);
-
-    EXPECT_FALSE(MoveFileExA((folder / "users.new").c_str(), (folder / "other").c_str(), 0));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(MoveFileExA((folder / "Users.dat").c_str(), (folder / "none/x").c_str(), 0));
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 std::vector<std::string> listNames(const std::string& pattern) {

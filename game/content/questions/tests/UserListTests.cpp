@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,27 +239,39 @@ TEST_F(UserListTest, EveryFailureOfTheUsersFileNamesTheFileAndTheReason) {
         EXPECT_EQ(AFFormatErrorReport(AFGetErrorState()),
                   message + usersFile() + ": The data is not in the expected format.");
     }
-    std::filesystem::remove(usersFile());
+    // Found at the start, so nothing played is lost at the end; the file is left as it is.
     struct Case {
         const char* what;
-        const char* folder; // made in the way of the save
-        const char* named;  // the file the report names
+        std::function<void()> make;
+        const char* reason;
     } cases[] = {
-        {"the temporary file cannot be made", "Users.dat.new", "Users.dat.new"},
-        {"the file cannot be replaced", "Users.dat", "Users.dat"},
+        {"a folder",
+         [&] {
+             std::filesystem::remove(usersFile());
+             std::filesystem::create_directory(usersFile());
+         },
+         "It is a folder, not a file."},
+        {"a file without write permission",
+         [&] {
+             std::filesystem::remove_all(usersFile());
+             writeUsers(head(-1).bytes);
+             chmod(usersFile().c_str(), 0444);
+         },
+         "Permission denied."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::create_directory(data.file(c.folder));
+        c.make();
+        const auto before = std::filesystem::status(usersFile());
         AFClearError();
         {
             UserList users;
-            ASSERT_TRUE(signInUser(users, "Cy"));
-            EXPECT_FALSE(users.save());
+            EXPECT_TRUE(users.loadFailed());
             EXPECT_EQ(AFFormatErrorReport(AFGetErrorState()),
-                      message + data.file(c.named) + ": Permission denied.");
+                      message + usersFile() + ": " + c.reason);
         }
-        std::filesystem::remove_all(data.file(c.folder));
+        EXPECT_EQ(std::filesystem::status(usersFile()).type(), before.type());
+        EXPECT_EQ(std::filesystem::status(usersFile()).permissions(), before.permissions());
     }
 }
 
@@ -265,27 +279,67 @@ TEST_F(UserListTest, SavingWritesANewFileWholeOrLeavesTheOldOne) {
     FileBytes old = head(-1);
     newUserRecord(old, "Ann", 1);
     writeUsers(old.bytes);
-    // What a crash between writing and renaming leaves behind is ignored and
-    // written over at the next save.
-    std::ofstream(data.file("Users.dat.new")) << "half a file";
+    // What a crash between writing and replacing left behind is removed at the next save;
+    // a folder at that name stands in no save's way.
+    std::ofstream(data.file(".Users.dat.new-crashed")) << "half a file";
+    std::filesystem::create_directory(data.file("Users.dat.new"));
     {
         UserList users;
         EXPECT_EQ(names(users), (std::vector<std::string>{"Ann"}));
         ASSERT_TRUE(signInUser(users, "Bob"));
     }
+    EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
     EXPECT_EQ(readUsers().size(), 39u + 2 * 107);
-    EXPECT_FALSE(std::filesystem::exists(data.file("Users.dat.new")));
+    EXPECT_FALSE(std::filesystem::exists(data.file(".Users.dat.new-crashed")));
 
-    // A temporary file that cannot be made: DISK_IO_ERROR, the file untouched.
+    // A file that can no longer be written when it is saved: DISK_IO_ERROR naming it, the
+    // file untouched.
     Bytes before = readUsers();
-    std::filesystem::create_directory(data.file("Users.dat.new"));
     {
         UserList users;
         ASSERT_TRUE(signInUser(users, "Cy"));
+        chmod(usersFile().c_str(), 0400);
         EXPECT_FALSE(users.save());
-        EXPECT_EQ(AFGetErrorCode(), DISK_IO_ERROR);
+        EXPECT_EQ(AFFormatErrorReport(AFGetErrorState()),
+                  "Unable to load or save data to disk. Please reinstall ZENTRIVO.\n\n" +
+                      usersFile() + ": Permission denied.");
     }
     EXPECT_EQ(readUsers(), before);
+}
+
+// The file holds the set-up password's hash: it stays private, and what another user
+// planted in the folder is never written through.
+TEST_F(UserListTest, TheUsersFileStaysPrivateAndAPlantedLinkIsNotFollowed) {
+    data.write("victim", "not the users file");
+    std::filesystem::create_symlink(data.file("victim"), data.file("Users.dat.new"));
+    {
+        UserList users;
+        ASSERT_TRUE(users.setPassword("secret"));
+    }
+    EXPECT_EQ(std::filesystem::status(usersFile()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(readUsers().size(), 39u);
+    std::ifstream victim(data.file("victim"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "not the users file");
+
+    // A file the user opened to the group keeps its mode; one the user linked elsewhere is
+    // written at the link's end, and the link stays.
+    chmod(usersFile().c_str(), 0640);
+    {
+        UserList users;
+        ASSERT_TRUE(signInUser(users, "Ann"));
+    }
+    EXPECT_EQ(std::filesystem::status(usersFile()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0640));
+    std::filesystem::rename(usersFile(), data.file("kept.dat"));
+    std::filesystem::create_symlink("kept.dat", usersFile());
+    {
+        UserList users;
+        ASSERT_TRUE(signInUser(users, "Bob"));
+    }
+    EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
+    EXPECT_TRUE(std::filesystem::is_symlink(usersFile()));
+    EXPECT_EQ(readUsers().size(), 39u + 2 * 107);
 }
 
 TEST_F(UserListTest, ValuesOutOfRangeTakeTheirDefaults) {
