@@ -85,6 +85,17 @@ RegistryStore store() {
     return RegistryStore(RegistryStore::settingsFolder());
 }
 
+// A value as the store holds it: its name and a REG_SZ text in UTF-8; none
+// when the name holds a control character.
+std::optional<RegistryHive::Value> unicodeValue(LPCSTR name, DWORD type, std::string bytes) {
+    std::string valueName = unicodeText(name);
+    if (hasControlCharacter(valueName))
+        return std::nullopt;
+    if (type == REG_SZ)
+        bytes = Utf8FromCodePage(GetACP(), bytes);
+    return RegistryHive::Value{valueName, type, std::vector<BYTE>(bytes.begin(), bytes.end())};
+}
+
 } // namespace
 
 LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access,
@@ -154,14 +165,33 @@ LONG RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE* dat
     auto key = findKey(handle, KEY_SET_VALUE, error);
     if (!key)
         return error;
-    std::string valueName = unicodeText(name);
-    if (hasControlCharacter(valueName) || (!data && size))
+    if (!data && size)
         return ERROR_INVALID_PARAMETER;
-    std::string bytes = data ? std::string(reinterpret_cast<const char*>(data), size) : "";
-    if (type == REG_SZ)
-        bytes = Utf8FromCodePage(GetACP(), bytes);
-    RegistryHive::Value value{valueName, type, std::vector<BYTE>(bytes.begin(), bytes.end())};
-    return static_cast<LONG>(store().setValue(key->hive, key->path, std::move(value)));
+    std::optional<RegistryHive::Value> value = unicodeValue(
+        name, type, data ? std::string(reinterpret_cast<const char*>(data), size) : "");
+    if (!value)
+        return ERROR_INVALID_PARAMETER;
+    return static_cast<LONG>(store().setValue(key->hive, key->path, std::move(*value)));
+}
+
+LONG RegSetValues(HKEY root, const std::vector<RegValueWrite>& values) {
+    std::optional<RegistryStore::Hive> hive = rootHive(root);
+    if (!hive)
+        return ERROR_INVALID_HANDLE;
+    std::vector<RegistryStore::Setting> settings;
+    for (const RegValueWrite& write : values) {
+        std::string below = unicodeText(write.key.c_str());
+        std::optional<RegistryHive::Value> value =
+            unicodeValue(write.name.c_str(), write.type, write.data);
+        if (hasControlCharacter(below) || !value)
+            return ERROR_INVALID_PARAMETER;
+        settings.push_back({RegistryHive::normalisedPath(below), std::move(*value)});
+    }
+    return static_cast<LONG>(store().setValues(*hive, std::move(settings)));
+}
+
+RegistryStore::Failure RegLastSaveFailure() {
+    return RegistryStore::lastFailure();
 }
 
 LONG RegCloseKey(HKEY key) {

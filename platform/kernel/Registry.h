@@ -7,7 +7,11 @@
 // a time.
 #pragma once
 
+#include "platform/kernel/RegistryStore.h"
 #include "platform/kernel/WinTypes.h"
+
+#include <string>
+#include <vector>
 
 using HKEY = struct HKEY__*;
 using PHKEY = HKEY*;
@@ -52,3 +56,19 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYT
                     DWORD size);
 // Closing a root key does nothing and succeeds.
 LONG RegCloseKey(HKEY key);
+
+// A value for RegSetValues: its key's path below the root key, and its name,
+// type and data as RegSetValueExA takes them.
+struct RegValueWrite {
+    std::string key;
+    std::string name;
+    DWORD type;
+    std::string data;
+};
+// Sets every value in one change of the root key's hive, making the keys that
+// are missing: all of them are saved, or none.
+LONG RegSetValues(HKEY root, const std::vector<RegValueWrite>& values);
+
+// Why this thread's last change of a hive was not saved; no error and no text
+// once one was saved.
+RegistryStore::Failure RegLastSaveFailure();

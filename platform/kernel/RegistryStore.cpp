@@ -1,9 +1,11 @@
 #include "platform/kernel/RegistryStore.h"
 
 #include "platform/kernel/SafeSave.h"
+#include "platform/kernel/TerminationSignals.h"
 #include "platform/kernel/UserFolders.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,43 +60,74 @@ bool makeFolders(const std::string& folder) {
     }
 }
 
+// How long a change waits for another program's change of the same hive to
+// end; a writer holds the lock only while it reads and writes the hive.
+constexpr auto kLockWait = std::chrono::seconds(3);
+constexpr auto kLockPoll = std::chrono::milliseconds(20);
+
+thread_local RegistryStore::Failure lastFailure;
+
+// What stopped a change, as standard error and the programs say it.
+std::string failureText(const std::string& hive, const std::string& file, int error) {
+    std::string linked = file == hive ? "" : " (a link to " + file + ")";
+    std::string reason = error == EWOULDBLOCK ? file + ".lock is held by another program"
+                                              : std::string(std::strerror(error));
+    return hive + linked + ": settings cannot be saved: " + reason;
+}
+
 // A hive that cannot be written is reported on standard error once, and
 // again only after a write to it has succeeded.
 void noteWrite(const std::string& hive, const std::string& file, int error) {
     static std::mutex lock;
     static std::set<std::string> failing;
+    lastFailure = {};
     std::lock_guard hold(lock);
     if (error == 0) {
         failing.erase(hive);
         return;
     }
-    if (!failing.insert(hive).second)
-        return;
-    std::string linked = file == hive ? "" : " (a link to " + file + ")";
-    std::fprintf(stderr, "%s%s: settings cannot be saved: %s\n", hive.c_str(), linked.c_str(),
-                 std::strerror(error));
+    lastFailure = {WinErrorFromErrno(error), failureText(hive, file, error)};
+    if (failing.insert(hive).second)
+        std::fprintf(stderr, "%s\n", lastFailure.text.c_str());
 }
 
-// Holds an exclusive flock on a file while it lives.
+// Holds an exclusive flock on a file while it lives. Another holder is waited
+// for a bounded time (EWOULDBLOCK after it), and not at all once the program
+// has begun to end (ECANCELED).
 class FileLock {
   public:
     explicit FileLock(const std::string& path)
         : descriptor_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-        while (descriptor_ >= 0 && flock(descriptor_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(descriptor_);
-                descriptor_ = -1;
-            }
+        if (descriptor_ < 0) {
+            error_ = errno;
+            return;
         }
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        while (flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+            error_ = errno;
+            if (error_ == EINTR)
+                continue;
+            if (error_ == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline &&
+                !ProgramEnding().waitFor(kLockPoll))
+                continue;
+            if (error_ == EWOULDBLOCK && ProgramEnding().cancelled())
+                error_ = ECANCELED;
+            ::close(descriptor_);
+            descriptor_ = -1;
+            return;
+        }
+        error_ = 0;
     }
     ~FileLock() {
         if (descriptor_ >= 0)
             ::close(descriptor_);
     }
-    bool held() const { return descriptor_ >= 0; }
+    // 0 while it is held, else the errno of why it is not.
+    int error() const { return error_; }
 
   private:
     int descriptor_;
+    int error_ = 0;
 };
 
 } // namespace
@@ -163,10 +196,19 @@ DWORD RegistryStore::createKey(Hive hive, const std::string& path, bool& created
 }
 
 DWORD RegistryStore::setValue(Hive hive, const std::string& path, RegistryHive::Value value) {
+    return setValues(hive, {{path, std::move(value)}});
+}
+
+DWORD RegistryStore::setValues(Hive hive, std::vector<Setting> settings) {
     return update(hive, [&](RegistryHive& current) {
-        current.setValue(path, std::move(value));
+        for (Setting& setting : settings)
+            current.setValue(setting.path, std::move(setting.value));
         return true;
     });
+}
+
+RegistryStore::Failure RegistryStore::lastFailure() {
+    return ::lastFailure;
 }
 
 DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive&)>& change) {
@@ -183,8 +225,8 @@ int RegistryStore::write(Hive hive, const std::string& file,
     if (!makeFolders(folder_))
         return errno;
     FileLock lock(file + ".lock");
-    if (!lock.held())
-        return errno;
+    if (lock.error() != 0)
+        return lock.error();
     // A hive that exists but cannot be read is never replaced by a new one
     // that would hold only this change.
     RegistryHive current(rootName(hive));

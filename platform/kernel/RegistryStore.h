@@ -2,10 +2,12 @@
 // in the settings folder. Every change re-reads the hive, applies itself and
 // saves the whole hive (SaveWhole), all under an exclusive lock on the hive's
 // lock file, so processes writing at once lose nothing and a crash leaves the
-// old hive whole. A hive that is a symbolic link is written through it: the
-// file at the end of the link is replaced in its own folder, beside its own
-// lock file, and the link stays.
-// Reads take no lock: they always see a whole hive. A hive file that is not a
+// old hive whole. A lock another program holds is waited for a few seconds,
+// then the change fails with ERROR_SHARING_VIOLATION; once the program has
+// begun to end (ProgramEnding) it waits no more, ERROR_OPERATION_ABORTED. A
+// hive that is a symbolic link is written through it: the file at the end of
+// the link is replaced in its own folder, beside its own lock file, and the
+// link stays. Reads take no lock: they always see a whole hive. A hive file that is not a
 // regular file, or has no write permission, is refused and left as it is.
 // Before a change replaces a hive that did not parse whole, the file as it was
 // is kept beside it as <hive>.damaged-N and standard error says so. A change
@@ -18,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class RegistryStore {
   public:
@@ -35,9 +38,26 @@ class RegistryStore {
     std::optional<RegistryHive::Value> value(Hive hive, const std::string& path,
                                              const std::string& name) const;
 
+    // A value and the path of its key (made when missing).
+    struct Setting {
+        std::string path;
+        RegistryHive::Value value;
+    };
+
     // Each returns ERROR_SUCCESS or the system error that stopped it.
     DWORD createKey(Hive hive, const std::string& path, bool& created);
     DWORD setValue(Hive hive, const std::string& path, RegistryHive::Value value);
+    // Every value in one change: all of them are saved, or none.
+    DWORD setValues(Hive hive, std::vector<Setting> settings);
+
+    // Why this thread's last change was not saved: its error and the line
+    // standard error has for it ("<hive>: settings cannot be saved: <reason>");
+    // ERROR_SUCCESS and no text once a change was saved.
+    struct Failure {
+        DWORD error = ERROR_SUCCESS;
+        std::string text;
+    };
+    static Failure lastFailure();
 
   private:
     // What reading a hive file gave: 0 or the errno that stopped the read

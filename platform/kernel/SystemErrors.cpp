@@ -52,6 +52,8 @@ DWORD WinErrorFromErrno(int error) {
         return ERROR_NOT_SUPPORTED;
     case EFBIG:
         return ERROR_FILE_TOO_LARGE;
+    case ECANCELED:
+        return ERROR_OPERATION_ABORTED;
     default:
         return ERROR_GEN_FAILURE;
     }
@@ -116,6 +118,8 @@ const char* messageOf(DWORD error) {
         return "Not a folder.";
     case ERROR_DIRECTORY_NOT_SUPPORTED:
         return "It is a folder, not a file.";
+    case ERROR_OPERATION_ABORTED:
+        return "The operation was cancelled.";
     default:
         return nullptr;
     }

@@ -7,6 +7,12 @@
 
 namespace {
 
+// Never destroyed: the watcher thread may give it while the process ends.
+Cancellation& ending() {
+    static Cancellation* given = new Cancellation;
+    return *given;
+}
+
 // Blocks the signals here and in every thread started after, and runs taken with each one
 // that comes on a watcher thread that lives as long as the process.
 void watch(const sigset_t& signals, std::function<void(int)> taken) {
@@ -14,8 +20,10 @@ void watch(const sigset_t& signals, std::function<void(int)> taken) {
     std::thread([signals, taken = std::move(taken)] {
         for (;;) {
             int signal = 0;
-            if (sigwait(&signals, &signal) == 0)
-                taken(signal);
+            if (sigwait(&signals, &signal) != 0)
+                continue;
+            ending().cancel();
+            taken(signal);
         }
     }).detach();
 }
@@ -59,4 +67,8 @@ void EndBySignalsAfter(std::function<void()> cleanup) {
             cleanup();
             endBy(signal);
         });
+}
+
+const Cancellation& ProgramEnding() {
+    return ending();
 }

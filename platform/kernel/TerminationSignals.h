@@ -3,6 +3,8 @@
 // of these first in main, before any other thread starts; once per process.
 #pragma once
 
+#include "platform/kernel/Cancellation.h"
+
 #include <functional>
 
 // SIGINT and SIGTERM as a request to end the program: the handler runs for each one and
@@ -13,3 +15,7 @@ void HandleTerminationSignals(std::function<void()> handler);
 // on the watcher thread. A signal the program was started ignoring (nohup's SIGHUP) stays
 // ignored.
 void EndBySignalsAfter(std::function<void()> cleanup);
+
+// Given as soon as one of those signals comes, before the handler or the cleanup runs: a
+// wait that would hold up the program's end watches it and gives up.
+const Cancellation& ProgramEnding();

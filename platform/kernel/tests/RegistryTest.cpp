@@ -1,6 +1,7 @@
 #include "platform/kernel/Registry.h"
 #include "platform/kernel/CodePages.h"
 #include "platform/kernel/RegistryStore.h"
+#include "platform/kernel/TerminationSignals.h"
 
 #include "TempFolder.h"
 
@@ -9,10 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -634,6 +637,106 @@ TEST_F(Registry, HiveThatIsANamedPipeIsRefusedWithoutWaiting) {
     struct stat after {};
     ASSERT_EQ(lstat(hive.c_str(), &after), 0);
     EXPECT_TRUE(S_ISFIFO(after.st_mode)) << "the pipe was replaced";
+}
+
+// Holds a hive's lock as another program would, from a descriptor of its own.
+class HeldLock {
+  public:
+    explicit HeldLock(const std::string& path)
+        : descriptor_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_EQ(flock(descriptor_, LOCK_EX), 0);
+    }
+    ~HeldLock() { release(); }
+    void release() {
+        if (descriptor_ >= 0)
+            close(descriptor_);
+        descriptor_ = -1;
+    }
+
+  private:
+    int descriptor_;
+};
+
+TEST_F(Registry, AHeldLockIsWaitedForABoundedTimeThenNamed) {
+    std::string settings = folder / "settings";
+    RegistryStore store(settings);
+    ASSERT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"A", REG_SZ, {'a', 0}}),
+              ERROR_SUCCESS);
+    const std::string hive = settings + "/HKCU.reg";
+    {
+        // Let go while the change waits: the change is made.
+        HeldLock held(hive + ".lock");
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            held.release();
+        });
+        EXPECT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"B", REG_SZ, {'b', 0}}),
+                  ERROR_SUCCESS);
+        letGo.join();
+    }
+    HeldLock held(hive + ".lock");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"C", REG_SZ, {'c', 0}}),
+              ERROR_SHARING_VIOLATION);
+    const std::string report = testing::internal::GetCapturedStderr();
+    const std::string named =
+        hive + ": settings cannot be saved: " + hive + ".lock is held by another program";
+    EXPECT_EQ(report, named + "\n");
+    EXPECT_EQ(RegLastSaveFailure().error, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(RegLastSaveFailure().text, named);
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "B"), "b");
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "C"), "<no value>");
+}
+
+// A termination signal ends the wait at once: the change fails as cancelled, not as held
+// after the whole wait.
+TEST_F(Registry, ATerminationSignalEndsTheWaitForAHeldLock) {
+    std::string settings = folder / "settings";
+    ASSERT_EQ(RegistryStore(settings).setValue(RegistryStore::Hive::CurrentUser, "Game",
+                                               {"A", REG_SZ, {'a', 0}}),
+              ERROR_SUCCESS);
+    HeldLock held(settings + "/HKCU.reg.lock");
+    int waiting[2];
+    ASSERT_EQ(pipe(waiting), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HandleTerminationSignals([] {});
+        if (write(waiting[1], "w", 1) != 1)
+            _exit(2);
+        DWORD error = RegistryStore(settings).setValue(RegistryStore::Hive::CurrentUser, "Game",
+                                                       {"B", REG_SZ, {'b', 0}});
+        _exit(error == ERROR_OPERATION_ABORTED ? 0 : 1);
+    }
+    char ready = 0;
+    ASSERT_EQ(read(waiting[0], &ready, 1), 1);
+    kill(child, SIGTERM); // before its wait or during it, alike
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "1: the change did not end as cancelled";
+    close(waiting[0]);
+    close(waiting[1]);
+}
+
+TEST_F(Registry, ValuesSetTogetherAreSavedInOneChangeOrNotAtAll) {
+    const std::vector<RegValueWrite> values = {
+        {"Software\\Wizard\\General", "firstName", REG_SZ, std::string("Zo\xEB", 4)},
+        {"Software\\Wizard\\General", "q13", REG_SZ, std::string("42", 3)},
+        {"Software\\Wizard\\Quiz", "q26", REG_SZ, std::string("0", 2)},
+    };
+    std::vector<RegValueWrite> broken = values;
+    broken.push_back({"Software\\Wizard\\Quiz", "bad\tname", REG_SZ, std::string("x", 2)});
+    EXPECT_EQ(RegSetValues(HKEY_CURRENT_USER, broken), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Software\\Wizard\\General", "q13"), "<no key>");
+
+    EXPECT_EQ(RegSetValues(HKEY_CURRENT_USER, values), ERROR_SUCCESS);
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Software\\Wizard\\General", "firstName"),
+              std::string("Zo\xEB"));
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Software\\Wizard\\General", "q13"), "42");
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Software\\Wizard\\Quiz", "q26"), "0");
+    EXPECT_EQ(RegLastSaveFailure().error, ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValues(HKEY_CLASSES_ROOT, values), ERROR_INVALID_HANDLE);
 }
 
 TEST(RegistryHiveText, KeyWithTwentyThousandValuesReadsBack) {
