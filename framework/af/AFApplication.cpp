@@ -114,16 +114,19 @@ bool AFApplication::run() {
     return AFGetErrorCode() == AFE_NO_ERROR;
 }
 
-bool AFApplication::reportFatalError() {
+void AFShowErrorBox(const char* text) {
     char caption[256];
     UULoadStringOrDefault(ERROR_CAPTION_STRING, caption, "Application Error");
-    std::string text = AFFormatErrorReport(AFGetErrorState());
     // Standard error has it too, whether or not a box can be shown.
     if (!MessageBoxHook::writesToStandardError()) {
-        std::fprintf(stderr, "%s: %s\n", caption, text.c_str());
+        std::fprintf(stderr, "%s: %s\n", caption, text);
         std::fflush(stderr);
     }
-    MessageBoxA(nullptr, text.c_str(), caption, MB_OK);
+    MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
+bool AFApplication::reportFatalError() {
+    AFShowErrorBox(AFFormatErrorReport(AFGetErrorState()).c_str());
     return false;
 }
 

@@ -23,6 +23,10 @@ constexpr int32_t AF_COMMAND_LINE_TOKEN_SIZE = 260;
 // loses its quotes. Returns the position after the token, or null at the end.
 const char* AFNextCommandLineToken(const char* text, char* buffer, int32_t size);
 
+// Shows the text in one OK box captioned as the error box is, and writes it to standard
+// error too (once, when the boxes themselves go there). Any thread.
+void AFShowErrorBox(const char* text);
+
 class AFApplication {
   public:
     // The second word is ignored.

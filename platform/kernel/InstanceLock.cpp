@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,31 +31,49 @@ std::string fileNameOf(const std::string& name) {
     return out + ".lock";
 }
 
-// Makes the folder when missing and accepts it only when it is a real folder
-// of this user that nobody else may write.
-bool privateFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        SetLastError(WinErrorFromErrno(errno));
-        return false;
-    }
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
-        (info.st_mode & 0077) != 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    return true;
+thread_local std::string lastFailureText;
+
+std::string sessionFolder() {
+    std::string folder = UserBaseFolder(UserBase::Runtime);
+    if (!folder.empty())
+        return folder + "/zentrivo";
+    const char* temporary = std::getenv("TMPDIR");
+    return std::string(temporary && *temporary == '/' ? temporary : "/tmp") + "/zentrivo-" +
+           std::to_string(geteuid());
 }
 
-int openLockFile(const std::string& name, bool create) {
-    std::string folder = InstanceLock::lockFolder();
-    if (folder.empty())
-        return -1;
-    int descriptor = ::open((folder + "/" + fileNameOf(name)).c_str(),
-                            O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
-    if (descriptor < 0)
-        SetLastError(WinErrorFromErrno(errno));
-    return descriptor;
+// Why a lock folder is not safe to keep a lock in; empty when it is. The
+// session's folder is the user's alone, a real folder nobody else may use;
+// a folder given may be reached through a link but nobody else may write it.
+std::string folderProblem(const std::string& folder, bool session) {
+    struct stat info {};
+    if ((session ? lstat(folder.c_str(), &info) : stat(folder.c_str(), &info)) != 0)
+        return std::strerror(errno);
+    if (S_ISLNK(info.st_mode))
+        return "it is a symbolic link";
+    if (!S_ISDIR(info.st_mode))
+        return "it is not a folder";
+    if (info.st_uid != geteuid())
+        return "it belongs to another user";
+    const mode_t others = info.st_mode & (session ? 0077 : 0022);
+    if (others == 0)
+        return "";
+    char reason[64];
+    std::snprintf(reason, sizeof reason, "other users may %s it (mode %04o)",
+                  session ? "use" : "write in", static_cast<unsigned>(info.st_mode & 07777));
+    return reason;
+}
+
+// Why the lock file could not be opened: what is at its name, or the system's reason.
+std::string fileProblem(int error) {
+    return error == ELOOP    ? "it is a symbolic link"
+           : error == EISDIR ? "it is a folder"
+                             : std::strerror(error);
+}
+
+int openLockFile(const std::string& folder, const std::string& name, bool create) {
+    return ::open((folder + "/" + fileNameOf(name)).c_str(),
+                  O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600);
 }
 
 struct flock wholeFileWriteLock() {
@@ -67,36 +86,71 @@ struct flock wholeFileWriteLock() {
 } // namespace
 
 std::string InstanceLock::lockFolder() {
-    std::string folder = UserBaseFolder(UserBase::Runtime);
-    if (!folder.empty()) {
-        folder += "/zentrivo";
-    } else {
-        const char* temporary = std::getenv("TMPDIR");
-        folder = std::string(temporary && *temporary == '/' ? temporary : "/tmp") + "/zentrivo-" +
-                 std::to_string(geteuid());
+    std::string folder = sessionFolder();
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        SetLastError(WinErrorFromErrno(errno));
+        return "";
     }
-    return privateFolder(folder) ? folder : std::string();
+    if (!folderProblem(folder, true).empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return "";
+    }
+    return folder;
 }
 
-InstanceLock::InstanceLock(std::string name) : name_(std::move(name)) {}
+std::string InstanceLock::lastFailure() {
+    return lastFailureText;
+}
+
+InstanceLock::InstanceLock(std::string name, std::string folder)
+    : name_(std::move(name)), folder_(std::move(folder)) {}
 
 InstanceLock::~InstanceLock() {
     release();
 }
 
+bool InstanceLock::fail(std::string path, const std::string& reason, DWORD error) {
+    failure_ = std::move(path) + ": " + reason;
+    lastFailureText = failure_;
+    SetLastError(error);
+    return false;
+}
+
+bool InstanceLock::checkFolder(std::string& folder) {
+    const bool session = folder_.empty();
+    folder = session ? sessionFolder() : folder_;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail(folder, std::strerror(errno), WinErrorFromErrno(errno));
+    std::string problem = folderProblem(folder, session);
+    return problem.empty() || fail(folder, problem, ERROR_ACCESS_DENIED);
+}
+
 InstanceLock::Result InstanceLock::take() {
     if (held())
         return Result::Taken;
-    int descriptor = openLockFile(name_, true);
-    if (descriptor < 0)
+    std::string folder;
+    if (!checkFolder(folder))
         return Result::Failed;
+    const std::string path = folder + "/" + fileNameOf(name_);
+    int descriptor = openLockFile(folder, name_, true);
+    if (descriptor < 0) {
+        int error = errno;
+        fail(path, fileProblem(error), WinErrorFromErrno(error));
+        return Result::Failed;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        fail(path, "it is not a regular file", ERROR_ACCESS_DENIED);
+        return Result::Failed;
+    }
     struct flock lock = wholeFileWriteLock();
     if (fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
         int error = errno;
         ::close(descriptor);
         if (error == EAGAIN || error == EACCES)
             return Result::HeldElsewhere;
-        SetLastError(WinErrorFromErrno(error));
+        fail(path, std::strerror(error), WinErrorFromErrno(error));
         return Result::Failed;
     }
     descriptor_ = descriptor;
@@ -112,7 +166,8 @@ void InstanceLock::release() {
 
 bool InstanceLock::isHeld(const std::string& name) {
     // No lock file means nobody ever took the lock.
-    int descriptor = openLockFile(name, false);
+    std::string folder = lockFolder();
+    int descriptor = folder.empty() ? -1 : openLockFile(folder, name, false);
     if (descriptor < 0)
         return false;
     struct flock lock = wholeFileWriteLock();

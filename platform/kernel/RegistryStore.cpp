@@ -68,11 +68,11 @@ constexpr auto kLockPoll = std::chrono::milliseconds(20);
 thread_local RegistryStore::Failure lastFailure;
 
 // What stopped a change, as standard error and the programs say it.
-std::string failureText(const std::string& hive, const std::string& file, int error) {
+RegistryStore::Failure failureOf(const std::string& hive, const std::string& file, int error) {
     std::string linked = file == hive ? "" : " (a link to " + file + ")";
     std::string reason = error == EWOULDBLOCK ? file + ".lock is held by another program"
                                               : std::string(std::strerror(error));
-    return hive + linked + ": settings cannot be saved: " + reason;
+    return {WinErrorFromErrno(error), hive + linked, reason};
 }
 
 // A hive that cannot be written is reported on standard error once, and
@@ -86,9 +86,10 @@ void noteWrite(const std::string& hive, const std::string& file, int error) {
         failing.erase(hive);
         return;
     }
-    lastFailure = {WinErrorFromErrno(error), failureText(hive, file, error)};
+    lastFailure = failureOf(hive, file, error);
     if (failing.insert(hive).second)
-        std::fprintf(stderr, "%s\n", lastFailure.text.c_str());
+        std::fprintf(stderr, "%s: settings cannot be saved: %s\n", lastFailure.place.c_str(),
+                     lastFailure.reason.c_str());
 }
 
 // Holds an exclusive flock on a file while it lives. Another holder is waited

@@ -50,12 +50,14 @@ class RegistryStore {
     // Every value in one change: all of them are saved, or none.
     DWORD setValues(Hive hive, std::vector<Setting> settings);
 
-    // Why this thread's last change was not saved: its error and the line
-    // standard error has for it ("<hive>: settings cannot be saved: <reason>");
-    // ERROR_SUCCESS and no text once a change was saved.
+    // Why this thread's last change was not saved: its error, the hive (with
+    // "(a link to <file>)" when it is one) and the reason, which standard error
+    // has as "<place>: settings cannot be saved: <reason>"; ERROR_SUCCESS and
+    // empty texts once a change was saved.
     struct Failure {
         DWORD error = ERROR_SUCCESS;
-        std::string text;
+        std::string place;
+        std::string reason;
     };
     static Failure lastFailure();
 

@@ -23,6 +23,7 @@
 #include "platform/window/WinUser.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -64,6 +65,31 @@ bool groupInFolder(int32_t group, const UUPath& folder) {
         if (!UUFileExists(folder, name))
             return false;
     return true;
+}
+
+constexpr const char* INSTANCE_LOCK_NAME = "ZentrivoSemaphore";
+constexpr const char* SETTINGS_HELD_TEXT = "Zentrivo could not save its settings in %s: %s.";
+constexpr const char* UNSAFE_LOCK_TEXT =
+    "Zentrivo cannot make sure that no other copy of it is running with the same players, "
+    "so it does not start. %s.";
+
+// The lock beside the users file, in the per-user data folder (made when missing); none
+// without that folder, whose start then ends saying so.
+std::unique_ptr<InstanceLock> dataFolderLock() {
+    UUPath folder;
+    if (!MMBitmapBackingFile::userDataFolder(folder))
+        return nullptr;
+    std::string path = folder.text();
+    path.pop_back(); // its closing "/"
+    return std::make_unique<InstanceLock>(INSTANCE_LOCK_NAME, path);
+}
+
+// A lock that cannot be taken safely ends the start as a second copy's does, once said.
+int refuseUnsafeLock(const std::string& failure) {
+    char text[UU_STRING_SIZE * 4];
+    std::snprintf(text, sizeof text, UNSAFE_LOCK_TEXT, failure.c_str());
+    AFShowErrorBox(text);
+    return 0;
 }
 
 // The script file's name, for messages about it.
@@ -177,17 +203,29 @@ bool TheApplication::readEditionIndex() {
     return true;
 }
 
+// Nothing in the game reads the paths back, so a failure to write them only ends up on
+// standard error; but a settings file that another program keeps locked is named to the
+// player, who may be waiting for the window meanwhile.
 void TheApplication::writeApplicationPaths() {
     pathsKey_ = std::make_unique<UURegistryKey>(HKEY_CURRENT_USER,
                                                 "Software\\Zentrivo\\Application\\Paths");
-    pathsKey_->setString("Folder", "GamePks");
-    UUPath program;
-    UUPath parent;
-    char last[UU_PATH_SIZE];
-    UUGetProgramFolder(program);
-    if (!UUSplitPath(program, last, parent))
-        parent.clear();
-    pathsKey_->setString("Path", parent.text());
+    // After one failure the second would only wait for the same lock again.
+    if (pathsKey_->setString("Folder", "GamePks")) {
+        UUPath program;
+        UUPath parent;
+        char last[UU_PATH_SIZE];
+        UUGetProgramFolder(program);
+        if (!UUSplitPath(program, last, parent))
+            parent.clear();
+        pathsKey_->setString("Path", parent.text());
+    }
+    if (const RegistryStore::Failure failure = RegLastSaveFailure();
+        failure.error == ERROR_SHARING_VIOLATION) {
+        char text[UU_STRING_SIZE * 4];
+        std::snprintf(text, sizeof text, SETTINGS_HELD_TEXT, failure.place.c_str(),
+                      failure.reason.c_str());
+        AFShowErrorBox(text);
+    }
     UULoadString(DISC_LABEL_STRING, cdVolumeLabel_);
     if (runFromCD_)
         UUFindVolumeRoot(cdVolumeLabel_, cdRoot_);
@@ -291,10 +329,21 @@ void TheApplication::refuseCD() {
 
 int ZentrivoMain() {
     // The semaphore is the single-instance lock, held while the game runs.
-    HANDLE instanceLock = CreateSemaphoreA(nullptr, 0, 1, "ZentrivoSemaphore");
+    HANDLE instanceLock = CreateSemaphoreA(nullptr, 0, 1, INSTANCE_LOCK_NAME);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(instanceLock);
         return 0;
+    }
+    if (instanceLock == nullptr)
+        return refuseUnsafeLock(InstanceLock::lastFailure());
+    // Copies in other sessions (another login, a remote one) have instance locks of their
+    // own; the one beside the users file keeps them from sharing it.
+    std::unique_ptr<InstanceLock> dataLock = dataFolderLock();
+    const InstanceLock::Result data = dataLock ? dataLock->take() : InstanceLock::Result::Taken;
+    if (data != InstanceLock::Result::Taken) {
+        CloseHandle(instanceLock);
+        return data == InstanceLock::Result::HeldElsewhere ? 0
+                                                           : refuseUnsafeLock(dataLock->failure());
     }
     ALAllocator allocator;
     char name[UU_STRING_SIZE];

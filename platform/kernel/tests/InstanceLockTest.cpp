@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,12 +89,71 @@ TEST_F(InstanceLocks, NamesStayInsideTheLockFolder) {
     EXPECT_EQ(stat((runtime / "zentrivo/%2E%2E%2F%2E%2E%2Fescape%2Fx.lock").c_str(), &info), 0);
 }
 
-TEST_F(InstanceLocks, FolderOthersCanWriteIsRefused) {
-    mkdir((runtime / "zentrivo").c_str(), 0777);
-    chmod((runtime / "zentrivo").c_str(), 0777);
-    InstanceLock lock("Game");
-    EXPECT_EQ(lock.take(), InstanceLock::Result::Failed);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+// What someone else could have made of the lock folder: no lock is taken, and the failure
+// names the place and the reason.
+TEST_F(InstanceLocks, ALockThatCannotBeTakenSafelyIsRefusedWithTheReason) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> make; // the session's lock folder
+        std::string place;                                   // below runtime
+        const char* reason;
+    } cases[] = {
+        {"a folder others may use",
+         [](const std::string& folder) {
+             mkdir(folder.c_str(), 0755);
+             chmod(folder.c_str(), 0755);
+         },
+         "zentrivo", "other users may use it (mode 0755)"},
+        {"a link for the folder",
+         [](const std::string& folder) {
+             mkdir((folder + "-elsewhere").c_str(), 0700);
+             symlink((folder + "-elsewhere").c_str(), folder.c_str());
+         },
+         "zentrivo", "it is a symbolic link"},
+        {"a folder where the lock should be",
+         [](const std::string& folder) {
+             mkdir(folder.c_str(), 0700);
+             mkdir((folder + "/Game.lock").c_str(), 0700);
+         },
+         "zentrivo/Game.lock", "it is a folder"},
+        {"a link where the lock should be",
+         [](const std::string& folder) {
+             mkdir(folder.c_str(), 0700);
+             symlink("/dev/null", (folder + "/Game.lock").c_str());
+         },
+         "zentrivo/Game.lock", "it is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(runtime / "zentrivo");
+        std::filesystem::remove_all(runtime / "zentrivo-elsewhere");
+        c.make(runtime / "zentrivo");
+        InstanceLock lock("Game");
+        EXPECT_EQ(lock.take(), InstanceLock::Result::Failed);
+        EXPECT_EQ(lock.failure(), runtime / c.place + ": " + c.reason);
+        EXPECT_EQ(InstanceLock::lastFailure(), lock.failure());
+        EXPECT_FALSE(lock.held());
+        EXPECT_EQ(CreateSemaphoreA(nullptr, 0, 1, "Game"), nullptr);
+    }
+}
+
+// A lock in a folder of the program's choosing (the game's data folder): any folder of the
+// user's that nobody else may write, reached through a link or not.
+TEST_F(InstanceLocks, ALockInAFolderGivenNeedsAFolderOnlyItsOwnerMayWrite) {
+    TempFolder data;
+    chmod(data.path().c_str(), 0755);
+    symlink(data.path().c_str(), (runtime / "linked").c_str());
+    InstanceLock first("Game", runtime / "linked");
+    EXPECT_EQ(first.take(), InstanceLock::Result::Taken);
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "Game.lock"));
+    InstanceLock second("Game", data.path());
+    EXPECT_EQ(second.take(), InstanceLock::Result::HeldElsewhere);
+    first.release();
+
+    chmod(data.path().c_str(), 0775);
+    InstanceLock shared("Game", data.path());
+    EXPECT_EQ(shared.take(), InstanceLock::Result::Failed);
+    EXPECT_EQ(shared.failure(), data.path() + ": other users may write in it (mode 0775)");
 }
 
 TEST(InstanceLockFolder, FallsBackToAPrivateFolderInTheTemporaryFolder) {

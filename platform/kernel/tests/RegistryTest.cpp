@@ -2,6 +2,7 @@
 #include "platform/kernel/CodePages.h"
 #include "platform/kernel/RegistryStore.h"
 #include "platform/kernel/TerminationSignals.h"
+#include "platform/kernel/testsupport/HeldFileLock.h"
 
 #include "TempFolder.h"
 
@@ -10,12 +11,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <random>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -639,24 +638,6 @@ TEST_F(Registry, HiveThatIsANamedPipeIsRefusedWithoutWaiting) {
     EXPECT_TRUE(S_ISFIFO(after.st_mode)) << "the pipe was replaced";
 }
 
-// Holds a hive's lock as another program would, from a descriptor of its own.
-class HeldLock {
-  public:
-    explicit HeldLock(const std::string& path)
-        : descriptor_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        EXPECT_EQ(flock(descriptor_, LOCK_EX), 0);
-    }
-    ~HeldLock() { release(); }
-    void release() {
-        if (descriptor_ >= 0)
-            close(descriptor_);
-        descriptor_ = -1;
-    }
-
-  private:
-    int descriptor_;
-};
-
 TEST_F(Registry, AHeldLockIsWaitedForABoundedTimeThenNamed) {
     std::string settings = folder / "settings";
     RegistryStore store(settings);
@@ -665,7 +646,7 @@ TEST_F(Registry, AHeldLockIsWaitedForABoundedTimeThenNamed) {
     const std::string hive = settings + "/HKCU.reg";
     {
         // Let go while the change waits: the change is made.
-        HeldLock held(hive + ".lock");
+        HeldFileLock held(hive + ".lock");
         std::thread letGo([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             held.release();
@@ -674,16 +655,16 @@ TEST_F(Registry, AHeldLockIsWaitedForABoundedTimeThenNamed) {
                   ERROR_SUCCESS);
         letGo.join();
     }
-    HeldLock held(hive + ".lock");
+    HeldFileLock held(hive + ".lock");
     testing::internal::CaptureStderr();
     EXPECT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"C", REG_SZ, {'c', 0}}),
               ERROR_SHARING_VIOLATION);
     const std::string report = testing::internal::GetCapturedStderr();
-    const std::string named =
-        hive + ": settings cannot be saved: " + hive + ".lock is held by another program";
-    EXPECT_EQ(report, named + "\n");
+    const std::string reason = hive + ".lock is held by another program";
+    EXPECT_EQ(report, hive + ": settings cannot be saved: " + reason + "\n");
     EXPECT_EQ(RegLastSaveFailure().error, ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(RegLastSaveFailure().text, named);
+    EXPECT_EQ(RegLastSaveFailure().place, hive);
+    EXPECT_EQ(RegLastSaveFailure().reason, reason);
     EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "B"), "b");
     EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "C"), "<no value>");
 }
@@ -695,7 +676,7 @@ TEST_F(Registry, ATerminationSignalEndsTheWaitForAHeldLock) {
     ASSERT_EQ(RegistryStore(settings).setValue(RegistryStore::Hive::CurrentUser, "Game",
                                                {"A", REG_SZ, {'a', 0}}),
               ERROR_SUCCESS);
-    HeldLock held(settings + "/HKCU.reg.lock");
+    HeldFileLock held(settings + "/HKCU.reg.lock");
     int waiting[2];
     ASSERT_EQ(pipe(waiting), 0);
     pid_t child = fork();

@@ -6,12 +6,15 @@
 #include "framework/mm/writer/ScriptRowsWriter.h"
 #include "game/flow/testsupport/GameRunner.h"
 #include "platform/kernel/InstanceLock.h"
+#include "platform/kernel/testsupport/HeldFileLock.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 #include "platform/kernel/testsupport/XServer.h"
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,6 +144,76 @@ TEST_F(GameProgramTest, ASecondCopyEndsAtOnceWithNothingShown) {
     EXPECT_EQ(AFGetErrorCode(), AFE_NO_ERROR);
 }
 
+// Where a lock cannot be taken safely the start says so, then ends as a second copy's does:
+// with 0, no window, the users file not touched.
+TEST_F(GameProgramTest, ALockThatCannotBeTakenSafelyIsNamedAndTheStartEnds) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<std::string()> named; // the failure, as the box names it
+    } cases[] = {
+        {"a session lock folder others may use",
+         [&] {
+             fs::create_directory(runtime / "zentrivo");
+             chmod((runtime / "zentrivo").c_str(), 0755);
+         },
+         [&] { return (runtime / "zentrivo").string() + ": other users may use it (mode 0755)"; }},
+        {"a folder where the lock beside the users file should be",
+         [&] { fs::create_directory(data / "ZentrivoSemaphore.lock"); },
+         [&] { return (data / "ZentrivoSemaphore.lock").string() + ": it is a folder"; }},
+        {"a link where the lock beside the users file should be",
+         [&] { fs::create_symlink(data / "elsewhere", data / "ZentrivoSemaphore.lock"); },
+         [&] { return (data / "ZentrivoSemaphore.lock").string() + ": it is a symbolic link"; }},
+        {"a data folder others may write", [&] { chmod(data.c_str(), 0777); },
+         [&] { return data.string() + ": other users may write in it (mode 0777)"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(runtime / "zentrivo");
+        fs::remove_all(data / "ZentrivoSemaphore.lock");
+        chmod(data.c_str(), 0700);
+        c.make();
+        const std::size_t before = boxes.shown().size();
+        EXPECT_EQ(ZentrivoMain(), 0);
+        const std::vector<std::string> shown = boxes.shown();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back(),
+                  "Zentrivo cannot make sure that no other copy of it is running with "
+                  "the same players, so it does not start. " +
+                      c.named() + ".");
+        EXPECT_FALSE(fs::exists(data / "ZentrUsr.dat"));
+    }
+    chmod(data.c_str(), 0700);
+}
+
+// Another program keeps the settings locked: the start waits for it a few seconds, then
+// names the file and goes on.
+TEST_F(GameProgramTest, SettingsAnotherProgramHoldsAreNamedAndTheGameGoesOn) {
+    copyContent(programFolder);
+    const fs::path config = data / "config";
+    fs::create_directory(config);
+    const std::string hive = (config / "HKCU.reg").string();
+    const char* before = std::getenv("ZENTRIVO_CONFIG");
+    const std::optional<std::string> kept =
+        before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+    setenv("ZENTRIVO_CONFIG", config.c_str(), 1);
+    HeldFileLock held(hive + ".lock");
+    ASSERT_TRUE(held.held());
+    const int result = runGame([&](HWND window) {
+        if (waitForColour(window, SPLASH_SKY, "the splash"))
+            TheApplication::get()->quit();
+    });
+    if (kept)
+        setenv("ZENTRIVO_CONFIG", kept->c_str(), 1);
+    else
+        unsetenv("ZENTRIVO_CONFIG");
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(boxes.shown(),
+              std::vector<std::string>{"Zentrivo could not save its settings in " + hive + ": " +
+                                       hive + ".lock is held by another program."});
+}
+
 TEST_F(GameProgramTest, MissingFilesWithoutTheDiscAskForItAndEndWithTheDiscMessage) {
     volumes->mounted.clear();
     boxes.answer = IDCANCEL;
@@ -212,6 +285,59 @@ TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     ProgramResult end = waitForEnd(program, deadline);
     ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
     EXPECT_EQ(end.code, 0);
+}
+
+// SIGTERM while the start waits for settings another program holds ends it at once: not
+// after the wait, which would name the file held.
+TEST_F(GameProgramTest, SigtermWhileTheSettingsAreHeldEndsTheProgramAtOnce) {
+    volumes->mounted.clear();
+    const auto deadline = programDeadline();
+    const fs::path config = data / "config";
+    fs::create_directory(config);
+    HeldFileLock held((config / "HKCU.reg.lock").string());
+    ASSERT_TRUE(held.held());
+    TestProgram program =
+        startBuiltProgram(data / "errors.txt", {"ZENTRIVO_CONFIG=" + config.string()});
+    ASSERT_EQ(program.error(), 0);
+    EXPECT_TRUE(program.waitUntil([&] { return fs::exists(runtime / "zentrivo"); },
+                                  deadline - std::chrono::steady_clock::now()))
+        << "the program took no instance lock";
+    program.signal(SIGTERM); // before its wait or during it, alike
+    ProgramResult end = waitForEnd(program, deadline);
+    ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 0);
+    std::ifstream in(data / "errors.txt");
+    const std::string errors{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(errors.find("could not save its settings"), std::string::npos) << errors;
+}
+
+// Two logins (or a remote session) each have a session lock folder of their own; the lock
+// beside the users file still keeps a second copy from playing on the same players, whose
+// last save would win.
+TEST_F(GameProgramTest, ASecondCopyInAnotherSessionOnTheSameDataEndsAtOnce) {
+    volumes->mounted.clear();
+    const auto deadline = programDeadline();
+    TestProgram first = startBuiltProgram(data / "errors.txt");
+    ASSERT_EQ(first.error(), 0);
+    EXPECT_TRUE(first.waitUntil([&] { return fs::exists(data / "ZentrivoSemaphore.lock"); },
+                                deadline - std::chrono::steady_clock::now()))
+        << "the first copy took no lock beside the users file";
+    const fs::path otherSession = runtime / "other";
+    fs::create_directory(otherSession);
+    fs::permissions(otherSession, fs::perms::owner_all);
+    TestProgram second =
+        startBuiltProgram(data / "second.txt", {"XDG_RUNTIME_DIR=" + otherSession.string()});
+    ProgramResult secondEnd = waitForEnd(second, deadline);
+    ASSERT_EQ(secondEnd.outcome, ProgramResult::Outcome::Exited);
+    EXPECT_EQ(secondEnd.code, 0);
+    EXPECT_EQ(fs::file_size(data / "second.txt"), 0u) << "the second copy said something";
+    EXPECT_TRUE(fs::exists(otherSession / "zentrivo" / "ZentrivoSemaphore.lock"))
+        << "the second copy's own session lock was free";
+    EXPECT_FALSE(first.ended(std::chrono::milliseconds(0))) << "the first copy ended";
+    first.signal(SIGTERM);
+    ProgramResult firstEnd = waitForEnd(first, deadline);
+    ASSERT_EQ(firstEnd.outcome, ProgramResult::Outcome::Exited);
+    EXPECT_EQ(firstEnd.code, 0);
 }
 
 // On a real X display SDL opens the desktop's bus, whose library keeps a buffer to the end:
