@@ -152,6 +152,8 @@ const StringTableEntry strings[] = {
     {1062, "The proxy server (%s) cannot be reached."},
     {1063, "The browser's settings file (prefs.js) could not be opened."},
     {1064, "The browser's settings file (prefs.js) could not be read."},
+    {1065, "Your answers could not be saved on this computer, so they will not be filled in "
+           "for you next time: "},
     {601, "Your phone number does not contain the minimum number of required digits.  Would you "
           "like to change it?"},
     {602, "Your zip code does not contain the minimum number of required characters.  Would you "

@@ -57,6 +57,8 @@ constexpr int IDS_PROXY_HOST_UNREACHABLE = 1062;
 // Ours: the browser's preference file cannot be opened or read.
 constexpr int IDS_PREFS_NOT_OPENED = 1063;
 constexpr int IDS_PREFS_NOT_READ = 1064;
+// Ours: Submit could not save the answers; the file and the reason follow.
+constexpr int IDS_ANSWERS_NOT_SAVED = 1065;
 
 // First ids of the name lists: country n is IDS_COUNTRY_NAMES + n.
 constexpr int IDS_COUNTRY_NAMES = 319;

@@ -1,5 +1,6 @@
 #include "registration/pages/CSurveyPage.h"
 
+#include "platform/dialog/Mbcs.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegLog.h"
 #include "registration/app/RegOptions.h"
@@ -106,8 +107,18 @@ void CSurveyPage::SaveToRecord() {
 }
 
 void CSurveyPage::Persist() {
+    // The record and the answers go into the registry in one save: all of them, or none.
+    RegistryWrites answers;
     GetRegRecord()->SaveToRegistry();
     survey_->Persist();
+    LONG error = answers.save();
+    // A wizard asked to end gave up waiting for another program; it says nothing more.
+    if (error == ERROR_SUCCESS || error == ERROR_OPERATION_ABORTED)
+        return;
+    const RegistryStore::Failure failure = RegLastSaveFailure();
+    CRegException notSaved(IDS_ANSWERS_NOT_SAVED, CRegException::Detail::After,
+                           CString(Mbcs::fromUtf8(failure.place + ": " + failure.reason + ".")));
+    ReportRegException(&notSaved);
 }
 
 void CSurveyPage::AddMissingQuestions(CString& query) {

@@ -10,6 +10,8 @@ const char* const WIZARD_KEY = "Software\\Korvath\\Product Registration\\";
 
 namespace {
 
+thread_local RegistryWrites* openWrites = nullptr;
+
 CString readValue(HKEY root, const CString& path, const CString& name, DWORD limit, DWORD& type) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -52,6 +54,10 @@ long ReadRegistryNumber(const CString& sub, const CString& name) {
 }
 
 void WriteRegistryString(const CString& sub, const CString& name, const CString& text) {
+    if (RegistryWrites* writes = RegistryWrites::open()) {
+        writes->keep({(WIZARD_KEY + sub).str(), name.str(), REG_SZ, text.str() + '\0'});
+        return;
+    }
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, WIZARD_KEY + sub, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -64,6 +70,24 @@ void WriteRegistryString(const CString& sub, const CString& name, const CString&
 
 void WriteRegistryNumber(const CString& sub, const CString& name, long number) {
     WriteRegistryString(sub, name, CString(std::to_string(number)));
+}
+
+RegistryWrites::RegistryWrites() : outer_(openWrites) {
+    openWrites = this;
+}
+
+RegistryWrites::~RegistryWrites() {
+    openWrites = outer_;
+}
+
+LONG RegistryWrites::save() {
+    std::vector<RegValueWrite> values;
+    values.swap(values_);
+    return values.empty() ? ERROR_SUCCESS : RegSetValues(HKEY_CURRENT_USER, values);
+}
+
+RegistryWrites* RegistryWrites::open() {
+    return openWrites;
 }
 
 CString RegReadString(HKEY root, const CString& path, const CString& name) {

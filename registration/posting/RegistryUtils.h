@@ -7,6 +7,8 @@
 #include "platform/kernel/Registry.h"
 #include "platform/mfc/CString.h"
 
+#include <vector>
+
 extern const char* const WIZARD_KEY;
 
 // Empty when the key or value is missing.
@@ -16,6 +18,28 @@ long ReadRegistryNumber(const CString& sub, const CString& name);
 // The key is made when missing; a failure is silent.
 void WriteRegistryString(const CString& sub, const CString& name, const CString& text);
 void WriteRegistryNumber(const CString& sub, const CString& name, long number);
+
+// While one is open on a thread, the writes to the wizard's key on that thread are
+// kept and saved together by save(): all of them, or none. Writes outside one are saved
+// one by one as they come.
+class RegistryWrites {
+  public:
+    RegistryWrites();
+    // What was kept and not saved is dropped.
+    ~RegistryWrites();
+    RegistryWrites(const RegistryWrites&) = delete;
+    RegistryWrites& operator=(const RegistryWrites&) = delete;
+
+    void keep(RegValueWrite value) { values_.push_back(std::move(value)); }
+    // ERROR_SUCCESS, or the error that saved none of them (RegLastSaveFailure says why).
+    LONG save();
+    // The innermost open on this thread, or null.
+    static RegistryWrites* open();
+
+  private:
+    std::vector<RegValueWrite> values_;
+    RegistryWrites* outer_;
+};
 
 // Any key: the value's data as text (at most 1024 bytes, type not checked),
 // empty on failure.

@@ -5,6 +5,7 @@
 #include "platform/dialog/testsupport/GoldenImage.h"
 
 #include "platform/kernel/Registry.h"
+#include "platform/kernel/testsupport/HeldFileLock.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 #include "platform/printers/PrintDialogHook.h"
 #include "registration/app/CRegException.h"
@@ -33,6 +34,9 @@
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -454,6 +458,93 @@ TEST_F(Wizard, SubmitNowSendsTheSameNumberAgain) {
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(peer.requests().size(), 2u);
     EXPECT_EQ(valueIn(peer.requests()[1], "q13"), valueIn(peer.requests()[0], "q13"));
+}
+
+// How many times the hive was replaced while it watched: each save renames a temporary file
+// of its own, by a name no other save has, over it.
+class HiveSaves {
+  public:
+    explicit HiveSaves(const fs::path& folder) : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(watch_, folder.c_str(), IN_MOVED_FROM);
+    }
+    ~HiveSaves() { close(watch_); }
+    int count() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(watch_, buffer, sizeof buffer)) > 0)
+            for (char* at = buffer; at < buffer + got;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                saves_ += event->len > 0 && std::string_view(event->name).starts_with(".HKCU.reg.");
+                at += sizeof(inotify_event) + event->len;
+            }
+        return saves_;
+    }
+
+  private:
+    int watch_;
+    int saves_ = 0;
+};
+
+// Runs the contact page, Submit and the thanks for a server that takes the registration.
+void submitToTheEnd(WizardScript& script) {
+    submitFrom(script);
+    script.on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
+}
+
+// The record and the survey's answers are one save: killed during it, the wizard leaves all
+// of them or none.
+TEST_F(Wizard, SubmitSavesTheRecordAndTheAnswersInOneWrite) {
+    GetRegOptions().splashdelay = "0";
+    LoopbackPeer peer([](PeerConnection& c, int) {
+        c.readRequest();
+        c.write(success);
+    });
+    serveAt(peer);
+    HiveSaves saves(sandbox_.path() / "settings");
+    WizardScript script;
+    submitToTheEnd(script);
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(saves.count(), 1);
+    EXPECT_EQ(general("firstName"), "Ada");
+    EXPECT_EQ(general("zip"), "62701");
+    EXPECT_FALSE(ReadRegistryString(GetCurrentProduct()->GetRegistryName(), "q10").IsEmpty());
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0];
+}
+
+// A hive that cannot take the answers: the buyer is told which file and why, and the
+// registration is still sent.
+class UnsavedWizard : public Wizard {
+  protected:
+    void submitExpecting(const std::string& reason) {
+        GetRegOptions().splashdelay = "0";
+        LoopbackPeer peer([](PeerConnection& c, int) {
+            c.readRequest();
+            c.write(success);
+        });
+        serveAt(peer);
+        WizardScript script;
+        submitToTheEnd(script);
+        pages_.RunSplash();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(peer.requests().size(), 1u);
+        EXPECT_EQ(boxes_.shown, std::vector<std::string>{message(IDS_ANSWERS_NOT_SAVED) + hive() +
+                                                         ": " + reason + "."});
+        EXPECT_EQ(general("firstName"), "");
+    }
+    std::string hive() const { return (sandbox_.path() / "settings" / "HKCU.reg").string(); }
+};
+
+TEST_F(UnsavedWizard, AHiveWithoutWritePermissionIsNamedWithTheReason) {
+    std::ofstream(hive()) << "Windows Registry Editor Version 5.00\n";
+    chmod(hive().c_str(), 0444);
+    submitExpecting("Permission denied");
+}
+
+TEST_F(UnsavedWizard, AHiveAnotherProgramHoldsIsNamedAfterAFewSeconds) {
+    HeldFileLock held(hive() + ".lock");
+    ASSERT_TRUE(held.held());
+    submitExpecting(hive() + ".lock is held by another program");
 }
 
 class PrintedWizard : public Wizard {

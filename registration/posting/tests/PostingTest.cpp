@@ -15,11 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -127,6 +132,61 @@ TEST(Registry, WizardValuesAreStrings) {
     RegCloseKey(key);
     EXPECT_EQ(RegReadNumber(HKEY_CURRENT_USER, "Software\\Other", "n"), 7);
     EXPECT_EQ(RegReadNumber(HKEY_CURRENT_USER, "Software\\Other", "missing"), -1);
+}
+
+// Writes kept by a RegistryWrites show only once it saves them, all in one change: a
+// process killed at any moment of that save leaves every one of them or none.
+TEST(Registry, WritesKeptTogetherAreSavedAllOrNone) {
+    RegSandbox sandbox;
+    // A large value already in the hive makes each save of it take a while.
+    WriteRegistryString("General", "notes", CString(std::string(2 << 20, 'x')));
+    constexpr int kValues = 30;
+    auto writeAll = [](int run) {
+        for (int i = 0; i < kValues; ++i)
+            WriteRegistryString(i % 2 ? "General" : "Quiz", CString("q" + std::to_string(i)),
+                                CString(std::to_string(run)));
+    };
+    // The values of that run in the hive as it is, read once.
+    auto saved = [&](int run) {
+        std::ifstream in(sandbox.path() / "settings" / "HKCU.reg");
+        const std::string hive{std::istreambuf_iterator<char>(in), {}};
+        int count = 0;
+        for (int i = 0; i < kValues; ++i)
+            count += hive.find("\"q" + std::to_string(i) + "\"=\"" + std::to_string(run) +
+                               "\"\n") != std::string::npos;
+        return count;
+    };
+    {
+        RegistryWrites dropped;
+        writeAll(0);
+        EXPECT_EQ(saved(0), 0) << "kept writes were saved before save()";
+    }
+    EXPECT_EQ(saved(0), 0) << "writes dropped unsaved were saved";
+
+    const auto start = std::chrono::steady_clock::now();
+    {
+        RegistryWrites kept;
+        writeAll(1);
+        ASSERT_EQ(kept.save(), ERROR_SUCCESS);
+    }
+    const auto oneSave = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(saved(1), kValues);
+    // Kills spread from before the save to past its end.
+    constexpr int kRuns = 20;
+    for (int run = 2; run < 2 + kRuns; ++run) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RegistryWrites kept;
+            writeAll(run);
+            _exit(kept.save() == ERROR_SUCCESS ? 0 : 1);
+        }
+        std::this_thread::sleep_for(oneSave * (run - 2) * 3 / (2 * kRuns));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const int count = saved(run);
+        EXPECT_TRUE(count == 0 || count == kValues) << "run " << run << ": " << count;
+    }
 }
 
 TEST(Registry, ANameSavedInOneLanguageReadsInTheOther) {

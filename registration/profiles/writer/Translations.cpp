@@ -379,6 +379,8 @@ const std::map<int, std::string> frenchTexts = {
     {1062, "Le serveur proxy (%s) est injoignable."},
     {1063, "Le fichier de paramètres du navigateur (prefs.js) n'a pas pu être ouvert."},
     {1064, "Le fichier de paramètres du navigateur (prefs.js) n'a pas pu être lu."},
+    {1065, "Vos réponses n'ont pas pu être enregistrées sur cet ordinateur ; elles ne seront "
+           "pas reprises la prochaine fois : "},
     {1525, "Installé sur mon nouvel ordinateur ou matériel"},
     {1526, "Encart, brochure ou publicité postale"},
     {1527, "Offre sur Internet"},
@@ -842,6 +844,7 @@ const std::map<int, std::string> japaneseTexts = {
     {1062, "プロキシ サーバー (%s) に到達できません。"},
     {1063, "ブラウザーの設定ファイル (prefs.js) を開けませんでした。"},
     {1064, "ブラウザーの設定ファイル (prefs.js) を読み取れませんでした。"},
+    {1065, "回答をこのコンピューターに保存できなかったため、次回は入力されません: "},
     {1525, "新しいパソコンや機器にインストール済み"},
     {1526, "チラシ、パンフレット、ダイレクト メール"},
     {1527, "インターネットでの販売"},
