@@ -364,27 +364,51 @@ TEST_F(GameProgramTest, TheProgramOnAnXDisplayEndsNormallyOnSigterm) {
     EXPECT_EQ(end.code, 0) << std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A users file that does not read ends the headless program with DISK_IO_ERROR, which names
-// the file and the reason on standard error; the file stays as it was.
-TEST_F(GameProgramTest, AUsersFileThatDoesNotReadEndsTheProgramNamingItOnStandardError) {
+// A users file that does not read, or could not be saved at the end, ends the headless
+// program at the start with DISK_IO_ERROR, which names the file and the true reason on
+// standard error; the file stays as it was, and nothing played is lost to a failed save.
+TEST_F(GameProgramTest, AUsersFileThatCannotBeUsedEndsTheStartNamingItOnStandardError) {
     volumes->mounted.clear();
+    const fs::path users = data / "ZentrUsr.dat";
     const std::string cut = "\xff\xff not a users file";
-    std::ofstream(data / "ZentrUsr.dat", std::ios::binary) << cut;
-    TestProgram program = startBuiltProgram(data / "errors.txt");
-    ASSERT_EQ(program.error(), 0);
-    ProgramResult end = waitForEnd(program, programDeadline());
-    ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
-    EXPECT_EQ(end.code, 1);
-    std::ifstream in(data / "errors.txt");
-    const std::string errors{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_NE(errors.find("Unable to load or save data to disk. Please reinstall ZENTRIVO.\n\n" +
-                          (data / "ZentrUsr.dat").string() +
-                          ": The data is not in the expected format.\n"),
-              std::string::npos)
-        << errors;
-    std::ifstream users(data / "ZentrUsr.dat", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(users), std::istreambuf_iterator<char>()),
-              cut);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+        std::function<bool()> kept; // the file is as it was
+    } cases[] = {
+        {"a damaged file", [&] { std::ofstream(users, std::ios::binary) << cut; },
+         "The data is not in the expected format.",
+         [&] {
+             std::ifstream in(users, std::ios::binary);
+             return std::string(std::istreambuf_iterator<char>(in), {}) == cut;
+         }},
+        {"a folder",
+         [&] {
+             fs::remove(users);
+             fs::create_directory(users);
+         },
+         "It is a folder, not a file.",
+         [&] { return fs::is_directory(users) && fs::is_empty(users); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        TestProgram program = startBuiltProgram(data / "errors.txt");
+        ASSERT_EQ(program.error(), 0);
+        ProgramResult end = waitForEnd(program, programDeadline());
+        ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+        EXPECT_EQ(end.code, 1);
+        std::ifstream in(data / "errors.txt");
+        const std::string errors{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+        EXPECT_NE(
+            errors.find("Unable to load or save data to disk. Please reinstall ZENTRIVO.\n\n" +
+                        users.string() + ": " + c.reason + "\n"),
+            std::string::npos)
+            << errors;
+        EXPECT_TRUE(c.kept());
+    }
 }
 
 } // namespace
