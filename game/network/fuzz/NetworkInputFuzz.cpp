@@ -10,10 +10,10 @@
 #include "game/network/NetScrounger.h"
 #include "game/network/NetworkPlayer.h"
 #include "game/network/NetworkSession.h"
+#include "game/network/testsupport/QueuedConnection.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -36,20 +36,6 @@ struct Input {
     }
 };
 
-class FuzzLink : public NetworkInterface {
-  public:
-    bool send(NetworkMessagePtr) override { return true; }
-    NetworkMessagePtr receive() override {
-        if (incoming.empty())
-            return nullptr;
-        NetworkMessagePtr message = std::move(incoming.front());
-        incoming.pop_front();
-        return message;
-    }
-    bool isLost() override { return false; }
-    std::deque<NetworkMessagePtr> incoming;
-};
-
 // The session ends at most once, with 88 in the set-up and 76 in the game.
 struct Ending {
     int32_t count = 0;
@@ -62,7 +48,7 @@ void fuzzStream(Input in, bool inGame) {
         const uint32_t high = in.byte();
         cut = 1 + (high << 8 | in.byte()) % 4200;
     }
-    FuzzLink link;
+    QueuedConnection link;
     Ending ending;
     NetworkSession session(&link, NetworkPlayerRecord{"Me", 0}, 2, [&ending](const EMEvent& e) {
         if (e.type == EVENT_PEER_LOST || e.type == EVENT_PEER_LEFT_SETUP)

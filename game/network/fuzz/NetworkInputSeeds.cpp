@@ -3,6 +3,7 @@
 #include "game/network/NetScrounger.h"
 #include "game/network/NetworkMessage.h"
 #include "game/network/NetworkPlayerRecord.h"
+#include "game/network/testsupport/QueuedConnection.h"
 
 #include "game/content/questions/Question.h"
 
@@ -20,18 +21,11 @@ struct Stream {
     Bytes bytes;
     uint32_t sequence = 0;
     void add(uint32_t type, const std::function<bool(UUWriter&)>& fields = nullptr) {
-        NetworkMessage message(type);
-        if (fields) {
-            NetworkPayloadWriter writer(message);
-            fields(writer);
-            writer.finish();
-        }
-        message.sequence = sequence++;
-        message.sender = 1;
+        const NetworkMessagePtr message = PeerMessage(type, sequence++, 1, fields);
         uint8_t header[NETWORK_HEADER_SIZE];
-        NetworkWriteHeader(message, header);
+        NetworkWriteHeader(*message, header);
         bytes.insert(bytes.end(), header, header + NETWORK_HEADER_SIZE);
-        bytes.insert(bytes.end(), message.payload, message.payload + message.length);
+        bytes.insert(bytes.end(), message->payload, message->payload + message->length);
     }
 };
 

@@ -4,10 +4,10 @@
 #include "game/events/EMEventType.h"
 #include "game/network/NetworkPlayer.h"
 #include "game/network/NetworkSession.h"
+#include "game/network/testsupport/QueuedConnection.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,26 +16,6 @@ namespace {
 
 constexpr uint32_t PACK_ID = 3u << 16;
 constexpr int32_t PICTURE_ID = 3 << 16 | 1;
-
-// A connection that keeps what is sent and hands out what the test queued.
-class FakeInterface : public NetworkInterface {
-  public:
-    bool send(NetworkMessagePtr message) override {
-        sent.push_back(std::move(message));
-        return true;
-    }
-    NetworkMessagePtr receive() override {
-        if (incoming.empty())
-            return nullptr;
-        NetworkMessagePtr message = std::move(incoming.front());
-        incoming.pop_front();
-        return message;
-    }
-    bool isLost() override { return false; }
-
-    std::vector<NetworkMessagePtr> sent;
-    std::deque<NetworkMessagePtr> incoming;
-};
 
 Question makeQuestion(int16_t answers, int32_t soundId = 5, size_t textLength = 6) {
     Question q;
@@ -66,9 +46,7 @@ class NetworkPlayerTest : public ContentTest {
     }
     // A peer message as the peer's session would have sent it.
     void receive(NetworkMessagePtr message) {
-        message->sequence = sequence++;
-        message->sender = 1;
-        wire.incoming.push_back(std::move(message));
+        wire.incoming.push_back(FromPeer(std::move(message), sequence++));
     }
     // What the peer's session sends, handed to this machine.
     void relay() {
@@ -82,7 +60,7 @@ class NetworkPlayerTest : public ContentTest {
     }
 
     widgettest::EventLog events;
-    FakeInterface wire, peerWire;
+    QueuedConnection wire, peerWire;
     NetworkSession session{&wire, NetworkPlayerRecord{"Ann", 0, 0, PACK_ID}, 2};
     NetworkSession peer{&peerWire, NetworkPlayerRecord{"Bo", 1, 0, PACK_ID}, 2};
     std::unique_ptr<NetworkPlayer> player;
@@ -258,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(NetworkPlayer, UntakablePeerPayload, testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkMirror, NothingGoesOutCut) {
-    FakeInterface wire;
+    QueuedConnection wire;
     NetworkSession session(&wire, NetworkPlayerRecord{"Ann", 0, 0, PACK_ID}, 2);
     QuestionList list;
     for (int i = 0; i < 5; ++i) {

@@ -1,38 +1,14 @@
 #include "game/events/EMEventType.h"
 #include "game/network/NetworkSession.h"
+#include "game/network/testsupport/QueuedConnection.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A connection that keeps what is sent and hands out what the test queued.
-class FakeInterface : public NetworkInterface {
-  public:
-    bool send(NetworkMessagePtr message) override {
-        if (failSends)
-            return false;
-        sent.push_back(std::move(message));
-        return true;
-    }
-    NetworkMessagePtr receive() override {
-        if (incoming.empty())
-            return nullptr;
-        NetworkMessagePtr message = std::move(incoming.front());
-        incoming.pop_front();
-        return message;
-    }
-    bool isLost() override { return lost; }
-
-    std::vector<NetworkMessagePtr> sent;
-    std::deque<NetworkMessagePtr> incoming;
-    bool failSends = false;
-    bool lost = false;
-};
 
 class RecordingPlayer : public NetworkPeerPlayer {
   public:
@@ -60,30 +36,14 @@ class RecordingPlayer : public NetworkPeerPlayer {
     uint16_t answerCount = 4;
 };
 
-NetworkMessagePtr message(uint32_t type, uint32_t sequence, uint16_t sender = 1) {
-    auto m = std::make_unique<NetworkMessage>(type);
-    m->sequence = sequence;
-    m->sender = sender;
-    return m;
-}
-
-template <typename T> NetworkMessagePtr withValue(NetworkMessagePtr m, T value) {
-    NetworkPayloadWriter writer(*m);
-    writer.write(&value, sizeof value); // little-endian on this machine, like "II"
-    writer.finish();
-    return m;
-}
-
 NetworkMessagePtr record(uint32_t sequence, int16_t index, const std::string& name = "Bo") {
-    auto m = message(NETWORK_PLAYER_RECORD, sequence);
-    NetworkPayloadWriter writer(*m);
-    NetworkPlayerRecord{name, index, 0, 7}.write(writer);
-    writer.finish();
-    return m;
+    return PeerMessage(NETWORK_PLAYER_RECORD, sequence, 1, [&](UUWriter& writer) {
+        return NetworkPlayerRecord{name, index, 0, 7}.write(writer);
+    });
 }
 
 struct SessionFixture {
-    FakeInterface link;
+    QueuedConnection link;
     std::vector<int32_t> events;
     uint32_t clock = 1000;
     NetworkSession session{&link, NetworkPlayerRecord{"Ann", 0, 1, 7}, 2,
@@ -97,7 +57,7 @@ struct SessionFixture {
             session.pump();
     }
     void toGame() {
-        give(message(NETWORK_HELLO, 0));
+        give(PeerMessage(NETWORK_HELLO, 0));
         give(record(1, 1));
         pump(2);
         ASSERT_EQ(session.getPhase(), NetworkSession::READY);
@@ -114,7 +74,7 @@ struct SessionFixture {
 
 TEST(NetworkSession, GuestAnswersHelloWithItsRecordAndTakesTheHosts) {
     SessionFixture f;
-    f.give(message(NETWORK_HELLO, 0));
+    f.give(PeerMessage(NETWORK_HELLO, 0));
     f.give(record(1, 1, "Host"));
     f.pump();
     ASSERT_EQ(f.link.sent.size(), 1u);
@@ -133,7 +93,7 @@ TEST(NetworkSession, HostSendsHelloThenRecordAndOwnCopiesAreDropped) {
     EXPECT_EQ(f.link.sent[0]->type, uint32_t{NETWORK_HELLO});
     EXPECT_EQ(f.link.sent[0]->length, 0u);
     EXPECT_EQ(f.session.getPhase(), NetworkSession::RECORDS);
-    f.give(message(NETWORK_QUIT, 0, 0)); // own index: dropped
+    f.give(PeerMessage(NETWORK_QUIT, 0, 0)); // own index: dropped
     f.give(record(5, 1));
     f.pump();
     EXPECT_EQ(f.events, (std::vector<int32_t>{EVENT_RECORD_SENT, EVENT_ALL_RECORDS}));
@@ -143,13 +103,13 @@ TEST(NetworkSession, GameMessagesWaitForOrderAndHoldButTimeLeftPasses) {
     SessionFixture f;
     f.toGame();
     f.session.setPeerWaiting(1, true);
-    f.give(withValue(message(NETWORK_ANSWERED_RIGHT, 3), uint16_t{2}));
-    f.give(withValue(message(NETWORK_TIME_LEFT, 2), uint32_t{1500}));
+    f.give(PeerMessageWith(NETWORK_ANSWERED_RIGHT, 3, uint16_t{2}));
+    f.give(PeerMessageWith(NETWORK_TIME_LEFT, 2, uint32_t{1500}));
     f.pump(3);
     EXPECT_EQ(f.player.calls, (std::vector<std::string>{"tick 1500"}));
     f.session.setPeerWaiting(1, false);
-    f.give(message(NETWORK_TIME_UP, 4));
-    f.give(withValue(message(NETWORK_CATEGORY, 5), uint16_t{4}));
+    f.give(PeerMessage(NETWORK_TIME_UP, 4));
+    f.give(PeerMessageWith(NETWORK_CATEGORY, 5, uint16_t{4}));
     f.pump();
     EXPECT_EQ(f.player.calls.size(), 2u) << "one message per cycle";
     f.pump(3);
@@ -181,7 +141,7 @@ TEST(NetworkSession, EmptyMessagesAndTheAnswerHaveTheirLengths) {
 TEST(NetworkSession, AFailedOwnRecordIsOneLossAndNoRecordSent) {
     SessionFixture f;
     f.link.failSends = true;
-    f.give(message(NETWORK_HELLO, 0));
+    f.give(PeerMessage(NETWORK_HELLO, 0));
     f.pump(3);
     EXPECT_EQ(f.events, (std::vector<int32_t>{EVENT_PEER_LEFT_SETUP}));
     EXPECT_TRUE(f.session.isStopped());
@@ -197,65 +157,66 @@ struct HostileCase {
 };
 
 const HostileCase hostileCases[] = {
-    {"QuitInHello", false, [](auto& f) { f.give(message(NETWORK_QUIT, 0)); }},
+    {"QuitInHello", false, [](auto& f) { f.give(PeerMessage(NETWORK_QUIT, 0)); }},
     {"RecordBeforeHello", false, [](auto& f) { f.give(record(0, 1)); }},
     {"QuitInRecords", false,
      [](auto& f) {
-         f.give(message(NETWORK_HELLO, 0));
-         f.give(message(NETWORK_QUIT, 1));
+         f.give(PeerMessage(NETWORK_HELLO, 0));
+         f.give(PeerMessage(NETWORK_QUIT, 1));
      }},
     {"AnswerInsteadOfRecord", false,
      [](auto& f) {
-         f.give(message(NETWORK_HELLO, 0));
-         f.give(withValue(message(NETWORK_ANSWERED_RIGHT, 1), uint16_t{0}));
+         f.give(PeerMessage(NETWORK_HELLO, 0));
+         f.give(PeerMessageWith(NETWORK_ANSWERED_RIGHT, 1, uint16_t{0}));
      }},
     {"RecordIndexMinusOne", false,
      [](auto& f) {
-         f.give(message(NETWORK_HELLO, 0));
+         f.give(PeerMessage(NETWORK_HELLO, 0));
          f.give(record(1, -1));
      }},
     {"RecordIndexNotTheSender", false,
      [](auto& f) {
-         f.give(message(NETWORK_HELLO, 0));
+         f.give(PeerMessage(NETWORK_HELLO, 0));
          f.give(record(1, 0));
      }},
-    {"SenderOutOfRange", false, [](auto& f) { f.give(message(NETWORK_HELLO, 0, 9)); }},
-    {"SenderPastTheGamesTwoPlayers", false, [](auto& f) { f.give(message(NETWORK_HELLO, 0, 3)); }},
+    {"SenderOutOfRange", false, [](auto& f) { f.give(PeerMessage(NETWORK_HELLO, 0, 9)); }},
+    {"SenderPastTheGamesTwoPlayers", false,
+     [](auto& f) { f.give(PeerMessage(NETWORK_HELLO, 0, 3)); }},
     {"SequenceBelowTheExpected", false,
      [](auto& f) {
-         f.give(message(NETWORK_HELLO, 5));
-         f.give(message(NETWORK_HELLO, 4));
+         f.give(PeerMessage(NETWORK_HELLO, 5));
+         f.give(PeerMessage(NETWORK_HELLO, 4));
      }},
     {"DuplicateSequence", false,
      [](auto& f) {
-         f.give(message(NETWORK_HELLO, 5));
-         f.give(message(NETWORK_TIME_UP, 7));
-         f.give(message(NETWORK_TIME_UP, 7));
+         f.give(PeerMessage(NETWORK_HELLO, 5));
+         f.give(PeerMessage(NETWORK_TIME_UP, 7));
+         f.give(PeerMessage(NETWORK_TIME_UP, 7));
      }},
     {"QueueFlood", false,
      [](auto& f) {
          for (uint32_t i = 1; i <= NetworkSession::QUEUE_LIMIT + 1; ++i)
-             f.give(message(NETWORK_TIME_UP, i));
+             f.give(PeerMessage(NETWORK_TIME_UP, i));
      }},
     {"ConnectionLostInSetUp", false, [](auto& f) { f.link.lost = true; }},
     {"NoRecordWithin30s", false,
      [](auto& f) {
-         f.give(message(NETWORK_HELLO, 0));
+         f.give(PeerMessage(NETWORK_HELLO, 0));
          f.pump();
          f.clock += NetworkSession::SETUP_LIMIT;
      }},
-    {"QuitInGame", true, [](auto& f) { f.give(message(NETWORK_QUIT, 2)); }},
+    {"QuitInGame", true, [](auto& f) { f.give(PeerMessage(NETWORK_QUIT, 2)); }},
     {"AnswerNotOnTheQuestion", true,
-     [](auto& f) { f.give(withValue(message(NETWORK_ANSWERED_WRONG, 2), uint16_t{4})); }},
+     [](auto& f) { f.give(PeerMessageWith(NETWORK_ANSWERED_WRONG, 2, uint16_t{4})); }},
     {"CategoryEntry5", true,
-     [](auto& f) { f.give(withValue(message(NETWORK_CATEGORY, 2), uint16_t{5})); }},
+     [](auto& f) { f.give(PeerMessageWith(NETWORK_CATEGORY, 2, uint16_t{5})); }},
     {"ListOf0", true,
-     [](auto& f) { f.give(withValue(message(NETWORK_QUESTION_LIST, 2), uint16_t{0})); }},
+     [](auto& f) { f.give(PeerMessageWith(NETWORK_QUESTION_LIST, 2, uint16_t{0})); }},
     {"ListOf6", true,
-     [](auto& f) { f.give(withValue(message(NETWORK_QUESTION_LIST, 2), uint16_t{6})); }},
-    {"AnswerWithoutPayload", true, [](auto& f) { f.give(message(NETWORK_ANSWERED_RIGHT, 2)); }},
+     [](auto& f) { f.give(PeerMessageWith(NETWORK_QUESTION_LIST, 2, uint16_t{6})); }},
+    {"AnswerWithoutPayload", true, [](auto& f) { f.give(PeerMessage(NETWORK_ANSWERED_RIGHT, 2)); }},
     {"TimeLeftTooLong", true,
-     [](auto& f) { f.give(withValue(message(NETWORK_TIME_LEFT, 2), uint64_t{1})); }},
+     [](auto& f) { f.give(PeerMessageWith(NETWORK_TIME_LEFT, 2, uint64_t{1})); }},
     {"SendFailsInGame", true,
      [](auto& f) {
          f.link.failSends = true;
