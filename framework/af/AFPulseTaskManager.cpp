@@ -71,6 +71,13 @@ void AFPulseTaskManager::remove(AFPulseTask* task) {
     task->manager_ = nullptr;
 }
 
+bool AFPulseTaskManager::isRemoveWaiting() {
+    lock_.enter();
+    const bool waiting = removing_ != tasks_.anchor();
+    lock_.leave();
+    return waiting;
+}
+
 AFPulseTask* AFPulseTaskManager::nextTask() {
     lock_.enter();
     cursor_ = cursor_->next;

@@ -34,6 +34,8 @@ class AFPulseTaskManager {
     // that pulse. Nothing for a task that is not registered here. A task must
     // not remove itself from inside its own pulse.
     void remove(AFPulseTask* task);
+    // Whether a remove waits for the thread to end its pulse of the task.
+    bool isRemoveWaiting();
     // The next task of the thread's pass, or null at the end of the pass.
     AFPulseTask* nextTask();
     // The due time that comes first from now, AF_NO_FURTHER_PULSE when no

@@ -82,14 +82,29 @@ bool passesGoBy(const CountingTask& ticker, int count) {
     return eventually([&] { return ticker.pulses >= seen + count; });
 }
 
+// A manager that counts the reads of its clock on its own thread: a pass over the tasks reads
+// it once, and the look for the next due time, just before the thread waits, once more.
+class ClockWatchingManager : public AFPulseTaskManager {
+  public:
+    int32_t now() const override {
+        if (std::this_thread::get_id() != owner_)
+            ++threadReads;
+        return AFPulseTaskManager::now();
+    }
+    mutable std::atomic<int> threadReads{0};
+
+  private:
+    const std::thread::id owner_ = std::this_thread::get_id();
+};
+
 } // namespace
 
 TEST(AFPulseTaskManager, AnIdleManagerWakesForANewTask) {
-    AFPulseTaskManager manager;
+    ClockWatchingManager manager;
     manager.start();
     EXPECT_TRUE(manager.isRunning());
     EXPECT_EQ(manager.earliestDue(), AF_NO_FURTHER_PULSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(eventually([&] { return manager.threadReads >= 2; })) << "the thread goes idle";
     CountingTask task(AF_NO_FURTHER_PULSE);
     manager.add(&task);
     EXPECT_EQ(task.getManager(), &manager);
@@ -168,7 +183,7 @@ TEST(AFPulseTaskManager, RemovingATaskInsideItsPulseWaitsForThePulse) {
         manager.remove(&task);
         removed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ASSERT_TRUE(eventually([&] { return manager.isRemoveWaiting(); }));
     EXPECT_FALSE(removed);
     EXPECT_FALSE(task.finished);
     task.release();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -84,6 +85,12 @@ class TestControl : public WinAFSystemControl {
         std::lock_guard lock(mutex_);
         return std::exchange(seen_, {});
     }
+    // Takes what came once count operations have come (or two seconds have passed).
+    std::vector<UINT> takeOnceSeen(size_t count) {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(2), [&] { return seen_.size() >= count; });
+        return std::exchange(seen_, {});
+    }
     // The messages a window hands on to the control they name.
     static bool isReflected(UINT message) {
         return message == WM_NOTIFY || message == WM_HSCROLL || message == WM_VSCROLL ||
@@ -109,24 +116,22 @@ class TestControl : public WinAFSystemControl {
         std::lock_guard lock(mutex_);
         seen_.push_back(what);
         lastThread = GetCurrentThreadId();
+        arrived_.notify_all();
     }
     bool focusable_;
     std::mutex mutex_;
+    std::condition_variable arrived_;
     std::vector<UINT> seen_;
 };
 
-// Dispatches the calling thread's messages for a while.
-void pumpFor(int milliseconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Dispatches the messages waiting for the calling thread, all but the quit request.
+void pumpWaiting() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
 }
 
@@ -139,13 +144,13 @@ class AFWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         application_ = std::make_unique<AFApplication>(&allocator_);
-        pumpFor(5);
+        pumpWaiting();
         quitWaiting();
         windowsDeleted = 0;
     }
     void TearDown() override {
         application_->closeAllWindows();
-        pumpFor(5);
+        pumpWaiting();
         quitWaiting();
         application_.reset();
     }
@@ -190,18 +195,14 @@ TEST_F(AFWindowTest, BroadcastsReachControlsOnTheirOwnThreads) {
     auto* window = new TestWindow;
     TestControl local(window, {0, 0, 10, 10});
     std::promise<TestControl*> made;
-    std::atomic<bool> done{false};
     std::atomic<DWORD> stageThread{0};
     std::thread stage([&] {
         stageThread = GetCurrentThreadId();
         auto* remote = new TestControl(window, {20, 0, 30, 10});
         made.set_value(remote);
-        while (!done) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageA(&msg);
         delete remote;
     });
     TestControl* remote = made.get_future().get();
@@ -216,15 +217,9 @@ TEST_F(AFWindowTest, BroadcastsReachControlsOnTheirOwnThreads) {
                                AFM_WINDOW_DEACTIVATED, AFM_APPLICATION_DEACTIVATED};
     EXPECT_EQ(local.take(), expected); // same thread: at once
     EXPECT_EQ(application_->getMainWindow(), window);
-    std::vector<UINT> seen;
-    for (int i = 0; i < 1000 && seen.size() < expected.size(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        for (UINT what : remote->take())
-            seen.push_back(what);
-    }
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(remote->takeOnceSeen(expected.size()), expected);
     EXPECT_EQ(remote->lastThread, stageThread);
-    done = true;
+    PostThreadMessageA(stageThread, WM_QUIT, 0, 0);
     stage.join();
     delete window;
     EXPECT_EQ(application_->getMainWindow(), nullptr);
@@ -328,32 +323,29 @@ TEST_F(AFWindowTest, StoppingPulseTasksWhileOneAsksForABoxEnds) {
                 getManager()->remove(this);
         }
         int32_t pulse() override {
-            asking = true;
+            asking.set_value();
             answer = box.show(nullptr, "Reinsert the CD", "Missing CD", MB_OKCANCEL);
             return AF_NO_FURTHER_PULSE;
         }
         SdlMessageBox& box;
-        std::atomic<bool> asking{false};
+        std::promise<void> asking;
         std::atomic<int> answer{0};
     };
     AFPulseTaskManager manager;
     AskingTask task(box);
+    std::future<void> asking = task.asking.get_future();
     manager.add(&task);
     manager.start();
-    for (int i = 0; i < 2000 && !task.asking; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(task.asking);
-    std::atomic<bool> stopped{false};
-    std::thread watchdog([&stopped] {
-        for (int i = 0; i < 5000 && !stopped; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!stopped) {
+    ASSERT_EQ(asking.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    std::promise<void> stopped;
+    std::thread watchdog([stop = stopped.get_future()] {
+        if (stop.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             std::fputs("the stop waits for ever on the box\n", stderr);
             std::_Exit(1);
         }
     });
     manager.stop(); // waits for the thread, which waits for its box
-    stopped = true;
+    stopped.set_value();
     watchdog.join();
     EXPECT_EQ(task.answer, IDCANCEL); // headless: nobody answers
 }

@@ -21,7 +21,7 @@ using std::chrono::steady_clock;
 
 constexpr auto COPY_LIMIT = std::chrono::seconds(50);
 constexpr auto RELEASE_LIMIT = std::chrono::seconds(20);
-constexpr auto START_GAP = std::chrono::seconds(3);
+constexpr int LISTEN_LIMIT_MS = 10000;
 constexpr uint32_t PACK_ID = 3u << 16;
 
 // A limited broadcast here finds no route (the probe goes nowhere else: this runs in a
@@ -43,9 +43,10 @@ std::string dotted(uint32_t address) {
 }
 
 // One copy, in a forked child inside its namespace: finds its partner with the shipped
-// settings, connects, exchanges player records as the set-up does, writes one line to report, then
-// keeps its connection until released (a byte on release) so the partner gets everything too.
-int playCopy(const char* name, int report, int release) {
+// settings (writing a byte to listening, unless -1, once its finder listens), connects,
+// exchanges player records as the set-up does, writes one line to report, then keeps its
+// connection until released (a byte on release) so the partner gets everything too.
+int playCopy(const char* name, int listening, int report, int release) {
     setenv("ZENTRIVO_NETWORK_INI", ZV_SHIPPED_NETWORK_INI, 1);
     const NetworkSettings settings = NetworkSettings::load();
     const bool noRoute = limitedBroadcastHasNoRoute();
@@ -64,6 +65,8 @@ int playCopy(const char* name, int report, int release) {
     std::unique_ptr<NetworkSession> session;
     std::string line;
     wrangler.match(3, 1, false);
+    if (listening >= 0 && write(listening, "l", 1) != 1)
+        return 2;
     bool finding = true;
     auto step = steady_clock::now() + std::chrono::milliseconds(NetScrounger::STEP_TIME);
     const auto deadline = steady_clock::now() + COPY_LIMIT;
@@ -151,16 +154,25 @@ TEST(NetworkNamespaces, TwoCopiesWithTheShippedSettingsPairAcrossAVethAndSwapRec
         GTEST_SKIP() << "no network namespaces here, so no test on the shipped ports: " << why;
     int release[2];
     ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
+    // The second copy starts once the first listens for questions.
+    int listening[2];
+    ASSERT_EQ(pipe2(listening, O_CLOEXEC), 0);
     Copy copies[2];
     const char* names[2] = {"Ada", "Bea"};
     for (int side = 0; side < 2; ++side) {
         ASSERT_EQ(pipe2(copies[side].report, O_CLOEXEC), 0);
-        if (side == 1)
-            std::this_thread::sleep_for(START_GAP);
-        copies[side].pid = pair->run(
-            side, [&, side] { return playCopy(names[side], copies[side].report[1], release[0]); });
+        const int signal = side == 0 ? listening[1] : -1;
+        copies[side].pid = pair->run(side, [&, side, signal] {
+            return playCopy(names[side], signal, copies[side].report[1], release[0]);
+        });
         close(copies[side].report[1]);
         ASSERT_GT(copies[side].pid, 0);
+        if (side == 0) {
+            close(listening[1]);
+            pollfd first{listening[0], POLLIN, 0};
+            EXPECT_EQ(poll(&first, 1, LISTEN_LIMIT_MS), 1) << "the first copy listens";
+            close(listening[0]);
+        }
     }
     const auto deadline = steady_clock::now() + COPY_LIMIT + std::chrono::seconds(5);
     while (!(copies[0].done() && copies[1].done()) && steady_clock::now() < deadline &&
