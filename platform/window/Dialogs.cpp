@@ -8,10 +8,6 @@
 
 namespace {
 
-WindowSystem& sys() {
-    return WindowSystem::instance();
-}
-
 constexpr const char* DIALOG_CLASS = "#32770";
 // A button's property while the left button is held down on it.
 constexpr const char* PRESSED = "ButtonPressed";

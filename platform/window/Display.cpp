@@ -14,10 +14,6 @@
 
 namespace {
 
-WindowSystem& sys() {
-    return WindowSystem::instance();
-}
-
 // The SDL window id of a top-level window, 0 for anything else.
 std::uint32_t sdlWindowOf(HWND window) {
     std::lock_guard held(sys().lock);

@@ -11,10 +11,6 @@
 
 namespace {
 
-WindowSystem& sys() {
-    return WindowSystem::instance();
-}
-
 // Windows does not run timers faster than this.
 constexpr UINT shortestTimer = 10;
 

@@ -11,10 +11,6 @@
 
 namespace {
 
-WindowSystem& sys() {
-    return WindowSystem::instance();
-}
-
 bool inRange(UINT message, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-WindowSystem& sys() {
-    return WindowSystem::instance();
-}
-
 // A window's device context is named by its handle plus one (window handles
 // are even); the screen's is 1.
 HDC screenDC() {

@@ -16,10 +16,6 @@
 
 namespace {
 
-WindowSystem& sys() {
-    return WindowSystem::instance();
-}
-
 int virtualKeyFromSdl(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z)
         return 'A' + (key - SDLK_a);

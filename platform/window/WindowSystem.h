@@ -99,6 +99,11 @@ class WindowSystem {
     std::uintptr_t nextHandle_ = 0x10010;
 };
 
+// The window system, as every file of the layer calls it.
+inline WindowSystem& sys() {
+    return WindowSystem::instance();
+}
+
 std::string lowerCase(const std::string& text);
 // The text of a name that may be an atom.
 std::string nameText(LPCSTR name);

@@ -14,10 +14,6 @@
 
 namespace {
 
-WindowSystem& sys() {
-    return WindowSystem::instance();
-}
-
 ATOM nextClassAtom = 0xC000;
 
 Window* findOrFail(HWND handle) {
