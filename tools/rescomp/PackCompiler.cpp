@@ -162,8 +162,8 @@ PackBuilder::Text PackBuilder::text(const YAML::Node& node, bool spoken) {
             return {at->second, bytes};
     }
     std::string name = "text" + std::to_string(bundle_.scripts.size());
-    ScriptEntry& record = script(name, "text", place);
-    row(record, 0, {FieldType::Text, {}, bytes, place});
+    ScriptEntry& record = script(name, TextFields::KIND, place);
+    row(record, TextFields::TEXT, {FieldType::Text, {}, bytes, place});
     if (spoken) {
         auto at = spoken_.find(said);
         if (at == spoken_.end()) {
@@ -177,7 +177,7 @@ PackBuilder::Text PackBuilder::text(const YAML::Node& node, bool spoken) {
             bundle_.sounds.push_back(sound);
             at = spoken_.emplace(said, sound.name).first;
         }
-        row(record, 1, symbol(FieldType::SoundId, at->second, place));
+        row(record, TextFields::SPEECH, symbol(FieldType::SoundId, at->second, place));
     } else {
         textRecords_[bytes] = name;
     }
@@ -267,10 +267,12 @@ std::vector<std::string> PackBuilder::profiles(const YAML::Node& node, const std
     for (size_t k = 0; k < node.size(); ++k) {
         SourcePlace place = source_.placeOf(node[k]);
         std::string profileName = name + ".opponent" + std::to_string(k);
-        ScriptEntry& profile = script(profileName, "ai-profile", place);
-        row(profile, 0, {FieldType::I32, {0}, "", place});
-        row(profile, 1, number(static_cast<uint16_t>(source_.integer(node[k], 0, 100)), place));
-        row(profile, 2, {FieldType::Point, {0, 0}, "", place});
+        using F = AiProfileFields;
+        ScriptEntry& profile = script(profileName, F::KIND, place);
+        row(profile, F::CARRIED_NUMBER, {FieldType::I32, {0}, "", place});
+        row(profile, F::CHANCE,
+            number(static_cast<uint16_t>(source_.integer(node[k], 0, 100)), place));
+        row(profile, F::CARRIED_POINT, {FieldType::Point, {0, 0}, "", place});
         names.push_back(profileName);
     }
     return names;
@@ -303,14 +305,15 @@ void PackBuilder::category(const YAML::Node& node, int index) {
         else
             leftOut.push_back(static_cast<uint16_t>(n));
     }
-    ScriptEntry& record = script(name, "category", place);
-    row(record, 0, symbol(FieldType::PictureId, pictureName, place));
+    using F = CategoryFields;
+    ScriptEntry& record = script(name, F::KIND, place);
+    row(record, F::PICTURE, symbol(FieldType::PictureId, pictureName, place));
     for (const auto& o : opponents)
-        row(record, 1, symbol(FieldType::ScriptRef, o, place));
+        row(record, F::OPPONENTS, symbol(FieldType::ScriptRef, o, place));
     for (const auto& q : questionNames)
-        row(record, 2, symbol(FieldType::ScriptRef, q, place));
+        row(record, F::QUESTIONS, symbol(FieldType::ScriptRef, q, place));
     for (uint16_t v : leftOut)
-        row(record, 3, number(v, place));
+        row(record, F::LEFT_OUT, number(v, place));
 }
 
 // A round mark for a chosen category: a green disc with a white ring.
@@ -407,7 +410,7 @@ std::string PackBuilder::categoryButton(size_t c, const SourcePlace& place) {
     const int32_t width = std::max(kToggleWidth, picture.width);
     const int32_t left = (width - picture.width) / 2;
     nameFits(name, width, categories_[c].place);
-    ScriptEntry& button = script(category + ".button", "button", place);
+    ScriptEntry& button = script(category + ".button", ButtonFields::KIND, place);
     const int32_t x = kCategoryOrigin[0] + kCategoryStep[0] * int32_t(c % kCategoryColumns);
     const int32_t y = kCategoryOrigin[1] + kCategoryStep[1] * int32_t(c / kCategoryColumns);
     row(button, ButtonFields::ORIGIN, {FieldType::Point, {x, y}, "", place});
@@ -447,10 +450,11 @@ void PackBuilder::categoryButtons(const SourcePlace& place) {
     std::vector<std::string> buttons;
     for (size_t c = 0; c < categories_.size(); ++c)
         errors_.gather([&] { buttons.push_back(categoryButton(c, place)); });
-    ScriptEntry& layout = script("category-buttons", "screen-layout", place);
-    row(layout, 0, {FieldType::I32, {kCategoryLayer}, "", place});
+    using F = ScreenLayoutFields;
+    ScriptEntry& layout = script("category-buttons", F::KIND, place);
+    row(layout, F::LAYER_BASE, {FieldType::I32, {kCategoryLayer}, "", place});
     for (const std::string& name : buttons)
-        row(layout, 5, symbol(FieldType::ScriptRef, name, place));
+        row(layout, F::TOGGLE_BUTTON, symbol(FieldType::ScriptRef, name, place));
 }
 
 void PackBuilder::packSettings(const YAML::Node& pack) {

@@ -9,7 +9,8 @@
 namespace {
 
 // A collection with a vending record complete but for what each case changes.
-const std::string kVending = R"(collection: 6
+const std::string kVending =
+    R"(collection: 6
 files: {scripts: S.MMS, pictures: S.MMP, sounds: S.MMA}
 pictures:
   - {name: p, file: p.svg}
@@ -37,61 +38,37 @@ scripts:
       - [2, {picture: p}]
       - [5, {i32: 42}]
       - [6, {i32: 0}]
-  - name: animation
-    kind: animation
-    width: 10
-    rows:
-      - [0, "animation"]
-      - [1, 1]
-      - [2, 0]
-      - [3, 0]
-      - [5, 1, 100, 0, 0]
-      - [5, 0, 0, 0, 0]
-      - [5, 72, 100, 0, 0]
-      - [5, 0, 0, 0, 0]
-      - [5, 74, 100, 0, 0]
-      - [10, 22]
-      - [5, 75, 400, 0, 0]
-      - [11, 75]
-      - [5, 73, 100, 0, 0]
-      - [10, 29]
-      - [5, 0, 0, 0, 0]
-  - name: series
+)" +
+    AnimationScript("animation",
+                    {Frame(1, 100), Frame(0), Frame(72, 100), Frame(0), Frame(74, 100), "[10, 22]",
+                     Frame(75, 400), "[11, 75]", Frame(73, 100), "[10, 29]", Frame(0)}) +
+    R"(  - name: series
     kind: performance
     rows:
       - [0, {i32: 122}]
 )";
 
-std::string replaced(const std::string& from, const std::string& to) {
-    std::string text = kVending;
-    text.replace(text.find(from), from.size(), to);
-    return text;
-}
-
 TEST_F(ContentTest, VendingRecordsAreChecked) {
     source("p.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)");
     EXPECT_EQ(errorOf(source("good.yaml", kVending)), "");
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const std::vector<Case> cases{
-        {"no skip button", replaced("[5, {i32: 42}]", "[5, {i32: 18}]"),
+    expectRefused({
+        {"no skip button", Replaced(kVending, "[5, {i32: 42}]", "[5, {i32: 18}]"),
          "needs a button posting 42"},
         {"a van that never rests",
-         replaced("[5, 1, 100, 0, 0]\n      - [5, 0, 0, 0, 0]",
+         Replaced(kVending, "[5, 1, 100, 0, 0]\n      - [5, 0, 0, 0, 0]",
                   "[5, 1, 100, 0, 0]\n      - [5, 2, 0, 0, 0]"),
          "needs a label 1"},
-        {"a prize without its marker", replaced("[10, 29]", "[10, 28]"),
+        {"a prize without its marker", Replaced(kVending, "[10, 29]", "[10, 28]"),
          "label 73 of the vending animation \"animation\" needs command 29"},
-        {"an unloading without its marker", replaced("[10, 22]", "[10, 21]"), "needs command 22"},
+        {"an unloading without its marker", Replaced(kVending, "[10, 22]", "[10, 21]"),
+         "needs command 22"},
         {"an unloading that rests (the prize would drop before the click)",
-         replaced("[5, 74, 100, 0, 0]", "[5, 74, 0, 0, 0]"), "must not come to rest at label 74"},
-        {"no prize time", replaced("      - [5, 2500]\n", ""), "needs field 5"},
+         Replaced(kVending, "[5, 74, 100, 0, 0]", "[5, 74, 0, 0, 0]"),
+         "must not come to rest at label 74"},
+        {"no prize time", Replaced(kVending, "      - [5, 2500]\n", ""), "needs field 5"},
         {"the tie running into the next turn's call",
-         replaced(
-             "[0, {i32: 122}]",
+         Replaced(
+             kVending, "[0, {i32: 122}]",
              "[0, {i32: 160}]\n" +
                  [] {
                      std::string more;
@@ -102,12 +79,7 @@ TEST_F(ContentTest, VendingRecordsAreChecked) {
                      return more;
                  }()),
          "series from 160 runs into 163"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string message = errorOf(source("broken.yaml", c.text));
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
-    }
+    });
 }
 
 } // namespace

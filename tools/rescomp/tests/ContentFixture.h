@@ -1,6 +1,6 @@
 // A temporary folder for content sources and compiled files, with the
-// framework's error state cleared around each test, and runs of the rescomp
-// program itself.
+// framework's error state cleared around each test, runs of the rescomp
+// program itself, and the pieces of the sources the checker's tests share.
 #pragma once
 
 #include "tools/rescomp/BundleCompiler.h"
@@ -26,6 +26,39 @@
 
 // A TrueType font of the build machine (Debian's fonts-dejavu-core).
 inline const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The text with the first (or the last) occurrence of from replaced by to.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to,
+                            bool last = false) {
+    const size_t at = last ? text.rfind(from) : text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A frame row of an animation script: its label and duration in ms.
+inline std::string Frame(int label, int ms = 0) {
+    return "[5, " + std::to_string(label) + ", " + std::to_string(ms) + ", 0, 0]";
+}
+
+// The animation script of the name in a collection source: one picture channel, no sound
+// channel, no catching up, then the rows (frames and what each does) in order.
+inline std::string AnimationScript(const std::string& name, const std::vector<std::string>& rows) {
+    std::string text = "  - name: " + name + "\n    kind: animation\n    width: 10\n    rows:\n" +
+                       "      - [0, \"" + name +
+                       "\"]\n      - [1, 1]\n      - [2, 0]\n      - [3, 0]\n";
+    for (const std::string& row : rows)
+        text += "      - " + row + "\n";
+    return text;
+}
+
+// A source the checker refuses: what is broken, the source's text, what the message says.
+struct RefusedSource {
+    const char* what;
+    std::string text;
+    const char* message;
+};
 
 class ContentTest : public ::testing::Test {
   protected:
@@ -55,6 +88,16 @@ class ContentTest : public ::testing::Test {
             return e.what();
         }
         return "";
+    }
+    // Each source is refused with its message, which starts with the file's path.
+    void expectRefused(const std::vector<RefusedSource>& cases) {
+        for (const RefusedSource& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string path = source("broken.yaml", c.text);
+            const std::string message = errorOf(path);
+            EXPECT_EQ(message.rfind(path + ":", 0), 0u) << message;
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
     }
 
     struct Run {

@@ -14,28 +14,16 @@ namespace {
 
 // An environment list with one environment whose views share one route and three sprite
 // groups, and a projection screen; each case replaces one line of it.
-const std::string kScenery = R"(collection: 6
+const std::string kScenery =
+    R"(collection: 6
 files: {scripts: S.MMS, pictures: S.MMP}
 pictures:
   - {name: p, file: p.svg}
 scripts:
-  - name: rests
-    kind: animation
-    width: 10
-    rows:
-      - [0, "rests"]
-      - [1, 1]
-      - [2, 0]
-      - [3, 0]
-      - [5, 1, 0, 0, 0]
-      - [5, 2, 100, 0, 0]
-      - [5, 0, 0, 0, 0]
-      - [5, 51, 0, 0, 0]
-      - [5, 52, 0, 0, 0]
-      - [5, 53, 0, 0, 0]
-      - [5, 54, 0, 0, 0]
-      - [5, 55, 0, 0, 0]
-  - name: list
+)" +
+    AnimationScript("rests", {Frame(1), Frame(2, 100), Frame(0), Frame(51), Frame(52), Frame(53),
+                              Frame(54), Frame(55)}) +
+    R"(  - name: list
     kind: environment-list
     rows:
       - [0, {script: rests}]
@@ -135,70 +123,54 @@ scripts:
       - [6, {picture: p}]
 )";
 
-// The text with the first (or the last) occurrence of from replaced.
-std::string replaced(const std::string& from, const std::string& to, bool last = false,
-                     std::string text = kScenery) {
-    const size_t at = last ? text.rfind(from) : text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    return text;
-}
-
 TEST_F(ContentTest, SceneryRecordsAreChecked) {
     folder.write(
         "p.svg",
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)");
     EXPECT_EQ(errorOf(source("good.yaml", kScenery)), "");
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const std::vector<Case> cases{
+    expectRefused({
         {"a route at speed 0",
-         replaced("[3, {point: [1, 4]}]\n      - [4, 0]", "[3, {point: [0, 4]}]\n      - [4, 0]"),
+         Replaced(kScenery, "[3, {point: [1, 4]}]\n      - [4, 0]",
+                  "[3, {point: [0, 4]}]\n      - [4, 0]"),
          "both must be above 0"},
         {"a route without pictures",
-         replaced("      - [5, 0]\n      - [6, {picture: p}]", "      - [5, 0]"),
+         Replaced(kScenery, "      - [5, 0]\n      - [6, {picture: p}]", "      - [5, 0]"),
          "needs 1 rows of list 6"},
-        {"a sprite speed over 0", replaced("[3, {point: [1, 8]}]", "[3, {point: [1, 0]}]"),
+        {"a sprite speed over 0",
+         Replaced(kScenery, "[3, {point: [1, 8]}]", "[3, {point: [1, 0]}]"),
          "both must be above 0"},
         {"a flight that starts where it ends",
-         replaced("[1, {point: [200, 300]}]", "[1, {point: [0, 300]}]"), "starts where it ends"},
+         Replaced(kScenery, "[1, {point: [200, 300]}]", "[1, {point: [0, 300]}]"),
+         "starts where it ends"},
         {"fewer than five step pictures",
-         replaced("      - [7, {picture: p}]\n  - name: screen", "  - name: screen"),
+         Replaced(kScenery, "      - [7, {picture: p}]\n  - name: screen", "  - name: screen"),
          "one per journey step"},
         {"no more weighted groups than sprites",
-         replaced("[1, 2]\n      - [2, {script: route}]", "[1, 3]\n      - [2, {script: route}]"),
+         Replaced(kScenery, "[1, 2]\n      - [2, {script: route}]",
+                  "[1, 3]\n      - [2, {script: route}]"),
          "more sprite groups of positive weight than its 3 sprites"},
         {"a negative weight",
-         replaced("[5, 1, 0, 100, 0]", "[5, {i16: -1}, 0, 100, 0]", true,
-                  replaced("[1, 2]\n", "[1, 1]\n")),
+         Replaced(Replaced(kScenery, "[1, 2]\n", "[1, 1]\n"), "[5, 1, 0, 100, 0]",
+                  "[5, {i16: -1}, 0, 100, 0]", true),
          "weight is 0 or more"},
         {"a prize without a cabinet picture",
-         replaced("      - [12, {picture: p}]\n      - [13",
+         Replaced(kScenery, "      - [12, {picture: p}]\n      - [13",
                   "      - [12, {picture: p}]\n      - [12, {picture: p}]\n      - [13"),
          "a prize cabinet picture (list 13) for every prize"},
-        {"a map label missing", replaced("[5, 53, 0, 0, 0]", "[5, 63, 0, 0, 0]"),
+        {"a map label missing", Replaced(kScenery, "[5, 53, 0, 0, 0]", "[5, 63, 0, 0, 0]"),
          "needs a label 53"},
-        {"a label running into the next", replaced("[5, 1, 0, 0, 0]", "[5, 1, 100, 0, 0]"),
-         "needs a label 1"},
-        {"a short picture set", replaced("      - [6, {picture: p}]\n", "", true),
+        {"a label running into the next",
+         Replaced(kScenery, "[5, 1, 0, 0, 0]", "[5, 1, 100, 0, 0]"), "needs a label 1"},
+        {"a short picture set", Replaced(kScenery, "      - [6, {picture: p}]\n", "", true),
          "list 6 of the projection screen"},
-        {"the van as a picture id", replaced("[7, {script: still}]", "[7, {picture: p}]"),
+        {"the van as a picture id", Replaced(kScenery, "[7, {script: still}]", "[7, {picture: p}]"),
          "is script, not picture"},
-        {"the van as a layout", replaced("[7, {script: still}]", "[7, {script: layout}]"),
+        {"the van as a layout", Replaced(kScenery, "[7, {script: still}]", "[7, {script: layout}]"),
          "names a picture record"},
-        {"four views", replaced("      - [11, {script: view}]\n      - [12", "      - [12"),
+        {"four views",
+         Replaced(kScenery, "      - [11, {script: view}]\n      - [12", "      - [12"),
          "needs 5 rows of list 11"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = source("broken.yaml", c.text);
-        const std::string message = errorOf(path);
-        EXPECT_EQ(message.rfind(path + ":", 0), 0u) << message;
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
-    }
+    });
 }
 
 // A picture-ref stores the picture's index + 1 in an i16, as a script reference does.

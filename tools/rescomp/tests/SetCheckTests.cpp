@@ -10,7 +10,8 @@
 namespace {
 
 // An edition-2 collection with a Set record complete but for what each case changes.
-const std::string kSet = R"(collection: 6
+const std::string kSet =
+    R"(collection: 6
 files: {scripts: S.MMS, pictures: S.MMP}
 pictures:
   - {name: bar, file: bar.svg}
@@ -90,23 +91,10 @@ scripts:
     rows:
       - [0, 20]
       - [1, {script: levels}]
-  - name: levels
-    kind: animation
-    rows:
-      - [0, "levels"]
-      - [1, 1]
-      - [2, 0]
-      - [3, 0]
-      - [5, 1, 0, 0, 0]
-      - [5, 2, 0, 0, 0]
-      - [5, 3, 0, 0, 0]
-      - [5, 4, 0, 0, 0]
-      - [5, 11, 100, 0, 0]
-      - [5, 0, 0, 0, 0]
-      - [5, 12, 0, 0, 0]
-      - [5, 13, 0, 0, 0]
-      - [5, 14, 0, 0, 0]
-  - name: music
+)" +
+    AnimationScript("levels", {Frame(1), Frame(2), Frame(3), Frame(4), Frame(11, 100), Frame(0),
+                               Frame(12), Frame(13), Frame(14)}) +
+    R"(  - name: music
     kind: music-list
     rows:
       - [0, {i32: 7}]
@@ -181,87 +169,74 @@ scripts:
       - [22, {i32: -1}]
 )";
 
-std::string replaced(const std::string& from, const std::string& to) {
-    std::string text = kSet;
-    text.replace(text.find(from), from.size(), to);
-    return text;
-}
-
 TEST_F(ContentTest, SetRecordsAreChecked) {
     source("bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)");
     EXPECT_EQ(errorOf(source("good.yaml", kSet)), "");
     const std::string fourPodiums =
         "      - [0, {script: podium}]\n      - [0, {script: podium}]\n"
         "      - [0, {script: podium}]\n      - [0, {script: podium}]\n";
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const std::vector<Case> cases{
-        {"three podiums", replaced(fourPodiums, fourPodiums.substr(fourPodiums.find('\n') + 1)),
+    expectRefused({
+        {"three podiums",
+         Replaced(kSet, fourPodiums, fourPodiums.substr(fourPodiums.find('\n') + 1)),
          "needs 4 rows of list 0"},
-        {"five podiums", replaced(fourPodiums, fourPodiums + "      - [0, {script: podium}]\n"),
+        {"five podiums",
+         Replaced(kSet, fourPodiums, fourPodiums + "      - [0, {script: podium}]\n"),
          "has more than 4 rows"},
         {"no row for the edition",
-         replaced("      - [0, {script: game-set}]\n      - [0, {script: game-set}]",
+         Replaced(kSet, "      - [0, {script: game-set}]\n      - [0, {script: game-set}]",
                   "      - [0, {script: game-set}]"),
          "list 0 of the set-table record needs a row for edition 2"},
-        {"a podium without points", replaced("      - [0, {script: points}]\n", ""),
+        {"a podium without points", Replaced(kSet, "      - [0, {script: points}]\n", ""),
          "needs field 0"},
-        {"points without the wrong first try", replaced("      - [1, 0]\n", ""), "needs field 1"},
+        {"points without the wrong first try", Replaced(kSet, "      - [1, 0]\n", ""),
+         "needs field 1"},
         {"a layout in place of the question display",
-         replaced("[2, {script: display}]", "[2, {script: layout}]"),
+         Replaced(kSet, "[2, {script: display}]", "[2, {script: layout}]"),
          "names a question-display record"},
-        {"no question per round", replaced("[21, 3]", "[21, 0]"),
+        {"no question per round", Replaced(kSet, "[21, 3]", "[21, 0]"),
          "field 21 of a set record lies in 1 to 65535; it is 0"},
-        {"no round per game", replaced("[22, 5]", "[22, 0]"), "field 22 of a set record lies in 1"},
-        {"four bonus questions", replaced("[23, 3]", "[23, 4]"),
+        {"no round per game", Replaced(kSet, "[22, 5]", "[22, 0]"),
+         "field 22 of a set record lies in 1"},
+        {"four bonus questions", Replaced(kSet, "[23, 3]", "[23, 4]"),
          "field 23 of a set record lies in 1 to 3; it is 4"},
         {"a layout as the projection screen",
-         replaced("[21, 3]", "[3, {script: layout}]\n      - [21, 3]"),
+         Replaced(kSet, "[21, 3]", "[3, {script: layout}]\n      - [21, 3]"),
          "names a projection-screen record"},
-        {"a podium without the highlighted layout", replaced("      - [3, {script: layout}]\n", ""),
-         "needs field 3"},
-        {"a podium without Competition's thresholds", replaced("      - [8, 10, 20, 30, 0]\n", ""),
-         "needs field 8"},
-        {"three thresholds", replaced("[6, 10, 20, 30, 0]", "[6, 10, 20, 30]"),
+        {"a podium without the highlighted layout",
+         Replaced(kSet, "      - [3, {script: layout}]\n", ""), "needs field 3"},
+        {"a podium without Competition's thresholds",
+         Replaced(kSet, "      - [8, 10, 20, 30, 0]\n", ""), "needs field 8"},
+        {"three thresholds", Replaced(kSet, "[6, 10, 20, 30, 0]", "[6, 10, 20, 30]"),
          "field 6 of a podium record holds 4 values"},
-        {"a base layout without the score", replaced("[10, {i32: 2}]", "[10, {i32: 3}]"),
+        {"a base layout without the score", Replaced(kSet, "[10, {i32: 2}]", "[10, {i32: 3}]"),
          "needs text box 2 (the score)"},
         {"a podium without its animation",
-         replaced("      - [9, {script: podium-animation}]\n", ""), "needs field 9"},
+         Replaced(kSet, "      - [9, {script: podium-animation}]\n", ""), "needs field 9"},
         {"a level label the animation lacks",
-         replaced("[5, 11, 12, 13, 14]", "[5, 11, 12, 13, 15]"), "needs a label 15"},
-        {"a rising label that never rests", replaced("      - [5, 0, 0, 0, 0]\n", ""),
+         Replaced(kSet, "[5, 11, 12, 13, 14]", "[5, 11, 12, 13, 15]"), "needs a label 15"},
+        {"a rising label that never rests", Replaced(kSet, "      - [5, 0, 0, 0, 0]\n", ""),
          "needs a label 11"},
-        {"music of a fourth game mode", replaced("[2, {i32: 9}]", "[3, {i32: 9}]"),
+        {"music of a fourth game mode", Replaced(kSet, "[2, {i32: 9}]", "[3, {i32: 9}]"),
          "a music-list record has no field 3"},
         {"a Challenge without the false-click dialog",
-         replaced("      - [19, {script: ok-cancel}]\n", ""),
+         Replaced(kSet, "      - [19, {script: ok-cancel}]\n", ""),
          "needs the dialog layout of field 19"},
         {"a play-again dialog without Yes and No",
-         replaced("[18, {script: yes-no}]", "[18, {script: ok-cancel}]"),
+         Replaced(kSet, "[18, {script: yes-no}]", "[18, {script: ok-cancel}]"),
          "(field 18 of the Set record) needs Yes (10) and No (11) buttons"},
         {"a lost-player dialog without OK",
-         replaced("[17, {script: ok-cancel}]", "[17, {script: yes-no}]"),
+         Replaced(kSet, "[17, {script: ok-cancel}]", "[17, {script: yes-no}]"),
          "(field 17 of the Set record) needs OK (18) buttons"},
-        {"a Challenge whose music is silent", replaced("[1, {i32: 8}]", "[1, {i32: -1}]"),
+        {"a Challenge whose music is silent", Replaced(kSet, "[1, {i32: 8}]", "[1, {i32: -1}]"),
          "needs a track of game mode 1 that is not silent"},
         {"a switchable picture without its first picture",
-         replaced("      - [0, {script: corner}]\n", ""), "needs field 0"},
-        {"no Competition round per game", replaced("[21, 3]", "[27, 0]\n      - [21, 3]"),
+         Replaced(kSet, "      - [0, {script: corner}]\n", ""), "needs field 0"},
+        {"no Competition round per game", Replaced(kSet, "[21, 3]", "[27, 0]\n      - [21, 3]"),
          "field 27 of a set record lies in 1"},
         {"a layout as the vending record",
-         replaced("[21, 3]", "[26, {script: layout}]\n      - [21, 3]"), "names a vending record"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = source("broken.yaml", c.text);
-        const std::string message = errorOf(path);
-        EXPECT_EQ(message.rfind(path + ":", 0), 0u) << message;
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
-    }
+         Replaced(kSet, "[21, 3]", "[26, {script: layout}]\n      - [21, 3]"),
+         "names a vending record"},
+    });
 }
 
 } // namespace

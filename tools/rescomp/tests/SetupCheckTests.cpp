@@ -87,52 +87,38 @@ scripts:
     return text;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    text.replace(text.find(from), from.size(), to);
-    return text;
-}
-
 TEST_F(ContentTest, SetupScreensNeedTheControlsTheirStatesLookFor) {
     const std::string good = setupSource();
     EXPECT_EQ(errorOf(source("good.yaml", good)), "");
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const std::vector<Case> cases{
-        {"a volume radio of four buttons", replaced(good, "      - [0, {script: group12v4}]\n", ""),
+    expectRefused({
+        {"a volume radio of four buttons", Replaced(good, "      - [0, {script: group12v4}]\n", ""),
          "the preferences (\"all\") needs a radio group of event 12 with 5 buttons of the values "
          "0, 1, 2, 3, 4"},
         {"a volume radio of one button",
-         replaced(replaced(replaced(replaced(good, "      - [0, {script: group12v4}]\n", ""),
+         Replaced(Replaced(Replaced(Replaced(good, "      - [0, {script: group12v4}]\n", ""),
                                     "      - [0, {script: group12v3}]\n", ""),
                            "      - [0, {script: group12v2}]\n", ""),
                   "      - [0, {script: group12v1}]\n", ""),
          "radio group of event 12 with 5 buttons"},
         {"a password field of 40 characters",
-         replaced(good,
+         Replaced(good,
                   "[0, {i32: 2}]\n      - [1, Plain]\n      - [2, {i32: 0}]\n      - [3, {rect: "
                   "[0, 0, 100, 20]}]\n      - [4, 32]",
                   "[0, {i32: 2}]\n      - [1, Plain]\n      - [2, {i32: 0}]\n      - [3, {rect: "
                   "[0, 0, 100, 20]}]\n      - [4, 40]"),
          "its edit field 2 to take 1 to 32 characters"},
-        {"no character 5 to choose", replaced(good, "[6, {i32: 5}]", "[6, {i32: 6}]"),
+        {"no character 5 to choose", Replaced(good, "[6, {i32: 5}]", "[6, {i32: 6}]"),
          "a button that posts event 27 with value 5"},
         {"a count text without its five alternatives",
-         replaced(good, "      - [9, \"5 left\"]\n", ""),
+         Replaced(good, "      - [9, \"5 left\"]\n", ""),
          "a first text box with 5 alternative texts"},
-        {"no web button", replaced(good, "[5, {i32: 29}]", "[5, {i32: 31}]"),
+        {"no web button", Replaced(good, "[5, {i32: 29}]", "[5, {i32: 31}]"),
          "posts event 29 with value 0"},
-        {"no user list", replaced(good, "[10, {i32: 24}]", "[10, {i32: 26}]"), "a list with id 24"},
-        {"no network note", replaced(good, "      - [10, {i32: 1}]\n", ""), "a text box with id 1"},
-        {"no download page", replaced(good, "      - [19, \"https://example.org/u\"]\n", ""),
+        {"no user list", Replaced(good, "[10, {i32: 24}]", "[10, {i32: 26}]"), "a list with id 24"},
+        {"no network note", Replaced(good, "      - [10, {i32: 1}]\n", ""), "a text box with id 1"},
+        {"no download page", Replaced(good, "      - [19, \"https://example.org/u\"]\n", ""),
          "needs field 19"},
-    };
-    for (const Case& c : cases) {
-        const std::string message = errorOf(source("bad.yaml", c.text));
-        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
-    }
+    });
 }
 
 // A screen of one radio button at (40, 140) and one check box at (100, 200), and a text box

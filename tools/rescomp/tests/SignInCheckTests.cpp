@@ -113,56 +113,41 @@ scripts:
       - [1, {script: quit-dialog}]
 )";
 
-std::string replaced(const std::string& from, const std::string& to) {
-    std::string text = kSignIn;
-    text.replace(text.find(from), from.size(), to);
-    return text;
-}
-
 TEST_F(ContentTest, SignInRecordsAndTheirLayoutsAreChecked) {
     EXPECT_EQ(errorOf(source("good.yaml", kSignIn)), "");
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const std::vector<Case> cases{
-        {"no user list 24", replaced("[10, {i32: 24}]", "[10, {i32: 5}]"), "needs the list 24"},
+    expectRefused({
+        {"no user list 24", Replaced(kSignIn, "[10, {i32: 24}]", "[10, {i32: 5}]"),
+         "needs the list 24"},
         {"a name field of another id",
-         replaced("      - [0, {i32: 0}]\n      - [1, Text]",
+         Replaced(kSignIn, "      - [0, {i32: 0}]\n      - [1, Text]",
                   "      - [0, {i32: 3}]\n      - [1, Text]"),
          "needs the edit field 0"},
         {"OK without its inherited value",
-         replaced("      - [6, {i32: 0}]\n  - name: ok", "      - [6, {i32: 4}]\n  - name: ok"),
+         Replaced(kSignIn, "      - [6, {i32: 0}]\n  - name: ok",
+                  "      - [6, {i32: 4}]\n  - name: ok"),
          "needs an OK button (18, value 0)"},
-        {"no delete button", replaced("      - [4, {script: delete}]\n", ""),
+        {"no delete button", Replaced(kSignIn, "      - [4, {script: delete}]\n", ""),
          "needs a delete button (28, value 0)"},
         {"a dialog without No",
-         replaced("      - [4, {script: no}]\n      - [7, {script: quit",
+         Replaced(kSignIn, "      - [4, {script: no}]\n      - [7, {script: quit",
                   "      - [7, {script: quit"),
          "needs a Yes button (10, value 0) and a No button (11, value 0)"},
-        {"a question without its marker", replaced("\"Delete %s?\"", "\"Delete them?\""),
+        {"a question without its marker", Replaced(kSignIn, "\"Delete %s?\"", "\"Delete them?\""),
          "holds one \"%s\""},
-        {"a question with two markers", replaced("\"Delete %s?\"", "\"Delete %s, %s?\""),
+        {"a question with two markers", Replaced(kSignIn, "\"Delete %s?\"", "\"Delete %s, %s?\""),
          "holds one \"%s\""},
         {"a layout key naming the wrong record",
-         replaced("[8, {script: users}]", "[8, {script: name}]"),
+         Replaced(kSignIn, "[8, {script: users}]", "[8, {script: name}]"),
          "field 8 of a screen-layout record names a list record"},
         {"two input grabbers",
-         replaced("      - [3, {script: catcher}]\n",
+         Replaced(kSignIn, "      - [3, {script: catcher}]\n",
                   "      - [3, {script: catcher}]\n      - [3, {script: catcher}]\n"),
          "field 3 of a screen-layout record has more than 1 row"},
         {"a grabber without its rectangle",
-         replaced("[0, {rect: [0, 0, 640, 480]}]", "[1, {i32: 4}]"), "needs field 0"},
-        {"no introduction", replaced("      - [4, {script: welcome}]\n", ""), "needs field 4"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = source("broken.yaml", c.text);
-        const std::string message = errorOf(path);
-        EXPECT_EQ(message.rfind(path + ":", 0), 0u) << message;
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
-    }
+         Replaced(kSignIn, "[0, {rect: [0, 0, 640, 480]}]", "[1, {i32: 4}]"), "needs field 0"},
+        {"no introduction", Replaced(kSignIn, "      - [4, {script: welcome}]\n", ""),
+         "needs field 4"},
+    });
 }
 
 } // namespace
