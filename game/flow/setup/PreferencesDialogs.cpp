@@ -250,92 +250,19 @@ void PreferencesDialogState::handleEvent(const EMEvent& event) {
     }
 }
 
-void EnterPasswordDialogState::enter() {
-    BaseSetupDialogState::enter();
-    field_ = editField(PASSWORD_FIELD);
-    if (field_ != nullptr)
-        field_->activate();
-}
-
-void EnterPasswordDialogState::exit() {
-    field_ = nullptr;
-    BaseSetupDialogState::exit();
-}
-
-void EnterPasswordDialogState::handleEvent(const EMEvent& event) {
-    switch (event.type) {
-    case EVENT_CANCEL:
-    case EVENT_KEY_CANCEL:
-        closeState();
-        break;
-    case EVENT_OK:
-    case EVENT_KEY_ACCEPT:
-        if (users() == nullptr || !users()->checkPassword(editText(PASSWORD_FIELD))) {
-            pushState(stateWithId(BAD_PASSWORD_DIALOG));
-            break;
-        }
-        postDialogClosed(*this);
-        closeState();
-        break;
-    case EVENT_DIALOG_CLOSED:
-        if (field_ != nullptr)
-            field_->activate();
-        break;
-    default:
-        BaseSetupState::handleEvent(event);
-    }
-}
-
-void ChangePasswordDialogState::enter() {
-    BaseSetupDialogState::enter();
-    current_ = editField(OLD_PASSWORD);
-    noPassword_ = users() != nullptr && users()->checkPassword("");
-    if (noPassword_) {
-        hideEditField(OLD_PASSWORD);
-        current_ = editField(NEW_PASSWORD);
-    }
-    if (current_ != nullptr)
-        current_->activate();
-}
-
-void ChangePasswordDialogState::exit() {
+void PasswordDialogState::exit() {
     current_ = nullptr;
     BaseSetupDialogState::exit();
 }
 
-void ChangePasswordDialogState::focusNext() {
-    int32_t focused = -1;
-    getLayout()->getActiveEditFieldId(focused);
-    int32_t next = focused == OLD_PASSWORD   ? NEW_PASSWORD
-                   : focused == NEW_PASSWORD ? NEW_AGAIN
-                   : noPassword_             ? NEW_PASSWORD
-                                             : OLD_PASSWORD;
-    OneLineTextEditMolecule* target = editField(next);
-    if (target == nullptr)
-        target = editField(NEW_PASSWORD);
-    if (target != nullptr) {
-        current_ = target;
-        target->activate();
-    }
+void PasswordDialogState::focus(OneLineTextEditMolecule* field) {
+    if (field == nullptr)
+        return;
+    current_ = field;
+    field->activate();
 }
 
-void ChangePasswordDialogState::accept() {
-    const char* typed = editText(NEW_PASSWORD);
-    if (users() == nullptr || !users()->checkPassword(editText(OLD_PASSWORD))) {
-        pushState(stateWithId(BAD_PASSWORD_DIALOG));
-        return;
-    }
-    // A password the users file cannot keep whole is refused, never cut to its start.
-    if (std::strcmp(typed, editText(NEW_AGAIN)) != 0 || std::strlen(typed) > MAX_PASSWORD) {
-        pushState(stateWithId(BAD_CHANGE_PASSWORD_DIALOG));
-        return;
-    }
-    users()->setPassword(typed);
-    users()->save();
-    closeState();
-}
-
-void ChangePasswordDialogState::handleEvent(const EMEvent& event) {
+void PasswordDialogState::handleEvent(const EMEvent& event) {
     OneLineTextEditMolecule* active = nullptr;
     switch (event.type) {
     case EVENT_CANCEL:
@@ -360,6 +287,55 @@ void ChangePasswordDialogState::handleEvent(const EMEvent& event) {
     default:
         BaseSetupState::handleEvent(event);
     }
+}
+
+void EnterPasswordDialogState::enter() {
+    BaseSetupDialogState::enter();
+    focus(editField(PASSWORD_FIELD));
+}
+
+void EnterPasswordDialogState::accept() {
+    if (users() == nullptr || !users()->checkPassword(editText(PASSWORD_FIELD))) {
+        pushState(stateWithId(BAD_PASSWORD_DIALOG));
+        return;
+    }
+    postDialogClosed(*this);
+    closeState();
+}
+
+void ChangePasswordDialogState::enter() {
+    BaseSetupDialogState::enter();
+    noPassword_ = users() != nullptr && users()->checkPassword("");
+    if (noPassword_)
+        hideEditField(OLD_PASSWORD);
+    focus(editField(noPassword_ ? NEW_PASSWORD : OLD_PASSWORD));
+}
+
+void ChangePasswordDialogState::focusNext() {
+    int32_t focused = -1;
+    getLayout()->getActiveEditFieldId(focused);
+    int32_t next = focused == OLD_PASSWORD   ? NEW_PASSWORD
+                   : focused == NEW_PASSWORD ? NEW_AGAIN
+                   : noPassword_             ? NEW_PASSWORD
+                                             : OLD_PASSWORD;
+    OneLineTextEditMolecule* target = editField(next);
+    focus(target != nullptr ? target : editField(NEW_PASSWORD));
+}
+
+void ChangePasswordDialogState::accept() {
+    const char* typed = editText(NEW_PASSWORD);
+    if (users() == nullptr || !users()->checkPassword(editText(OLD_PASSWORD))) {
+        pushState(stateWithId(BAD_PASSWORD_DIALOG));
+        return;
+    }
+    // A password the users file cannot keep whole is refused, never cut to its start.
+    if (std::strcmp(typed, editText(NEW_AGAIN)) != 0 || std::strlen(typed) > MAX_PASSWORD) {
+        pushState(stateWithId(BAD_CHANGE_PASSWORD_DIALOG));
+        return;
+    }
+    users()->setPassword(typed);
+    users()->save();
+    closeState();
 }
 
 void BadPasswordDialogState::handleEvent(const EMEvent& event) {

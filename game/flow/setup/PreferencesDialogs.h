@@ -57,36 +57,49 @@ class PreferencesDialogState : public BaseSetupDialogState {
     std::unique_ptr<ScreenLayout> categoryLayout_;
 };
 
-class EnterPasswordDialogState : public BaseSetupDialogState {
+// A dialog of password fields: OK or Return accepts, Cancel or Escape closes, and the field
+// that had the focus takes it again when a note above the dialog closes.
+class PasswordDialogState : public BaseSetupDialogState {
   public:
-    static constexpr int32_t PASSWORD_FIELD = 1;
     using BaseSetupDialogState::BaseSetupDialogState;
-    void enter() override;
     void exit() override;
     void handleEvent(const EMEvent& event) override;
+    virtual void accept() = 0;
+
+    OneLineTextEditMolecule* getCurrentField() const { return current_; }
+
+  protected:
+    // The field (if any) takes the focus.
+    void focus(OneLineTextEditMolecule* field);
+    // Tab: the next field takes the focus.
+    virtual void focusNext() {}
 
   private:
-    OneLineTextEditMolecule* field_ = nullptr;
+    OneLineTextEditMolecule* current_ = nullptr;
 };
 
-class ChangePasswordDialogState : public BaseSetupDialogState {
+class EnterPasswordDialogState : public PasswordDialogState {
+  public:
+    static constexpr int32_t PASSWORD_FIELD = 1;
+    using PasswordDialogState::PasswordDialogState;
+    void enter() override;
+    // The set-up password: a wrong one opens the note, the right one closes the dialog.
+    void accept() override;
+};
+
+class ChangePasswordDialogState : public PasswordDialogState {
   public:
     enum Field : int32_t { OLD_PASSWORD = 1, NEW_PASSWORD = 2, NEW_AGAIN = 3 };
     // The longest password the users file keeps.
     static constexpr size_t MAX_PASSWORD = 32;
 
-    using BaseSetupDialogState::BaseSetupDialogState;
+    using PasswordDialogState::PasswordDialogState;
     void enter() override;
-    void exit() override;
-    void handleEvent(const EMEvent& event) override;
-    void accept();
-
-    OneLineTextEditMolecule* getCurrentField() const { return current_; }
+    void accept() override;
 
   private:
-    void focusNext();
+    void focusNext() override;
 
-    OneLineTextEditMolecule* current_ = nullptr;
     bool noPassword_ = false;
 };
 
