@@ -24,7 +24,7 @@ void enableButton(ButtonMolecule* button, bool enabled) {
 
 void PlayCharacterPerformanceState::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_TIME_UP)
-        openQuery(getSet()->timeUpState());
+        openQuery(getSet()->stateFor(GameStep::TIME_UP));
     else
         SimpleCharacterPerformanceState::handleEvent(event);
 }
@@ -83,7 +83,7 @@ void RevealState::handleEvent(const EMEvent& event) {
 }
 
 void RevealState::chooseNextState() {
-    nextStateId_ = getSet()->explanationState();
+    nextStateId_ = getSet()->stateFor(GameStep::EXPLANATION);
 }
 
 void RevealState::perform() {
@@ -118,7 +118,7 @@ void ExplanationState::handleEvent(const EMEvent& event) {
         openState(getSet()->nextTurn());
         return;
     case EVENT_TIME_UP:
-        openQuery(getSet()->timeUpState());
+        openQuery(getSet()->stateFor(GameStep::TIME_UP));
         return;
     case EVENT_PERFORMANCE_DONE: // no character performs here
         return;
@@ -167,8 +167,8 @@ void ConsolationState::exit() {
 void ConsolationState::chooseNextState() {
     const Player* player = getSet()->getCurrentPlayer();
     nextStateId_ = player != nullptr && player->isSingleTry()
-                       ? getSet()->revealState()
-                       : getSet()->answerSubsequentTryState();
+                       ? getSet()->stateFor(GameStep::REVEAL)
+                       : getSet()->stateFor(GameStep::ANSWER_SUBSEQUENT_TRY);
 }
 
 bool ConsolationState::shouldPerform() {

@@ -86,14 +86,14 @@ void CoreGameState::handleEvent(const EMEvent& event) {
     case EVENT_LEAVE_GAME:
         set->setSendQuitOnExit(true);
         if (isNetworkPlay())
-            pushQuery(set->confirmEndMultiPlayerDialogState());
+            pushQuery(set->stateFor(GameStep::CONFIRM_END_MULTI_PLAYER_DIALOG));
         else
             goToScene(event.a);
         return;
     case EVENT_QUIT:
     case EVENT_KEY_CANCEL:
-        pushQuery(isNetworkPlay() ? set->confirmEndMultiPlayerDialogState()
-                                  : set->confirmQuitDialogState());
+        pushQuery(isNetworkPlay() ? set->stateFor(GameStep::CONFIRM_END_MULTI_PLAYER_DIALOG)
+                                  : set->stateFor(GameStep::CONFIRM_QUIT_DIALOG));
         return;
     case EVENT_ITEM_PICKED:
     case EVENT_RIGHT_ANSWER_CLICKED:
@@ -102,16 +102,16 @@ void CoreGameState::handleEvent(const EMEvent& event) {
     case EVENT_DIALOG_CLOSED:
         return;
     case EVENT_ENCYCLOPEDIA:
-        pushQuery(set->encyclopediaDialogState());
+        pushQuery(set->stateFor(GameStep::ENCYCLOPEDIA_DIALOG));
         return;
     case EVENT_AWARD_CABINET:
-        pushQuery(set->awardCabinetDialogState());
+        pushQuery(set->stateFor(GameStep::AWARD_CABINET_DIALOG));
         return;
     case EVENT_FALSE_CLICK:
-        pushQuery(set->falseClickDialogState());
+        pushQuery(set->stateFor(GameStep::FALSE_CLICK_DIALOG));
         return;
     case EVENT_MAP:
-        pushQuery(set->mapDialogState());
+        pushQuery(set->stateFor(GameStep::MAP_DIALOG));
         return;
     case EVENT_TIMER_TICK:
         set->showTime(event);
@@ -120,7 +120,7 @@ void CoreGameState::handleEvent(const EMEvent& event) {
         playMusic(1);
         return;
     case EVENT_PEER_LOST:
-        pushQuery(set->lostNetworkPlayerDialogState());
+        pushQuery(set->stateFor(GameStep::LOST_NETWORK_PLAYER_DIALOG));
         set->setSendQuitOnExit(false);
         return;
     default:

@@ -10,6 +10,7 @@
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
+#include "game/events/Timer.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/Set.h"
 
@@ -67,9 +68,34 @@ void StartUpState::enter() {
     EMEventQueue::postToCurrent(EMEvent{EVENT_ANIMATION_DONE, 0, 0, 0});
 }
 
+ModeIntroState::ModeIntroState(BaseGameScene* scene, int32_t gameMode, int32_t longIntro,
+                               int32_t shortIntro, int32_t nextStateId)
+    : SeriesCharacterPerformanceState(scene), gameMode_(gameMode), longIntro_(longIntro),
+      shortIntro_(shortIntro), next_(nextStateId) {}
+
+void ModeIntroState::enter() {
+    catchStageClicks();
+    SeriesCharacterPerformanceState::enter();
+}
+
+void ModeIntroState::handleEvent(const EMEvent& event) {
+    if (event.type == EVENT_CLICK)
+        if (User* user = firstUser())
+            user->setFlag(gameMode_);
+    SeriesCharacterPerformanceState::handleEvent(event);
+}
+
+void ModeIntroState::choosePerformance() {
+    User* user = firstUser();
+    performanceId_ = user != nullptr && user->testFlag(gameMode_) ? shortIntro_ : longIntro_;
+    if (user != nullptr)
+        user->setFlag(gameMode_);
+}
+
 LowerScreenState::LowerScreenState(BaseGameScene* scene)
-    : AnimationState(scene, scene->getSet() != nullptr ? scene->getSet()->turnStartState() : -1,
-                     false) {}
+    : AnimationState(
+          scene, scene->getSet() != nullptr ? scene->getSet()->stateFor(GameStep::TURN_START) : -1,
+          false) {}
 
 void LowerScreenState::enter() {
     getSet()->lowerProjectionScreen();
@@ -105,7 +131,7 @@ void HighScoreState::enter() {
 }
 
 void HighScoreState::chooseNextState() {
-    nextStateId_ = getSet()->endOfGameState();
+    nextStateId_ = getSet()->stateFor(GameStep::END_OF_GAME);
 }
 
 bool HighScoreState::shouldPerform() {
@@ -133,7 +159,7 @@ void GameOverState::enter() {
         enterEnvironment(getGameScene(), user, gameMode());
     }
     if (isNetworkPlay())
-        pushQuery(set->playAgainDialogState());
+        pushQuery(set->stateFor(GameStep::PLAY_AGAIN_DIALOG));
     else {
         changeButton(set->getPlayAgainButton(), 1);
         changeButton(set->getMenuButton(), 1);
@@ -193,5 +219,5 @@ void GameOverState::restartGame() {
     set->reset();
     changeButton(set->getPlayAgainButton(), 0);
     changeButton(set->getMenuButton(), 0);
-    openQuery(set->stateAfterStartUp());
+    openQuery(set->stateFor(GameStep::AFTER_START_UP));
 }

@@ -1,6 +1,7 @@
-// The states every game mode registers around its question cycle: the start of a game, the
-// lowering of the projection screen before the turns, the host's comment on a new best score,
-// and the end of a game, which waits for the players to play again. Stage thread only.
+// The states every game mode registers around its question cycle: the start of a game, a
+// mode's introduction, the lowering of the projection screen before the turns, the host's
+// comment on a new best score, and the end of a game, which waits for the players to play
+// again. Stage thread only.
 #pragma once
 
 #include "game/content/characters/DemandedPerformances.h"
@@ -15,6 +16,24 @@ class StartUpState : public AnimationState {
 
     StartUpState(BaseGameScene* scene, int32_t nextStateId);
     void enter() override;
+};
+
+// A mode's introduction: the long one the first time the user plays the mode, the short one
+// afterwards (the user's flag of the mode is set as it starts); a click skips to the next
+// state.
+class ModeIntroState : public SeriesCharacterPerformanceState {
+  public:
+    ModeIntroState(BaseGameScene* scene, int32_t gameMode, int32_t longIntro, int32_t shortIntro,
+                   int32_t nextStateId);
+    void enter() override;
+    void handleEvent(const EMEvent& event) override;
+
+  protected:
+    void choosePerformance() override;
+    void chooseNextState() override { nextStateId_ = next_; }
+
+  private:
+    int32_t gameMode_, longIntro_, shortIntro_, next_;
 };
 
 // Lowers the projection screen and opens the Set's turn start when it is down; outside

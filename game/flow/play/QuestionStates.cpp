@@ -37,7 +37,7 @@ void enableButton(ButtonMolecule* button, bool enabled) {
 
 PauseAfterSelectionState* GamePlayState::getPauseState() const {
     return dynamic_cast<PauseAfterSelectionState*>(
-        stateWithId(getSet()->pauseAfterSelectionState()));
+        stateWithId(getSet()->stateFor(GameStep::PAUSE_AFTER_SELECTION)));
 }
 
 QuestionDisplayMolecule* GamePlayState::getDisplay() const {
@@ -91,7 +91,7 @@ void GenerateQuestionAndPauseState::requestQuestion() {
 }
 
 int32_t GenerateQuestionAndPauseState::nextState() const {
-    return getSet()->answerFirstTryState();
+    return getSet()->stateFor(GameStep::ANSWER_FIRST_TRY);
 }
 
 void GenerateQuestionAndPauseState::openWhenReady() {
@@ -141,7 +141,7 @@ void AnswerQuestionState::handleEvent(const EMEvent& event) {
         // The Competition's question was picked from a list that is gone: it has no other
         // (a peer that asks for one anyway is ignored).
         if (gameMode() != GAME_MODE_COMPETITION)
-            openQuery(getSet()->generateQuestionState());
+            openQuery(getSet()->stateFor(GameStep::GENERATE_QUESTION));
         return;
     default:
         GamePlayState::handleEvent(event);
@@ -168,7 +168,7 @@ void AnswerQuestionState::onAnsweredWrong(int32_t answer) {
 PauseAfterSelectionState* AnswerQuestionState::stateAfterRight() {
     PauseAfterSelectionState* pause = getPauseState();
     if (pause != nullptr)
-        pause->setNextStateId(getSet()->explanationState());
+        pause->setNextStateId(getSet()->stateFor(GameStep::EXPLANATION));
     return pause;
 }
 
@@ -205,7 +205,7 @@ void AnswerQuestionFirstTryState::onAnsweredWrong(int32_t answer) {
 PauseAfterSelectionState* AnswerQuestionFirstTryState::stateAfterWrong() {
     PauseAfterSelectionState* pause = getPauseState();
     if (pause != nullptr)
-        pause->setNextStateId(getSet()->consolationFirstTryState());
+        pause->setNextStateId(getSet()->stateFor(GameStep::CONSOLATION_FIRST_TRY));
     return pause;
 }
 
@@ -222,7 +222,7 @@ void AnswerQuestionFirstTryState::addWrongPoints() {
 PauseAfterSelectionState* AnswerQuestionSubsequentTryState::stateAfterWrong() {
     PauseAfterSelectionState* pause = getPauseState();
     if (pause != nullptr)
-        pause->setNextStateId(getSet()->consolationSubsequentTryState());
+        pause->setNextStateId(getSet()->stateFor(GameStep::CONSOLATION_SUBSEQUENT_TRY));
     return pause;
 }
 
@@ -242,7 +242,7 @@ void PauseAfterSelectionState::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_STATE_TIMER)
         openQuery(nextStateId_);
     else if (event.type == EVENT_TIME_UP)
-        openQuery(getSet()->timeUpState());
+        openQuery(getSet()->stateFor(GameStep::TIME_UP));
     else
         CoreGameState::handleEvent(event);
 }

@@ -34,11 +34,6 @@
 
 namespace {
 
-// The script reference of the Set record's field, or -1.
-int32_t fieldRef(int32_t record, uint16_t field) {
-    return record >= 0 ? fieldScriptRef(static_cast<uint32_t>(record), field, 0) : -1;
-}
-
 // The names in player order, each that an earlier player already has made unique ("Sunny
 // Otter" -> "Sunny Otter #1"): every machine of a network game has the same names in the same
 // order, so they all show the same distinct names. For the screen names of the Internet, a
@@ -61,26 +56,21 @@ std::vector<std::string> distinctNames(std::vector<std::string> names) {
 
 Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
     layout_.reset(new (std::nothrow) ScreenLayout(
-        scene, static_cast<uint32_t>(fieldRef(record_, SetFields::SCREEN_LAYOUT))));
+        scene, static_cast<uint32_t>(recordScript(SetFields::SCREEN_LAYOUT))));
     questionDisplay_.reset(new (std::nothrow) QuestionDisplayMolecule(
-        scene, static_cast<uint32_t>(fieldRef(record_, SetFields::QUESTION_DISPLAY)), 0));
+        scene, static_cast<uint32_t>(recordScript(SetFields::QUESTION_DISPLAY)), 0));
     if (questionDisplay_)
         questionDisplay_->changeState(0);
-    if (record_ >= 0) {
-        MMScriptHandle record;
-        record.openWithKind(static_cast<uint32_t>(record_), KIND);
-        if (const int32_t row =
-                record.hasData() ? record.findField(SetFields::WEB_ADDRESS, 0, 0) : -1;
-            row >= 0)
-            UUCopyString(record.getText(row, 2), webAddress_, WEB_ADDRESS_SIZE);
-    }
+    MMScriptHandle record;
+    if (const int32_t row = openField(record, SetFields::WEB_ADDRESS); row >= 0)
+        UUCopyString(record.getText(row, 2), webAddress_, WEB_ADDRESS_SIZE);
     const User* user = firstUser();
     if (MMSoundManager* sounds = scene->getGameStage()->getSoundManager())
         musicList_.reset(new (std::nothrow) SoundList(
-            *sounds, static_cast<uint32_t>(fieldRef(record_, SetFields::MUSIC_LIST)),
+            *sounds, static_cast<uint32_t>(recordScript(SetFields::MUSIC_LIST)),
             user != nullptr ? user->gameMode : 0));
     switchablePicture_.reset(new (std::nothrow) SwitchablePicture(
-        scene, static_cast<uint32_t>(fieldRef(record_, SetFields::SWITCHABLE_PICTURE))));
+        scene, static_cast<uint32_t>(recordScript(SetFields::SWITCHABLE_PICTURE))));
     showSwitchablePicture(false);
     if (ButtonMolecule* skipArea = getSkipAreaButton())
         skipArea->changeState(0);
@@ -135,6 +125,34 @@ EMContext* Set::getContext() const {
 
 int32_t Set::findRecord() {
     return editionScript(GameScripts::SET_TABLE);
+}
+
+int32_t Set::stateFor(GameStep step) const {
+    return states_ != nullptr ? states_->stateFor(step) : -1;
+}
+
+int32_t Set::openField(MMScriptHandle& record, uint16_t field) const {
+    if (record_ < 0)
+        return -1;
+    record.openWithKind(static_cast<uint32_t>(record_), KIND);
+    return record.hasData() ? record.findField(field, 0, 0) : -1;
+}
+
+uint16_t Set::recordNumber(uint16_t field) const {
+    MMScriptHandle record;
+    const int32_t row = openField(record, field);
+    return row >= 0 ? record.getU16(row, 2) : 0;
+}
+
+int32_t Set::recordScript(uint16_t field, int32_t n) const {
+    return record_ >= 0 ? fieldScriptRef(static_cast<uint32_t>(record_), field, n) : -1;
+}
+
+void Set::makeProjectionScreen(uint16_t field) {
+    const int32_t screen = recordScript(field);
+    if (screen >= 0)
+        projectionScreen_.reset(new (std::nothrow)
+                                    ProjectionScreen(scene_, static_cast<uint32_t>(screen)));
 }
 
 Player* Set::getPlayer(int32_t index) const {
@@ -259,11 +277,6 @@ void Set::lowerProjectionScreen() {
         projectionScreen_->lower(lowered);
     } else if (EMContext* context = getContext())
         context->getQueue().post(lowered);
-}
-
-void Set::setProjectionScreen(std::unique_ptr<ProjectionScreen> screen) {
-    projectionScreen_.reset();
-    projectionScreen_ = std::move(screen);
 }
 
 void Set::clearForGameOver() {
@@ -403,13 +416,9 @@ void Set::makeLonePlayer(User& user) {
 }
 
 int32_t Set::remotePlayerPicture() const {
-    if (record_ < 0)
-        return -1;
     MMScriptHandle record;
-    record.openWithKind(static_cast<uint32_t>(record_), KIND);
-    if (!record.hasData() || record.findField(SetFields::REMOTE_PLAYER_PICTURE, 0, 0) < 0)
-        return -1;
-    return record.getFieldInt(SetFields::REMOTE_PLAYER_PICTURE, 0, 0);
+    const int32_t row = openField(record, SetFields::REMOTE_PLAYER_PICTURE);
+    return row >= 0 ? record.getI32(row, 2) : -1;
 }
 
 void Set::closeConnection() {
@@ -420,9 +429,7 @@ void Set::closeConnection() {
 void Set::makePodiums() {
     for (int32_t i = 0; i < playerCount_; ++i) {
         const int32_t p = seatOf(i);
-        const int32_t record =
-            record_ >= 0 ? fieldScriptRef(static_cast<uint32_t>(record_), SetFields::PODIUM, i)
-                         : -1;
+        const int32_t record = recordScript(SetFields::PODIUM, i);
         podiums_[size_t(p)].reset();
         podiums_[size_t(p)].reset(new (std::nothrow) Podium(scene_, static_cast<uint32_t>(record),
                                                             players_[size_t(p)]->getName(), this));

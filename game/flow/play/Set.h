@@ -1,15 +1,16 @@
 // Everything of one game that outlives the game states: the game screen's layout and
-// question display, the podiums with the scores, the players and whose turn it is, and the
-// mode's answers to which state plays each generic step of the game. The game scene makes
-// its mode's Set when it opens, before the context, and deletes it after the context. The
-// core states ask the Set for state ids and look them up in the context; an id of -1 (the
-// mode has no such state) opens nothing. Stage thread only; owns its layout, question
-// display, podiums and players.
+// question display, the podiums with the scores, the players and whose turn it is, and which
+// state plays each common step of the game in this mode. The game scene makes its mode's Set
+// when it opens, before the context, and deletes it after the context. The core states ask
+// the Set for a step's state id and look it up in the context; an id of -1 (the mode has no
+// such state) opens nothing. Stage thread only; owns its layout, question display, podiums
+// and players.
 #pragma once
 
 #include "game/content/players/PlayerSet.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/SoundList.h"
+#include "game/flow/play/StateTable.h"
 #include "game/flow/play/SwitchablePicture.h"
 #include "game/records/RecordFields.h"
 
@@ -21,6 +22,7 @@ class BaseGameScene;
 class ButtonMolecule;
 class EMContext;
 class EMState;
+class MMScriptHandle;
 class Player;
 class ProjectionScreen;
 class QuestionDisplayMolecule;
@@ -60,35 +62,12 @@ class Set : public PlayerSet {
     // Ends the current turn as the mode's rules say; the state that continues the game.
     virtual EMState* nextTurn() = 0;
 
-    // The ids of the mode's states for the generic steps; -1 when the mode has none.
-    virtual int32_t confirmQuitDialogState() const = 0;
-    virtual int32_t lostNetworkPlayerDialogState() const = 0;
-    virtual int32_t playAgainDialogState() const = 0;
-    virtual int32_t awardCabinetDialogState() const = 0;
-    virtual int32_t encyclopediaDialogState() const = 0;
-    virtual int32_t confirmEndMultiPlayerDialogState() const = 0;
-    virtual int32_t falseClickDialogState() const = 0;
-    // Where a new game starts when the players play again (the intro is skipped).
-    virtual int32_t stateAfterStartUp() const { return lowerScreenState(); }
-    virtual int32_t introState() const = 0;
-    virtual int32_t lowerScreenState() const = 0;
-    virtual int32_t turnStartState() const = 0;
-    virtual int32_t consolationFirstTryState() const = 0;
-    virtual int32_t consolationSubsequentTryState() const = 0;
-    virtual int32_t generateQuestionState() const = 0;
-    virtual int32_t itsYourTurnState() const = 0;
-    virtual int32_t answerFirstTryState() const = 0;
-    virtual int32_t answerSubsequentTryState() const = 0;
-    virtual int32_t pauseAfterSelectionState() const = 0;
-    virtual int32_t revealState() const = 0;
-    virtual int32_t explanationState() const = 0;
-    virtual int32_t highScoreState() const = 0;
-    virtual int32_t endOfGameState() const = 0;
-    virtual int32_t gameOverState() const = 0;
-    // The map dialog of the map button (EVENT_MAP); only Traditional has one.
-    virtual int32_t mapDialogState() const { return -1; }
-    // Where the game goes when the answer time is up (EVENT_TIME_UP); only a timed mode has it.
-    virtual int32_t timeUpState() const { return -1; }
+    // The id of the state that plays the step in this mode, as the mode's state table says;
+    // -1 when the mode has none. A mode whose rules choose another state at times overrides
+    // it for those steps.
+    virtual int32_t stateFor(GameStep step) const;
+    // The context's state table, lent while its states live (null before and after).
+    void useStates(const StateTable* states) { states_ = states; }
 
     BaseGameScene* getOwnerScene() const { return scene_; }
     // The owner scene's open context, or null.
@@ -152,8 +131,6 @@ class Set : public PlayerSet {
     TextPopUpMolecule* getHighScorePanel() const;
     // The projection screen is lowered and 56 follows; without a screen, at once.
     void lowerProjectionScreen();
-    // The mode's projection screen, replacing (and deleting) one held before; null for none.
-    void setProjectionScreen(std::unique_ptr<ProjectionScreen> screen);
     ProjectionScreen* getProjectionScreen() const { return projectionScreen_.get(); }
     // Hides the question and the new-question button and shows every podium normal.
     void clearForGameOver();
@@ -177,6 +154,12 @@ class Set : public PlayerSet {
     Set& operator=(const Set&) = delete;
 
   protected:
+    // The Set record's field as a 16-bit number; 0 without the field.
+    uint16_t recordNumber(uint16_t field) const;
+    // The script the Set record's field (its n-th occurrence) names, or -1.
+    int32_t recordScript(uint16_t field, int32_t n = 0) const;
+    // The projection screen the Set record's field names, if it names one.
+    void makeProjectionScreen(uint16_t field);
     // One keyboard player per signed-in user (at most four), in sign-in order.
     void makeKeyboardPlayers();
     // The players of the stage's network session, in its player order: the first signed-in
@@ -195,6 +178,9 @@ class Set : public PlayerSet {
     void makePodiums();
 
   private:
+    // Opens the Set record in the handle; the row of the field's first occurrence, or -1 when
+    // the edition has no Set record or the record lacks the field.
+    int32_t openField(MMScriptHandle& record, uint16_t field) const;
     // The layout's push or toggle button with the event code, or null.
     ButtonMolecule* findButton(uint16_t code) const;
     void makeLonePlayer(User& user);
@@ -205,6 +191,7 @@ class Set : public PlayerSet {
     void setPlayer(int32_t index, std::unique_ptr<Player> player);
 
     BaseGameScene* scene_;
+    const StateTable* states_ = nullptr;
     std::unique_ptr<ScreenLayout> layout_;
     std::unique_ptr<QuestionDisplayMolecule> questionDisplay_;
     std::unique_ptr<SwitchablePicture> switchablePicture_;

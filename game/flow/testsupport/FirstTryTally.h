@@ -38,12 +38,14 @@ struct FirstTryTally {
     void stateEntered(const Set& set) {
         EMContext* context = set.getContext();
         EMState* current = context != nullptr ? context->getLevels().getCurrent(0) : nullptr;
-        EMState* pause =
-            context != nullptr ? context->getState(set.pauseAfterSelectionState()) : nullptr;
+        EMState* pause = context != nullptr
+                             ? context->getState(set.stateFor(GameStep::PAUSE_AFTER_SELECTION))
+                             : nullptr;
         if (current == pause && current != nullptr && previous_ != current &&
-            previous_ == context->getState(set.answerFirstTryState())) {
+            previous_ == context->getState(set.stateFor(GameStep::ANSWER_FIRST_TRY))) {
             const int32_t next = static_cast<PauseAfterSelectionState*>(pause)->getNextStateId();
-            ++(next == set.explanationState() ? right : wrong)[set.getCurrentPlayerIndex()];
+            ++(next == set.stateFor(GameStep::EXPLANATION) ? right
+                                                           : wrong)[set.getCurrentPlayerIndex()];
         }
         previous_ = current;
     }

@@ -1,7 +1,7 @@
 #include "game/flow/modes/challenge/ChallengeScene.h"
 
-#include "game/flow/modes/challenge/ChallengeContext.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 
 #include <new>
 
@@ -10,5 +10,6 @@ std::unique_ptr<Set> ChallengeScene::createSet() {
 }
 
 std::unique_ptr<EMContext> ChallengeScene::createContext() {
-    return std::unique_ptr<EMContext>(new (std::nothrow) ChallengeContext(this));
+    return std::unique_ptr<EMContext>(new (std::nothrow)
+                                          BaseGameContext(this, challengeStateTable()));
 }

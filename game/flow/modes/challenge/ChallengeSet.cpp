@@ -1,40 +1,28 @@
 #include "game/flow/modes/challenge/ChallengeSet.h"
 
-#include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/questions/User.h"
 #include "game/content/widgets/ButtonMolecule.h"
-#include "game/content/widgets/ProjectionScreen.h"
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMContext.h"
 #include "game/events/EMEvent.h"
 #include "game/flow/play/BaseGameScene.h"
-#include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/ScreenLayout.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 ChallengeSet::ChallengeSet(BaseGameScene* scene) : Set(scene) {
     if (User* user = firstUser(); user != nullptr && arrangement() != user->getPlayArrangement())
         user->setPlayArrangement(User::THIS_MACHINE);
     makePlayersFor(arrangement());
     makePodiums();
-    const int32_t record = getRecord();
-    const int32_t screen =
-        record >= 0 ? fieldScriptRef(uint32_t(record), SetFields::CHALLENGE_PROJECTION_SCREEN, 0)
-                    : -1;
-    if (screen >= 0)
-        setProjectionScreen(std::unique_ptr<ProjectionScreen>(
-            new (std::nothrow) ProjectionScreen(scene, static_cast<uint32_t>(screen))));
-    const int32_t display =
-        record >= 0 ? fieldScriptRef(uint32_t(record), SetFields::TIME_DISPLAY, 0) : -1;
-    if (display >= 0)
+    makeProjectionScreen(SetFields::CHALLENGE_PROJECTION_SCREEN);
+    if (const int32_t display = recordScript(SetFields::TIME_DISPLAY); display >= 0)
         timeDisplay_.reset(ScreenLayout::createTextBox(scene, static_cast<uint32_t>(display), 0));
     if (timeDisplay_)
         timeDisplay_->changeState(0);
-    answerTimeLimit_ = readField(SetFields::ANSWER_TIME);
+    answerTimeLimit_ = recordNumber(SetFields::ANSWER_TIME);
     for (uint16_t code : {AWARD_CABINET_BUTTON, MAP_BUTTON}) {
         ButtonMolecule* button = nullptr;
         if (getLayout() != nullptr && getLayout()->findButton(code, button))
@@ -81,13 +69,4 @@ void ChallengeSet::setTimeText(const char* text) {
 void ChallengeSet::showTimeDisplay(bool shown) {
     if (timeDisplay_)
         timeDisplay_->getVisual()->setState(shown ? 1 : 0);
-}
-
-uint16_t ChallengeSet::readField(uint16_t field) const {
-    if (getRecord() < 0)
-        return 0;
-    MMScriptHandle record;
-    record.openWithKind(static_cast<uint32_t>(getRecord()), KIND);
-    return record.hasData() && record.findField(field, 0, 0) >= 0 ? record.getFieldU16(field, 0, 0)
-                                                                  : 0;
 }

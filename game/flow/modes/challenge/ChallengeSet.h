@@ -14,7 +14,7 @@ class TextBoxMolecule;
 
 class ChallengeSet : public Set {
   public:
-    // The ids of the Challenge context's states.
+    // The ids of the Challenge's states (ChallengeStateTable.cpp).
     enum StateId : int32_t {
         START_UP = 0,
         CRISIS_ANNOUNCE = 1,
@@ -66,34 +66,6 @@ class ChallengeSet : public Set {
     // The player keeps answering until the time is up.
     EMState* nextTurn() override;
 
-    int32_t confirmQuitDialogState() const override { return CONFIRM_QUIT_DIALOG; }
-    int32_t lostNetworkPlayerDialogState() const override { return LOST_NETWORK_PLAYER_DIALOG; }
-    int32_t playAgainDialogState() const override { return PLAY_AGAIN_DIALOG; }
-    int32_t awardCabinetDialogState() const override { return -1; }
-    int32_t encyclopediaDialogState() const override { return -1; }
-    int32_t confirmEndMultiPlayerDialogState() const override {
-        return CONFIRM_END_MULTI_PLAYER_DIALOG;
-    }
-    int32_t falseClickDialogState() const override { return FALSE_CLICK_DIALOG; }
-    // A new game after play-again starts with the crisis announcement.
-    int32_t stateAfterStartUp() const override { return CRISIS_ANNOUNCE; }
-    int32_t introState() const override { return START_UP; }
-    int32_t lowerScreenState() const override { return LOWER_SCREEN; }
-    int32_t turnStartState() const override { return ITS_YOUR_TURN; }
-    int32_t consolationFirstTryState() const override { return CONSOLE_FIRST; }
-    int32_t consolationSubsequentTryState() const override { return CONSOLE_AGAIN; }
-    int32_t generateQuestionState() const override { return GENERATE; }
-    int32_t itsYourTurnState() const override { return ITS_YOUR_TURN; }
-    int32_t answerFirstTryState() const override { return ANSWER_FIRST; }
-    int32_t answerSubsequentTryState() const override { return ANSWER_AGAIN; }
-    int32_t pauseAfterSelectionState() const override { return PAUSE; }
-    int32_t revealState() const override { return REVEAL; }
-    int32_t explanationState() const override { return EXPLANATION; }
-    int32_t highScoreState() const override { return HIGH_SCORE; }
-    int32_t endOfGameState() const override { return THANK_YOU; }
-    int32_t gameOverState() const override { return GAME_OVER; }
-    int32_t timeUpState() const override { return STOPWATCH_DOWN; }
-
     // The first user's play arrangement for the Challenge, 0 to 4.
     static int32_t arrangement();
     // The character in crisis: the first user's crisis index 0 and 1 are characters 0 and
@@ -108,8 +80,6 @@ class ChallengeSet : public Set {
     uint32_t getAnswerTimeLimit() const { return answerTimeLimit_; }
 
   private:
-    uint16_t readField(uint16_t field) const;
-
     std::unique_ptr<TextBoxMolecule> timeDisplay_;
     uint32_t answerTimeLimit_ = 0;
     char timeText_[TIME_TEXT_SIZE] = {};

@@ -125,7 +125,7 @@ template <class Base> class ChallengeTimedQuestionState : public Base {
     using Base::Base;
     void handleEvent(const EMEvent& event) override {
         if (event.type == EVENT_TIME_UP)
-            this->openQuery(this->getSet()->timeUpState());
+            this->openQuery(this->getSet()->stateFor(GameStep::TIME_UP));
         else
             Base::handleEvent(event);
     }

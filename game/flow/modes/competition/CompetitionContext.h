@@ -1,6 +1,6 @@
-// The Competition scene's states, each registered under its id of CompetitionSet, with the
-// vending state set (owned) that holds the van and vending scenery of states 20 to 23. Id
-// 30 is not used. Stage thread only.
+// The Competition scene's context: the states of the Competition's table, with the vending
+// state set (owned) that holds the van and vending scenery of states 20 to 23. Stage thread
+// only.
 #pragma once
 
 #include "game/flow/play/BaseGameContext.h"

@@ -1,18 +1,13 @@
 #include "game/flow/modes/competition/CompetitionSet.h"
 
-#include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/characters/DemandedPerformances.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/User.h"
 #include "game/content/widgets/ButtonMolecule.h"
-#include "game/content/widgets/ProjectionScreen.h"
 #include "game/events/EMContext.h"
 #include "game/flow/play/BaseGameScene.h"
-#include "game/flow/program/EditionScripts.h"
 #include "game/flow/program/ScreenLayout.h"
 
-#include <memory>
-#include <new>
 #include <utility>
 
 namespace {
@@ -22,18 +17,8 @@ constexpr uint16_t MAP_BUTTON = 45;
 } // namespace
 
 CompetitionSet::CompetitionSet(BaseGameScene* scene) : Set(scene) {
-    const int32_t record = getRecord();
-    if (record >= 0) {
-        MMScriptHandle handle;
-        handle.openWithKind(static_cast<uint32_t>(record), KIND);
-        if (handle.hasData() && handle.findField(SetFields::COMPETITION_ROUNDS_PER_GAME, 0, 0) >= 0)
-            roundsPerGame_ = handle.getFieldU16(SetFields::COMPETITION_ROUNDS_PER_GAME, 0, 0);
-        const int32_t screen = fieldScriptRef(static_cast<uint32_t>(record),
-                                              SetFields::COMPETITION_PROJECTION_SCREEN, 0);
-        if (screen >= 0)
-            setProjectionScreen(std::unique_ptr<ProjectionScreen>(
-                new (std::nothrow) ProjectionScreen(scene, static_cast<uint32_t>(screen))));
-    }
+    roundsPerGame_ = recordNumber(SetFields::COMPETITION_ROUNDS_PER_GAME);
+    makeProjectionScreen(SetFields::COMPETITION_PROJECTION_SCREEN);
     makePlayersFor(arrangement());
     makePodiums();
     ButtonMolecule* map = nullptr;
@@ -107,8 +92,10 @@ int32_t CompetitionSet::nextTurnId() {
     return roundsPlayed_ < roundsPerGame_ ? GENERATE_SET : COMMENTARY;
 }
 
-int32_t CompetitionSet::endOfGameState() const {
-    return getWinnerCount() > 1 ? TIED_WINNERS : SINGLE_WINNER;
+int32_t CompetitionSet::stateFor(GameStep step) const {
+    if (step == GameStep::END_OF_GAME && getWinnerCount() > 1)
+        return TIED_WINNERS;
+    return Set::stateFor(step);
 }
 
 int32_t CompetitionSet::awardCabinetPlayer() const {

@@ -13,7 +13,7 @@
 
 class CompetitionSet : public Set {
   public:
-    // The ids of the Competition context's states.
+    // The ids of the Competition's states (CompetitionStateTable.cpp).
     enum StateId : int32_t {
         START_UP = 0,
         INTRO = 1,
@@ -71,28 +71,8 @@ class CompetitionSet : public Set {
     EMState* nextTurn() override;
     int32_t nextTurnId();
 
-    int32_t confirmQuitDialogState() const override { return CONFIRM_QUIT_DIALOG; }
-    int32_t lostNetworkPlayerDialogState() const override { return LOST_PLAYER_DIALOG; }
-    int32_t playAgainDialogState() const override { return PLAY_AGAIN_DIALOG; }
-    int32_t awardCabinetDialogState() const override { return AWARD_CABINET_DIALOG; }
-    int32_t encyclopediaDialogState() const override { return -1; }
-    int32_t confirmEndMultiPlayerDialogState() const override { return END_MULTI_PLAYER_DIALOG; }
-    int32_t falseClickDialogState() const override { return FALSE_CLICK_DIALOG; }
-    int32_t introState() const override { return INTRO; }
-    int32_t lowerScreenState() const override { return LOWER_SCREEN; }
-    int32_t turnStartState() const override { return GENERATE_SET; }
-    int32_t consolationFirstTryState() const override { return CONSOLE_FIRST; }
-    int32_t consolationSubsequentTryState() const override { return CONSOLE_AGAIN; }
-    int32_t generateQuestionState() const override { return GENERATE; }
-    int32_t itsYourTurnState() const override { return ITS_YOUR_TURN; }
-    int32_t answerFirstTryState() const override { return ANSWER_FIRST; }
-    int32_t answerSubsequentTryState() const override { return ANSWER_AGAIN; }
-    int32_t pauseAfterSelectionState() const override { return PAUSE; }
-    int32_t revealState() const override { return REVEAL; }
-    int32_t explanationState() const override { return EXPLANATION; }
-    int32_t highScoreState() const override { return -1; }
-    int32_t endOfGameState() const override;
-    int32_t gameOverState() const override { return GAME_OVER; }
+    // The tied winners' prize when several share the best score.
+    int32_t stateFor(GameStep step) const override;
     // While a pick is under way the picker's awards, else the current player's.
     int32_t awardCabinetPlayer() const override;
 

@@ -37,30 +37,6 @@ int32_t competitionAnnouncementKind(const BaseGameState& state, const Player* pl
     return state.getAnnouncementKind(player);
 }
 
-void CompetitionIntroState::enter() {
-    catchStageClicks();
-    SeriesCharacterPerformanceState::enter();
-}
-
-void CompetitionIntroState::handleEvent(const EMEvent& event) {
-    if (event.type == EVENT_CLICK)
-        if (User* user = firstUser())
-            user->setFlag(GAME_MODE_COMPETITION);
-    SeriesCharacterPerformanceState::handleEvent(event);
-}
-
-void CompetitionIntroState::choosePerformance() {
-    User* user = firstUser();
-    performanceId_ =
-        user != nullptr && user->testFlag(GAME_MODE_COMPETITION) ? LATER_INTRO : FIRST_INTRO;
-    if (user != nullptr)
-        user->setFlag(GAME_MODE_COMPETITION);
-}
-
-void CompetitionIntroState::chooseNextState() {
-    nextStateId_ = CompetitionSet::LOWER_SCREEN;
-}
-
 void CompetitionGenerateQuestionSetAndPauseState::enter() {
     listReady_ = false;
     pauseOver_ = true;

@@ -1,7 +1,7 @@
-// The Competition's turn: the host's introduction, five questions offered to the current
-// player, the host asking the picker to pick, the pick, and the host calling the player to
-// answer the picked question. A line picked or an answer clicked while the host still
-// speaks is held back and reaches the next state. Stage thread only.
+// The Competition's turn: five questions offered to the current player, the host asking the
+// picker to pick, the pick, and the host calling the player to answer the picked question. A line
+// picked or an answer clicked while the host still speaks is held back and reaches the next state.
+// Stage thread only.
 #pragma once
 
 #include "game/content/characters/DemandedPerformances.h"
@@ -16,22 +16,6 @@ class CompetitionSet;
 CompetitionSet* competitionSet(const BaseGameState& state);
 // How the host names the player: by seat at one machine, else as the state says.
 int32_t competitionAnnouncementKind(const BaseGameState& state, const Player* player);
-
-// The long introduction the first time in a run, the short one afterwards; a click skips
-// to the lowering of the screen.
-class CompetitionIntroState : public SeriesCharacterPerformanceState {
-  public:
-    static constexpr int32_t FIRST_INTRO = Performance::COMPETITION_FIRST_INTRO;
-    static constexpr int32_t LATER_INTRO = Performance::COMPETITION_LATER_INTRO;
-
-    using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
-    void enter() override;
-    void handleEvent(const EMEvent& event) override;
-
-  protected:
-    void choosePerformance() override;
-    void chooseNextState() override;
-};
 
 // The current player's five questions are listed; then the host asks for the pick.
 class CompetitionGenerateQuestionSetAndPauseState : public GamePlayState {

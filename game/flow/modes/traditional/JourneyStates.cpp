@@ -324,7 +324,7 @@ void WarpRecoveryState::handleEvent(const EMEvent& event) {
 }
 
 void WarpRecoveryState::chooseNextState() {
-    nextStateId_ = getSet()->highScoreState();
+    nextStateId_ = getSet()->stateFor(GameStep::HIGH_SCORE);
 }
 
 // A character missing from the cast counts as one without the performance: done at once.

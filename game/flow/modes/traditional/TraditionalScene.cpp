@@ -1,7 +1,7 @@
 #include "game/flow/modes/traditional/TraditionalScene.h"
 
-#include "game/flow/modes/traditional/TraditionalContext.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 
 #include <new>
 
@@ -10,5 +10,6 @@ std::unique_ptr<Set> TraditionalScene::createSet() {
 }
 
 std::unique_ptr<EMContext> TraditionalScene::createContext() {
-    return std::unique_ptr<EMContext>(new (std::nothrow) TraditionalContext(this));
+    return std::unique_ptr<EMContext>(new (std::nothrow)
+                                          BaseGameContext(this, traditionalStateTable()));
 }

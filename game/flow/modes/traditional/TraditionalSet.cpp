@@ -1,16 +1,10 @@
 #include "game/flow/modes/traditional/TraditionalSet.h"
 
-#include "framework/mm/resources/MMScriptHandle.h"
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
-#include "game/content/widgets/ProjectionScreen.h"
 #include "game/events/EMContext.h"
 #include "game/flow/play/BaseGameScene.h"
-#include "game/flow/program/EditionScripts.h"
-
-#include <memory>
-#include <new>
 
 namespace {
 
@@ -27,16 +21,10 @@ TraditionalSet::TraditionalSet(BaseGameScene* scene) : Set(scene) {
     if (const EnvironmentList* environments = EnvironmentList::current(); user && environments)
         environments->checkMapPosition(*user, GAME_MODE_TRADITIONAL);
     roundsPlayed_ = user != nullptr ? journey(*user).step : 0;
-    questionsPerRound_ = readField(SetFields::QUESTIONS_PER_ROUND);
-    roundsPerGame_ = readField(SetFields::ROUNDS_PER_GAME);
-    bonusQuestionCount_ = readField(SetFields::BONUS_QUESTIONS);
-    if (getRecord() >= 0) {
-        const int32_t screen = fieldScriptRef(static_cast<uint32_t>(getRecord()),
-                                              SetFields::TRADITIONAL_PROJECTION_SCREEN, 0);
-        if (screen >= 0)
-            setProjectionScreen(std::unique_ptr<ProjectionScreen>(
-                new (std::nothrow) ProjectionScreen(scene, static_cast<uint32_t>(screen))));
-    }
+    questionsPerRound_ = recordNumber(SetFields::QUESTIONS_PER_ROUND);
+    roundsPerGame_ = recordNumber(SetFields::ROUNDS_PER_GAME);
+    bonusQuestionCount_ = recordNumber(SetFields::BONUS_QUESTIONS);
+    makeProjectionScreen(SetFields::TRADITIONAL_PROJECTION_SCREEN);
     if (user == nullptr)
         return;
     Podium* podium = getPodium(0);
@@ -90,19 +78,19 @@ int32_t TraditionalSet::nextTurnId() {
     const bool perfect = firstTryRightAnswers_ >= questionsPerRound_;
     questionsAsked_ = 0;
     firstTryRightAnswers_ = 0;
-    return perfect ? BONUS_INTRO : highScoreState();
+    return perfect ? BONUS_INTRO : stateFor(GameStep::HIGH_SCORE);
 }
 
-int32_t TraditionalSet::consolationFirstTryState() const {
-    return inBonusRound_ ? BONUS_CONSOLATION : CONSOLE_FIRST;
-}
-
-int32_t TraditionalSet::consolationSubsequentTryState() const {
-    return inBonusRound_ ? BONUS_CONSOLATION : CONSOLE_AGAIN;
-}
-
-int32_t TraditionalSet::highScoreState() const {
-    return roundsPlayed_ >= roundsPerGame_ ? HIGH_SCORE : MAP_PROGRESS;
+int32_t TraditionalSet::stateFor(GameStep step) const {
+    switch (step) {
+    case GameStep::CONSOLATION_FIRST_TRY:
+    case GameStep::CONSOLATION_SUBSEQUENT_TRY:
+        return inBonusRound_ ? BONUS_CONSOLATION : Set::stateFor(step);
+    case GameStep::HIGH_SCORE:
+        return roundsPlayed_ >= roundsPerGame_ ? Set::stateFor(step) : MAP_PROGRESS;
+    default:
+        return Set::stateFor(step);
+    }
 }
 
 void TraditionalSet::startBonusRound() {
@@ -119,13 +107,4 @@ void TraditionalSet::advanceMap() {
     user->advanceMapPosition(GAME_MODE_TRADITIONAL, environments ? environments->getCount() : 1);
     if (journey(*user).step == 0)
         ++user->destinationsReached;
-}
-
-int32_t TraditionalSet::readField(uint16_t field) const {
-    if (getRecord() < 0)
-        return 0;
-    MMScriptHandle record;
-    record.openWithKind(static_cast<uint32_t>(getRecord()), KIND);
-    return record.hasData() && record.findField(field, 0, 0) >= 0 ? record.getFieldU16(field, 0, 0)
-                                                                  : 0;
 }

@@ -11,7 +11,7 @@
 
 class TraditionalSet : public Set {
   public:
-    // The ids of the Traditional context's states.
+    // The ids of the Traditional mode's states (TraditionalStateTable.cpp).
     enum StateId : int32_t {
         START_UP = 0,
         INTRO = 1,
@@ -58,30 +58,9 @@ class TraditionalSet : public Set {
     // The state that follows the answered question, with the counters moved on.
     int32_t nextTurnId();
 
-    int32_t confirmQuitDialogState() const override { return CONFIRM_QUIT; }
-    int32_t lostNetworkPlayerDialogState() const override { return -1; }
-    int32_t playAgainDialogState() const override { return -1; }
-    int32_t awardCabinetDialogState() const override { return AWARD_CABINET; }
-    int32_t encyclopediaDialogState() const override { return ENCYCLOPEDIA; }
-    int32_t confirmEndMultiPlayerDialogState() const override { return -1; }
-    int32_t falseClickDialogState() const override { return -1; }
-    int32_t introState() const override { return INTRO; }
-    int32_t lowerScreenState() const override { return LOWER_SCREEN; }
-    int32_t turnStartState() const override { return GENERATE; }
-    int32_t consolationFirstTryState() const override;
-    int32_t consolationSubsequentTryState() const override;
-    int32_t generateQuestionState() const override { return GENERATE; }
-    int32_t itsYourTurnState() const override { return -1; }
-    int32_t answerFirstTryState() const override { return ANSWER_FIRST; }
-    int32_t answerSubsequentTryState() const override { return ANSWER_AGAIN; }
-    int32_t pauseAfterSelectionState() const override { return PAUSE; }
-    int32_t revealState() const override { return REVEAL; }
-    int32_t explanationState() const override { return EXPLANATION; }
-    // The high score once the game's last round is over, else the map.
-    int32_t highScoreState() const override;
-    int32_t endOfGameState() const override { return MAP_PROGRESS; }
-    int32_t gameOverState() const override { return GAME_OVER; }
-    int32_t mapDialogState() const override { return MAP_DIALOG; }
+    // In the bonus round its own consolation; the map in place of the high score while the
+    // game has rounds left.
+    int32_t stateFor(GameStep step) const override;
 
     void countRightFirstTry() { ++firstTryRightAnswers_; }
     void startBonusRound();
@@ -102,8 +81,6 @@ class TraditionalSet : public Set {
     bool isMapStepDue() const { return mapStepDue_; }
 
   private:
-    int32_t readField(uint16_t field) const;
-
     int32_t questionsAsked_ = 0;
     int32_t firstTryRightAnswers_ = 0;
     int32_t roundsPlayed_ = 0;

@@ -30,30 +30,6 @@ TraditionalSet* traditionalSet(const BaseGameState& state) {
     return static_cast<TraditionalSet*>(state.getSet());
 }
 
-void TraditionalIntroState::enter() {
-    catchStageClicks();
-    SeriesCharacterPerformanceState::enter();
-}
-
-void TraditionalIntroState::handleEvent(const EMEvent& event) {
-    if (event.type == EVENT_CLICK)
-        if (User* user = firstUser())
-            user->setFlag(GAME_MODE_TRADITIONAL);
-    SeriesCharacterPerformanceState::handleEvent(event);
-}
-
-void TraditionalIntroState::choosePerformance() {
-    User* user = firstUser();
-    performanceId_ =
-        user != nullptr && user->testFlag(GAME_MODE_TRADITIONAL) ? SHORT_INTRO : LONG_INTRO;
-    if (user != nullptr)
-        user->setFlag(GAME_MODE_TRADITIONAL);
-}
-
-void TraditionalIntroState::chooseNextState() {
-    nextStateId_ = TraditionalSet::LOWER_SCREEN;
-}
-
 void TraditionalAnswerNormalQuestionFirstTryState::onAnsweredRight(int32_t answer) {
     traditionalSet(*this)->countRightFirstTry();
     AnswerQuestionFirstTryState::onAnsweredRight(answer);
@@ -140,7 +116,7 @@ void TraditionalTessalyBonusRoundCommentState::chooseNextState() {
     const TraditionalSet* set = traditionalSet(*this);
     nextStateId_ = set->getBonusRightAnswers() == set->getBonusQuestionCount()
                        ? TraditionalSet::WARP_SPEED
-                       : set->highScoreState();
+                       : set->stateFor(GameStep::HIGH_SCORE);
 }
 
 void TraditionalTessalyBonusRoundCommentState::perform() {

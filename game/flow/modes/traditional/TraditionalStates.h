@@ -1,6 +1,6 @@
-// The Traditional mode's own steps of the game: the host's introduction, the question
-// states that count the round's right first tries, and the bonus round (its introduction,
-// questions, consolation and the host's comment). Stage thread only.
+// The Traditional mode's own steps of the game: the question states that count the round's
+// right first tries, and the bonus round (its introduction, questions, consolation and the
+// host's comment). Stage thread only.
 #pragma once
 
 #include "game/content/characters/DemandedPerformances.h"
@@ -10,22 +10,6 @@
 #include <cstdint>
 
 class TraditionalSet;
-
-// The long introduction the first time in a run, the short one afterwards; a click skips
-// to the lowering of the screen.
-class TraditionalIntroState : public SeriesCharacterPerformanceState {
-  public:
-    static constexpr int32_t LONG_INTRO = Performance::TRADITIONAL_LONG_INTRO;
-    static constexpr int32_t SHORT_INTRO = Performance::TRADITIONAL_SHORT_INTRO;
-
-    using SeriesCharacterPerformanceState::SeriesCharacterPerformanceState;
-    void enter() override;
-    void handleEvent(const EMEvent& event) override;
-
-  protected:
-    void choosePerformance() override;
-    void chooseNextState() override;
-};
 
 class TraditionalAnswerNormalQuestionFirstTryState : public AnswerQuestionFirstTryState {
   public:

@@ -1,6 +1,6 @@
 // A game on the headless stage, on the demo content the build made in the program folder:
 // its scripts, pictures, sounds, picture fonts, cast and game pack, the stage's user list in
-// a folder of the test's own and a test mode whose Set and context register the core states
+// a folder of the test's own and a test mode whose state table holds the core states
 // and the question cycle. Tests sign users in, open the scene and play by posting what the
 // question display and the buttons would post.
 #pragma once
@@ -16,6 +16,7 @@
 #include "game/flow/play/CoreGameStates.h"
 #include "game/flow/play/QuestionStates.h"
 #include "game/flow/play/Set.h"
+#include "game/flow/play/StateTable.h"
 #include "game/flow/program/Stage.h"
 #include "game/flow/testsupport/GameSceneFixture.h"
 
@@ -79,61 +80,39 @@ class TestSet : public Set {
         advancePlayer();
         highlightPodium(getCurrentPlayerIndex());
         ++turns;
-        return getContext()->getState(turns >= questions_ ? highScoreState() : turnStartState());
+        return getContext()->getState(
+            stateFor(turns >= questions_ ? GameStep::HIGH_SCORE : GameStep::TURN_START));
     }
     void reset() override {
         Set::reset();
         turns = 0;
     }
-    int32_t confirmQuitDialogState() const override { return CONFIRM_QUIT; }
-    int32_t lostNetworkPlayerDialogState() const override { return -1; }
-    int32_t playAgainDialogState() const override { return -1; }
-    int32_t awardCabinetDialogState() const override { return -1; }
-    int32_t encyclopediaDialogState() const override { return -1; }
-    int32_t confirmEndMultiPlayerDialogState() const override { return -1; }
-    int32_t falseClickDialogState() const override { return -1; }
-    int32_t introState() const override { return LOWER_SCREEN; }
-    int32_t lowerScreenState() const override { return LOWER_SCREEN; }
-    int32_t turnStartState() const override { return GENERATE; }
-    int32_t consolationFirstTryState() const override { return CONSOLE_FIRST; }
-    int32_t consolationSubsequentTryState() const override { return CONSOLE_AGAIN; }
-    int32_t generateQuestionState() const override { return GENERATE; }
-    int32_t itsYourTurnState() const override { return -1; }
-    int32_t answerFirstTryState() const override { return ANSWER_FIRST; }
-    int32_t answerSubsequentTryState() const override { return ANSWER_AGAIN; }
-    int32_t pauseAfterSelectionState() const override { return PAUSE; }
-    int32_t revealState() const override { return REVEAL; }
-    int32_t explanationState() const override { return EXPLANATION; }
-    int32_t highScoreState() const override { return HIGH_SCORE; }
-    int32_t endOfGameState() const override { return GAME_OVER; }
-    int32_t gameOverState() const override { return GAME_OVER; }
-    int32_t timeUpState() const override { return TIME_UP; }
-
     int32_t turns = 0;
 
   private:
     int32_t questions_;
 };
 
-class TestContext : public BaseGameContext {
-  public:
-    explicit TestContext(BaseGameScene* scene) : BaseGameContext(scene) {
-        registerState(new StartUpState(scene, LOWER_SCREEN), START_UP);
-        registerState(new LowerScreenState(scene), LOWER_SCREEN);
-        registerState(new GenerateQuestionAndPauseState(scene), GENERATE);
-        registerState(new AnswerQuestionFirstTryState(scene), ANSWER_FIRST);
-        registerState(new AnswerQuestionSubsequentTryState(scene), ANSWER_AGAIN);
-        registerState(new PauseAfterSelectionState(scene), PAUSE);
-        registerState(new RevealState(scene), REVEAL);
-        registerState(new ExplanationState(scene), EXPLANATION);
-        registerState(new ConsolationFirstTryState(scene), CONSOLE_FIRST);
-        registerState(new ConsolationSubsequentTryState(scene), CONSOLE_AGAIN);
-        registerState(new HighScoreState(scene), HIGH_SCORE);
-        registerState(new GameOverState(scene), GAME_OVER);
-        registerState(new ProbeDialog(scene), CONFIRM_QUIT);
-        registerState(new ProbeDialog(scene), TIME_UP);
-    }
-};
+// The test mode's states and the steps they play.
+inline std::unique_ptr<StateTable> testStateTable() {
+    using S = GameStep;
+    return std::make_unique<StateTable>(std::vector<StateTable::Row>{
+        {START_UP, {}, made<StartUpState>(int32_t(LOWER_SCREEN))},
+        {LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>()},
+        {GENERATE, {S::TURN_START, S::GENERATE_QUESTION}, made<GenerateQuestionAndPauseState>()},
+        {ANSWER_FIRST, {S::ANSWER_FIRST_TRY}, made<AnswerQuestionFirstTryState>()},
+        {ANSWER_AGAIN, {S::ANSWER_SUBSEQUENT_TRY}, made<AnswerQuestionSubsequentTryState>()},
+        {PAUSE, {S::PAUSE_AFTER_SELECTION}, made<PauseAfterSelectionState>()},
+        {REVEAL, {S::REVEAL}, made<RevealState>()},
+        {EXPLANATION, {S::EXPLANATION}, made<ExplanationState>()},
+        {CONSOLE_FIRST, {S::CONSOLATION_FIRST_TRY}, made<ConsolationFirstTryState>()},
+        {CONSOLE_AGAIN, {S::CONSOLATION_SUBSEQUENT_TRY}, made<ConsolationSubsequentTryState>()},
+        {HIGH_SCORE, {S::HIGH_SCORE}, made<HighScoreState>()},
+        {GAME_OVER, {S::END_OF_GAME}, made<GameOverState>()},
+        {CONFIRM_QUIT, {S::CONFIRM_QUIT_DIALOG}, made<ProbeDialog>()},
+        {TIME_UP, {S::TIME_UP}, made<ProbeDialog>()},
+    });
+}
 
 class TestGameScene : public BaseGameScene {
   public:
@@ -143,7 +122,7 @@ class TestGameScene : public BaseGameScene {
   protected:
     std::unique_ptr<Set> createSet() override { return std::make_unique<TestSet>(this, questions); }
     std::unique_ptr<EMContext> createContext() override {
-        return std::make_unique<TestContext>(this);
+        return std::make_unique<BaseGameContext>(this, testStateTable());
     }
 };
 

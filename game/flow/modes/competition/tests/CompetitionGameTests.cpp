@@ -125,7 +125,7 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
     EXPECT_EQ(user().competitionArrangement, User::THIS_MACHINE);
     EXPECT_EQ(set().getPlayerCount(), 2);
     EXPECT_EQ(set().getRoundsPerGame(), 3);
-    EXPECT_EQ(performanceOf(Id::INTRO), CompetitionIntroState::FIRST_INTRO);
+    EXPECT_EQ(performanceOf(Id::INTRO), Performance::COMPETITION_FIRST_INTRO);
     post(EVENT_CLICK);
 
     // Ann's turn: Bob picks (seat 1 of two); a line past the list waits on, a line picked

@@ -130,7 +130,7 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
             toPick = true;
         if (id == states.prize)
             toTakePrize = true;
-        if (saidYes && id == set()->stateAfterStartUp())
+        if (saidYes && id == set()->stateFor(GameStep::AFTER_START_UP))
             startedAgain = true;
     }
     // This machine's player answers with the digit key: a wrong first try for every third
@@ -277,7 +277,7 @@ TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
     }
     game()->getContext()->getQueue().post(EMEvent{EVENT_YES, 0, 0, 0});
     saidYes = true;
-    const int32_t again = set()->stateAfterStartUp();
+    const int32_t again = set()->stateFor(GameStep::AFTER_START_UP);
     if (!cycleUntil([&] { return startedAgain; }, deadline)) {
         out << "failed to play again: " << where() << '\n';
         return;

@@ -17,7 +17,7 @@ TEST_F(TraditionalTest, AJourneyLeftMidRoundResumesAndReachesTheDestination) {
     // The first run: a new user, the long introduction, skipped by a click.
     startRun();
     ASSERT_TRUE(runUntilState(Id::INTRO));
-    EXPECT_EQ(performanceOf(context(), Id::INTRO), TraditionalIntroState::LONG_INTRO);
+    EXPECT_EQ(performanceOf(context(), Id::INTRO), Performance::TRADITIONAL_LONG_INTRO);
     post(EVENT_CLICK);
     ASSERT_TRUE(runUntilState(Id::ANSWER_FIRST));
     EXPECT_TRUE(entered(Id::LOWER_SCREEN));

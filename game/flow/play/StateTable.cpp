@@ -1,0 +1,10 @@
+#include "game/flow/play/StateTable.h"
+
+#include <algorithm>
+
+int32_t StateTable::stateFor(GameStep step) const {
+    for (const Row& row : rows_)
+        if (std::find(row.steps.begin(), row.steps.end(), step) != row.steps.end())
+            return row.id;
+    return -1;
+}
