@@ -95,7 +95,7 @@ void CContactPage::DoDataExchange(CDataExchange* exchange) {
     if (ownSurvey) {
         ShowControl(*this, IDC_COMPANY, false);
         ShowControl(*this, IDC_COMPANY_LABEL, false);
-        GetDlgItem(IDC_JOB_TITLE_LABEL)->SetWindowText(LoadRegString(1501));
+        GetDlgItem(IDC_JOB_TITLE_LABEL)->SetWindowText(LoadRegString(IDS_SCHOOL_LABEL));
         RECT company, title;
         GetWindowRect(companyEdit_.m_hWnd, &company);
         GetWindowRect(jobTitleEdit_.m_hWnd, &title);
@@ -237,11 +237,11 @@ void CContactPage::SaveToRecord() {
         record_->SetCompany(textOf(companyEdit_));
     }
     record_->SetEmail(textOf(emailEdit_));
-    record_->SetQ10(LoadRegString(560));
+    record_->SetQ10(LoadRegString(IDS_Q10_VALUE));
     record_->SetContactPermission(
         IsDlgButtonChecked(m_hWnd, IDC_CONTACT_PERMISSION) == BST_CHECKED ? 1 : 0);
-    record_->SetQ11(LoadRegString(559));
-    record_->SetQ4(LoadRegString(561));
+    record_->SetQ11(LoadRegString(IDS_Q11_VALUE));
+    record_->SetQ4(LoadRegString(IDS_Q4_VALUE));
 }
 
 void CContactPage::OnCancel() {

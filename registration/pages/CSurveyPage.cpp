@@ -137,7 +137,7 @@ void CSurveyPage::AddMissingQuestions(CString& query) {
     }
     CString blank(" ");
     UrlEscape(blank);
-    const int count = std::atoi(LoadRegString(557));
+    const int count = std::atoi(LoadRegString(IDS_SURVEY_QUESTION_COUNT));
     for (int n = 1; n <= count; ++n) {
         if (present.count(n) == 0)
             query += "&q" + CString(std::to_string(n)) + "=" + blank;
@@ -154,11 +154,11 @@ CString CSurveyPage::BuildRegistrationQuery() {
     CString query = record->BuildQuery();
     query += "&" + GetSysInfoRecord()->BuildQueryFragment();
     CSurveyRecord* survey = GetSurveyRecord();
-    survey->SetCampaign(LoadRegString(553));
-    survey->SetService(LoadRegString(554));
-    survey->SetMethod(LoadRegString(555));
-    survey->SetSurveyId(LoadRegString(556));
-    survey->SetNumOfQuestions(LoadRegString(557));
+    survey->SetCampaign(LoadRegString(IDS_SURVEY_CAMPAIGN));
+    survey->SetService(LoadRegString(IDS_SURVEY_SERVICE));
+    survey->SetMethod(LoadRegString(IDS_SURVEY_METHOD));
+    survey->SetSurveyId(LoadRegString(IDS_SURVEY_ID));
+    survey->SetNumOfQuestions(LoadRegString(IDS_SURVEY_QUESTION_COUNT));
     query += "&" + survey->GetQueryFragment();
     query += survey_->GetQueryFragment();
     AddMissingQuestions(query);

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/mfc/CPrinterDC.h"
+#include "registration/app/RegStrings.h"
 #include "registration/app/WizardDialogs.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/record/CRegFormLines.h"
@@ -35,7 +36,7 @@ PageLayout LayoutOf(const CDC& dc, int lineHeight) {
 int PrintPages(CDC& dc, const std::vector<CString>& lines, const PageLayout& layout,
                int lineHeight) {
     CString name;
-    name.LoadString(563);
+    name.LoadString(IDS_PRINT_JOB);
     if (dc.StartDoc(name) < 1 || dc.StartPage() < 1)
         return -2;
     std::size_t next = 0;

@@ -102,11 +102,15 @@ CPrivacyDlg::CPrivacyDlg(CWnd* parent)
     : CPlainDlg(IDD_PRIVACY, {IDC_PRIVACY_OK}, parent), statement_(BuildStatement()) {}
 
 CString CPrivacyDlg::BuildStatement() {
-    CString statement = LoadRegString(880) + LoadRegString(875) + LoadRegString(876);
-    statement += "\n\n" + LoadRegString(877) + LoadRegString(878) + LoadRegString(936);
-    statement += "\n\n" + LoadRegString(879);
-    statement += "\n\n" + LoadRegString(937);
-    statement += "\n\n" + LoadRegString(938);
+    CString statement = LoadRegString(IDS_PRIVACY_HEADING) +
+                        LoadRegString(IDS_PRIVACY_WHAT_IS_KEPT) +
+                        LoadRegString(IDS_PRIVACY_WHAT_IS_KEPT_MORE);
+    statement += "\n\n" + LoadRegString(IDS_PRIVACY_WHERE_IT_IS_KEPT) +
+                 LoadRegString(IDS_PRIVACY_WHERE_IT_IS_KEPT_MORE) +
+                 LoadRegString(IDS_PRIVACY_MACHINE);
+    statement += "\n\n" + LoadRegString(IDS_PRIVACY_MARKETING);
+    statement += "\n\n" + LoadRegString(IDS_PRIVACY_ACCESS);
+    statement += "\n\n" + LoadRegString(IDS_TRADEMARK);
     return statement;
 }
 
@@ -160,8 +164,8 @@ CPhoneFormDlg::CPhoneFormDlg(CWnd* parent)
     // The number of the country chosen on the contact page.
     if (const CRegCountry* country =
             GetCountryProfile(record->GetAddressFields().GetCountryIndex()))
-        message_ =
-            LoadRegString(IDS_PHONE_SEQUENCE) + LoadRegString(589) + country->GetPhoneNumber();
+        message_ = LoadRegString(IDS_PHONE_SEQUENCE) + LoadRegString(IDS_PHONE_NUMBER_LEAD) +
+                   country->GetPhoneNumber();
 }
 
 void CPhoneFormDlg::DoDataExchange(CDataExchange* exchange) {

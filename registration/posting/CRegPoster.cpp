@@ -48,7 +48,7 @@ class WinSockSession {
     explicit WinSockSession(CRegPoster& poster) {
         WSADATA data;
         if (int error = WSAStartup(MAKEWORD(1, 1), &data); error != 0)
-            poster.RaiseSocketError(error, 572);
+            poster.RaiseSocketError(error, IDS_WSASTARTUP_FAILED);
     }
     ~WinSockSession() { WSACleanup(); }
 };
@@ -118,31 +118,31 @@ struct SocketFailure {
     bool own; // the string is also the user's text
 };
 constexpr SocketFailure socketFailures[] = {
-    {WSAEINTR, 625, false},
-    {WSAEACCES, 633, false},
-    {WSAEFAULT, 618, false},
-    {WSAEINVAL, 629, false},
-    {WSAEMFILE, 611, true},
-    {WSAEWOULDBLOCK, 632, false},
-    {WSAEINPROGRESS, 610, true},
-    {WSAEALREADY, 626, false},
-    {WSAENOTSOCK, 631, false},
-    {10041, 622, false},
-    {WSAEPROTONOSUPPORT, 621, false},
-    {10044, 623, false},
-    {WSAEAFNOSUPPORT, 620, false},
-    {WSAEADDRINUSE, 624, false},
-    {WSAEADDRNOTAVAIL, 614, true},
-    {WSAENETDOWN, 612, true},
-    {WSAENETUNREACH, 616, true},
-    {WSAENOBUFS, 613, true},
-    {WSAEISCONN, 630, false},
-    {WSAETIMEDOUT, 617, true},
-    {WSAECONNREFUSED, 615, true},
-    {10067, 611, true},
-    {10091, 608, true},
-    {WSAVERNOTSUPPORTED, 609, true},
-    {WSANOTINITIALISED, 619, false},
+    {WSAEINTR, IDS_CALL_CANCELED, false},
+    {WSAEACCES, IDS_DATAGRAM_FAILED, false},
+    {WSAEFAULT, IDS_BAD_DATA_POINTER, false},
+    {WSAEINVAL, IDS_INVALID_REQUEST, false},
+    {WSAEMFILE, IDS_TOO_MANY_SOCKETS, true},
+    {WSAEWOULDBLOCK, IDS_CALL_WOULD_BLOCK, false},
+    {WSAEINPROGRESS, IDS_SOCKET_BLOCKING, true},
+    {WSAEALREADY, IDS_SOCKET_IN_USE, false},
+    {WSAENOTSOCK, IDS_BAD_SOCKET_HANDLE, false},
+    {WSAEPROTOTYPE, IDS_WRONG_PROTOCOL, false},
+    {WSAEPROTONOSUPPORT, IDS_PROTOCOL_NOT_SUPPORTED, false},
+    {WSAESOCKTNOSUPPORT, IDS_HOST_NOT_IN_FAMILY, false},
+    {WSAEAFNOSUPPORT, IDS_FAMILY_NOT_SUPPORTED, false},
+    {WSAEADDRINUSE, IDS_ADDRESS_IN_USE, false},
+    {WSAEADDRNOTAVAIL, IDS_BAD_HOST_ADDRESS, true},
+    {WSAENETDOWN, IDS_NETWORK_DOWN, true},
+    {WSAENETUNREACH, IDS_NETWORK_UNREACHABLE, true},
+    {WSAENOBUFS, IDS_NO_SOCKET_MEMORY, true},
+    {WSAEISCONN, IDS_ALREADY_CONNECTED, false},
+    {WSAETIMEDOUT, IDS_TIMED_OUT, true},
+    {WSAECONNREFUSED, IDS_CONNECTION_REFUSED, true},
+    {WSAEPROCLIM, IDS_TOO_MANY_SOCKETS, true},
+    {WSASYSNOTREADY, IDS_TCP_NOT_STARTED, true},
+    {WSAVERNOTSUPPORTED, IDS_WINSOCK_VERSION, true},
+    {WSANOTINITIALISED, IDS_SOCKETS_NOT_INITIALISED, false},
 };
 
 // The failures that say what the machine the socket reaches did: the text
@@ -174,7 +174,7 @@ void sendAll(CRegPoster& poster, SOCKET s, const char* data, int length, const c
     int sent = send(s, data, length, 0);
     RegLogLine(CString(line) + std::to_string(sent).c_str());
     if (sent == SOCKET_ERROR)
-        poster.RaiseSocketError(WSAGetLastError(), 576);
+        poster.RaiseSocketError(WSAGetLastError(), IDS_CONNECT_FAILED);
 }
 
 enum class Wait { Data, TimedOut, PostOver };
@@ -251,8 +251,8 @@ CString failureOf(const ReplyVerdict& verdict, std::string_view reply, bool thro
 }
 
 [[noreturn]] void timedOut() {
-    RegLogLine(LoadRegString(617));
-    fail(617);
+    RegLogLine(LoadRegString(IDS_TIMED_OUT));
+    fail(IDS_TIMED_OUT);
 }
 
 // The post's time has ended while the reply was still being read.
@@ -356,7 +356,7 @@ void CRegPoster::Run() {
         if (result == IDC_WAIT_CANCEL && !judged_) {
             delete stored_;
             stored_ = new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
-                                        LoadRegString(933));
+                                        LoadRegString(IDS_CANCELED));
         }
         stored = stored_;
         stored_ = nullptr;
@@ -409,7 +409,7 @@ CString CRegPoster::ServerText() const {
         return directHost_;
     if (connect.CompareNoCase("DirectIP") == 0)
         return directAddress_;
-    return CString(StripHttpPrefix(std::string(LoadRegString(129))));
+    return CString(StripHttpPrefix(std::string(LoadRegString(IDS_REGISTRATION_URL))));
 }
 
 int CRegPoster::SendQuery(const CString& query) {
@@ -465,7 +465,7 @@ void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& server
         return;
     default:
         RegLogLine("Connection type could not be determined.");
-        fail(571);
+        fail(IDS_CONNECTION_METHOD_UNKNOWN);
     }
 }
 
@@ -483,7 +483,7 @@ std::uint32_t CRegPoster::ResolveOrFail(const std::string& host) {
     if (result == -2)
         result = ResolveHost(host.c_str());
     if (result != 0)
-        fail(573);
+        fail(IDS_DNS_FAILED);
     return address_;
 }
 
@@ -500,11 +500,11 @@ int CRegPoster::ResolveHost(const CString& name) {
                 RegLogLine(known.line);
                 if (known.retry)
                     return -2;
-                fail(573);
+                fail(IDS_DNS_FAILED);
             }
         }
         RegLogLine("DNS failed: Unrecognized error code");
-        fail(573);
+        fail(IDS_DNS_FAILED);
     }
     std::uint32_t address = inet_addr(name);
     if (address == INADDR_NONE) {
@@ -586,10 +586,10 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
         if (over)
             postTimeOver(timeout);
         if (verdict.kind == ReplyVerdict::NotSuccessful)
-            fail(580);
+            fail(IDS_POST_FAILED);
         if (verdict.kind == ReplyVerdict::BadRedirect || !HostAllowed(verdict.host, serverHost)) {
             RegLogLine("Redirect refused");
-            fail(593);
+            fail(IDS_BAD_REDIRECTION);
         }
         host = verdict.host;
         if (!verdict.port.empty())
@@ -597,7 +597,7 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
         prefix = verdict.prefix;
         ++rounds;
     }
-    fail(581);
+    fail(IDS_TOO_MANY_REDIRECTIONS);
 }
 
 SOCKET CRegPoster::ReachServer(const std::vector<ProxyRoute>& routes, std::size_t& route,
@@ -625,7 +625,7 @@ SOCKET CRegPoster::ConnectRoute(const ProxyRoute& route, const std::string& host
     peer_.reset();
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
-        RaiseSocketError(WSAGetLastError(), 574);
+        RaiseSocketError(WSAGetLastError(), IDS_SOCKET_FAILED);
     SocketHolder holder(s);
     bool direct = route.type == ConnectionSettings::Direct;
     const std::string& firstHost = direct ? host : route.host;
@@ -639,7 +639,7 @@ SOCKET CRegPoster::ConnectRoute(const ProxyRoute& route, const std::string& host
     int connected = connect(s, reinterpret_cast<const SOCKADDR*>(&address), sizeof address);
     RegLogLine(CString("Connecting returned ") + std::to_string(connected).c_str());
     if (connected == SOCKET_ERROR)
-        RaiseSocketError(WSAGetLastError(), 576);
+        RaiseSocketError(WSAGetLastError(), IDS_CONNECT_FAILED);
     return holder.release();
 }
 
@@ -659,11 +659,12 @@ bool CRegPoster::PostRound(SOCKET s, const ProxyRoute& route, const std::string&
         char socksReply[8];
         int got = 0;
         while (got < 8) {
-            if (Wait wait = waitForData(*this, s, timeout, postEnd_, 578); wait != Wait::Data)
+            if (Wait wait = waitForData(*this, s, timeout, postEnd_, IDS_SOCKS_FAILED);
+                wait != Wait::Data)
                 wait == Wait::PostOver ? postTimeOver(timeout) : timedOut();
             int n = recv(s, socksReply + got, 8 - got, 0);
             if (n == SOCKET_ERROR)
-                RaiseSocketError(WSAGetLastError(), 578);
+                RaiseSocketError(WSAGetLastError(), IDS_SOCKS_FAILED);
             if (n == 0)
                 break;
             got += n;
@@ -671,7 +672,7 @@ bool CRegPoster::PostRound(SOCKET s, const ProxyRoute& route, const std::string&
         RegLogLine(CString("Receiving reply from socks returned ") + std::to_string(got).c_str());
         if (got < 8 || socksReply[1] != 90) {
             RegLogLine("The Socks server refused the request.");
-            fail(578);
+            fail(IDS_SOCKS_FAILED);
         }
     }
     RegLogLine(CString("Length: ") + std::to_string(request.size()).c_str());
@@ -681,7 +682,7 @@ bool CRegPoster::PostRound(SOCKET s, const ProxyRoute& route, const std::string&
     int received = 0;
     bool over = false;
     while (reply.size() < MAX_REPLY) {
-        Wait wait = waitForData(*this, s, timeout, postEnd_, 579);
+        Wait wait = waitForData(*this, s, timeout, postEnd_, IDS_RECEIVE_FAILED);
         if (wait == Wait::TimedOut && reply.empty())
             timedOut();
         if (wait == Wait::PostOver && reply.empty())
@@ -693,7 +694,7 @@ bool CRegPoster::PostRound(SOCKET s, const ProxyRoute& route, const std::string&
         }
         received = recv(s, piece, 4096, 0);
         if (received == SOCKET_ERROR)
-            RaiseSocketError(WSAGetLastError(), 579);
+            RaiseSocketError(WSAGetLastError(), IDS_RECEIVE_FAILED);
         if (received == 0)
             break;
         RegLogLine(CString("Receiving data returned ") + std::to_string(received).c_str());

@@ -19,7 +19,8 @@ namespace {
 CSysInfoRecord* record = nullptr;
 
 const char* const smbiosKeys[] = {"biosManuf", "biosProdName", "biosSerialNum"};
-constexpr int consentLabels[] = {929, 930, 931};
+constexpr int consentLabels[] = {IDS_MANUFACTURER_LABEL, IDS_PRODUCT_NAME_LABEL,
+                                 IDS_SERIAL_NUMBER_LABEL};
 
 CString number(std::size_t value) {
     return std::to_string(value).c_str();
@@ -63,7 +64,7 @@ CString CSysInfoRecord::GetValue(const CString& key) const {
 }
 
 CString CSysInfoRecord::GetToolVersion() {
-    CString version = LoadRegString(562);
+    CString version = LoadRegString(IDS_VERSION);
     if (CRegProduct* product = GetCurrentProduct())
         version += product->GetDisplayName();
     version += " ";
@@ -122,7 +123,7 @@ void CSysInfoRecord::ReadSmbios(const SmbiosFolders& folders) {
         SetValue(key, " ");
     const std::optional<std::string>* found[] = {&system.manufacturer, &system.productName,
                                                  &system.serial};
-    CString question = LoadRegString(928);
+    CString question = LoadRegString(IDS_SYSTEM_INFO_FOUND);
     bool any = false;
     for (int i = 0; i < 3; ++i) {
         if (!*found[i] || (*found[i])->empty())
@@ -135,7 +136,7 @@ void CSysInfoRecord::ReadSmbios(const SmbiosFolders& folders) {
     }
     if (!any)
         return;
-    question += LoadRegString(932);
+    question += LoadRegString(IDS_SYSTEM_INFO_QUESTION);
     if (MessageBoxA(nullptr, question, LoadRegString(IDS_TITLE), MB_ICONQUESTION | MB_YESNO) ==
         IDNO) {
         for (const char* key : smbiosKeys)

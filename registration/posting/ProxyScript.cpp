@@ -63,7 +63,7 @@ class Session {
     Session() {
         WSADATA data;
         if (WSAStartup(MAKEWORD(1, 1), &data) != 0)
-            fail(572);
+            fail(IDS_WSASTARTUP_FAILED);
     }
     ~Session() { WSACleanup(); }
 };
@@ -72,7 +72,7 @@ class Socket {
   public:
     Socket() : s_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
         if (s_ == INVALID_SOCKET)
-            fail(574);
+            fail(IDS_SOCKET_FAILED);
     }
     ~Socket() { closesocket(s_); }
     SOCKET get() const { return s_; }
@@ -87,7 +87,7 @@ std::uint32_t resolve(const std::string& host) {
         return address;
     HOSTENT* entry = gethostbyname(host.c_str());
     if (!entry)
-        fail(573);
+        fail(IDS_DNS_FAILED);
     std::memcpy(&address, entry->h_addr_list[0], 4);
     return address;
 }
@@ -109,11 +109,11 @@ std::optional<std::string> fetchOverHttp(const std::string& url, int timeout) {
     address.sin_port = htons(static_cast<std::uint16_t>(portNumber));
     address.sin_addr.s_addr = resolve(host);
     if (connect(s.get(), reinterpret_cast<const SOCKADDR*>(&address), sizeof address) != 0)
-        fail(576);
+        fail(IDS_CONNECT_FAILED);
     std::string authority = host + (portNumber != 80 ? ":" + port : "");
     std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n";
     if (send(s.get(), request.data(), static_cast<int>(request.size()), 0) == SOCKET_ERROR)
-        fail(576);
+        fail(IDS_CONNECT_FAILED);
     std::string reply;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
     char piece[4096];
@@ -126,12 +126,12 @@ std::optional<std::string> fetchOverHttp(const std::string& url, int timeout) {
                      left > 0 ? static_cast<long>(left % 1000) * 1000 : 0};
         int ready = select(0, &readSet, nullptr, nullptr, &time);
         if (ready == 0)
-            fail(617);
+            fail(IDS_TIMED_OUT);
         if (ready == SOCKET_ERROR)
-            fail(579);
+            fail(IDS_RECEIVE_FAILED);
         int n = recv(s.get(), piece, sizeof piece, 0);
         if (n == SOCKET_ERROR)
-            fail(579);
+            fail(IDS_RECEIVE_FAILED);
         if (n == 0)
             break;
         reply.append(piece, static_cast<std::size_t>(n));

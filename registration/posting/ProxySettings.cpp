@@ -319,7 +319,7 @@ void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serve
     RegLogLine(CString("Returned prefs.js path length: ") +
                std::to_string(path.GetLength()).c_str());
     if (path.IsEmpty())
-        fail(567);
+        fail(IDS_NETSCAPE_SETTINGS_MISSING);
     static const char* const keys[] = {"network.proxy.type",
                                        "network.proxy.http",
                                        "network.proxy.http_port",

@@ -1,5 +1,6 @@
 #include "registration/record/CRegFormLines.h"
 
+#include "registration/app/RegStrings.h"
 #include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/record/CRegRecord.h"
@@ -27,7 +28,7 @@ CString InfoText(CString (RegSystemInfo::*get)() const) {
 
 void MailAddress(FormWriter& form, CRegRecord& record) {
     CString heading;
-    heading.LoadString(582);
+    heading.LoadString(IDS_MAIL_TO);
     form.line(heading);
     const CRegCountry* country = GetCountryProfile(record.GetAddressFields().GetCountryIndex());
     for (int n = 0; country && n < country->GetMailAddressLineCount(); ++n)
