@@ -66,6 +66,28 @@ void fillContactPage(HWND page) {
     type(page, IDC_EMAIL, "ada@example.org");
 }
 
+// Runs the contact page and Submit on the survey page, with the first question answered
+// when an answer is given.
+void submitFrom(WizardScript& script, const char* answer = nullptr) {
+    script
+        .on(IDC_CONTACT_NEXT,
+            [](HWND page) {
+                fillContactPage(page);
+                click(page, IDC_CONTACT_NEXT);
+            })
+        .on(IDC_SUBMIT, [answer](HWND survey) {
+            if (answer)
+                choose(survey, IDC_QUESTION1, answer);
+            click(survey, IDC_SUBMIT);
+        });
+}
+
+// Runs the contact page, Submit and the thanks for a server that takes the registration.
+void submitToTheEnd(WizardScript& script, const char* answer = nullptr) {
+    submitFrom(script, answer);
+    script.on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
+}
+
 // Answers message boxes from a queue (then with the default button) and
 // remembers their texts.
 class Boxes : public MessageBoxHook {
@@ -142,23 +164,11 @@ TEST_F(Wizard, FreshRunFromTheSplashToTheThankYou) {
     });
     serveAt(peer);
     WizardScript script;
-    script
-        .on(SPLASH,
-            [](HWND splash) {
-                pressKey(splash, Qt::Key_Space);
-                pressKey(splash, Qt::Key_Space);
-            })
-        .on(IDC_CONTACT_NEXT,
-            [](HWND page) {
-                fillContactPage(page);
-                click(page, IDC_CONTACT_NEXT);
-            })
-        .on(IDC_SUBMIT,
-            [](HWND survey) {
-                choose(survey, IDC_QUESTION1, "Retail store");
-                click(survey, IDC_SUBMIT);
-            })
-        .on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
+    script.on(SPLASH, [](HWND splash) {
+        pressKey(splash, Qt::Key_Space);
+        pressKey(splash, Qt::Key_Space);
+    });
+    submitToTheEnd(script, "Retail store");
     pages_.RunSplash();
     EXPECT_TRUE(script.finished()) << script.remaining();
     ASSERT_EQ(peer.requests().size(), 1u);
@@ -189,18 +199,7 @@ TEST_F(Wizard, SecondRunPreselectsTheAnswersAndSendsTheSameNumber) {
     serveAt(peer);
     {
         WizardScript first;
-        first
-            .on(IDC_CONTACT_NEXT,
-                [](HWND page) {
-                    fillContactPage(page);
-                    click(page, IDC_CONTACT_NEXT);
-                })
-            .on(IDC_SUBMIT,
-                [](HWND survey) {
-                    choose(survey, IDC_QUESTION1, "Retail store");
-                    click(survey, IDC_SUBMIT);
-                })
-            .on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
+        submitToTheEnd(first, "Retail store");
         pages_.RunSplash();
         EXPECT_TRUE(first.finished());
     }
@@ -367,17 +366,6 @@ TEST_F(Wizard, QuestionsAnsweredNoKeepTheEntry) {
     EXPECT_EQ(GetRegRecord()->GetPhoneFields().GetPhone(), "555 0100");
 }
 
-// Runs the contact page and Submit on the survey page.
-void submitFrom(WizardScript& script) {
-    script
-        .on(IDC_CONTACT_NEXT,
-            [](HWND page) {
-                fillContactPage(page);
-                click(page, IDC_CONTACT_NEXT);
-            })
-        .on(IDC_SUBMIT, [](HWND survey) { click(survey, IDC_SUBMIT); });
-}
-
 std::size_t autostartEntries(const fs::path& folder) {
     std::size_t count = 0;
     if (fs::exists(folder))
@@ -484,12 +472,6 @@ class HiveSaves {
     int watch_;
     int saves_ = 0;
 };
-
-// Runs the contact page, Submit and the thanks for a server that takes the registration.
-void submitToTheEnd(WizardScript& script) {
-    submitFrom(script);
-    script.on(IDC_THANK_YOU_EXIT, [](HWND thanks) { click(thanks, IDC_THANK_YOU_EXIT); });
-}
 
 // The record and the survey's answers are one save: killed during it, the wizard leaves all
 // of them or none.
