@@ -154,6 +154,7 @@ const StringTableEntry strings[] = {
     {1064, "The browser's settings file (prefs.js) could not be read."},
     {1065, "Your answers could not be saved on this computer, so they will not be filled in "
            "for you next time: "},
+    {1066, "The proxy server reported: %s."},
     {601, "Your phone number does not contain the minimum number of required digits.  Would you "
           "like to change it?"},
     {602, "Your zip code does not contain the minimum number of required characters.  Would you "

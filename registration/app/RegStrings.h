@@ -104,7 +104,7 @@ constexpr int IDS_POST_TOO_LONG = 1051;
 constexpr int IDS_BAD_PORT = 1052;
 // Ours: the proxy answered 407.
 constexpr int IDS_PROXY_AUTHENTICATION = 1053;
-// Ours: the proxy answered that it could not reach the server (502 to 504).
+// Ours: the proxy answered that it could not reach the server (503).
 constexpr int IDS_PROXY_UNREACHABLE = 1054;
 // Ours: an error status in the server's or the proxy's own reply ("%s" its
 // code and reason).
@@ -123,6 +123,8 @@ constexpr int IDS_PREFS_NOT_OPENED = 1063;
 constexpr int IDS_PREFS_NOT_READ = 1064;
 // Ours: Submit could not save the answers; the file and the reason follow.
 constexpr int IDS_ANSWERS_NOT_SAVED = 1065;
+// Ours: what a proxy's own 502 or 504 said ("%s" its code and reason).
+constexpr int IDS_PROXY_REPORTED = 1066;
 constexpr int IDS_SCHOOL_LABEL = 1501;
 
 // First ids of the name lists: country n is IDS_COUNTRY_NAMES + n.

@@ -236,16 +236,19 @@ std::string addressBeforeQuery(const std::string& host, const std::string& port,
 }
 
 // What a reply with an error status says, and who said it: a proxy asking
-// for a password, a proxy that could not reach the server, or the status of
-// the proxy's or the server's own reply.
+// for a password, a proxy that could not reach the server (503), what a
+// proxy reported of the server's answer (502: a bad one, 504: none in
+// time), or the status of the proxy's or the server's own reply.
 CString failureOf(const ReplyVerdict& verdict, std::string_view reply, bool throughProxy) {
     RegLogLine(CString("Reply status: ") + std::to_string(verdict.status).c_str());
     bool proxys = ProxysOwnReply(reply, throughProxy);
     RegLogLine(proxys ? "The reply is the proxy's own" : "The reply is the server's");
     if (verdict.status == 407)
         return LoadRegString(IDS_PROXY_AUTHENTICATION);
-    if (proxys && verdict.status >= 502 && verdict.status <= 504)
+    if (proxys && verdict.status == 503)
         return LoadRegString(IDS_PROXY_UNREACHABLE);
+    if (proxys && (verdict.status == 502 || verdict.status == 504))
+        return LoadRegString(IDS_PROXY_REPORTED, verdict.statusText.c_str());
     return LoadRegString(proxys ? IDS_PROXY_ANSWERED_ERROR : IDS_SERVER_ANSWERED_ERROR,
                          verdict.statusText.c_str());
 }

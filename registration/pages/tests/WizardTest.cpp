@@ -25,6 +25,7 @@
 #include "registration/record/CSurveyRecord.h"
 #include "registration/testsupport/LoopbackPeer.h"
 #include "registration/testsupport/PosterSettings.h"
+#include "registration/testsupport/ProxyVariables.h"
 #include "registration/testsupport/ServerProgram.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +423,35 @@ TEST_F(Wizard, TheServersErrorIsNamedInTheDialog) {
     EXPECT_TRUE(script.finished()) << script.remaining();
     EXPECT_EQ(shown, "The registration server answered with an error (404 Not Found). ");
     EXPECT_EQ(server.served(1).size(), 1u);
+}
+
+// squid, named by the proxy variable, waits for the server past its read limit.
+TEST_F(Wizard, WhatTheProxyReportedIsSaidInTheDialog) {
+    GetRegOptions().splashdelay = "0";
+    LoopbackPeer silent([](PeerConnection& c, int) {
+        c.readRequest();
+        c.waitForClose();
+    });
+    serveAt(silent);
+    ServerProgram proxy(ServerProgram::Squid, sandbox_.path() / "proxy", testenv::port(3),
+                        "read_timeout 1 seconds\n");
+    ASSERT_EQ(proxy.failure(), "");
+    ProxyVariables variables;
+    variables.set("http_proxy", "http://127.0.0.1:" + std::to_string(proxy.port()));
+    WizardScript script;
+    submitFrom(script);
+    std::string shown;
+    script.on(IDC_CONNECT_ERROR_OK, [&](HWND error) {
+        shown = textOf(error, IDC_CONNECT_ERROR_TEXT);
+        click(error, IDC_CONNECT_ERROR_CANCEL);
+    });
+    exitFrom(script, IDC_SUBMIT);
+    testing::internal::CaptureStdout();
+    pages_.RunSplash();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(script.finished()) << script.remaining();
+    EXPECT_EQ(shown, "The proxy server reported: 504 Gateway Timeout. ");
+    EXPECT_EQ(silent.connections(), 1);
 }
 
 TEST_F(Wizard, SubmitNowSendsTheSameNumberAgain) {

@@ -12,10 +12,10 @@
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/ReplyJudge.h"
-#include "registration/posting/tests/ProxyVariables.h"
 #include "registration/posting/tests/ScriptServer.h"
 #include "registration/testsupport/LoopbackPeer.h"
 #include "registration/testsupport/PosterSettings.h"
+#include "registration/testsupport/ProxyVariables.h"
 #include "registration/testsupport/ServerProgram.h"
 
 #include <gtest/gtest.h>
@@ -595,6 +595,42 @@ TEST_P(RealProxy, ServersOwnErrorIsTheServers) {
                                                      ? "503 Service Unavailable"
                                                      : "503 Service Temporarily Unavailable"));
     EXPECT_EQ(server.served(1).size(), 1u);
+}
+
+// squid reaches the server but gets no answer it can relay: it reports an
+// answer with a garbled status line as 502 and none within its read limit
+// as 504.
+TEST_F(Poster, SquidsGatewayErrorsAreSaidAsItReportedThem) {
+    struct Case {
+        const char* server; // what the server answers, or null for nothing
+        const char* reported;
+    } cases[] = {
+        {"HTTP/1.1 OK garbage\r\n\r\n", "502 Bad Gateway"},
+        {nullptr, "504 Gateway Timeout"},
+    };
+    ServerProgram proxy(ServerProgram::Squid, sandbox_.path() / "proxy", testenv::port(2),
+                        "read_timeout 1 seconds\n");
+    ASSERT_EQ(proxy.failure(), "");
+    for (const Case& c : cases) {
+        LoopbackPeer server([&c](PeerConnection& peer, int) {
+            peer.readRequest();
+            if (c.server)
+                peer.write(c.server);
+            else
+                peer.waitForClose();
+        });
+        ConnectionSettings settings;
+        settings.type = ConnectionSettings::Proxy;
+        settings.proxyHost = "127.0.0.1";
+        settings.proxyPort = std::to_string(proxy.port());
+        TestPoster poster(settings);
+        poster.SetDirectServers("", at(server));
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(post(poster), failure(IDS_PROXY_REPORTED, c.reported));
+        std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("The reply is the proxy's own\n"), std::string::npos) << log;
+        EXPECT_GE(server.connections(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RealProxy,

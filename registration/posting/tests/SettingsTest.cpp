@@ -7,8 +7,8 @@
 #include "registration/posting/ProgramOutput.h"
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
-#include "registration/posting/tests/ProxyVariables.h"
 #include "registration/testsupport/LoopbackPeer.h"
+#include "registration/testsupport/ProxyVariables.h"
 
 #include <gtest/gtest.h>
 

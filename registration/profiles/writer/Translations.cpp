@@ -381,6 +381,7 @@ const std::map<int, std::string> frenchTexts = {
     {1064, "Le fichier de paramètres du navigateur (prefs.js) n'a pas pu être lu."},
     {1065, "Vos réponses n'ont pas pu être enregistrées sur cet ordinateur ; elles ne seront "
            "pas reprises la prochaine fois : "},
+    {1066, "Le serveur proxy a signalé : %s."},
     {1525, "Installé sur mon nouvel ordinateur ou matériel"},
     {1526, "Encart, brochure ou publicité postale"},
     {1527, "Offre sur Internet"},
@@ -845,6 +846,7 @@ const std::map<int, std::string> japaneseTexts = {
     {1063, "ブラウザーの設定ファイル (prefs.js) を開けませんでした。"},
     {1064, "ブラウザーの設定ファイル (prefs.js) を読み取れませんでした。"},
     {1065, "回答をこのコンピューターに保存できなかったため、次回は入力されません: "},
+    {1066, "プロキシ サーバーの報告: %s。"},
     {1525, "新しいパソコンや機器にインストール済み"},
     {1526, "チラシ、パンフレット、ダイレクト メール"},
     {1527, "インターネットでの販売"},
