@@ -170,8 +170,16 @@ void OneLineTextEditVisual::draw(MMSurface* surface) {
     const char* text = getDisplayText();
     if (font_ == nullptr || text[0] == 0)
         return;
+    // A text scrolled left starts at the first glyph wholly inside the text area, so that no
+    // part of a letter shows at the field's left edge.
+    int16_t first = 0;
+    while (text[first] != 0 && origin_.x + font_->measureText(text, first).x < area_.left)
+        ++first;
+    if (text[first] == 0)
+        return;
     ClippingAgent limit(surface, getRectangle());
-    font_->drawText(surface, origin_, text, 0, false);
+    font_->drawText(surface, {origin_.x + font_->measureText(text, first).x, origin_.y},
+                    text + first, 0, false);
 }
 
 OneLineTextEditMouse::OneLineTextEditMouse(MMStage* stage, OneLineTextEditMolecule* molecule)

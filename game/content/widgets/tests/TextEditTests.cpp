@@ -155,6 +155,15 @@ TEST_F(TextEdit, ScrollsToKeepTheCaretInTheTextArea) {
     for (char c : std::string("abcdefghijkl"))
         edit->insertCharacter(c);
     EXPECT_EQ(visual.caretPoint(12).x, visual.getTextArea().right - 1);
+    // Scrolled so, it shows no part of a letter at its left edge: the first glyph drawn starts
+    // at a character boundary inside the text area.
+    cycle();
+    int32_t inkFrom = -1;
+    for (int32_t x = 10; x < 110 && inkFrom < 0; ++x)
+        if ((harness.pixel(x, 25) & 0xFFFFFF) == 0x0000AA)
+            inkFrom = x;
+    EXPECT_GE(inkFrom, visual.getTextArea().left);
+    EXPECT_EQ((inkFrom - visual.getTextOrigin().x) % 10, 0) << inkFrom;
     edit->handleKey({14, 0, 0});
     EXPECT_EQ(visual.getTextOrigin().x, visual.getTextArea().left);
 }
