@@ -90,7 +90,9 @@ void TextBoxMouse::mouseEntered() {
 void TextBoxMouse::mouseLeft() {
     inside_ = false;
     pressed_ = false;
-    visual_->setPressedLook(false);
+    // A chosen answer stays marked wherever the pointer goes, until the display clears it.
+    if (display_ == nullptr)
+        visual_->setPressedLook(false);
     if (reader_ && !reader_->isPending() && !reader_->isPlayingItsSound())
         reader_->stopThread();
 }

@@ -360,11 +360,11 @@ class WholeGameRun : public GameRunTest {
         return whole;
     }
 
-    // After the answer was chosen (its number typed): its text in the frame is of a colour
-    // clearly apart from each other answer's (kept as "chosen").
+    // After the answer was chosen: its text in the frame is of a colour clearly apart from
+    // each other answer's (kept as the frame named).
     bool chosenAnswerStandsOut(HWND window,
                                const std::function<QuestionDisplayMolecule*()>& display,
-                               int16_t chosen) {
+                               int16_t chosen, const char* frame = "chosen") {
         settle();
         std::vector<MMRect> boxes;
         onStage([&] {
@@ -372,13 +372,13 @@ class WholeGameRun : public GameRunTest {
             for (int16_t i = 0; shownDisplay != nullptr && i < shownDisplay->getCount(); ++i)
                 boxes.push_back(shownDisplay->getAnswerBox(i)->getBoundsRect());
         });
-        keep(window, "chosen");
-        const StageFrame frame = stageFrame(window);
+        keep(window, frame);
+        const StageFrame drawn = stageFrame(window);
         if (chosen < 0 || size_t(chosen) >= boxes.size() || boxes.size() < 2)
             return false;
-        const Ink taken = inkIn(frame, boxes[size_t(chosen)]);
+        const Ink taken = inkIn(drawn, boxes[size_t(chosen)]);
         for (size_t i = 0; i < boxes.size(); ++i) {
-            const Ink other = inkIn(frame, boxes[i]);
+            const Ink other = inkIn(drawn, boxes[i]);
             if (i != size_t(chosen) && (taken.pixels == 0 || other.pixels == 0 ||
                                         colourDistance(taken.mean, other.mean) < 150))
                 return false;

@@ -135,6 +135,8 @@ TEST_F(Display, ClickingTheRightAnswerPostsItAndFreezesTheOthers) {
     harness.click(first.left + 2, first.top + 2);
     EXPECT_EQ(log.take(), (std::vector<EMEvent>{{32, 2, 0, 0}}));
     EXPECT_EQ(display->getFreezeTime(), harness.now());
+    // The chosen answer keeps its look with the pointer gone from it.
+    EXPECT_TRUE(display->getAnswerBox(2)->hasPressedLook());
 }
 
 TEST_F(Display, MarkingAnAnswerFreezesWithoutAnEvent) {

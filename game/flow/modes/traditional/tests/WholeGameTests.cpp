@@ -1,9 +1,10 @@
 // The whole game played through on the headless display from the demo content: the intro
 // skipped, a new player signed in, the Traditional mode and a pack chosen in the set-up,
 // the stop-game dialog opened and closed over the first question (by Escape, then by No), a
-// round answered at the keyboard (the answer read from the question shown), the map, the
-// next round, and the game left through its confirm-quit dialog and the credits; the
-// users file keeps the journey. Its frames land in frames/traditional/ of the build folder.
+// round answered at the keyboard (the answer read from the question shown) and by a click,
+// the map, the next round, and the game left through its confirm-quit dialog and the
+// credits; the users file keeps the journey. Its frames land in frames/traditional/ of the
+// build folder.
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/PauseNotifyAnimation.h"
@@ -158,6 +159,20 @@ class WholeGameTest : public WholeGameRun {
         return waitForState(Id::ANSWER_FIRST, "the first question");
     }
 
+    // Waits for the question's answers to take clicks, then clicks the right answer and
+    // leaves the pointer on it; the answer clicked, or -1.
+    int16_t clickRightAnswer(HWND window) {
+        if (!waitForState(Id::ANSWER_FIRST, "a question to answer"))
+            return -1;
+        const int16_t right = read<int16_t>([] { return shownAnswer(display(), true); }, -1);
+        if (right < 0 ||
+            !clickOn(
+                window, [right] { return display()->getAnswerBox(right)->getBoundsRect(); },
+                "the right answer"))
+            return -1;
+        return right;
+    }
+
     // Answers right, then clicks the explanation away.
     bool answerRightAndGoOn(HWND window) {
         if (answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation"))
@@ -170,7 +185,8 @@ class WholeGameTest : public WholeGameRun {
 TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFileKeepsIt) {
     uint32_t chosenPack = 0;
     bool packChanged = false, questionShown = false, questionCovered = true, groundPlain = false;
-    bool chosenStandsOut = false, explanationShown = false, markerMoves = false;
+    bool chosenStandsOut = false, clickedStandsOut = false, explanationShown = false;
+    bool markerMoves = false;
     std::string badgeName;
     int32_t readingTime = -1, explanationTime = -1;
     int32_t hidden = -1;
@@ -218,10 +234,17 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
             return;
         explanationShown = explanationDrawn(window, &display);
         click(window, 320, 240);
+        // The next answer clicked, the pointer left on it: it keeps its look while the
+        // explanation shows.
+        const int16_t clicked = clickRightAnswer(window);
+        if (clicked < 0 || !waitForState(Id::EXPLANATION, "the clicked answer's explanation"))
+            return;
+        clickedStandsOut = chosenAnswerStandsOut(window, &display, clicked, "clicked");
+        click(window, 320, 240);
         // The round's last explanation lasts as long as its reading (which the cast's idle
         // fidgets meanwhile leave alone); the map follows.
-        if (!answerRightAndGoOn(window) || answer(window, true) < 0 ||
-            !waitForState(Id::EXPLANATION, "the explanation", 1))
+        if (!waitFor([] { return currentStateId() != Id::EXPLANATION; }, "the explanation left") ||
+            answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation", 1))
             return;
         const uint32_t explained = clock.load();
         settle();
@@ -260,6 +283,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
     EXPECT_EQ(hidden, 0);          // nothing of the screen under the scenery's backdrop
     EXPECT_TRUE(groundPlain);      // the journey's caption is the map's, not the scenery's
     EXPECT_TRUE(chosenStandsOut);  // the answer typed after the stop-game dialog, in the frame
+    EXPECT_TRUE(clickedStandsOut); // the answer clicked, under the pointer at its explanation
     EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
     EXPECT_TRUE(markerMoves);      // toward the destination the map's caption names
     EXPECT_GT(readingTime, 0);     // speech is on for a new player: the explanation is read
