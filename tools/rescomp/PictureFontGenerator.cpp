@@ -40,6 +40,16 @@ PictureFontGenerator::PictureFontGenerator(const FontEntry& font) : font_(font) 
     FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(font.pixelSize));
     ascender_ = static_cast<int32_t>((face_->size->metrics.ascender + 63) >> 6);
     descender_ = static_cast<int32_t>(-(face_->size->metrics.descender >> 6));
+    // The line holds every glyph whole: a capital's accent may reach above the font's
+    // ascender (an É of a small bold font lost its acute's top row).
+    for (int ch = kFirstCharacter; ch < kFirstCharacter + kGlyphCount; ++ch) {
+        const FT_GlyphSlot slot = render(ch);
+        if (slot == nullptr)
+            continue;
+        ascender_ = std::max(ascender_, slot->bitmap_top);
+        descender_ =
+            std::max(descender_, static_cast<int32_t>(slot->bitmap.rows) - slot->bitmap_top);
+    }
 }
 
 PictureFontGenerator::~PictureFontGenerator() {
@@ -56,16 +66,22 @@ int32_t PictureFontGenerator::spaceAdvance() const {
     return static_cast<int32_t>((face_->glyph->advance.x + 32) >> 6);
 }
 
-std::vector<uint8_t> PictureFontGenerator::coverage(int character, int32_t& width) const {
-    int32_t o = font_.outline;
+FT_GlyphSlot PictureFontGenerator::render(int character) const {
     uint32_t cp = codePointOf(character);
     FT_UInt index = cp ? FT_Get_Char_Index(face_, cp) : 0;
     if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0 ||
-        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return nullptr;
+    return face_->glyph;
+}
+
+std::vector<uint8_t> PictureFontGenerator::coverage(int character, int32_t& width) const {
+    int32_t o = font_.outline;
+    const FT_GlyphSlot slot = render(character);
+    if (slot == nullptr) {
         width = spaceAdvance() + 2 * o;
         return std::vector<uint8_t>(static_cast<size_t>(width) * lineHeight(), 0);
     }
-    const FT_GlyphSlot slot = face_->glyph;
     width = std::max<int32_t>(1, static_cast<int32_t>((slot->advance.x + 32) >> 6)) + 2 * o;
     int32_t height = lineHeight();
     std::vector<uint8_t> cover(static_cast<size_t>(width) * height, 0);

@@ -1,7 +1,9 @@
 // Draws a picture font from a TrueType font through FreeType: one glyph
 // picture per Windows-1252 character 32 to 255 (each as wide as the
 // character's advance and as high as the font's line, plus the outline on
-// every side), a caret, an optional highlight, and the font record that names
+// every side; the line reaches as far above and below as the font's ascender
+// and descender, or its tallest and deepest glyph where one goes beyond them),
+// a caret, an optional highlight, and the font record that names
 // them. Characters the font lacks, and the code page's unassigned bytes, get
 // an empty glyph as wide as the space. One thread; owns its FreeType face.
 #pragma once
@@ -33,6 +35,8 @@ class PictureFontGenerator {
     static std::string glyphName(const std::string& font, int character);
 
   private:
+    // The character's glyph rendered in the face's slot; null where the font lacks it.
+    FT_GlyphSlot render(int character) const;
     // The glyph's coverage (0 to 255) in a box of the picture's size.
     std::vector<uint8_t> coverage(int character, int32_t& width) const;
     int32_t spaceAdvance() const;

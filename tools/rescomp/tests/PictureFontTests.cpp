@@ -29,6 +29,19 @@ class FreeTypeFace {
         FT_Load_Char(face_, codePoint, FT_LOAD_DEFAULT);
         return static_cast<int>((face_->glyph->advance.x + 32) >> 6);
     }
+    // How many rows of the glyph FreeType renders for the character hold ink.
+    int inkRows(uint32_t codePoint) {
+        FT_Load_Char(face_, codePoint, FT_LOAD_RENDER);
+        const FT_Bitmap& bitmap = face_->glyph->bitmap;
+        int rows = 0;
+        for (uint32_t row = 0; row < bitmap.rows; ++row) {
+            bool inked = false;
+            for (uint32_t col = 0; col < bitmap.width; ++col)
+                inked = inked || bitmap.buffer[row * bitmap.pitch + col] != 0;
+            rows += inked;
+        }
+        return rows;
+    }
     int line() {
         return static_cast<int>(((face_->size->metrics.ascender + 63) >> 6) -
                                 (face_->size->metrics.descender >> 6));
@@ -39,10 +52,12 @@ class FreeTypeFace {
     FT_Face face_ = nullptr;
 };
 
-FontEntry sans(int size, int outline) {
+const char* const kSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+FontEntry sans(int size, int outline, const char* path = kSans) {
     FontEntry font;
     font.name = "Sans";
-    font.path = kSans;
+    font.path = path;
     font.pixelSize = size;
     font.outline = outline;
     font.colour = {10, 20, 200};
@@ -80,6 +95,27 @@ TEST_F(ContentTest, GlyphPicturesTakeFreeTypesAdvanceAndLine) {
         solid = solid || (bar.pixels[i + 3] == 255 && bar.pixels[i] == 10 &&
                           bar.pixels[i + 1] == 20 && bar.pixels[i + 2] == 200);
     EXPECT_TRUE(solid);
+}
+
+// Accents above capitals and tails below the line are drawn whole, in a small bold font
+// whose accents reach above its ascender as in a plain one.
+TEST_F(ContentTest, GlyphPicturesHoldTheWholeGlyph) {
+    for (auto [path, size] : {std::pair{kSansBold, 14}, std::pair{kSans, 18}}) {
+        SCOPED_TRACE(size);
+        FreeTypeFace face(path, size);
+        PictureFontGenerator generator(sans(size, 0, path));
+        for (int character : {0xC9, 0xDC, 0xC5, 0xC7, int{'g'}, int{'|'}}) {
+            const RgbaImage glyph = generator.glyph(character);
+            int rows = 0;
+            for (int32_t y = 0; y < glyph.height; ++y) {
+                bool inked = false;
+                for (int32_t x = 0; x < glyph.width; ++x)
+                    inked = inked || glyph.pixels[(size_t(y) * glyph.width + x) * 4 + 3] != 0;
+                rows += inked;
+            }
+            EXPECT_EQ(rows, face.inkRows(static_cast<uint32_t>(character))) << character;
+        }
+    }
 }
 
 TEST_F(ContentTest, FontRecordNamesConsecutiveGlyphPictures) {

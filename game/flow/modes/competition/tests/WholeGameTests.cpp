@@ -107,6 +107,43 @@ class CompetitionWholeGameTest : public WholeGameRun {
         return read<bool>([shown] { return inFullView(shown); }, false);
     }
 
+    // Whether the first podium's name, which starts with an accented capital, shows the
+    // accent whole in the frame: two rows of it or more above the capital, apart from it.
+    bool accentWhole(HWND window) {
+        MMRect capital;
+        onStage([&] {
+            const TextBoxVisual* name =
+                textBox(set()->getPodium(0)->getBaseLayout(), Podium::NAME_BOX);
+            if (name == nullptr || name->getText() == nullptr || name->getShownLines().empty())
+                return;
+            const int32_t left = name->getRectangle().left + name->getShownLines()[0].indent;
+            capital = MMRect(left, name->getRectangle().top,
+                             left + name->getFont()->measureText(name->getText(), 1).x,
+                             name->getRectangle().top + name->getLineHeight());
+        });
+        const StageFrame frame = stageFrame(window);
+        if (frame.pixels.empty() || capital.isEmpty())
+            return false;
+        // The plate's colour: the commonest in the capital's box.
+        std::map<uint32_t, int32_t> counts;
+        for (int32_t y = capital.top; y < capital.bottom; ++y)
+            for (int32_t x = capital.left; x < capital.right; ++x)
+                ++counts[frame.at(x, y)];
+        const uint32_t plate = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                   return a.second < b.second;
+                               })->first;
+        std::vector<bool> inked;
+        for (int32_t y = capital.top; y < capital.bottom; ++y) {
+            bool ink = false;
+            for (int32_t x = capital.left; x < capital.right; ++x)
+                ink = ink || colourDistance(frame.at(x, y), plate) >= 150;
+            inked.push_back(ink);
+        }
+        const auto accent = std::find(inked.begin(), inked.end(), true);
+        const auto gap = std::find(accent, inked.end(), false);
+        return gap - accent >= 2 && std::find(gap, inked.end(), true) != inked.end();
+    }
+
     // Once the picked line takes its pressed look (bold): whether it is drawn whole in it
     // (the frame kept as "pick").
     bool pickDrawnWhole(HWND window, int16_t line) {
@@ -219,6 +256,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
                                                    : "");
                         },
                         "");
+                    accentShown = accentWhole(window);
                     nameWhole = drawnWhole(
                         window,
                         [] {
@@ -265,7 +303,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
     bool chosenChecked = false, chosenStandsOut = false;
     bool pickChecked = false, pickWhole = false;
     std::string nameShown;
-    bool nameWhole = false, nameShortened = true;
+    bool nameWhole = false, nameShortened = true, accentShown = false;
     bool explanationChecked = false, explanationShown = false;
     bool vanChecked = false, prizeChecked = false;
     bool vanInView = false, machineInView = false, prizeInView = false;
@@ -320,6 +358,7 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     EXPECT_EQ(nameShown, NAME);
     EXPECT_TRUE(nameWhole);
     EXPECT_FALSE(nameShortened);
+    EXPECT_TRUE(accentShown);      // the capital's accent above it, not squashed into it
     EXPECT_TRUE(pickWhole);        // the line picked, in the bold of its pressed look
     EXPECT_TRUE(chosenStandsOut);  // the answer taken, in the frame after the key
     EXPECT_TRUE(explanationShown); // in the question area while the explanation state lasts
