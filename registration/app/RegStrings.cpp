@@ -155,6 +155,11 @@ const StringTableEntry strings[] = {
     {1065, "Your answers could not be saved on this computer, so they will not be filled in "
            "for you next time: "},
     {1066, "The proxy server reported: %s."},
+    {1067, "The proxy script (%s) could not be fetched."},
+    {1068, "Its server (%s) refused the connection."},
+    {1069, "Its server (%s) reset the connection."},
+    {1070, "Its server (%s) cannot be reached."},
+    {1071, "Its server answered %s."},
     {601, "Your phone number does not contain the minimum number of required digits.  Would you "
           "like to change it?"},
     {602, "Your zip code does not contain the minimum number of required characters.  Would you "

@@ -125,6 +125,14 @@ constexpr int IDS_PREFS_NOT_READ = 1064;
 constexpr int IDS_ANSWERS_NOT_SAVED = 1065;
 // Ours: what a proxy's own 502 or 504 said ("%s" its code and reason).
 constexpr int IDS_PROXY_REPORTED = 1066;
+// Ours: the proxy script ("%s" its address) could not be fetched; the cause
+// follows, its server named as the registration server and proxies are, or
+// its status when it answered other than 200 ("%s" its code and reason).
+constexpr int IDS_SCRIPT_NOT_FETCHED = 1067;
+constexpr int IDS_SCRIPT_SERVER_REFUSED = 1068;
+constexpr int IDS_SCRIPT_SERVER_RESET = 1069;
+constexpr int IDS_SCRIPT_SERVER_HOST_UNREACHABLE = 1070;
+constexpr int IDS_SCRIPT_SERVER_ANSWERED = 1071;
 constexpr int IDS_SCHOOL_LABEL = 1501;
 
 // First ids of the name lists: country n is IDS_COUNTRY_NAMES + n.

@@ -4,7 +4,6 @@
 #include "platform/dialog/WinUser.h"
 #include "platform/mfc/CDialog.h"
 #include "registration/app/CRegException.h"
-#include "registration/app/CharacterChecks.h"
 #include "registration/app/RegLog.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
@@ -13,6 +12,7 @@
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/posting/ReplyJudge.h"
+#include "registration/posting/SocketFailures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -93,68 +93,6 @@ class CWaitDialog : public CDialog {
         EndDialog(IDC_WAIT_CANCEL);
     }
     CRegPoster& poster_;
-};
-
-struct DnsFailure {
-    int error;
-    const char* line;
-    bool retry;
-};
-constexpr DnsFailure dnsFailures[] = {
-    {WSAHOST_NOT_FOUND, "DNS failed: Authoritative host not found", false},
-    {WSATRY_AGAIN, "DNS failed: Host not found, try again", true},
-    {WSANO_RECOVERY, "DNS failed: Non-recoverable error", false},
-    {WSANO_DATA, "DNS failed: Valid name, no data", false},
-    {WSANOTINITIALISED, "DNS failed: Sockets not initialised", false},
-    {WSAEINTR, "DNS failed: Call canceled", true},
-    {WSAEFAULT, "DNS failed: Server name not valid part of address space", false},
-    {WSAEINPROGRESS, "DNS failed: Blocking socket call in progress", true},
-    {WSAENETDOWN, "DNS failed: Network subsystem has failed", false},
-};
-
-struct SocketFailure {
-    int error;
-    int stringId;
-    bool own; // the string is also the user's text
-};
-constexpr SocketFailure socketFailures[] = {
-    {WSAEINTR, IDS_CALL_CANCELED, false},
-    {WSAEACCES, IDS_DATAGRAM_FAILED, false},
-    {WSAEFAULT, IDS_BAD_DATA_POINTER, false},
-    {WSAEINVAL, IDS_INVALID_REQUEST, false},
-    {WSAEMFILE, IDS_TOO_MANY_SOCKETS, true},
-    {WSAEWOULDBLOCK, IDS_CALL_WOULD_BLOCK, false},
-    {WSAEINPROGRESS, IDS_SOCKET_BLOCKING, true},
-    {WSAEALREADY, IDS_SOCKET_IN_USE, false},
-    {WSAENOTSOCK, IDS_BAD_SOCKET_HANDLE, false},
-    {WSAEPROTOTYPE, IDS_WRONG_PROTOCOL, false},
-    {WSAEPROTONOSUPPORT, IDS_PROTOCOL_NOT_SUPPORTED, false},
-    {WSAESOCKTNOSUPPORT, IDS_HOST_NOT_IN_FAMILY, false},
-    {WSAEAFNOSUPPORT, IDS_FAMILY_NOT_SUPPORTED, false},
-    {WSAEADDRINUSE, IDS_ADDRESS_IN_USE, false},
-    {WSAEADDRNOTAVAIL, IDS_BAD_HOST_ADDRESS, true},
-    {WSAENETDOWN, IDS_NETWORK_DOWN, true},
-    {WSAENETUNREACH, IDS_NETWORK_UNREACHABLE, true},
-    {WSAENOBUFS, IDS_NO_SOCKET_MEMORY, true},
-    {WSAEISCONN, IDS_ALREADY_CONNECTED, false},
-    {WSAETIMEDOUT, IDS_TIMED_OUT, true},
-    {WSAECONNREFUSED, IDS_CONNECTION_REFUSED, true},
-    {WSAEPROCLIM, IDS_TOO_MANY_SOCKETS, true},
-    {WSASYSNOTREADY, IDS_TCP_NOT_STARTED, true},
-    {WSAVERNOTSUPPORTED, IDS_WINSOCK_VERSION, true},
-    {WSANOTINITIALISED, IDS_SOCKETS_NOT_INITIALISED, false},
-};
-
-// The failures that say what the machine the socket reaches did: the text
-// for the registration server and for a proxy, "%s" its address.
-struct PeerFailure {
-    int error;
-    int server, proxy;
-};
-constexpr PeerFailure peerFailures[] = {
-    {WSAECONNREFUSED, IDS_SERVER_REFUSED, IDS_PROXY_REFUSED},
-    {WSAECONNRESET, IDS_SERVER_RESET, IDS_PROXY_RESET},
-    {WSAEHOSTUNREACH, IDS_SERVER_HOST_UNREACHABLE, IDS_PROXY_HOST_UNREACHABLE},
 };
 
 // The port as a number, else the bad-port failure.
@@ -491,55 +429,20 @@ std::uint32_t CRegPoster::ResolveOrFail(const std::string& host) {
 }
 
 int CRegPoster::ResolveHost(const CString& name) {
-    if (ContainsLetter(name)) {
-        if (HOSTENT* entry = gethostbyname(name)) {
-            std::memcpy(&address_, entry->h_addr_list[0], 4);
-            return 0;
-        }
-        int error = WSAGetLastError();
-        RegLogLine("DNS failed resolving: " + name);
-        for (const DnsFailure& known : dnsFailures) {
-            if (known.error == error) {
-                RegLogLine(known.line);
-                if (known.retry)
-                    return -2;
-                fail(IDS_DNS_FAILED);
-            }
-        }
-        RegLogLine("DNS failed: Unrecognized error code");
+    switch (LookUpHost(name, address_)) {
+    case HostLookup::Found:
+        return 0;
+    case HostLookup::Retry:
+        return -2;
+    case HostLookup::NotAnAddress:
+        return -1;
+    default:
         fail(IDS_DNS_FAILED);
     }
-    std::uint32_t address = inet_addr(name);
-    if (address == INADDR_NONE) {
-        RegLogLine("DNS failed: Could not convert IP address");
-        return -1;
-    }
-    address_ = address;
-    return 0;
 }
 
 void CRegPoster::RaiseSocketError(int error, int messageId) {
-    CString user, console;
-    for (const SocketFailure& known : socketFailures) {
-        if (known.error == error) {
-            console = LoadRegString(known.stringId);
-            user = known.own ? console : LoadRegString(messageId);
-        }
-    }
-    bool numbered = user.IsEmpty();
-    if (numbered)
-        user = console = LoadRegString(messageId) + " " + std::to_string(error).c_str();
-    RegLogLine(console);
-    for (const PeerFailure& known : peerFailures) {
-        if (known.error != error || !peer_)
-            continue;
-        // Said in words after the number, or in place of a text that names no machine.
-        CString named =
-            LoadRegString(peer_->proxy ? known.proxy : known.server, peer_->address.c_str());
-        user = numbered ? user + ". " + named : named;
-        RegLogLine(user);
-    }
-    fail(user);
+    fail(SocketFailureText(error, messageId, peer_ ? &*peer_ : nullptr));
 }
 
 int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CString& server,
@@ -637,7 +540,8 @@ SOCKET CRegPoster::ConnectRoute(const ProxyRoute& route, const std::string& host
     address.sin_family = AF_INET;
     address.sin_port = htons(portOrFail(firstPort));
     address.sin_addr.s_addr = ResolveOrFail(firstHost);
-    peer_ = Peer{!direct, firstHost + ":" + firstPort};
+    peer_ =
+        SocketPeer{direct ? SocketPeer::Server : SocketPeer::Proxy, firstHost + ":" + firstPort};
     RegLogLine(CString(firstHost.c_str()) + ":" + firstPort.c_str());
     int connected = connect(s, reinterpret_cast<const SOCKADDR*>(&address), sizeof address);
     RegLogLine(CString("Connecting returned ") + std::to_string(connected).c_str());

@@ -19,6 +19,7 @@
 #include "platform/net/WinSock.h"
 #include "platform/winuser/WinUserTypes.h"
 #include "registration/posting/ConnectionSettings.h"
+#include "registration/posting/SocketFailures.h"
 
 #include <chrono>
 #include <mutex>
@@ -111,11 +112,7 @@ class CRegPoster {
                    std::string& reply);
 
     // The machine the worker's socket reaches, named in its failures.
-    struct Peer {
-        bool proxy;
-        std::string address;
-    };
-    std::optional<Peer> peer_;
+    std::optional<SocketPeer> peer_;
 
     std::uint32_t address_ = 0;
     // Worker: when reading the post's replies ends.

@@ -6,9 +6,9 @@
 #include "registration/app/RegStrings.h"
 #include "registration/posting/ProgramOutput.h"
 #include "registration/posting/ReplyJudge.h"
+#include "registration/posting/SocketFailures.h"
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -24,11 +24,6 @@ constexpr int runnerSeconds = 5;
 
 std::mutex programMutex;
 std::string program;
-
-[[noreturn]] void fail(int stringId) {
-    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before,
-                            LoadRegString(stringId));
-}
 
 std::string runnerProgram() {
     std::lock_guard held(programMutex);
@@ -58,21 +53,58 @@ std::optional<std::string> readScriptFile(const std::string& path) {
     return text;
 }
 
+// Where a proxy script is fetched from: its server and the request path, and
+// the script's address as the buyer is shown it (up to a "?", as what
+// follows may be a key).
+struct ScriptSource {
+    std::string host, port, path;
+    std::uint16_t portNumber;
+    SocketPeer server;
+    std::string shown;
+};
+
+std::optional<ScriptSource> sourceOf(const std::string& url) {
+    std::string rest = StripHttpPrefix(url);
+    std::size_t slash = rest.find('/');
+    ScriptSource source;
+    source.path = slash == std::string::npos ? "/" : rest.substr(slash);
+    SplitHostPort(rest.substr(0, slash), source.host, source.port);
+    int port = ParsePort(source.port.empty() ? "80" : source.port);
+    if (source.host.empty() || port == 0)
+        return std::nullopt;
+    source.portNumber = static_cast<std::uint16_t>(port);
+    source.server = {SocketPeer::ScriptServer, source.host + ":" + std::to_string(port)};
+    source.shown = "http://" + source.host + (source.port.empty() ? "" : ":" + source.port) +
+                   source.path.substr(0, source.path.find('?'));
+    return source;
+}
+
+// The script named, then why it could not be fetched.
+[[noreturn]] void notFetched(const ScriptSource& source, const CString& cause) {
+    CString text = LoadRegString(IDS_SCRIPT_NOT_FETCHED, source.shown.c_str()) + " " + cause;
+    RegLogLine(text);
+    throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before, text);
+}
+
+[[noreturn]] void socketFailed(const ScriptSource& source, int error, int messageId) {
+    notFetched(source, SocketFailureText(error, messageId, &source.server));
+}
+
 class Session {
   public:
-    Session() {
+    explicit Session(const ScriptSource& source) {
         WSADATA data;
-        if (WSAStartup(MAKEWORD(1, 1), &data) != 0)
-            fail(IDS_WSASTARTUP_FAILED);
+        if (int error = WSAStartup(MAKEWORD(1, 1), &data); error != 0)
+            socketFailed(source, error, IDS_WSASTARTUP_FAILED);
     }
     ~Session() { WSACleanup(); }
 };
 
 class Socket {
   public:
-    Socket() : s_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
+    explicit Socket(const ScriptSource& source) : s_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
         if (s_ == INVALID_SOCKET)
-            fail(IDS_SOCKET_FAILED);
+            socketFailed(source, WSAGetLastError(), IDS_SOCKET_FAILED);
     }
     ~Socket() { closesocket(s_); }
     SOCKET get() const { return s_; }
@@ -81,39 +113,35 @@ class Socket {
     SOCKET s_;
 };
 
-std::uint32_t resolve(const std::string& host) {
-    std::uint32_t address = inet_addr(host.c_str());
-    if (address != INADDR_NONE)
-        return address;
-    HOSTENT* entry = gethostbyname(host.c_str());
-    if (!entry)
-        fail(IDS_DNS_FAILED);
-    std::memcpy(&address, entry->h_addr_list[0], 4);
-    return address;
+void connectTo(SOCKET s, const ScriptSource& source) {
+    SOCKADDR_IN address{};
+    HostLookup found = LookUpHost(source.host.c_str(), address.sin_addr.s_addr);
+    if (found == HostLookup::Retry)
+        found = LookUpHost(source.host.c_str(), address.sin_addr.s_addr);
+    if (found != HostLookup::Found)
+        notFetched(source, LoadRegString(IDS_DNS_FAILED));
+    address.sin_family = AF_INET;
+    address.sin_port = htons(source.portNumber);
+    RegLogLine(CString(source.server.address.c_str()) +
+               source.path.substr(0, source.path.find('?')).c_str());
+    int connected = connect(s, reinterpret_cast<const SOCKADDR*>(&address), sizeof address);
+    RegLogLine(CString("Connecting returned ") + std::to_string(connected).c_str());
+    if (connected == SOCKET_ERROR)
+        socketFailed(source, WSAGetLastError(), IDS_CONNECT_FAILED);
 }
 
-// The body of a 200 answer, or nothing.
-std::optional<std::string> fetchOverHttp(const std::string& url, int timeout) {
-    std::string rest = StripHttpPrefix(url);
-    std::size_t slash = rest.find('/');
-    std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
-    std::string host, port;
-    SplitHostPort(rest.substr(0, slash), host, port);
-    int portNumber = ParsePort(port.empty() ? "80" : port);
-    if (host.empty() || portNumber == 0)
-        return std::nullopt;
-    Session session;
-    Socket s;
-    SOCKADDR_IN address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(portNumber));
-    address.sin_addr.s_addr = resolve(host);
-    if (connect(s.get(), reinterpret_cast<const SOCKADDR*>(&address), sizeof address) != 0)
-        fail(IDS_CONNECT_FAILED);
-    std::string authority = host + (portNumber != 80 ? ":" + port : "");
-    std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n";
-    if (send(s.get(), request.data(), static_cast<int>(request.size()), 0) == SOCKET_ERROR)
-        fail(IDS_CONNECT_FAILED);
+void sendRequest(SOCKET s, const ScriptSource& source) {
+    std::string authority = source.host + (source.portNumber != 80 ? ":" + source.port : "");
+    std::string request = "GET " + source.path + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n";
+    RegLogLine(CString("Length: ") + std::to_string(request.size()).c_str());
+    int sent = send(s, request.data(), static_cast<int>(request.size()), 0);
+    RegLogLine(CString("Sending the data request returned ") + std::to_string(sent).c_str());
+    if (sent == SOCKET_ERROR)
+        socketFailed(source, WSAGetLastError(), IDS_CONNECT_FAILED);
+}
+
+// The reply, read until the server closes, within the time-out.
+std::string readReply(SOCKET s, const ScriptSource& source, int timeout) {
     std::string reply;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
     char piece[4096];
@@ -121,31 +149,43 @@ std::optional<std::string> fetchOverHttp(const std::string& url, int timeout) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now())
                         .count();
-        WSA_FD_SET readSet{1, {s.get()}};
+        WSA_FD_SET readSet{1, {s}};
         TIMEVAL time{left > 0 ? static_cast<long>(left / 1000) : 0,
                      left > 0 ? static_cast<long>(left % 1000) * 1000 : 0};
         int ready = select(0, &readSet, nullptr, nullptr, &time);
         if (ready == 0)
-            fail(IDS_TIMED_OUT);
+            notFetched(source, LoadRegString(IDS_TIMED_OUT));
         if (ready == SOCKET_ERROR)
-            fail(IDS_RECEIVE_FAILED);
-        int n = recv(s.get(), piece, sizeof piece, 0);
+            socketFailed(source, WSAGetLastError(), IDS_RECEIVE_FAILED);
+        int n = recv(s, piece, sizeof piece, 0);
         if (n == SOCKET_ERROR)
-            fail(IDS_RECEIVE_FAILED);
+            socketFailed(source, WSAGetLastError(), IDS_RECEIVE_FAILED);
         if (n == 0)
             break;
+        RegLogLine(CString("Receiving data returned ") + std::to_string(n).c_str());
         reply.append(piece, static_cast<std::size_t>(n));
     }
+    return reply;
+}
+
+// The body of a 200 answer, or nothing; another status is the failure.
+std::optional<std::string> fetchOverHttp(const std::string& url, int timeout) {
+    std::optional<ScriptSource> source = sourceOf(url);
+    if (!source)
+        return std::nullopt;
+    Session session(*source);
+    Socket s(*source);
+    connectTo(s.get(), *source);
+    sendRequest(s.get(), *source);
+    std::string reply = readReply(s.get(), *source, timeout);
+    int status = ReplyStatus(reply);
+    if (status != 200 && status != 0)
+        notFetched(*source,
+                   LoadRegString(IDS_SCRIPT_SERVER_ANSWERED, ReplyStatusText(reply).c_str()));
     std::size_t body = reply.find("\r\n\r\n");
-    std::string status = reply.substr(0, reply.find('\r'));
-    bool ok = status.size() >= 12 && status.rfind("HTTP/1.", 0) == 0 &&
-              status.compare(8, 4, " 200") == 0 && (status.size() == 12 || status[12] == ' ');
-    if (body == std::string::npos || !ok)
+    if (status == 0 || body == std::string::npos || reply.size() - body - 4 > MAX_PROXY_SCRIPT)
         return std::nullopt;
-    std::string script = reply.substr(body + 4);
-    if (script.size() > MAX_PROXY_SCRIPT)
-        return std::nullopt;
-    return script;
+    return reply.substr(body + 4);
 }
 
 // One entry of a FindProxyForURL answer ("DIRECT", "PROXY host[:port]",

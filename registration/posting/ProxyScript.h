@@ -17,8 +17,11 @@
 constexpr std::size_t MAX_PROXY_SCRIPT = 256 * 1024;
 
 // Sets the type (Unknown when the script gives none) and the proxy found for
-// the address posted to (up to its query) on the server host. Throws the
-// socket failures of a fetch; the runner's failure is Unknown.
+// the address posted to (up to its query) on the server host. A script that
+// cannot be fetched throws message 127 naming its address and why: what its
+// server did (named as the registration server and proxies are), the status
+// it answered other than 200, or no answer within the time-out. The
+// runner's failure is Unknown.
 void FetchAutoConfigScript(ConnectionSettings& settings, const std::string& address,
                            const std::string& serverHost, int timeout, const Cancellation* cancel);
 

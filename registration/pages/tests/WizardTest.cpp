@@ -1,6 +1,7 @@
 #include "registration/pages/tests/WizardFixture.h"
 #include "registration/testsupport/RegTestSupport.h"
 
+#include "cmake/CaseNames.h"
 #include "cmake/TestEnvironment.h"
 #include "platform/dialog/testsupport/GoldenImage.h"
 
@@ -34,6 +35,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -152,6 +154,26 @@ class Wizard : public WizardFixture {
         setPosterSetting("DirectAddress", "127.0.0.1:" + std::to_string(peer.port()) + "/register");
     }
     std::string general(const char* name) { return ReadRegistryString("General", name).str(); }
+    // Submits, and leaves through the connection-error dialog's Cancel and
+    // the survey page's Exit: what the dialog said; the console's lines into
+    // the log when one is given.
+    std::string submitToTheFailure(std::string* log = nullptr) {
+        WizardScript script;
+        submitFrom(script);
+        std::string shown;
+        script.on(IDC_CONNECT_ERROR_OK, [&](HWND error) {
+            shown = textOf(error, IDC_CONNECT_ERROR_TEXT);
+            click(error, IDC_CONNECT_ERROR_CANCEL);
+        });
+        exitFrom(script, IDC_SUBMIT);
+        testing::internal::CaptureStdout();
+        pages_.RunSplash();
+        std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(script.finished()) << script.remaining();
+        if (log)
+            *log = console;
+        return shown;
+    }
 
     Boxes boxes_;
 };
@@ -411,17 +433,8 @@ TEST_F(Wizard, TheServersErrorIsNamedInTheDialog) {
                          "location /ok/ { return 200 'RESULT1=SUCCESS'; }\n");
     ASSERT_EQ(server.failure(), "");
     serveAt(server);
-    WizardScript script;
-    submitFrom(script);
-    std::string shown;
-    script.on(IDC_CONNECT_ERROR_OK, [&](HWND error) {
-        shown = textOf(error, IDC_CONNECT_ERROR_TEXT);
-        click(error, IDC_CONNECT_ERROR_CANCEL);
-    });
-    exitFrom(script, IDC_SUBMIT);
-    pages_.RunSplash();
-    EXPECT_TRUE(script.finished()) << script.remaining();
-    EXPECT_EQ(shown, "The registration server answered with an error (404 Not Found). ");
+    EXPECT_EQ(submitToTheFailure(),
+              "The registration server answered with an error (404 Not Found). ");
     EXPECT_EQ(server.served(1).size(), 1u);
 }
 
@@ -438,21 +451,101 @@ TEST_F(Wizard, WhatTheProxyReportedIsSaidInTheDialog) {
     ASSERT_EQ(proxy.failure(), "");
     ProxyVariables variables;
     variables.set("http_proxy", "http://127.0.0.1:" + std::to_string(proxy.port()));
-    WizardScript script;
-    submitFrom(script);
-    std::string shown;
-    script.on(IDC_CONNECT_ERROR_OK, [&](HWND error) {
-        shown = textOf(error, IDC_CONNECT_ERROR_TEXT);
-        click(error, IDC_CONNECT_ERROR_CANCEL);
-    });
-    exitFrom(script, IDC_SUBMIT);
-    testing::internal::CaptureStdout();
-    pages_.RunSplash();
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(script.finished()) << script.remaining();
-    EXPECT_EQ(shown, "The proxy server reported: 504 Gateway Timeout. ");
+    EXPECT_EQ(submitToTheFailure(), "The proxy server reported: 504 Gateway Timeout. ");
     EXPECT_EQ(silent.connections(), 1);
 }
+
+// GNOME's proxy settings, in a key file of the sandbox's, name a proxy script.
+class GnomeProxyScript {
+  public:
+    explicit GnomeProxyScript(const std::string& url) {
+        if (const char* backend = std::getenv("GSETTINGS_BACKEND"))
+            saved_ = backend;
+        setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        gsettings({"set", "org.gnome.system.proxy", "mode", "'auto'"});
+        gsettings({"set", "org.gnome.system.proxy", "autoconfig-url", "'" + url + "'"});
+    }
+    ~GnomeProxyScript() {
+        if (saved_)
+            setenv("GSETTINGS_BACKEND", saved_->c_str(), 1);
+        else
+            unsetenv("GSETTINGS_BACKEND");
+    }
+    GnomeProxyScript(const GnomeProxyScript&) = delete;
+    GnomeProxyScript& operator=(const GnomeProxyScript&) = delete;
+    bool named() const {
+        return gsettings({"get", "org.gnome.system.proxy", "mode"}) == "'auto'\n";
+    }
+
+  private:
+    static std::string gsettings(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "gsettings");
+        return TestProgram::outputOf(std::move(arguments));
+    }
+    std::optional<std::string> saved_;
+};
+
+// A proxy script that cannot be fetched: the dialog and the console name its
+// address and what its server did.
+struct UnfetchedScript {
+    const char* what;
+    enum { Refused, Missing, Silent } server;
+    const char* cause; // {server}: the script's server
+};
+
+void PrintTo(const UnfetchedScript& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const UnfetchedScript unfetchedScripts[] = {
+    {"refused", UnfetchedScript::Refused, "Its server ({server}) refused the connection."},
+    {"missing", UnfetchedScript::Missing, "Its server answered 404 Not Found."},
+    {"silent", UnfetchedScript::Silent, "The request timed out."},
+};
+
+class ScriptWizard : public Wizard, public ::testing::WithParamInterface<UnfetchedScript> {};
+
+TEST_P(ScriptWizard, AScriptThatCannotBeFetchedIsNamed) {
+    const UnfetchedScript& c = GetParam();
+    GetRegOptions().splashdelay = "0";
+    GetRegOptions().timeout = "1";
+    LoopbackPeer registration([](PeerConnection& peer, int) { peer.readRequest(); });
+    serveAt(registration);
+    std::optional<ServerProgram> nginx;
+    std::optional<LoopbackPeer> silent;
+    int port = testenv::port(5); // nothing listens there
+    if (c.server == UnfetchedScript::Missing) {
+        nginx.emplace(ServerProgram::Nginx, sandbox_.path() / "nginx", testenv::port(4));
+        ASSERT_EQ(nginx->failure(), "");
+        port = nginx->port();
+    } else if (c.server == UnfetchedScript::Silent) {
+        silent.emplace([](PeerConnection& peer, int) {
+            peer.readRequest();
+            peer.waitForClose();
+        });
+        port = silent->port();
+    }
+    const std::string server = "127.0.0.1:" + std::to_string(port);
+    ProxyVariables variables;
+    GnomeProxyScript settings("http://" + server + "/school.pac?site=a1");
+    ASSERT_TRUE(settings.named());
+    std::string log;
+    const std::string shown = submitToTheFailure(&log);
+    std::string cause = c.cause;
+    if (std::size_t at = cause.find("{server}"); at != std::string::npos)
+        cause.replace(at, 8, server);
+    const std::string text =
+        "The proxy script (http://" + server + "/school.pac) could not be fetched. " + cause;
+    EXPECT_EQ(shown, text + " ");
+    EXPECT_NE(log.find("\n" + text + "\n"), std::string::npos) << log;
+    EXPECT_EQ(registration.connections(), 0);
+    if (nginx) {
+        EXPECT_EQ(nginx->served(1).at(0), "/school.pac?site=a1|" + server + "|-");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptWizard, ::testing::ValuesIn(unfetchedScripts),
+                         testenv::CaseNamed());
 
 TEST_F(Wizard, SubmitNowSendsTheSameNumberAgain) {
     GetRegOptions().splashdelay = "0";

@@ -407,17 +407,27 @@ TEST_F(Settings, ScriptsOverHttp) {
     struct Case {
         std::string url;
         int type;
+        std::string failure = "";
     } cases[] = {
         {"http://" + at + "/w.pac", ConnectionSettings::Proxy},
         // A browser setting's reader has stripped the scheme.
         {at + "/w.pac", ConnectionSettings::Proxy},
-        {"http://" + at + "/missing.pac", ConnectionSettings::Unknown},
+        {"http://" + at + "/missing.pac", ConnectionSettings::Unknown,
+         "The proxy script (http://" + at +
+             "/missing.pac) could not be fetched. Its server answered 404 Not Found. "},
         {"https://" + at + "/w.pac", ConnectionSettings::Unknown},
     };
     for (const Case& c : cases) {
         ConnectionSettings settings;
         settings.scriptUrl = c.url;
-        FetchAutoConfigScript(settings, "http://h/", "h", 5, nullptr);
+        std::string failure;
+        try {
+            FetchAutoConfigScript(settings, "http://h/", "h", 5, nullptr);
+        } catch (CRegException* e) {
+            failure = e->GetText().str();
+            delete e;
+        }
+        EXPECT_EQ(failure, c.failure) << c.url;
         EXPECT_EQ(settings.type, c.type) << c.url;
         if (c.type == ConnectionSettings::Proxy) {
             EXPECT_EQ(settings.proxyHost, "q");
