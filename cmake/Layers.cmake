@@ -34,6 +34,7 @@ set(_zv_system_libraries
   "libpng" "^png\\.h$" "(^|/lib)png"
   "LZO" "^lzo/" "lzo2"
   "libsodium" "^sodium\\.h$" "sodium"
+  "uriparser" "^uriparser/" "uriparser"
   "FFTW" "^fftw3\\.h$" "fftw3"
   "libsndfile" "^sndfile\\.h$" "sndfile"
   "yaml-cpp" "^yaml-cpp/" "yaml-cpp"

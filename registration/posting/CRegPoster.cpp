@@ -166,7 +166,8 @@ std::string requestFor(bool proxy, const std::string& credentials, const std::st
     return request + "\r\n";
 }
 
-// What a proxy script is asked about: the address posted to, up to its query.
+// The address posted to, up to its query: what a proxy script is asked
+// about, and what a relative redirect is resolved against.
 std::string addressBeforeQuery(const std::string& host, const std::string& port,
                                const std::string& path) {
     return "http://" + host + (ParsePort(port) != 80 ? ":" + port : "") +
@@ -483,7 +484,8 @@ int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CStri
         std::string reply;
         bool over = PostRound(s.get(), routes[route], request, host, serverPort, timeout, reply);
         peer_.reset();
-        ReplyVerdict verdict = JudgeReply(reply, std::string(scriptPath));
+        ReplyVerdict verdict = JudgeReply(reply, std::string(scriptPath),
+                                          addressBeforeQuery(host, port, prefix + target));
         if (verdict.kind == ReplyVerdict::Success)
             return 1;
         if (verdict.kind == ReplyVerdict::Failed)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <uriparser/Uri.h>
 
 namespace {
 
@@ -48,7 +49,53 @@ std::string beforeScriptPath(std::string_view address, const std::string& upperS
     return std::string(address.substr(7, script - 7));
 }
 
-ReplyVerdict judgeLocation(std::string_view reply, std::size_t at, const std::string& upperScript) {
+// A parsed address, freed when it goes.
+class Uri {
+  public:
+    Uri() = default;
+    Uri(const Uri&) = delete;
+    Uri& operator=(const Uri&) = delete;
+    ~Uri() {
+        if (held_)
+            uriFreeUriMembersA(&uri_);
+    }
+    bool parse(std::string_view text) {
+        const char* error;
+        held_ = uriParseSingleUriExA(&uri_, text.data(), text.data() + text.size(), &error) ==
+                URI_SUCCESS;
+        return held_;
+    }
+    bool resolve(const Uri& reference, const Uri& base) {
+        held_ = uriAddBaseUriA(&uri_, &reference.uri_, &base.uri_) == URI_SUCCESS;
+        return held_;
+    }
+    std::string text() const {
+        int chars = 0;
+        if (uriToStringCharsRequiredA(&uri_, &chars) != URI_SUCCESS)
+            return {};
+        std::string out(static_cast<std::size_t>(chars) + 1, '\0');
+        if (uriToStringA(out.data(), &uri_, chars + 1, nullptr) != URI_SUCCESS)
+            return {};
+        out.resize(static_cast<std::size_t>(chars));
+        return out;
+    }
+
+  private:
+    UriUriA uri_{};
+    bool held_ = false;
+};
+
+// The reference made absolute against the base (RFC 3986); empty when
+// either does not parse.
+std::string resolved(std::string_view reference, std::string_view base) {
+    Uri relative, from, absolute;
+    if (!relative.parse(reference) || !from.parse(base) || !absolute.resolve(relative, from))
+        return {};
+    return absolute.text();
+}
+
+ReplyVerdict judgeLocation(std::string_view reply, std::size_t at, const std::string& upperScript,
+                           std::string_view requestAddress) {
     std::size_t end = reply.find('\n', at);
     std::string_view value =
         reply.substr(at, end == std::string_view::npos ? reply.npos : end - at);
@@ -56,7 +103,9 @@ ReplyVerdict judgeLocation(std::string_view reply, std::size_t at, const std::st
         value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
         value.remove_suffix(1);
-    std::string before = beforeScriptPath(value, upperScript);
+    std::string address = upper(value.substr(0, 7)) == "HTTP://" ? std::string(value)
+                                                                 : resolved(value, requestAddress);
+    std::string before = beforeScriptPath(address, upperScript);
     if (before.empty())
         return bad();
     return redirectTo(before);
@@ -120,7 +169,8 @@ bool hasHeader(std::string_view reply, std::string_view name) {
 
 } // namespace
 
-ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath) {
+ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath,
+                        std::string_view requestAddress) {
     if (int status = ReplyStatus(reply); status >= 400 && status <= 599) {
         ReplyVerdict verdict;
         verdict.kind = ReplyVerdict::Failed;
@@ -132,7 +182,7 @@ ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath) {
     std::string upperScript = upper(scriptPath);
     constexpr std::string_view location = "LOCATION:";
     if (std::size_t at = upperReply.find(location); at != std::string::npos)
-        return judgeLocation(reply, at + location.size(), upperScript);
+        return judgeLocation(reply, at + location.size(), upperScript, requestAddress);
     if (upperReply.find("HREF") != std::string::npos) {
         std::string before;
         return findLink(reply, upperReply, upperScript, before) ? redirectTo(before) : bad();

@@ -1,6 +1,7 @@
 // How the registration server's reply is read: a status line that says the
 // server or a proxy failed (4xx, 5xx) ends the post, a LOCATION (anywhere in
-// the reply) or else an HREF sends the query on to the address it names,
+// the reply, absolute or relative) or else an HREF sends the query on to the
+// address it names,
 // which must hold the registration script, "RESULT1=SUCCESS" means the
 // registration was taken. All searches ignore case. Any thread.
 #pragma once
@@ -21,8 +22,11 @@ struct ReplyVerdict {
 };
 
 // A LOCATION or HREF whose address does not lead to the script path is a
-// bad redirect; anything in a failure's page is no redirect.
-ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath);
+// bad redirect; anything in a failure's page is no redirect. A LOCATION
+// that is not an absolute http:// address is resolved against the request's
+// address up to its query ("http://host[:port]/path").
+ReplyVerdict JudgeReply(std::string_view reply, std::string_view scriptPath,
+                        std::string_view requestAddress);
 
 // The status of a reply that opens with an HTTP status line, else 0.
 int ReplyStatus(std::string_view reply);

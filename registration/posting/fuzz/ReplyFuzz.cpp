@@ -7,7 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view reply(reinterpret_cast<const char*>(data), size);
-    ReplyVerdict verdict = JudgeReply(reply, CRegPoster::SCRIPT_PATH);
+    ReplyVerdict verdict = JudgeReply(
+        reply, CRegPoster::SCRIPT_PATH,
+        "http://reg.zentrivo.test:8080/register/scripts/mwisapi.dll/Service.Gateway.DoGet");
     ParsePort(verdict.port);
     ReplyStatusText(reply);
     ProxysOwnReply(reply, size % 2 == 0);

@@ -312,6 +312,18 @@ const ReplyCase replyCases[] = {
      nullptr,
      1,
      0},
+    {"network path location to the servers own host",
+     {"HTTP/1.0 301 Moved Permanently\r\nLocation: //127.0.0.1:{other}" + to + "\r\n\r\n"},
+     0,
+     nullptr,
+     1,
+     1},
+    {"network path location to another host",
+     {"HTTP/1.0 301 Moved Permanently\r\nLocation: //localhost:{other}" + to + "\r\n\r\n"},
+     593,
+     nullptr,
+     1,
+     0},
     {"location without the script path",
      {"HTTP/1.0 302\r\nLocation: http://127.0.0.1:{other}/x\r\n"},
      593,
@@ -741,6 +753,7 @@ void PrintTo(const NginxCase& c, std::ostream* out) {
 const NginxCase nginxCases[] = {
     {"success", "/ok", 0, nullptr, 1},
     {"redirect", "/moved", 0, nullptr, 2},
+    {"relative redirect", "/relative", 0, nullptr, 2},
     {"not found page", "/e404", IDS_SERVER_ANSWERED_ERROR, "404 Not Found", 1},
     {"server error page", "/e500", IDS_SERVER_ANSWERED_ERROR, "500 Internal Server Error", 1},
     {"unavailable saying success", "/e503", IDS_SERVER_ANSWERED_ERROR,
@@ -766,6 +779,10 @@ TEST_P(Nginx, AnswersReadAsTheyAre) {
                          "location /pages/ { internal; }\n"
                          "location /ok/ { return 200 'RESULT1=SUCCESS\\n'; }\n"
                          "location /moved/ { rewrite ^/moved/(.*)$ /ok/$1 redirect; }\n"
+                         "location /relative/ {\n"
+                         "  absolute_redirect off;\n"
+                         "  rewrite ^/relative/(.*)$ /ok/$1 permanent;\n"
+                         "}\n"
                          "location /e404/ { return 404; }\n"
                          "location /e500/ { return 500; }\n"
                          "location /e503/ { return 503 'RESULT1=SUCCESS\\n'; }\n"
@@ -779,8 +796,9 @@ TEST_P(Nginx, AnswersReadAsTheyAre) {
               c.expected ? c.named ? failure(c.expected, c.named) : failure(c.expected) : "");
     std::vector<std::string> served = server.served(c.served);
     EXPECT_EQ(served.size(), c.served);
-    if (c.prefix == std::string("/ok")) {
-        EXPECT_EQ(served.at(0),
+    // The last request, after any redirect, is the whole query at /ok.
+    if (c.prefix == std::string("/ok") || c.served == 2) {
+        EXPECT_EQ(served.at(c.served - 1),
                   "/ok" + script + query + "|127.0.0.1:" + std::to_string(server.port()) + "|-");
     }
 }
@@ -904,11 +922,13 @@ TEST(ReplyJudge, StatusLines) {
         EXPECT_EQ(ReplyStatusText(t.reply), t.text) << t.reply;
     EXPECT_EQ(ReplyStatusText("HTTP/1.0 500 " + std::string(100, 'x')).size(), 64u);
     ReplyVerdict failed =
-        JudgeReply("HTTP/1.0 500 x\r\nLocation: http://h" + script + "\n", script);
+        JudgeReply("HTTP/1.0 500 x\r\nLocation: http://h" + script + "\n", script, "http://h/");
     EXPECT_EQ(failed.kind, ReplyVerdict::Failed);
     EXPECT_EQ(failed.status, 500);
-    EXPECT_EQ(JudgeReply("HTTP/1.0 302 Found\r\nLocation: http://h" + script + "\n", script).kind,
-              ReplyVerdict::Redirect);
+    EXPECT_EQ(
+        JudgeReply("HTTP/1.0 302 Found\r\nLocation: http://h" + script + "\n", script, "http://h/")
+            .kind,
+        ReplyVerdict::Redirect);
 }
 
 TEST(ReplyJudge, WhoseReplyItIs) {
@@ -928,17 +948,35 @@ TEST(ReplyJudge, WhoseReplyItIs) {
 }
 
 TEST(ReplyJudge, RedirectParts) {
-    ReplyVerdict v = JudgeReply("Location: http://Host:81/a/b" + script + "x\r\n", script);
-    EXPECT_EQ(v.kind, ReplyVerdict::Redirect);
-    EXPECT_EQ(v.host, "Host");
-    EXPECT_EQ(v.port, "81");
-    EXPECT_EQ(v.prefix, "/a/b");
-    v = JudgeReply("Location: http://h:/" + script.substr(1) + "\n", script);
-    EXPECT_EQ(v.port, "80");
-    EXPECT_EQ(v.prefix, "");
-    v = JudgeReply("location: http://h" + script + "\n", script);
-    EXPECT_EQ(v.port, "");
-    EXPECT_EQ(JudgeReply("Location: /rel" + script, script).kind, ReplyVerdict::BadRedirect);
+    struct Case {
+        std::string location;
+        ReplyVerdict::Kind kind;
+        const char *host = "", *port = "", *prefix = "";
+    } cases[] = {
+        {"http://Host:81/a/b" + script + "x", ReplyVerdict::Redirect, "Host", "81", "/a/b"},
+        {"http://h:/" + script.substr(1), ReplyVerdict::Redirect, "h", "80", ""},
+        {"http://h" + script, ReplyVerdict::Redirect, "h", "", ""},
+        // Relative ones are taken from the address asked for.
+        {"/new" + script + "a=1", ReplyVerdict::Redirect, "reg.test", "8080", "/new"},
+        {script + "a=1", ReplyVerdict::Redirect, "reg.test", "8080", ""},
+        {"../../../new/./x/.." + script, ReplyVerdict::Redirect, "reg.test", "8080", "/new"},
+        {"?a=2", ReplyVerdict::Redirect, "reg.test", "8080", "/register"},
+        {"//mirror.test:81/m" + script, ReplyVerdict::Redirect, "mirror.test", "81", "/m"},
+        {"/elsewhere", ReplyVerdict::BadRedirect},
+        {"https://reg.test:8080/register" + script, ReplyVerdict::BadRedirect},
+        {"/new page" + script, ReplyVerdict::BadRedirect},
+        {"", ReplyVerdict::BadRedirect},
+    };
+    const std::string asked = "http://reg.test:8080/register" + script.substr(0, script.find('?'));
+    for (const Case& c : cases) {
+        ReplyVerdict v =
+            JudgeReply("HTTP/1.1 301 Moved Permanently\r\nLocation: " + c.location + "\r\n\r\n",
+                       script, asked);
+        EXPECT_EQ(v.kind, c.kind) << c.location;
+        EXPECT_EQ(v.host + "|" + v.port + "|" + v.prefix,
+                  std::string(c.host) + "|" + c.port + "|" + c.prefix)
+            << c.location;
+    }
 }
 
 } // namespace
