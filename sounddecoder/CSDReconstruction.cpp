@@ -10,9 +10,10 @@
 namespace csd {
 namespace {
 
-// Mid/side bands of the frame: `visit(line)` for every line of every band
-// whose mask bit is set, group by group and window by window.
-template <typename Visit> void forMaskedLines(const CSDState& s, Visit visit) {
+// `visit(line)` for every line of every band of the frame (only of the bands
+// whose mask bit is set when `maskedOnly`), group by group and window by
+// window; the mask moves a group's bands at a time.
+template <typename Visit> void forBandLines(const CSDState& s, bool maskedOnly, Visit visit) {
     const BandLayout& layout = *s.layout;
     for (int g = 0; g < s.groupCount; ++g) {
         const uint8_t* mask = s.mask + g * layout.bandsPerWindow;
@@ -21,7 +22,7 @@ template <typename Visit> void forMaskedLines(const CSDState& s, Visit visit) {
             int from = 0;
             for (int b = 0; b < layout.bandsPerWindow; ++b) {
                 const int to = layout.edges[b];
-                if (mask[b])
+                if (!maskedOnly || mask[b])
                     for (int i = from; i < to; ++i)
                         visit(base + i);
                 from = to;
@@ -97,19 +98,18 @@ float dequantise(const CSDTables& t, int64_t q, int scaleFactor) {
 }
 
 void reconstructStereo(CSDState& s) {
-    if (s.outputMode == 2 || !s.maskPresent)
-        return;
     float* c0 = s.channel[0].spectrum;
     float* c1 = s.channel[1].spectrum;
-    if (s.outputMode == 0) {
-        forMaskedLines(s, [&](int i) {
+    if (s.outputMode == 0 && s.maskPresent) {
+        forBandLines(s, true, [&](int i) {
             const float a = c1[i], b = c0[i];
             c1[i] = b + a;
             c0[i] = a - b;
         });
-    } else {
-        // Only the second channel is synthesised: its masked lines are mid + side.
-        forMaskedLines(s, [&](int i) { c1[i] = c0[i] + c1[i]; });
+    } else if (s.outputMode == 1 && !s.maskPresent) {
+        // Only the second channel is synthesised: without a mask it carries
+        // the sum of both channels' lines; with one it is used as decoded.
+        forBandLines(s, false, [&](int i) { c1[i] = c0[i] + c1[i]; });
     }
 }
 

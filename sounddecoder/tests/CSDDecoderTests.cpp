@@ -205,50 +205,79 @@ TEST(CSDDecoder, MidSideBandsAndTheSecondChannelMode) {
     s.layout = &csdTables().layouts[1][0];
     s.groupCount = 1;
     s.groups[0] = 1;
-    s.maskPresent = 1;
     std::fill(s.mask, s.mask + 49, uint8_t(0));
     s.mask[0] = 1; // band 0 (lines 0 to 3) mid/side
-    auto fill = [&] {
-        for (int i = 0; i < 8; ++i) {
+    auto reconstruct = [&](int mode, bool mask) {
+        for (int i = 0; i < kFrameLines; ++i) {
             s.channel[0].spectrum[i] = 1.0f;
             s.channel[1].spectrum[i] = 3.0f;
         }
+        s.outputMode = mode;
+        s.maskPresent = mask;
+        reconstructStereo(s);
     };
-    fill();
-    s.outputMode = 0;
-    reconstructStereo(s);
+    reconstruct(0, true);
     EXPECT_EQ(s.channel[1].spectrum[0], 4.0f);
     EXPECT_EQ(s.channel[0].spectrum[0], 2.0f);
     EXPECT_EQ(s.channel[1].spectrum[4], 3.0f); // band 1 unmasked
     EXPECT_EQ(s.channel[0].spectrum[4], 1.0f);
-
-    // Second channel only: the same second channel as the full reconstruction.
-    fill();
-    s.outputMode = 1;
-    reconstructStereo(s);
-    EXPECT_EQ(s.channel[1].spectrum[0], 4.0f);
-    EXPECT_EQ(s.channel[1].spectrum[4], 3.0f);
-    s.maskPresent = 0;
-    fill();
-    reconstructStereo(s);
+    reconstruct(0, false);
     EXPECT_EQ(s.channel[1].spectrum[0], 3.0f);
+
+    // Second channel only: with a mask it is used as decoded, in masked and
+    // unmasked bands alike; without one every line is the two channels' sum.
+    reconstruct(1, true);
+    EXPECT_EQ(s.channel[1].spectrum[0], 3.0f);
+    EXPECT_EQ(s.channel[1].spectrum[4], 3.0f);
+    reconstruct(1, false);
+    EXPECT_EQ(s.channel[1].spectrum[0], 4.0f);
+    EXPECT_EQ(s.channel[1].spectrum[1023], 4.0f);
+    EXPECT_EQ(s.channel[0].spectrum[0], 1.0f);
+
+    // Short blocks: every window of every group.
+    s.layout = &csdTables().layouts[1][1];
+    s.groupCount = 2;
+    s.groups[0] = 3;
+    s.groups[1] = 8;
+    reconstruct(1, false);
+    EXPECT_EQ(s.channel[1].spectrum[0], 4.0f);
+    EXPECT_EQ(s.channel[1].spectrum[7 * 128 + 127], 4.0f);
 }
 
+// Mode 1 against the full decoding of the same frame: with the mask, the
+// second channel as the frame decodes with every mask bit clear; without it,
+// the second channel as it decodes with every mask bit set (that channel the
+// sum of both).
 TEST(CSDDecoder, SecondChannelOptionWritesTheSecondChannelTwice) {
     CSDFrame f = simpleLongFrame();
     f.channel[0] = channelFrame(49, 9, 10, 40, {5, 0, -3});
+    auto secondChannelOf = [](const CSDFrame& frame, int options) {
+        Decoder d(44100);
+        d.decode(frameBytes(frame, 2), options);
+        std::vector<int16_t> pcm = d.samples(), second;
+        for (size_t i = 0; i < 1024; ++i) {
+            if (options & CSD_OPT_SECOND_CHANNEL) {
+                EXPECT_EQ(pcm[2 * i], pcm[2 * i + 1]) << i;
+            }
+            second.push_back(pcm[2 * i + 1]);
+        }
+        return second;
+    };
+    const int secondOnly = CSD_OPT_NO_CONCEALMENT | CSD_OPT_SECOND_CHANNEL;
     f.maskPresent = true;
     f.mask.assign(49, 0);
     f.mask[0] = 1;
-    std::vector<uint8_t> bytes = frameBytes(f, 2);
-    Decoder both(44100), second(44100);
-    both.decode(bytes);
-    second.decode(bytes, CSD_OPT_NO_CONCEALMENT | CSD_OPT_SECOND_CHANNEL);
-    std::vector<int16_t> a = both.samples(), b = second.samples();
-    for (size_t i = 0; i < 1024; ++i) {
-        ASSERT_EQ(b[2 * i], a[2 * i + 1]);
-        ASSERT_EQ(b[2 * i + 1], a[2 * i + 1]);
-    }
+    std::vector<int16_t> masked = secondChannelOf(f, secondOnly);
+    f.mask.assign(49, 0);
+    EXPECT_EQ(masked, secondChannelOf(f, CSD_OPT_NO_CONCEALMENT));
+
+    f.maskPresent = false;
+    std::vector<int16_t> summed = secondChannelOf(f, secondOnly);
+    f.maskPresent = true;
+    f.mask.assign(49, 1);
+    EXPECT_EQ(summed, secondChannelOf(f, CSD_OPT_NO_CONCEALMENT));
+    f.maskPresent = false;
+    EXPECT_NE(summed, secondChannelOf(f, CSD_OPT_NO_CONCEALMENT));
 }
 
 TEST(CSDDecoder, DecodersOnSeveralThreadsShareOnlyReadOnlyTables) {
