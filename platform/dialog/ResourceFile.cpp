@@ -165,12 +165,6 @@ bool readSection(Reader& in, ResourceFileContents& contents) {
 
 } // namespace
 
-std::size_t DibColourCount(const BITMAPINFOHEADER& header) {
-    if (header.biClrUsed != 0)
-        return header.biClrUsed;
-    return header.biBitCount <= 8 ? std::size_t{1} << header.biBitCount : 0;
-}
-
 std::size_t DibPixelsOffset(const BITMAPINFOHEADER& header) {
     return header.biSize + DibColourCount(header) * sizeof(RGBQUAD);
 }
@@ -181,14 +175,13 @@ bool IsWholeDib(std::span<const BYTE> bytes) {
     BITMAPINFOHEADER header;
     std::memcpy(&header, bytes.data(), sizeof(header));
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > bytes.size() ||
-        header.biBitCount != 8 || header.biCompression != BI_RGB || header.biPlanes != 1 ||
+        !IsDibDepth(header.biBitCount) || header.biCompression != BI_RGB || header.biPlanes != 1 ||
         header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > 0x4000 ||
         header.biHeight > 0x4000 || header.biClrUsed > 256)
         return false;
     std::size_t offset = DibPixelsOffset(header);
-    std::size_t stride = (static_cast<std::size_t>(header.biWidth) + 3) & ~std::size_t{3};
     return offset <= bytes.size() &&
-           stride * static_cast<std::size_t>(header.biHeight) <= bytes.size() - offset;
+           DibRowBytes(header) * static_cast<std::size_t>(header.biHeight) <= bytes.size() - offset;
 }
 
 std::vector<BYTE> ResourceFile::write(const ResourceFileContents& contents) {

@@ -41,10 +41,9 @@ class ResourceFile {
 };
 
 // True when the bytes hold a whole device-independent bitmap that our
-// drawing reads: a 40-byte (or larger) header within the data, uncompressed 8
-// bits per pixel, positive sizes, a colour table of at most 256 entries and
-// every padded row inside the data.
+// drawing reads: a 40-byte (or larger) header within the data, uncompressed
+// at one of the depths IsDibDepth names, positive sizes, a colour table of at
+// most 256 entries and every padded row inside the data.
 bool IsWholeDib(std::span<const BYTE> bytes);
-// Where the pixel rows of a whole DIB start; the number of colours in its table.
-std::size_t DibColourCount(const BITMAPINFOHEADER& header);
+// Where the pixel rows of a whole DIB start.
 std::size_t DibPixelsOffset(const BITMAPINFOHEADER& header);

@@ -19,33 +19,56 @@ std::shared_ptr<DeviceContext> context(HDC dc) {
 constexpr DWORD headerSize = sizeof(BITMAPINFOHEADER);
 constexpr LONG largestSide = 1 << 15;
 
-// 8 bits per pixel through the colour table, rows padded to four bytes.
-void decodeIndexedRows(const BITMAPINFO& info, const BYTE* bits, QImage& image) {
+// Pixel x of a row, as the DIB's depth stores it.
+QRgb dibPixel(const BITMAPINFOHEADER& format, const QRgb* palette, const BYTE* row, LONG x) {
+    switch (format.biBitCount) {
+    case 1:
+        return palette[(row[x / 8] >> (7 - x % 8)) & 1];
+    case 4:
+        return palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
+    case 8:
+        return palette[row[x]];
+    case 16: {
+        const unsigned v = row[2 * x] | unsigned{row[2 * x + 1]} << 8;
+        auto five = [](unsigned c) { return static_cast<int>((c << 3) | (c >> 2)); };
+        return qRgb(five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
+    }
+    case 24:
+        return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    default:
+        return qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    }
+}
+
+// Uncompressed rows padded to four bytes; an index beyond the colour table
+// is black.
+void decodeRows(const BITMAPINFO& info, const BYTE* bits, QImage& image) {
     const BITMAPINFOHEADER& format = info.bmiHeader;
     const BYTE* table = reinterpret_cast<const BYTE*>(&info) + format.biSize;
-    DWORD colours = format.biClrUsed == 0 ? 256 : format.biClrUsed;
+    const std::size_t colours = format.biBitCount <= 8 ? DibColourCount(format) : 0;
     QRgb palette[256];
-    for (DWORD i = 0; i < 256; ++i) {
+    for (std::size_t i = 0; i < 256; ++i) {
         const BYTE* entry = table + i * sizeof(RGBQUAD);
         palette[i] = i < colours ? qRgb(entry[2], entry[1], entry[0]) : qRgb(0, 0, 0);
     }
     LONG width = format.biWidth;
     LONG rows = format.biHeight < 0 ? -format.biHeight : format.biHeight;
-    std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+    std::size_t stride = DibRowBytes(format);
     for (LONG row = 0; row < rows && row < image.height(); ++row) {
         LONG source = format.biHeight < 0 ? row : rows - 1 - row;
         const BYTE* pixels = bits + static_cast<std::size_t>(source) * stride;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (LONG x = 0; x < width && x < image.width(); ++x)
-            line[x] = palette[pixels[x]];
+            line[x] = dibPixel(format, palette, pixels, x);
     }
 }
 
-bool readableIndexedFormat(const BITMAPINFOHEADER& format) {
+bool readableFormat(const BITMAPINFOHEADER& format) {
     LONG rows = format.biHeight < 0 ? -format.biHeight : format.biHeight;
     return format.biSize >= headerSize && format.biWidth > 0 && format.biWidth <= largestSide &&
-           rows > 0 && rows <= largestSide && format.biPlanes == 1 && format.biBitCount == 8 &&
-           format.biCompression == BI_RGB && format.biClrUsed <= 256;
+           rows > 0 && rows <= largestSide && format.biPlanes == 1 &&
+           IsDibDepth(format.biBitCount) && format.biCompression == BI_RGB &&
+           format.biClrUsed <= 256;
 }
 
 } // namespace
@@ -77,7 +100,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage) {
-    if (header == nullptr || !readableIndexedFormat(*header)) {
+    if (header == nullptr || !readableFormat(*header)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -90,11 +113,11 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const vo
     image.fill(Qt::black);
     if (init & CBM_INIT) {
         if (bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS ||
-            !readableIndexedFormat(info->bmiHeader)) {
+            !readableFormat(info->bmiHeader)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        decodeIndexedRows(*info, static_cast<const BYTE*>(bits), image);
+        decodeRows(*info, static_cast<const BYTE*>(bits), image);
     }
     return static_cast<HBITMAP>(GdiHandles::add(std::make_shared<GdiBitmap>(std::move(image))));
 }

@@ -36,8 +36,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 
 // A device-dependent bitmap of the DIB's size; with CBM_INIT its pixels come
-// from bits (8 bits per pixel through the colour table, uncompressed rows
-// padded to four bytes). NULL for a format it does not read.
+// from bits (uncompressed rows padded to four bytes, at a depth IsDibDepth
+// names: 8 or fewer bits per pixel through the colour table). NULL for a
+// format it does not read.
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);
 // Copies a rectangle of the source context's bitmap (SRCCOPY only).

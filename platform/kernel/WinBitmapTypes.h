@@ -4,6 +4,8 @@
 
 #include "platform/kernel/WinTypes.h"
 
+#include <cstddef>
+
 struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
@@ -35,3 +37,23 @@ struct BITMAPINFO {
 constexpr DWORD BI_RGB = 0;
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr DWORD SRCCOPY = 0x00CC0020;
+
+// Colour-table entries of a DIB: its colours-used count, else every colour
+// of 8 or fewer bits per pixel, else none.
+inline std::size_t DibColourCount(const BITMAPINFOHEADER& header) {
+    if (header.biClrUsed != 0)
+        return header.biClrUsed;
+    return header.biBitCount <= 8 ? std::size_t{1} << header.biBitCount : 0;
+}
+
+// Bytes of one row of pixels, padded to four bytes.
+inline std::size_t DibRowBytes(const BITMAPINFOHEADER& header) {
+    return (static_cast<std::size_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+}
+
+// The uncompressed depths a DIB may have: 1, 4 and 8 bits through the
+// colour table, 16 (5 bits each of red, green, blue), 24 and 32 bits of
+// blue, green, red (and one unused byte).
+inline bool IsDibDepth(WORD bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}

@@ -1,6 +1,7 @@
-// The wizard's pictures: 8-bit bitmap resources of the current resource
-// module (a language's, else the wizard's own) drawn with the palette made
-// from their colour table. A resource whose counts or sizes do not fit its
+// The wizard's pictures: bitmap resources of the current resource module (a
+// language's, else the wizard's own) drawn with the palette made from their
+// colour table; one of more than 8 bits per pixel usually has no table and is
+// drawn without a palette. A resource whose counts or sizes do not fit its
 // data counts as missing. Palettes and bitmaps made here live until the
 // process ends. User-interface thread only.
 #pragma once

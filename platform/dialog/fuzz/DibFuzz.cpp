@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     BITMAPINFOHEADER header;
     std::memcpy(&header, data, sizeof(header));
-    std::size_t stride = (static_cast<std::size_t>(header.biWidth) + 3) & ~std::size_t{3};
-    std::size_t end = DibPixelsOffset(header) + stride * static_cast<std::size_t>(header.biHeight);
+    std::size_t end =
+        DibPixelsOffset(header) + DibRowBytes(header) * static_cast<std::size_t>(header.biHeight);
     unsigned sum = 0;
     for (std::size_t at = sizeof(header); at < end; ++at)
         sum += bytes[at];

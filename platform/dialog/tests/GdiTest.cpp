@@ -83,7 +83,7 @@ TEST(CreateDIBitmap, RefusesWhatItDoesNotRead) {
         bool withBits;
     };
     const Case cases[] = {
-        {"24 bits per pixel", [](BITMAPINFOHEADER& h) { h.biBitCount = 24; }, true},
+        {"2 bits per pixel", [](BITMAPINFOHEADER& h) { h.biBitCount = 2; }, true},
         {"run-length compressed", [](BITMAPINFOHEADER& h) { h.biCompression = 1; }, true},
         {"no width", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }, true},
         {"no height", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }, true},
@@ -98,6 +98,43 @@ TEST(CreateDIBitmap, RefusesWhatItDoesNotRead) {
         EXPECT_EQ(CreateDIBitmap(nullptr, dib.header(), CBM_INIT, c.withBits ? dib.bits() : nullptr,
                                  dib.info(), DIB_RGB_COLORS),
                   nullptr);
+    }
+}
+
+// A 3 x 2 picture, red green blue over blue black red, at each depth: the
+// bottom row first, each padded to four bytes; 1 and 4 bits through the
+// colour table of makeDib (1 bit: black and red only).
+TEST(CreateDIBitmap, DecodesEveryUncompressedDepth) {
+    struct Case {
+        WORD bits;
+        std::vector<BYTE> rows;
+        std::vector<QColor> wanted;
+    };
+    const std::vector<QColor> picture = {red, green, blue, blue, black, red};
+    const Case cases[] = {
+        {1, {0b01000000, 0, 0, 0, 0b10100000, 0, 0, 0}, {red, black, red, black, red, black}},
+        {4, {0x30, 0x10, 0, 0, 0x12, 0x30, 0, 0}, picture},
+        {16, {0x1F, 0, 0, 0, 0, 0x7C, 0, 0, 0, 0x7C, 0xE0, 0x03, 0x1F, 0, 0, 0}, picture},
+        {24,
+         {255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0},
+         picture},
+        {32,
+         {255, 0, 0, 9, 0, 0, 0, 9, 0, 0, 255, 9, 0, 0, 255, 9, 0, 255, 0, 9, 255, 0, 0, 9},
+         picture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        Dib dib = makeDib(3, 2, {{0, 0, 0}, {0, 0, 0}});
+        auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.bytes.data());
+        header->biBitCount = c.bits;
+        dib.bytes.resize(40 + 4 * dib.colours());
+        dib.bytes.insert(dib.bytes.end(), c.rows.begin(), c.rows.end());
+        HBITMAP bitmap =
+            CreateDIBitmap(nullptr, dib.header(), CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
+        ASSERT_NE(bitmap, nullptr);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(pixel(bitmap, i % 3, i / 3), c.wanted[i]) << i;
+        DeleteObject(bitmap);
     }
 }
 

@@ -103,4 +103,12 @@ TEST(ResourceFile, ChecksDibsAgainstTheirData) {
     reinterpret_cast<BITMAPINFOHEADER*>(huge.data())->biHeight = 0x7FFFFFFF;
     EXPECT_FALSE(IsWholeDib(huge));
     EXPECT_FALSE(IsWholeDib(std::span(huge).first(39)));
+
+    // 24 bits: no colour table, rows of 15 bytes padded to 16.
+    std::vector<BYTE> deep = dib(5, 3, 0);
+    reinterpret_cast<BITMAPINFOHEADER*>(deep.data())->biBitCount = 24;
+    EXPECT_TRUE(IsWholeDib(std::span(deep).first(40 + 16 * 3)));
+    EXPECT_FALSE(IsWholeDib(std::span(deep).first(40 + 16 * 3 - 1)));
+    reinterpret_cast<BITMAPINFOHEADER*>(deep.data())->biBitCount = 2;
+    EXPECT_FALSE(IsWholeDib(deep));
 }

@@ -1,14 +1,17 @@
 #include "registration/testsupport/RegTestSupport.h"
 
+#include "platform/dialog/GdiHandles.h"
 #include "platform/dialog/Mbcs.h"
 #include "platform/dialog/ResourceFile.h"
 #include "registration/app/CRegException.h"
+#include "registration/app/RegBitmaps.h"
 #include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/LanguageResources.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -205,6 +208,59 @@ TEST(LanguageResources, OnlyAWholeFileInItsCodePageServes) {
     EXPECT_EQ(LoadLanguageResources("PRZNVITA.res", 1252, folder), own);
     AfxSetResourceHandle(own);
     EXPECT_EQ(LoadRegString(564).str(), "Zentrivo Product Registration");
+}
+
+// A language file's pictures at depths other than 8 bits: a 24-bit one has
+// no palette and is drawn all the same; a 4-bit one with 16 colours used has
+// a 16-entry palette and its pixels after those entries.
+TEST(LanguageResources, PicturesOfOtherDepthsAreDrawn) {
+    RegSandbox sandbox;
+    auto dib = [](WORD bits, DWORD colours, std::vector<BYTE> rows) {
+        BITMAPINFOHEADER header{40, 2, 1, 1, bits, BI_RGB, 0, 0, 0, colours, 0};
+        std::vector<BYTE> bytes(40 + 4 * colours, 0);
+        std::memcpy(bytes.data(), &header, 40);
+        if (colours != 0)
+            bytes[40 + 4 * 15 + 1] = 255; // colour 15 green
+        bytes.insert(bytes.end(), rows.begin(), rows.end());
+        return bytes;
+    };
+    ResourceFileContents contents;
+    contents.strings[564] = "Registrazione del prodotto Zentrivo";
+    contents.bitmaps[1135] = dib(24, 0, {0, 0, 255, 255, 0, 0, 0, 0}); // red, blue
+    contents.bitmaps[1136] = dib(4, 16, {0xF0, 0, 0, 0});              // green, black
+    std::vector<BYTE> bytes = ResourceFile::write(contents);
+    std::ofstream(sandbox.path() / "PRZNVITA.res", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+
+    HINSTANCE module =
+        LoadLanguageResources("PRZNVITA.res", 1252, (sandbox.path().string() + "/").c_str());
+    ASSERT_NE(module, RegOwnResources().instance());
+    AfxSetResourceHandle(module);
+    EXPECT_EQ(LoadRegString(564).str(), "Registrazione del prodotto Zentrivo");
+    EXPECT_EQ(LoadBitmapPalette(1135), nullptr);
+    ASSERT_NE(LoadBitmapPalette(1136), nullptr);
+    EXPECT_EQ(GdiHandles::findAs<GdiPalette>(LoadBitmapPalette(1136))->entries.size(), 16u);
+    EXPECT_EQ(GetBitmapSize(1135).width, 2);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::vector<BYTE> canvas = dib(24, 0, std::vector<BYTE>(2 * 8, 0x80));
+    reinterpret_cast<BITMAPINFOHEADER*>(canvas.data())->biHeight = 2;
+    HBITMAP target = CreateDIBitmap(nullptr, reinterpret_cast<BITMAPINFOHEADER*>(canvas.data()),
+                                    CBM_INIT, canvas.data() + 40,
+                                    reinterpret_cast<BITMAPINFO*>(canvas.data()), DIB_RGB_COLORS);
+    HGDIOBJ previous = SelectObject(dc, target);
+    DrawBitmap(dc, 0, 0, 0, 0, 1135, 0, 0);
+    DrawBitmap(dc, 0, 1, 0, 0, 1136, 0, 0);
+    const QImage& drawn = GdiHandles::findAs<GdiBitmap>(target)->image;
+    EXPECT_EQ(QColor(drawn.pixel(0, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(drawn.pixel(1, 0)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(drawn.pixel(0, 1)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(drawn.pixel(1, 1)), QColor(0, 0, 0));
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(target);
+    AfxSetResourceHandle(RegOwnResources().instance());
 }
 
 TEST(Language, ChoicesSavedInAnotherLanguageAreTranslated) {
