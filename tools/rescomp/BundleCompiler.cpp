@@ -188,9 +188,11 @@ std::vector<SoundSource> encodeSounds(const std::vector<SoundEntry>& entries,
     hold.unlock();
     for (auto& w : workers)
         w.join();
+    ContentErrors errors;
     for (const auto& failure : failures)
         if (failure)
-            std::rethrow_exception(failure);
+            errors.gather([&] { std::rethrow_exception(failure); });
+    errors.raise();
     return out;
 }
 
@@ -260,13 +262,21 @@ void BundleCompiler::checkRules(ContentBundle bundle) {
 }
 
 void BundleCompiler::check(ContentBundle bundle) {
-    checkRules(bundle);
+    // Each picture and sound is read whatever the rules found, unless its file is missing,
+    // which the rules say.
+    ContentErrors errors;
+    errors.gather([&] { checkRules(bundle); });
+    const auto exists = [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(path, error);
+    };
     for (const auto& p : bundle.pictures)
-        if (!p.path.empty())
-            readPicture(p);
+        if (!p.path.empty() && exists(p.path))
+            errors.gather([&] { readPicture(p); });
     for (const auto& s : bundle.sounds)
-        if (s.speech.empty())
-            sampledSound(s);
+        if (s.speech.empty() && exists(s.program.empty() ? s.path : s.program[0]))
+            errors.gather([&] { sampledSound(s); });
+    errors.raise();
 }
 
 CompiledBundle BundleCompiler::compile(ContentBundle bundle, const SoundProgress& progress) {
@@ -290,20 +300,27 @@ CompiledBundle BundleCompiler::compile(ContentBundle bundle, const SoundProgress
 
     PictureFileWriter pictures(bundle.collection);
     std::vector<PictureSource> encoded;
-    for (const auto& p : bundle.pictures) {
-        RgbaImage image = p.path.empty() ? p.generated : readPicture(p);
-        encoded.push_back(PictureEncoder::encode(image, p.name));
-    }
+    ContentErrors errors;
+    for (const auto& p : bundle.pictures)
+        errors.gather([&] {
+            RgbaImage image = p.path.empty() ? p.generated : readPicture(p);
+            encoded.push_back(PictureEncoder::encode(image, p.name));
+        });
+    // The sounds are made whatever the pictures were, so that one run says every mistake.
+    std::vector<SoundSource> sounds;
+    if (!bundle.soundFile.empty())
+        errors.gather([&] { sounds = encodeSounds(bundle.sounds, progress); });
+    errors.raise();
     shareEqualPalettes(encoded, pictures);
     for (const auto& p : encoded)
         pictures.addPicture(p);
     out.pictures = pictures.write();
 
     if (!bundle.soundFile.empty()) {
-        SoundFileWriter sounds(bundle.collection);
-        for (const auto& encoded : encodeSounds(bundle.sounds, progress))
-            sounds.addSound(encoded);
-        out.sounds = sounds.write();
+        SoundFileWriter soundFile(bundle.collection);
+        for (const auto& sound : sounds)
+            soundFile.addSound(sound);
+        out.sounds = soundFile.write();
     }
     return out;
 }

@@ -30,11 +30,13 @@ class BundleCompiler {
     // made: first none, then after each.
     using SoundProgress = std::function<void(size_t made, size_t count)>;
 
-    // Checks and compiles; a broken source is a ContentError.
+    // Checks and compiles; a broken source is a ContentError, which carries every broken
+    // picture and sound too once the rules hold.
     static CompiledBundle compile(ContentBundle bundle, const SoundProgress& progress = {});
     // Everything compile does but make the sound of speech and the files:
     // fonts are drawn, every picture and sound file is read and every sound
-    // program run, so content that passes compiles.
+    // program run, so content that passes compiles. Every error of these steps is
+    // reported, each picture and sound read whatever the rules found.
     static void check(ContentBundle bundle);
 
     // Writes the files into the folder, which is made when missing: each to

@@ -185,27 +185,6 @@ void checkRecord(const ContentBundle& bundle, const ScriptEntry& script, const K
                                               std::to_string(rule.field)));
 }
 
-// Five questions travel in one network message of 4096 bytes, so each serialized question
-// (numbers, counts and flag, then per text its length, bytes, zero and sound id) stays within
-// QUESTION_WIRE_LIMIT bytes.
-constexpr size_t QUESTION_WIRE_LIMIT = 818;
-
-void checkQuestionSize(const ContentBundle& bundle, const ScriptEntry& question) {
-    size_t size = 4 + 4 + 2 + 2 + 1;
-    for (uint16_t field :
-         {QuestionFields::QUESTION, QuestionFields::EXPLANATION, QuestionFields::ANSWERS})
-        for (const ScriptRow* row : rowsOf(question, field))
-            if (const ScriptEntry* text = scriptNamed(bundle, row->values[1].text)) {
-                const std::vector<const ScriptRow*> texts = rowsOf(*text, TextFields::TEXT);
-                size += 2 + (texts.empty() ? 0 : texts[0]->values[1].text.size()) + 1 + 4;
-            }
-    if (size > QUESTION_WIRE_LIMIT)
-        throw ContentError(question.place, "a question with its texts takes at most " +
-                                               std::to_string(QUESTION_WIRE_LIMIT) +
-                                               " bytes in a network message; this one takes " +
-                                               std::to_string(size));
-}
-
 // Rules of a record that look beyond its own rows' types: what the game
 // indexes with the values, and what the records they name must hold.
 void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
@@ -222,7 +201,7 @@ void checkAcross(const ContentBundle& bundle, const ScriptEntry& script) {
                                                    std::to_string(row->values[1].numbers[0]) +
                                                    " of " + std::to_string(questions));
     } else if (script.kind == QuestionFields::KIND) {
-        checkQuestionSize(bundle, script);
+        ContentChecker::checkQuestionSize(bundle, script);
     } else if (script.kind == PackHeaderFields::KIND) {
         // The pack id is the id of script 0; a user's progress holds 256 questions.
         if (script.index != static_cast<int32_t>(PackScripts::HEADER))
@@ -276,10 +255,11 @@ void checkGameScripts(const ContentBundle& bundle) {
 } // namespace
 
 void ContentChecker::checkFiles(const ContentBundle& bundle) {
-    auto exists = [](const std::string& path, const SourcePlace& place) {
+    ContentErrors errors;
+    auto exists = [&](const std::string& path, const SourcePlace& place) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error))
-            throw ContentError(place, "there is no file " + path);
+            errors.add(ContentError(place, "there is no file " + path));
     };
     for (const auto& p : bundle.pictures)
         if (!p.path.empty())
@@ -289,6 +269,7 @@ void ContentChecker::checkFiles(const ContentBundle& bundle) {
             exists(s.path.empty() ? s.program[0] : s.path, s.place);
     for (const auto& f : bundle.fonts)
         exists(f.path, f.place);
+    errors.raise();
 }
 
 bool ContentChecker::knowsKind(const std::string& kind) {
@@ -348,4 +329,25 @@ void ContentChecker::checkRecords(const ContentBundle& bundle) {
     errors.gather([&] { checkSeriesGaps(bundle); });
     errors.gather([&] { checkDemandedPerformances(bundle); });
     errors.raise();
+}
+
+// Five questions travel in one network message of 4096 bytes, so each serialized question
+// (numbers, counts and flag, then per text its length, bytes, zero and sound id) stays within
+// QUESTION_WIRE_LIMIT bytes.
+constexpr size_t QUESTION_WIRE_LIMIT = 818;
+
+void ContentChecker::checkQuestionSize(const ContentBundle& bundle, const ScriptEntry& question) {
+    size_t size = 4 + 4 + 2 + 2 + 1;
+    for (uint16_t field :
+         {QuestionFields::QUESTION, QuestionFields::EXPLANATION, QuestionFields::ANSWERS})
+        for (const ScriptRow* row : rowsOf(question, field))
+            if (const ScriptEntry* text = scriptNamed(bundle, row->values[1].text)) {
+                const std::vector<const ScriptRow*> texts = rowsOf(*text, TextFields::TEXT);
+                size += 2 + (texts.empty() ? 0 : texts[0]->values[1].text.size()) + 1 + 4;
+            }
+    if (size > QUESTION_WIRE_LIMIT)
+        throw ContentError(question.place, "a question with its texts takes at most " +
+                                               std::to_string(QUESTION_WIRE_LIMIT) +
+                                               " bytes in a network message; this one takes " +
+                                               std::to_string(size));
 }

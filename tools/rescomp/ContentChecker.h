@@ -31,6 +31,9 @@ class ContentChecker {
     // a row names exists. Expects checkNames to have passed.
     static void checkRecords(const ContentBundle& bundle);
 
+    // A question record with its texts fits the network message that carries it.
+    static void checkQuestionSize(const ContentBundle& bundle, const ScriptEntry& question);
+
     // Whether the record kind has rules.
     static bool knowsKind(const std::string& kind);
 };

@@ -65,10 +65,22 @@ constexpr int32_t kCategoryStep[2] = {104, 100};
 constexpr int32_t kCategoryColumns = 5;
 constexpr int32_t kToggleWidth = 96;
 constexpr int32_t kNameHeight = 20;
-// A category's picture, unless its source gives a size: square, small enough for the game's
-// question display to list five questions with their pictures.
-constexpr int32_t kCategoryPictureSide = 48;
 constexpr int32_t kChosenMarkSide = 24;
+
+// Where the game draws a pack's picture, and the most room it has there. A category's picture
+// is small enough for the game's question display to list five questions with their pictures;
+// the rows are the slots of the set-up's pack lists; the badge lies in a row.
+struct PicturePlace {
+    const char* what;
+    int32_t width, height;
+};
+constexpr PicturePlace kCategoryPlace{"a category picture", 48, 48};
+constexpr PicturePlace kRowPlace{"a row of the pack list", 240, 44};
+constexpr PicturePlace kBadgePlace{"the badge", 40, 40};
+
+std::string sizeText(int32_t width, int32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
 
 class PackBuilder {
   public:
@@ -102,15 +114,17 @@ class PackBuilder {
         std::string name;
         std::string bytes;
     };
-    std::string picture(const YAML::Node& node, const std::string& name);
+    std::string picture(const YAML::Node& node, const std::string& name, const PicturePlace& place);
     Text text(const YAML::Node& node, bool spoken);
     std::string question(const YAML::Node& node, const std::string& name);
+    std::vector<Text> answers(const YAML::Node& list, ContentErrors& errors);
     void onlyOnce(const YAML::Node& node, const std::string& text);
     void fitsTheBoard(const YAML::Node& node, const DisplayedQuestion& question) const;
     void category(const YAML::Node& node, int index);
     void categoryButtons(const SourcePlace& place);
     std::string categoryButton(size_t c, const SourcePlace& place);
     static void nameFits(const std::string& name, int32_t width, const SourcePlace& place);
+    static void badgeInTheRow(const RgbaImage& badge, const FieldValue& at);
     void packSettings(const YAML::Node& pack);
     void sharedNumber(const YAML::Node& collection);
     std::vector<std::string> profiles(const YAML::Node& node, const std::string& name);
@@ -121,7 +135,9 @@ class PackBuilder {
     ContentErrors errors_;
     std::optional<TargetGame> game_;
     std::map<std::string, int> questionLines_; // sameQuestionKey -> its line
-    // Each category's picture, in the bundle's list, and its name (UTF-8, "" for none).
+    // Each category's picture, in the bundle's list (kNoPicture when it is unusable), and its
+    // name (UTF-8, "" for none).
+    static constexpr size_t kNoPicture = SIZE_MAX;
     struct Category {
         size_t picture;
         std::string name;
@@ -136,11 +152,40 @@ class PackBuilder {
     int challengeCount_ = 0;
 };
 
-std::string PackBuilder::picture(const YAML::Node& node, const std::string& name) {
+// The picture drawn at the size of its place: the width and height the source gives, at most
+// the place's, else the place's. A PNG of another size is scaled to fit it; unless the source
+// asked for that size, a warning says so.
+std::string PackBuilder::picture(const YAML::Node& node, const std::string& name,
+                                 const PicturePlace& place) {
     PictureEntry entry = BundleReader::readPicture(source_, node);
     entry.name = name;
-    bundle_.pictures.push_back(entry);
     bundle_.inputs.push_back(entry.path);
+    const bool sized = entry.width > 0 || entry.height > 0;
+    const int32_t width = entry.width > 0 ? entry.width : place.width;
+    const int32_t height = entry.height > 0 ? entry.height : place.height;
+    if (width > place.width || height > place.height)
+        source_.fail(
+            node, std::string(place.what) + " is drawn at " + sizeText(place.width, place.height) +
+                      " pixels in the game, and this one is to be " + sizeText(width, height) +
+                      ": give a width of at most " + std::to_string(place.width) +
+                      " and a height of at most " + std::to_string(place.height) +
+                      ", or leave them out and the picture is fitted to its place");
+    const bool png = isPngFile(entry.path);
+    RgbaImage image = readImageFile(entry.path, png ? 0 : width, png ? 0 : height, entry.place);
+    if (image.width != width || image.height != height) {
+        const bool down = image.width > width || image.height > height;
+        if (!sized)
+            bundle_.warnings.emplace_back(
+                entry.place, "the picture \"" + source_.string(node["file"]) + "\" is " +
+                                 sizeText(image.width, image.height) + " pixels, and " +
+                                 place.what + " is drawn at " + sizeText(width, height) +
+                                 ": it is scaled " + (down ? "down" : "up") +
+                                 " to fit, its proportions kept, and centred");
+        image = fitInto(image, width, height);
+    }
+    entry.path.clear();
+    entry.generated = std::move(image);
+    bundle_.pictures.push_back(std::move(entry));
     return name;
 }
 
@@ -184,41 +229,25 @@ PackBuilder::Text PackBuilder::text(const YAML::Node& node, bool spoken) {
     return {name, bytes};
 }
 
+// Every mistake of the question is found; it is made only when it has none.
 std::string PackBuilder::question(const YAML::Node& node, const std::string& name) {
-    source_.onlyKeys(node, {"q", "a", "why", "challenge"});
-    SourcePlace place = source_.placeOf(node);
-    YAML::Node answers = source_.required(node, "a");
-    if (!answers.IsSequence() || answers.size() < 1 || answers.size() > PackCompiler::kMaxAnswers)
-        source_.fail(answers, "a question has 1 to 4 answers, the right one first");
-    std::vector<std::string> seen;
-    for (const auto& a : answers) {
-        std::string bytes =
-            folded(source_.gameText(a.IsMap() ? source_.required(a, "show") : YAML::Node(a)));
-        if (std::find(seen.begin(), seen.end(), bytes) != seen.end())
-            source_.fail(a, "the answer \"" + bytes + "\" is given twice");
-        seen.push_back(bytes);
-    }
-    bool trueFalse = std::any_of(seen.begin(), seen.end(), looksTrueFalse);
-    if (trueFalse) {
-        bool spelt = seen.size() == 2 && ((seen[0] == "true" && seen[1] == "false") ||
-                                          (seen[0] == "false" && seen[1] == "true"));
-        if (!spelt)
-            source_.fail(
-                answers,
-                "a true/false question has exactly the two answers \"True\" and \"False\"");
-    }
-    bool spoken = speech_ != Speech::None;
-    const YAML::Node asked = source_.required(node, "q");
-    const Text questionText = text(asked, spoken);
-    onlyOnce(asked, questionText.bytes);
+    ContentErrors errors;
+    errors.gather([&] { source_.onlyKeys(node, {"q", "a", "why", "challenge"}); });
+    const SourcePlace place = source_.placeOf(node);
+    const bool spoken = speech_ != Speech::None;
+    std::optional<Text> questionText, explanation;
+    errors.gather([&] {
+        const YAML::Node asked = source_.required(node, "q");
+        questionText = text(asked, spoken);
+        onlyOnce(asked, questionText->bytes);
+    });
     std::vector<Text> answerTexts;
-    for (const auto& a : answers)
-        answerTexts.push_back(text(a, speech_ == Speech::All));
-    std::optional<Text> explanation;
+    errors.gather([&] { answerTexts = answers(source_.required(node, "a"), errors); });
     if (node["why"])
-        explanation = text(node["why"], spoken);
+        errors.gather([&] { explanation = text(node["why"], spoken); });
+    errors.raise();
 
-    DisplayedQuestion shown{{questionText.bytes, -1}, std::nullopt, {}, 0};
+    DisplayedQuestion shown{{questionText->bytes, -1}, std::nullopt, {}, 0};
     if (explanation)
         shown.explanation = DisplayedText{explanation->bytes, -1};
     for (const Text& a : answerTexts)
@@ -226,13 +255,56 @@ std::string PackBuilder::question(const YAML::Node& node, const std::string& nam
     fitsTheBoard(node, shown);
 
     ScriptEntry& record = script(name, QuestionFields::KIND, place);
-    row(record, QuestionFields::QUESTION, symbol(FieldType::ScriptRef, questionText.name, place));
+    row(record, QuestionFields::QUESTION, symbol(FieldType::ScriptRef, questionText->name, place));
     if (explanation)
         row(record, QuestionFields::EXPLANATION,
             symbol(FieldType::ScriptRef, explanation->name, place));
     for (const Text& a : answerTexts)
         row(record, QuestionFields::ANSWERS, symbol(FieldType::ScriptRef, a.name, place));
+    ContentChecker::checkQuestionSize(bundle_, record);
     return name;
+}
+
+// The answers' texts: 1 to 4, no two alike, and a true/false question's spelt as the game
+// knows them. Their mistakes are added to the errors.
+std::vector<PackBuilder::Text> PackBuilder::answers(const YAML::Node& list, ContentErrors& errors) {
+    const size_t count = list.IsSequence() ? list.size() : 0;
+    if (!list.IsSequence() || count < 1 || count > PackCompiler::kMaxAnswers)
+        errors.add(ContentError(
+            source_.placeOf(list),
+            "a question has 1 to 4 answers, the right one first; " +
+                (list.IsSequence() ? "this one has " + std::to_string(count)
+                                   : std::string("they are a list: a: [\"right\", \"wrong\"]"))));
+    std::vector<Text> texts;
+    std::vector<std::string> seen;    // each answer as the game compares it
+    std::vector<std::string> written; // and as the source gives it
+    for (size_t i = 0; i < count; ++i)
+        errors.gather([&] {
+            const YAML::Node a = list[i];
+            Text made = text(a, speech_ == Speech::All);
+            const std::string key = folded(made.bytes);
+            const std::string shown = source_.string(a.IsMap() ? a["show"] : a);
+            const auto twin = std::find(seen.begin(), seen.end(), key);
+            if (twin != seen.end()) {
+                const std::string& first = written[size_t(twin - seen.begin())];
+                source_.fail(a, "the answer \"" + shown + "\" is given twice" +
+                                    (first == shown
+                                         ? ""
+                                         : " (as \"" + first + "\" before it, letter case aside)"));
+            }
+            seen.push_back(key);
+            written.push_back(shown);
+            texts.push_back(std::move(made));
+        });
+    if (texts.size() != count || !std::any_of(seen.begin(), seen.end(), looksTrueFalse))
+        return texts;
+    const bool spelt = seen.size() == 2 && ((seen[0] == "true" && seen[1] == "false") ||
+                                            (seen[0] == "false" && seen[1] == "true"));
+    if (!spelt)
+        errors.add(ContentError(
+            source_.placeOf(list),
+            "a true/false question has exactly the two answers \"True\" and \"False\""));
+    return texts;
 }
 
 // A question the pack already asks is refused: the game would ask it twice.
@@ -279,35 +351,43 @@ std::vector<std::string> PackBuilder::profiles(const YAML::Node& node, const std
 }
 
 void PackBuilder::category(const YAML::Node& node, int index) {
-    source_.onlyKeys(node, {"name", "picture", "opponents", "questions"});
-    SourcePlace place = source_.placeOf(node);
-    std::string name = "category" + std::to_string(index);
-    std::string pictureName = picture(source_.required(node, "picture"), name + ".picture");
-    PictureEntry& drawn = bundle_.pictures.back();
-    if (drawn.width == 0 && drawn.height == 0)
-        drawn.width = drawn.height = kCategoryPictureSide;
-    categories_.push_back({bundle_.pictures.size() - 1, source_.stringOr(node, "name", ""),
-                           node["name"] ? source_.placeOf(node["name"]) : place});
-    std::vector<std::string> opponents = profiles(source_.required(node, "opponents"), name);
+    errors_.gather([&] { source_.onlyKeys(node, {"name", "picture", "opponents", "questions"}); });
+    const SourcePlace place = source_.placeOf(node);
+    const std::string name = "category" + std::to_string(index);
+    Category category{kNoPicture, "", node["name"] ? source_.placeOf(node["name"]) : place};
+    errors_.gather([&] {
+        picture(source_.required(node, "picture"), name + ".picture", kCategoryPlace);
+        category.picture = bundle_.pictures.size() - 1;
+    });
+    errors_.gather([&] {
+        category.name = source_.stringOr(node, "name", "");
+        nameFits(category.name, kToggleWidth, category.place);
+    });
+    categories_.push_back(category);
+    std::vector<std::string> opponents;
+    errors_.gather([&] { opponents = profiles(source_.required(node, "opponents"), name); });
     YAML::Node questions = source_.required(node, "questions");
     if (!questions.IsSequence() || questions.size() == 0)
         source_.fail(questions, "a category has a list of questions");
     std::vector<std::string> questionNames;
     std::vector<uint16_t> leftOut;
     for (size_t n = 0; n < questions.size(); ++n) {
-        if (++questionCount_ > PackCompiler::kMaxQuestions)
-            source_.fail(questions[n], "a pack holds at most 256 questions");
+        if (++questionCount_ == PackCompiler::kMaxQuestions + 1)
+            errors_.add(
+                ContentError(source_.placeOf(questions[n]), "a pack holds at most 256 questions"));
         errors_.gather([&] {
             questionNames.push_back(question(questions[n], name + ".question" + std::to_string(n)));
         });
-        if (source_.boolean(questions[n], "challenge", true))
-            ++challengeCount_;
-        else
-            leftOut.push_back(static_cast<uint16_t>(n));
+        errors_.gather([&] {
+            if (source_.boolean(questions[n], "challenge", true))
+                ++challengeCount_;
+            else
+                leftOut.push_back(static_cast<uint16_t>(n));
+        });
     }
     using F = CategoryFields;
     ScriptEntry& record = script(name, F::KIND, place);
-    row(record, F::PICTURE, symbol(FieldType::PictureId, pictureName, place));
+    row(record, F::PICTURE, symbol(FieldType::PictureId, name + ".picture", place));
     for (const auto& o : opponents)
         row(record, F::OPPONENTS, symbol(FieldType::ScriptRef, o, place));
     for (const auto& q : questionNames)
@@ -400,16 +480,29 @@ void PackBuilder::nameFits(const std::string& name, int32_t width, const SourceP
                                   std::to_string(cut) + (cut == 1 ? " letter" : " letters"));
 }
 
+// The badge, laid at picture_at in the row, lies inside the row.
+void PackBuilder::badgeInTheRow(const RgbaImage& badge, const FieldValue& at) {
+    const int32_t x = at.numbers[0], y = at.numbers[1];
+    const int32_t most[2] = {kRowPlace.width - badge.width, kRowPlace.height - badge.height};
+    if (x >= 0 && y >= 0 && x <= most[0] && y <= most[1])
+        return;
+    throw ContentError(at.place, "the badge, " + sizeText(badge.width, badge.height) +
+                                     " pixels at picture_at [" + std::to_string(x) + ", " +
+                                     std::to_string(y) + "], reaches outside the row it lies in, " +
+                                     sizeText(kRowPlace.width, kRowPlace.height) +
+                                     " pixels: picture_at is at most [" + std::to_string(most[0]) +
+                                     ", " + std::to_string(most[1]) + "] for this badge");
+}
+
 // The button of category c, its name.
 std::string PackBuilder::categoryButton(size_t c, const SourcePlace& place) {
     const std::string category = "category" + std::to_string(c);
     // A copy: the pictures added below may move the list's entries.
     const PictureEntry drawn = bundle_.pictures[categories_[c].picture];
     const std::string& name = categories_[c].name;
-    const RgbaImage picture = readImageFile(drawn.path, drawn.width, drawn.height, drawn.place);
-    const int32_t width = std::max(kToggleWidth, picture.width);
+    const RgbaImage& picture = drawn.generated;
+    const int32_t width = kToggleWidth;
     const int32_t left = (width - picture.width) / 2;
-    nameFits(name, width, categories_[c].place);
     ScriptEntry& button = script(category + ".button", ButtonFields::KIND, place);
     const int32_t x = kCategoryOrigin[0] + kCategoryStep[0] * int32_t(c % kCategoryColumns);
     const int32_t y = kCategoryOrigin[1] + kCategoryStep[1] * int32_t(c / kCategoryColumns);
@@ -449,7 +542,8 @@ void PackBuilder::categoryButtons(const SourcePlace& place) {
     bundle_.pictures.push_back(std::move(mark));
     std::vector<std::string> buttons;
     for (size_t c = 0; c < categories_.size(); ++c)
-        errors_.gather([&] { buttons.push_back(categoryButton(c, place)); });
+        if (categories_[c].picture != kNoPicture)
+            errors_.gather([&] { buttons.push_back(categoryButton(c, place)); });
     using F = ScreenLayoutFields;
     ScriptEntry& layout = script("category-buttons", F::KIND, place);
     row(layout, F::LAYER_BASE, {FieldType::I32, {kCategoryLayer}, "", place});
@@ -533,14 +627,20 @@ void PackBuilder::read() {
     bundle_.scripts.push_back(header);
 
     std::vector<std::string> packPictures;
+    std::optional<size_t> badge;
     errors_.gather([&] {
         YAML::Node pictures = source_.required(pack, "pictures");
         if (!pictures.IsSequence() || pictures.size() != 3)
             source_.fail(
                 pictures,
-                "a pack has three pictures: the list row, the list row chosen, and the card");
+                "a pack has three pictures: the list row, the list row chosen, and the badge");
         for (size_t i = 0; i < 3; ++i)
-            packPictures.push_back(picture(pictures[i], "pack.picture" + std::to_string(i + 1)));
+            errors_.gather([&] {
+                packPictures.push_back(picture(pictures[i], "pack.picture" + std::to_string(i + 1),
+                                               i < 2 ? kRowPlace : kBadgePlace));
+                if (i == 2)
+                    badge = bundle_.pictures.size() - 1;
+            });
     });
 
     YAML::Node categories = source_.required(root, "categories");
@@ -591,9 +691,12 @@ void PackBuilder::read() {
         if (YAML::Node corner = pack["picture_at"]) {
             if (!corner.IsSequence() || corner.size() != 2)
                 source_.fail(corner, "picture_at is [x, y]");
+            at.place = source_.placeOf(corner);
             at.numbers[0] = static_cast<int32_t>(source_.integer(corner[0], -32768, 32767));
             at.numbers[1] = static_cast<int32_t>(source_.integer(corner[1], -32768, 32767));
         }
+        if (badge)
+            badgeInTheRow(bundle_.pictures[*badge].generated, at);
     });
     headRow(F::CORNER, at);
     headRow(F::CATEGORY_LAYOUT, symbol(FieldType::ScriptRef, "category-buttons", place));

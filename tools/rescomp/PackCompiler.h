@@ -7,7 +7,8 @@
 // categories, at most 256 questions, each asked once, 1 to 4 different
 // answers, true/false answers spelt "True" and "False", at least one question
 // for Challenge, a collection number of its own, category names no wider than
-// their buttons, and questions that fit the question board of the game the
+// their buttons, pictures drawn at the size of their places (a PNG of another
+// size scaled to fit, with a warning), and questions that fit the question board of the game the
 // pack is made for, laid out with that game's own fonts; it warns of another
 // pack of that game with the same collection number. Every error it can find
 // is reported in one run. One thread.

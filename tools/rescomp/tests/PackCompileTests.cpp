@@ -402,6 +402,23 @@ std::vector<BrokenSourceCase> brokenSources() {
          "16: a question has 1 to 4 answers"},
         {"the same answer twice", pack("a: [\"4\", \"3\", \"5\"]", "a: [\"4\", \"3\", \"4\"]"),
          "16: the answer \"4\" is given twice"},
+        {"the same answer twice in other letters' case",
+         pack("a: [\"4\", \"3\", \"5\"]",
+              "a: [\"un foss\u00e9 rempli d'eau\", \"Un foss\u00e9 rempli d'eau\"]"),
+         "16: the answer \"Un foss\u00e9 rempli d'eau\" is given twice (as \"un foss\u00e9 rempli "
+         "d'eau\" before it, letter case aside)"},
+        {"a category picture larger than its place",
+         pack("{file: p.svg, width: 20, height: 20}", "{file: p.svg, width: 200, height: 100}"),
+         "13: a category picture is drawn at 48 x 48 pixels in the game, and this one is to be "
+         "200 x 100: give a width of at most 48 and a height of at most 48, or leave them out "
+         "and the picture is fitted to its place"},
+        {"a row picture larger than the row",
+         pack("{file: p.svg, width: 10, height: 8}", "{file: p.svg, width: 241, height: 8}"),
+         "8: a row of the pack list is drawn at 240 x 44 pixels in the game, and this one is to "
+         "be 241 x 8"},
+        {"a badge reaching out of its row", pack("picture_at: [4, 6]", "picture_at: [230, 6]"),
+         "10: the badge, 16 x 12 pixels at picture_at [230, 6], reaches outside the row it lies "
+         "in, 240 x 44 pixels: picture_at is at most [224, 32] for this badge"},
         {"true/false misspelt", pack("a: [\"True\", \"False\"]", "a: [\"True.\", \"False\"]"),
          "17: a true/false question has exactly the two answers \"True\" and \"False\""},
         {"true/false with a third answer",
@@ -590,17 +607,109 @@ TEST_P(BrokenSource, FailsWithItsFileLineAndReasonAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Sources, BrokenSource, ::testing::ValuesIn(brokenSources()),
                          testenv::CaseNamed());
 
+namespace {
+
+// A source the compiler takes, changing what it says in a warning: its text, the warning after
+// "<file>:", and the picture it makes with the size that picture has.
+struct WarnedSourceCase {
+    const char* what;
+    std::string text;
+    std::string warning;
+    const char* picture = "";
+    int32_t width = 0, height = 0;
+};
+
+void PrintTo(const WarnedSourceCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+std::vector<WarnedSourceCase> warnedSources() {
+    return {
+        {"a photo as a category picture",
+         pack("{file: p.svg, width: 20, height: 20}", "{file: photo.png}"),
+         "13: warning: the picture \"photo.png\" is 600 x 400 pixels, and a category picture is "
+         "drawn at 48 x 48: it is scaled down to fit, its proportions kept, and centred",
+         "category0.picture", 48, 48},
+        {"a row picture too large", pack("{file: p.svg, width: 8, height: 8}", "{file: row.png}"),
+         "7: warning: the picture \"row.png\" is 480 x 88 pixels, and a row of the pack list is "
+         "drawn at 240 x 44: it is scaled down to fit, its proportions kept, and centred",
+         "pack.picture1", 240, 44},
+        {"a row picture too small",
+         pack("{file: p.svg, width: 10, height: 8}", "{file: small-row.png}"),
+         "8: warning: the picture \"small-row.png\" is 120 x 20 pixels, and a row of the pack list "
+         "is drawn at 240 x 44: it is scaled up to fit, its proportions kept, and centred",
+         "pack.picture2", 240, 44},
+    };
+}
+
+class WarnedSource : public ContentTest, public ::testing::WithParamInterface<WarnedSourceCase> {
+  protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        source("p.svg", kPicture);
+        for (auto [name, width, height] :
+             {std::tuple{"photo.png", 600, 400}, {"row.png", 480, 88}, {"small-row.png", 120, 20}})
+            ASSERT_TRUE(
+                writePng(folder.file(name),
+                         {width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0xC0)}));
+    }
+};
+
+} // namespace
+
+TEST_P(WarnedSource, CompilesSayingWhatItChanged) {
+    const WarnedSourceCase& c = GetParam();
+    const std::string path = source("warned.yaml", c.text);
+    Run run = rescomp({"--check", path});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, path + ":" + c.warning + "\n");
+    EXPECT_NE(run.output.find(": no errors"), std::string::npos) << run.output;
+    if (*c.picture == 0)
+        return;
+    const ContentBundle bundle = PackCompiler::read(path);
+    const auto made = std::find_if(bundle.pictures.begin(), bundle.pictures.end(),
+                                   [&](const PictureEntry& p) { return p.name == c.picture; });
+    ASSERT_NE(made, bundle.pictures.end());
+    EXPECT_EQ(made->generated.width, c.width);
+    EXPECT_EQ(made->generated.height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, WarnedSource, ::testing::ValuesIn(warnedSources()),
+                         testenv::CaseNamed());
+
 // Every mistake the compiler can find is said in one run, in the order of the source, up to a
 // limit; then it says that it stopped.
 TEST_F(ContentTest, ReportsEveryErrorOfARunUpToALimit) {
     source("p.svg", kPicture);
-    const std::string path = source(
-        "pack.yaml", pack("{q: \"How many", "{wyh: \"x\", q: \"How many",
-                          pack("[\"4\", \"3\", \"5\"]", "[\"4\", \"3\", \"5\", \"6\", \"7\"]")));
+    std::string text = pack("[\"4\", \"3\", \"5\"]", "[\"4\", \"3\", \"5\", \"6\", \"7\"]");
+    text = pack("Ten is more", "Ten \u2192 more", text);
+    text = pack("name: Words", "name: Earth and Space", text);
+    text = pack("{file: p.svg, width: 20, height: 20}\n    opponents: [90",
+                "{file: lost.svg}\n    opponents: [90", text);
+    text = pack("Which word is a colour?", "What is 2 + 2?", text);
+    text = pack("{q: \"How many", "{wyh: \"x\", q: \"How many", text);
+    const std::string path = source("pack.yaml", text);
     Run run = rescomp({"--check", path});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, path + ":16: a question has 1 to 4 answers, the right one first\n" +
-                              path + ":24: unknown setting \"wyh\"\n");
+    std::string root = folder.file("");
+    root.pop_back();
+    EXPECT_EQ(run.errors,
+              path + ":16: a question has 1 to 4 answers, the right one first; this one has 5\n" +
+                  path +
+                  ":17: the text holds \"\u2192\" (U+2192), which the game cannot show: "
+                  "its letters and signs are those of Windows-1252; write the text "
+                  "without it\n" +
+                  path +
+                  ":18: the category name \"Earth and Space\" is 119 pixels wide under "
+                  "its picture in the game's preferences, where its button is 96 pixels "
+                  "wide; shorten it by about 3 letters\n" +
+                  path +
+                  ":19: there is no picture file \"lost.svg\" (looked for from the "
+                  "source's folder, " +
+                  root + "); check the file's name and where it lies\n" + path +
+                  ":22: this question is already in the pack, at line 16; the game would ask "
+                  "it twice: leave one of them out\n" +
+                  path + ":24: unknown setting \"wyh\"\n");
 
     std::string many = kPack;
     many.resize(many.find("extra:"));
@@ -616,6 +725,29 @@ TEST_F(ContentTest, ReportsEveryErrorOfARunUpToALimit) {
                               ": stopped after 20 errors; mend these and run it again\n"),
               std::string::npos)
         << run.errors;
+}
+
+// Each picture and sound of a collection is read whatever the others are: every broken one is
+// said in one run.
+TEST_F(ContentTest, ReportsEveryBrokenPictureAndSoundOfACollection) {
+    ASSERT_TRUE(writePng(folder.file("whole.png"), {8, 8, std::vector<uint8_t>(8 * 8 * 4, 9)}));
+    const std::string png = bytesOf(folder.file("whole.png"));
+    source("cut.png", png.substr(0, png.size() / 2));
+    source("noise.svg", "not a drawing");
+    source("noise.wav", "not a sound");
+    const std::string path =
+        source("c.yaml", sounds + "  - {name: s, file: noise.wav}\npictures:\n  - {name: a, file: "
+                                  "cut.png}\n  - {name: b, file: whole.png}\n  - {name: c, file: "
+                                  "noise.svg}\n");
+    for (const char* how : {"--check", "--out"}) {
+        Run run = std::string(how) == "--check" ? rescomp({how, path})
+                                                : rescomp({how, folder.file("out"), path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 3) << run.errors;
+        for (const std::string line : {":4: cannot read the sound file", ":6: cannot read the PNG",
+                                       ":8: cannot read the SVG"})
+            EXPECT_NE(run.errors.find(path + line), std::string::npos) << how << run.errors;
+    }
 }
 
 // A game of its own for a test: the build's game files, with a pack folder beside them.

@@ -128,6 +128,39 @@ TEST_F(ContentTest, SvgDrawingsRenderAtTheAskedSize) {
     EXPECT_EQ(pixel(7, 5)[3], 0);
 }
 
+// A PNG given a size is scaled into it with a filter that averages what it leaves out,
+// its proportions kept and centred: a fine checkerboard becomes grey, not black or white.
+TEST_F(ContentTest, PngPicturesGivenASizeAreScaledIntoItKeepingTheirProportions) {
+    RgbaImage picture{300, 100, {}};
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 300; ++x) {
+            const uint8_t grey = (x + y) % 2 ? 255 : 0;
+            const bool left = x < 150;
+            picture.pixels.insert(picture.pixels.end(),
+                                  {left ? grey : uint8_t(0), left ? grey : uint8_t(0),
+                                   left ? grey : uint8_t(255), 255});
+        }
+    ASSERT_TRUE(writePng(folder.file("wide.png"), picture));
+    compileInto(source("sized.yaml", "collection: 5\nfiles: {scripts: S.MMS, pictures: S.MMP}\n"
+                                     "pictures:\n  - {name: wide, file: wide.png, width: 60, "
+                                     "height: 60}\n"));
+    std::unique_ptr<MMPictureLoader> loader(
+        MMPictureLoader::open(folder.folder("out"), "S.MMP", false));
+    ASSERT_TRUE(loader);
+    EXPECT_EQ(loader->getSize(0).width, 60);
+    EXPECT_EQ(loader->getSize(0).height, 60);
+    // 300 x 100 into 60 x 60 is 60 x 20, at rows 20 to 39.
+    const auto rgb = [&](int32_t x, int32_t y) { return loadedWord(*loader, 0, x, y) & 0xFFFFFF; };
+    const uint32_t grey = rgb(15, 30);
+    EXPECT_NEAR(int32_t(grey & 0xFF), 128, 24);
+    EXPECT_EQ(grey & 0xFF, (grey >> 8) & 0xFF);
+    EXPECT_EQ(rgb(45, 30), 0x0000FFu); // blue, in the encoder's blue-first order
+    EXPECT_EQ(loadedWord(*loader, 0, 30, 10) >> 24, 0xFFu); // transparent above
+    EXPECT_EQ(loadedWord(*loader, 0, 30, 50) >> 24, 0xFFu); // and below
+    EXPECT_EQ(loadedWord(*loader, 0, 30, 20) >> 24, 0u);
+    EXPECT_EQ(loadedWord(*loader, 0, 30, 39) >> 24, 0u);
+}
+
 TEST_F(ContentTest, EqualPalettesAreSharedByThePicturesThatUseThem) {
     RgbaImage a = gradient(30, 30, opaque, 10);
     ASSERT_TRUE(writePng(folder.file("a.png"), a));

@@ -16,8 +16,11 @@
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/play/DialogGameStates.h"
+#include "game/flow/setup/PreferencesDialogs.h"
 #include "game/flow/testsupport/WholeGameRun.h"
 #include "platform/kernel/testsupport/TestProgram.h"
+
+#include <png.h>
 
 #include <fstream>
 
@@ -334,9 +337,11 @@ std::string longestQuestionPack(const std::string& moreWords = "") {
            moreWords + "that food up.\"\n";
 }
 
-class LongestQuestionTest : public WholeGameTest {
+// A teacher's pack: compiled by the content compiler and put on the test's disc beside the
+// demo's packs.
+class TeacherPackTest : public WholeGameTest {
   protected:
-    LongestQuestionTest() : WholeGameTest("traditional-longest-question") {}
+    explicit TeacherPackTest(const char* frames) : WholeGameTest(frames) {}
 
     // rescomp run on the source with the arguments; its exit code, its errors in errors.
     int rescomp(std::vector<std::string> arguments, const fs::path& source, std::string& errors) {
@@ -356,6 +361,22 @@ class LongestQuestionTest : public WholeGameTest {
         errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return end.outcome == ProgramResult::Outcome::Exited ? end.code : -1;
     }
+    // The pack made from the source into the disc's pack folder as the folder named, beside
+    // the demo's packs; the compiler's errors and warnings in errors.
+    bool installOnTheDisc(const fs::path& source, const char* folder, std::string& errors) {
+        fs::remove(disc / "GamePks");
+        fs::create_directory(disc / "GamePks");
+        for (const char* pack : {"Grade2", "Grade3", "Grade4"})
+            fs::create_directory_symlink(fs::path(ZV_PROGRAM_DIR) / "GamePks" / pack,
+                                         disc / "GamePks" / pack);
+        return rescomp({"--game", ZV_PROGRAM_DIR, "--out", (disc / "GamePks" / folder).string()},
+                       source, errors) == 0;
+    }
+};
+
+class LongestQuestionTest : public TeacherPackTest {
+  protected:
+    LongestQuestionTest() : TeacherPackTest("traditional-longest-question") {}
 };
 
 // The pack passes the compiler's check and, installed on the disc beside the demo's packs,
@@ -368,15 +389,7 @@ TEST_F(LongestQuestionTest, APackThatPassesTheCheckShowsItsLongestQuestionWhole)
     EXPECT_EQ(rescomp({"--check"}, sources / "longer.yaml", errors), 1);
     EXPECT_NE(errors.find("it runs 1 line below the board"), std::string::npos) << errors;
     ASSERT_EQ(rescomp({"--check"}, sources / "pack.yaml", errors), 0) << errors;
-    fs::remove(disc / "GamePks");
-    fs::create_directory(disc / "GamePks");
-    for (const char* pack : {"Grade2", "Grade3", "Grade4"})
-        fs::create_directory_symlink(fs::path(ZV_PROGRAM_DIR) / "GamePks" / pack,
-                                     disc / "GamePks" / pack);
-    ASSERT_EQ(rescomp({"--game", ZV_PROGRAM_DIR, "--out", (disc / "GamePks/Long").string()},
-                      sources / "pack.yaml", errors),
-              0)
-        << errors;
+    ASSERT_TRUE(installOnTheDisc(sources / "pack.yaml", "Long", errors)) << errors;
 
     bool questionWhole = false, explanationWhole = false;
     const int result = runGame([&](HWND window) {
@@ -396,6 +409,136 @@ TEST_F(LongestQuestionTest, APackThatPassesTheCheckShowsItsLongestQuestionWhole)
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_TRUE(questionWhole);
     EXPECT_TRUE(explanationWhole);
+}
+
+// A phone's photo as the category's picture and a row picture of another size than the pack
+// list's rows: the compiler fits both to their places, saying so.
+class PhotoPackTest : public TeacherPackTest {
+  protected:
+    PhotoPackTest() : TeacherPackTest("traditional-photo-pack") {}
+
+    static constexpr uint32_t PHOTO = 0xC81EB4, ROW = 0x1EC8B4;
+
+    // A PNG of one colour (0xRRGGBB).
+    static void writePng(const fs::path& path, int32_t width, int32_t height, uint32_t rgb) {
+        std::vector<uint8_t> pixels;
+        pixels.reserve(size_t(width) * height * 3);
+        for (int32_t i = 0; i < width * height; ++i)
+            pixels.insert(pixels.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = png_uint_32(width);
+        image.height = png_uint_32(height);
+        image.format = PNG_FORMAT_RGB;
+        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
+        png_image_free(&image);
+    }
+    // The frame's pixels of the colour inside the area and outside it.
+    struct Drawn {
+        int32_t inside = 0, outside = 0;
+    };
+    static Drawn drawn(const StageFrame& frame, uint32_t rgb, const MMRect& area) {
+        Drawn count;
+        for (int32_t y = 0; !frame.pixels.empty() && y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x)
+                if (colourDistance(frame.at(x, y), rgb) < 30)
+                    ++(x >= area.left && x < area.right && y >= area.top && y < area.bottom
+                           ? count.inside
+                           : count.outside);
+        return count;
+    }
+};
+
+// The photo (3000 x 2000) is drawn in the category's toggle of the preferences, whose OK
+// closes them, and in the category column of the question board, under no text; the row
+// picture (300 x 88) in its slot of the set-up's pack list, its proportions kept.
+TEST_F(PhotoPackTest, APhotoAndAWrongSizeRowAreDrawnInTheirPlaces) {
+    const fs::path sources = makeFolder("-pack");
+    writePng(sources / "photo.png", 3000, 2000, PHOTO);
+    writePng(sources / "row.png", 300, 88, ROW);
+    const std::string art = ZV_CONTENT_DIR "/packs/grade3/art/";
+    std::ofstream(sources / "pack.yaml")
+        << "pack:\n  collection: 1\n  edition: 5\n  files: {scripts: P.MMS, pictures: P.MMP}\n"
+           "  pictures:\n    - {file: row.png}\n    - {file: "
+        << art << "pack-row-chosen.svg}\n    - {file: " << art
+        << "pack-badge.svg}\n  picture_at: [192, 2]\n"
+           "categories:\n  - name: Photos\n    picture: {file: photo.png}\n"
+           "    opponents: [50, 50, 50, 50, 50, 50]\n    questions:\n"
+           "      - {q: \"Which animal has a trunk?\", a: [\"The elephant\", \"The horse\"]}\n";
+    std::string errors;
+    ASSERT_TRUE(installOnTheDisc(sources / "pack.yaml", "Photos", errors)) << errors;
+    EXPECT_NE(errors.find(":6: warning: the picture \"row.png\" is 300 x 88 pixels"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(":12: warning: the picture \"photo.png\" is 3000 x 2000 pixels"),
+              std::string::npos)
+        << errors;
+
+    Drawn row, toggle, board;
+    bool okCloses = false, questionWhole = false;
+    const int result = runGame([&](HWND window) {
+        if (!signInNewPlayer(window, "Robin"))
+            return;
+        settle();
+        // The pack's collection number, 1, puts it first; Grade 3 is chosen, so the row
+        // shows its own picture. 300 x 88 in 240 x 44 is 150 x 44, centred.
+        MMRect slot = read<MMRect>(
+            [] { return listRowRect(currentScene()->getLayout(), SetupScene::PACK_LIST, 0); },
+            MMRect());
+        keep(window, "pack-list");
+        row = drawn(stageFrame(window), ROW,
+                    MMRect(slot.left + 45, slot.top, slot.right - 45, slot.bottom));
+        if (!chooseModeAndPack(window, GAME_MODE_TRADITIONAL, 0) ||
+            !clickOn(
+                window,
+                [] { return buttonRect(currentScene()->getLayout(), EVENT_PREFERENCES, 0); },
+                "the preferences' button") ||
+            !waitFor([] { return currentStateId(1) == PREFERENCES_DIALOG; }, "the preferences"))
+            return;
+        settle();
+        keep(window, "preferences");
+        const MMRect toggleRect = read<MMRect>(
+            [] {
+                auto* preferences = static_cast<PreferencesDialogState*>(
+                    currentContext()->getState(PREFERENCES_DIALOG));
+                ButtonMolecule* button = nullptr;
+                return preferences->getCategoryLayout() != nullptr &&
+                               preferences->getCategoryLayout()->getButtonAt(0, button)
+                           ? button->getVisual()->getBoundsRect()
+                           : MMRect();
+            },
+            MMRect());
+        toggle = drawn(stageFrame(window), PHOTO, toggleRect);
+        if (!clickOn(
+                window,
+                [] { return buttonRect(setupDialogLayout(PREFERENCES_DIALOG), EVENT_OK, 0); },
+                "the preferences' OK"))
+            return;
+        okCloses = waitFor([] { return currentStateId(1) == -1; }, "the preferences closed");
+        if (!startTheJourney(window))
+            return;
+        questionWhole = questionShownWhole(window, &display, "question");
+        const MMRect column = read<MMRect>(
+            [] {
+                return display() != nullptr ? display()->getPicture(0)->getBoundsRect() : MMRect();
+            },
+            MMRect());
+        board = drawn(stageFrame(window), PHOTO, column);
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    // The badge lies over the row's right end; the rest shows the row's colour.
+    EXPECT_GT(row.inside, 150 * 44 * 9 / 10);
+    EXPECT_EQ(row.outside, 0);
+    // The photo at 48 x 32 under the chosen mark's corner, nowhere else.
+    EXPECT_GT(toggle.inside, 48 * 32 / 2);
+    EXPECT_LE(toggle.inside, 48 * 32);
+    EXPECT_EQ(toggle.outside, 0);
+    EXPECT_TRUE(okCloses);
+    EXPECT_TRUE(questionWhole);
+    EXPECT_GT(board.inside, 48 * 32 * 9 / 10);
+    EXPECT_EQ(board.outside, 0);
 }
 
 } // namespace
