@@ -128,6 +128,7 @@ void SetupSceneState::handleEvent(const EMEvent& event) {
         break;
     case EVENT_OK:
     case EVENT_KEY_ACCEPT: {
+        refreshPackList();
         const int32_t mode = user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL;
         pushState(stateWithId(mode == GAME_MODE_TRADITIONAL ? TRADITIONAL_SPLASH_DIALOG
                               : mode == GAME_MODE_CHALLENGE ? CHALLENGE_SPLASH_DIALOG
@@ -147,6 +148,7 @@ void SetupSceneState::handleEvent(const EMEvent& event) {
             opener_.openUrl(getSetupScene()->getWebPage());
         break;
     case EVENT_PREFERENCES:
+        refreshPackList();
         pushState(stateWithId(PREFERENCES_DIALOG));
         break;
     case EVENT_DIALOG_CLOSED:

@@ -1,6 +1,9 @@
 // The bases of the set-up scene's states and its two states of its own: the set-up screen
 // (level 0) and the quit confirmation. Every set-up state rescans the game packs when the
-// application is activated again, whichever is on top. Stage thread only.
+// application is activated again, whichever is on top; the set-up screen also rescans them
+// before it opens the preferences or a game, so that a pack whose folder has gone since drops
+// out of the list (the player's progress in it kept, as for a disc taken out) and the dialog
+// opens on a pack that is there. Stage thread only.
 #pragma once
 
 #include "framework/uu/WebPageOpener.h"

@@ -62,7 +62,7 @@ class SetupTest : public ::testing::Test {
         stage = std::make_unique<Stage>(nullptr, STAGE_RECT);
         harness = std::make_unique<MMStageHarness>(*stage);
         scene = static_cast<SetupScene*>(stage->getScene(Stage::SETUP_SCENE));
-        packs = createGamePackManager(cache, std::make_unique<ProgramFolder>());
+        packs = createGamePackManager(cache, packRoots());
         ASSERT_TRUE(packs);
         GameWide::packManager = packs.get();
         // Without the game's display the dialogs' molecules stay until the scene closes;
@@ -85,6 +85,9 @@ class SetupTest : public ::testing::Test {
         BrowserLauncher::install(nullptr);
         unsetenv("ZENTRIVO_DATA");
     }
+
+    // Where the packs are looked for: the build's program folder unless a test gives another.
+    virtual std::unique_ptr<GamePackRoots> packRoots() { return std::make_unique<ProgramFolder>(); }
 
     UserList& users() { return *UserList::current(); }
     User& user() { return *users().getFirstSignedInUser(); }

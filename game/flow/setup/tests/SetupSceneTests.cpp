@@ -218,6 +218,77 @@ TEST_F(SetupScreenTest, ARescanWhileThePreferencesAreOpenKeepsTheirCategories) {
     EXPECT_FALSE(user().getCurrentPackInfo()->isCategoryEnabled(1));
 }
 
+// The packs of a program folder of the test's: a copy of the Grade 2 pack, whose folder the
+// test may take away, and the build's Grade 3 and Grade 4 packs.
+class PackFolderGoneTest : public SetupScreenTest {
+  protected:
+    struct Folder : GamePackRoots {
+        explicit Folder(const UUPath& at) : at(at) {}
+        bool discRoot(UUPath&) override { return false; }
+        bool programFolder(UUPath& folder) override { return folder.set(at.text()) >= 0; }
+        UUPath at;
+    };
+    std::unique_ptr<GamePackRoots> packRoots() override {
+        const std::filesystem::path built = ZV_PROGRAM_DIR "/GamePks";
+        std::filesystem::create_directory(packFolder());
+        std::filesystem::copy(built / "Grade2", grade2Folder(),
+                              std::filesystem::copy_options::recursive);
+        for (const char* pack : {"Grade3", "Grade4"})
+            std::filesystem::create_directory_symlink(built / pack, packFolder() / pack);
+        return std::make_unique<Folder>(program.path());
+    }
+    std::filesystem::path packFolder() { return program.file("GamePks"); }
+    std::filesystem::path grade2Folder() { return packFolder() / "Grade2"; }
+    ScrollingListMolecule* packList() {
+        ScrollingListMolecule* list = nullptr;
+        return scene->getLayout()->findScrollingList(SetupScene::PACK_LIST, list) ? list : nullptr;
+    }
+
+    TempFolder program;
+};
+
+// The player's pack taken away while the set-up screen shows it: the preferences (and a game)
+// open on a pack that is there, and the pack, with the player's progress kept, comes back
+// with its folder.
+TEST_F(PackFolderGoneTest, APackWhoseFolderIsRemovedDropsOutAndTheGameGoesOn) {
+    const uint32_t grade2 = 2u << 16;
+    // The preferences open on Grade 3 once Grade 2 has gone; its bank keeps their pictures.
+    packOpen = packs->createQuestionBank(3u << 16);
+    send(EVENT_PACK_CHOSEN, int32_t(grade2));
+    ASSERT_EQ(user().getCurrentPack(), grade2);
+    user().getCurrentPackInfo()->markAsked(4);
+    ASSERT_EQ(packList()->rowCount(), 3);
+
+    std::filesystem::remove_all(grade2Folder());
+    send(EVENT_PREFERENCES);
+    EXPECT_EQ(AFGetErrorCode(), 0);
+    EXPECT_EQ(top(), state(PREFERENCES_DIALOG));
+    EXPECT_NE(preferences().getCategoryLayout(), nullptr);
+    EXPECT_FALSE(packs->hasPack(grade2));
+    EXPECT_EQ(packList()->rowCount(), 2);
+    EXPECT_EQ(user().getCurrentPack(), packs->getDefaultPackId());
+    EXPECT_EQ(uint32_t(packList()->getSelectedValue()), user().getCurrentPack());
+    ASSERT_TRUE(user().hasPackInfo(grade2));
+    EXPECT_TRUE(user().findPackInfo(grade2)->isAsked(4));
+    send(EVENT_KEY_CANCEL);
+
+    std::filesystem::copy(ZV_PROGRAM_DIR "/GamePks/Grade2", grade2Folder(),
+                          std::filesystem::copy_options::recursive);
+    send(EVENT_PACK_CHOSEN, int32_t(grade2)); // not listed yet: the default stays
+    send(EVENT_KEY_ACCEPT);
+    EXPECT_EQ(top(), state(TRADITIONAL_SPLASH_DIALOG));
+    EXPECT_EQ(packList()->rowCount(), 3);
+    send(EVENT_KEY_CANCEL);
+    send(EVENT_PACK_CHOSEN, int32_t(grade2));
+    EXPECT_EQ(user().getCurrentPack(), grade2);
+    EXPECT_TRUE(user().getCurrentPackInfo()->isAsked(4));
+    std::filesystem::remove_all(grade2Folder());
+    send(EVENT_KEY_ACCEPT);
+    EXPECT_EQ(packList()->rowCount(), 2);
+    EXPECT_NE(user().getCurrentPack(), grade2);
+    EXPECT_EQ(AFGetErrorCode(), 0);
+}
+
 TEST_F(SetupScreenTest, TheWrongSetupPasswordIsRefused) {
     ASSERT_TRUE(users().setPassword("secret"));
     ASSERT_TRUE(users().save());
