@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <strings.h>
 
 namespace {
@@ -127,6 +128,7 @@ class PackBuilder {
     static void badgeInTheRow(const RgbaImage& badge, const FieldValue& at);
     void packSettings(const YAML::Node& pack);
     void sharedNumber(const YAML::Node& collection);
+    void ownFolder() const;
     std::vector<std::string> profiles(const YAML::Node& node, const std::string& name);
 
     const YamlSource& source_;
@@ -146,6 +148,8 @@ class PackBuilder {
     std::vector<Category> categories_;
     Speech speech_ = Speech::None;
     std::string voice_ = "en-us";
+    bool numbered_ = false;                          // the collection number is one a pack may have
+    bool filesNamed_ = false;                        // the files to make are named
     std::map<std::string, std::string> textRecords_; // text bytes -> record name (unspoken texts)
     std::map<std::string, std::string> spoken_;      // text bytes -> sound name
     int questionCount_ = 0;
@@ -551,52 +555,134 @@ void PackBuilder::categoryButtons(const SourcePlace& place) {
         row(layout, F::TOGGLE_BUTTON, symbol(FieldType::ScriptRef, name, place));
 }
 
+// The settings under "pack:", each checked whatever the others hold.
 void PackBuilder::packSettings(const YAML::Node& pack) {
-    source_.onlyKeys(pack, {"collection", "edition", "edition_bound", "files", "pictures",
-                            "picture_at", "speech", "voice"});
+    errors_.gather([&] {
+        source_.onlyKeys(pack, {"collection", "edition", "edition_bound", "files", "pictures",
+                                "picture_at", "speech", "voice"});
+    });
     const SourcePlace place = source_.placeOf(pack);
-    YAML::Node collection = source_.required(pack, "collection");
-    bundle_.collection = static_cast<uint16_t>(source_.integer(collection, 0, 0xFFFF));
-    if (bundle_.collection == 0)
-        source_.fail(collection,
-                     "collection 0 is the game's own; a pack needs a number of its own");
-    if (bundle_.collection == ContentChecker::kCacheCollection)
-        source_.fail(collection, "collection 99 belongs to the picture cache");
-    bundle_.collectionPlace = source_.placeOf(collection);
-    YAML::Node files = source_.required(pack, "files");
-    BundleReader::readFiles(source_, files, bundle_);
-    std::string speech = source_.stringOr(pack, "speech", "none");
-    if (speech != "none" && speech != "questions" && speech != "all")
-        source_.fail(pack["speech"], "speech is none, questions or all");
-    speech_ = speech == "all"         ? Speech::All
-              : speech == "questions" ? Speech::Questions
-                                      : Speech::None;
-    if (speech_ != Speech::None && bundle_.soundFile.empty())
-        source_.fail(files, "a pack with speech names its sound file under files: sounds");
-    voice_ = source_.stringOr(pack, "voice", voice_);
-    if (speech_ != Speech::None)
-        SoundEncoder::checkVoice(voice_, pack["voice"] ? source_.placeOf(pack["voice"]) : place);
+    errors_.gather([&] {
+        YAML::Node collection = source_.required(pack, "collection");
+        const int64_t number = source_.integer(collection, INT64_MIN, INT64_MAX);
+        if (number == 0)
+            source_.fail(collection,
+                         "collection 0 is the game's own; a pack needs a number of its own");
+        if (number < 1 || number > 0xFFFF)
+            source_.fail(collection, std::to_string(number) + " is outside 1 to 65535");
+        if (number == ContentChecker::kCacheCollection)
+            source_.fail(collection, "collection 99 belongs to the picture cache");
+        bundle_.collection = static_cast<uint16_t>(number);
+        bundle_.collectionPlace = source_.placeOf(collection);
+        numbered_ = true;
+    });
+    YAML::Node files;
+    errors_.gather([&] {
+        files = source_.required(pack, "files");
+        BundleReader::readFiles(source_, files, bundle_);
+        filesNamed_ = true;
+    });
+    errors_.gather([&] {
+        std::string speech = source_.stringOr(pack, "speech", "none");
+        if (speech != "none" && speech != "questions" && speech != "all")
+            source_.fail(pack["speech"], "speech is none, questions or all");
+        speech_ = speech == "all"         ? Speech::All
+                  : speech == "questions" ? Speech::Questions
+                                          : Speech::None;
+        if (speech_ != Speech::None && filesNamed_ && bundle_.soundFile.empty())
+            source_.fail(files, "a pack with speech names its sound file under files: sounds");
+        voice_ = source_.stringOr(pack, "voice", voice_);
+        if (speech_ != Speech::None)
+            SoundEncoder::checkVoice(voice_,
+                                     pack["voice"] ? source_.placeOf(pack["voice"]) : place);
+    });
+}
+
+// The numbers from 1 to 65535 not taken, as ranges: "1, 5 to 98 and 100 to 65535".
+std::string freeNumbers(const std::set<uint32_t>& taken) {
+    std::vector<std::string> ranges;
+    for (uint32_t first = 1; first <= 0xFFFF; ++first) {
+        if (taken.count(first))
+            continue;
+        uint32_t last = first;
+        while (last < 0xFFFF && !taken.count(last + 1))
+            ++last;
+        ranges.push_back(std::to_string(first) +
+                         (last == first ? "" : " to " + std::to_string(last)));
+        first = last;
+    }
+    std::string text;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == ranges.size() ? " and " : ", ") + ranges[i];
+    return text;
 }
 
 // A pack of the game with the same collection number hides this one or is hidden by it:
 // the game keeps the first it finds. The folder the pack is written to, or, when it is only
-// checked, one that holds a script file of its name, is this pack itself.
+// checked, one that holds a script file of its name, is this pack itself. Unless the pack is
+// meant to replace the other, that is an error naming the numbers still free.
 void PackBuilder::sharedNumber(const YAML::Node& collection) {
     namespace fs = std::filesystem;
-    for (const TargetGame::InstalledPack& other : game_->packsNumbered(bundle_.collection)) {
+    const auto itself = [&](const TargetGame::InstalledPack& pack) {
         std::error_code error;
-        const bool itself =
-            target_.packFolder.empty()
-                ? strcasecmp(other.scriptFile.c_str(), bundle_.scriptFile.c_str()) == 0
-                : fs::equivalent(other.folder, target_.packFolder, error);
-        if (!itself)
-            bundle_.warnings.emplace_back(
+        return target_.packFolder.empty()
+                   ? strcasecmp(pack.scriptFile.c_str(), bundle_.scriptFile.c_str()) == 0
+                   : fs::equivalent(pack.folder, target_.packFolder, error);
+    };
+    std::set<uint32_t> taken{ContentChecker::kCacheCollection};
+    std::vector<TargetGame::InstalledPack> others;
+    for (const TargetGame::InstalledPack& pack : game_->packs())
+        if (!itself(pack)) {
+            taken.insert(pack.collection);
+            if (pack.collection == bundle_.collection)
+                others.push_back(pack);
+        }
+    const std::string number = std::to_string(bundle_.collection);
+    for (const TargetGame::InstalledPack& other : others)
+        if (target_.replacing)
+            bundle_.warnings.emplace_back(source_.placeOf(collection),
+                                          "collection " + number +
+                                              " is also the number of the pack in " + other.folder +
+                                              "; the game shows only the first pack of a number "
+                                              "it finds and passes over the other");
+        else
+            errors_.add(ContentError(
                 source_.placeOf(collection),
-                "collection " + std::to_string(bundle_.collection) +
-                    " is also the number of the pack in " + other.folder +
-                    "; the game shows only the first pack of a number it finds and passes over "
-                    "the other: give this pack a collection number of its own");
-    }
+                "collection " + number + " is also the number of the pack in " + other.folder +
+                    ", and the game shows only one pack of a number: give this pack a number "
+                    "no pack of the game has (" +
+                    freeNumbers(taken) +
+                    " are free), or pass --replace to have it take that pack's place"));
+}
+
+// The folder the pack is written to holds no pack files but those it writes, as the game takes
+// one pack from a folder; nor, unless the pack is meant to replace it, another pack under the
+// names it writes.
+void PackBuilder::ownFolder() const {
+    const std::string& folder = target_.packFolder;
+    std::error_code error;
+    if (folder.empty() || !filesNamed_ || !std::filesystem::is_directory(folder, error))
+        return;
+    std::string others;
+    for (const std::string& name : TargetGame::packFiles(folder))
+        if (name != bundle_.scriptFile && name != bundle_.pictureFile && name != bundle_.soundFile)
+            others += (others.empty() ? "" : ", ") + name;
+    const SourcePlace place{folder, 0};
+    if (!others.empty())
+        throw ContentError(place, "the folder holds pack files this pack does not write (" +
+                                      others +
+                                      "), and the game takes one pack from a folder: make the "
+                                      "pack in a folder of its own, a new one in the game's pack "
+                                      "folder, or take those files away");
+    const std::optional<TargetGame::InstalledPack> old = TargetGame::packIn(folder);
+    if (old && numbered_ && old->collection != bundle_.collection && !target_.replacing)
+        throw ContentError(place, "the folder holds the pack of collection " +
+                                      std::to_string(old->collection) + " (" + old->scriptFile +
+                                      "), which this pack of collection " +
+                                      std::to_string(bundle_.collection) +
+                                      " would replace: make the pack in a folder of its own, a new "
+                                      "one in the game's pack folder, or pass --replace to "
+                                      "replace that pack");
 }
 
 void PackBuilder::build() {
@@ -614,9 +700,10 @@ void PackBuilder::read() {
         game_.emplace(target_.gameFolder.empty() ? PackCompiler::builtGame() : target_.gameFolder,
                       place);
         bundle_.inputs.insert(bundle_.inputs.end(), game_->files().begin(), game_->files().end());
-        if (pack["collection"])
+        if (numbered_)
             sharedNumber(pack["collection"]);
     });
+    errors_.gather([&] { ownFolder(); });
 
     // The header comes first: its script id is the pack id.
     ScriptEntry header;
@@ -732,6 +819,10 @@ ContentBundle PackCompiler::read(const std::string& path, const Target& target) 
     bundle.inputs.push_back(path);
     PackBuilder(source, bundle, target).build();
     return bundle;
+}
+
+ContentBundle PackCompiler::read(const std::string& path) {
+    return read(path, Target{});
 }
 
 std::string PackCompiler::builtGame() {

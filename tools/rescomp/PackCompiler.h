@@ -6,12 +6,12 @@
 // their spoken sounds. Checks the pack's limits on the way: 1 to 20
 // categories, at most 256 questions, each asked once, 1 to 4 different
 // answers, true/false answers spelt "True" and "False", at least one question
-// for Challenge, a collection number of its own, category names no wider than
+// for Challenge, a collection number no other pack of the game has, a folder
+// of its own to be written to, category names no wider than
 // their buttons, pictures drawn at the size of their places (a PNG of another
 // size scaled to fit, with a warning), and questions that fit the question board of the game the
-// pack is made for, laid out with that game's own fonts; it warns of another
-// pack of that game with the same collection number. Every error it can find
-// is reported in one run. One thread.
+// pack is made for, laid out with that game's own fonts. Every error it can
+// find is reported in one run. One thread.
 #pragma once
 
 #include "tools/rescomp/BundleReader.h"
@@ -24,15 +24,19 @@ class PackCompiler {
     static constexpr int kOpponents = 6;
 
     // The game a pack is made for: the folder of the game's script and picture files
-    // (empty: the game this compiler was built with), and the folder the pack is written to
-    // (empty when it is only checked).
+    // (empty: the game this compiler was built with), the folder the pack is written to
+    // (empty when it is only checked), and whether the pack is meant to replace a pack of the
+    // game: to share its collection number, or to be written over it in its folder.
     struct Target {
         std::string gameFolder;
         std::string packFolder;
+        bool replacing = false;
     };
 
     static bool isPackSource(const std::string& path);
-    static ContentBundle read(const std::string& path, const Target& target = {});
+    static ContentBundle read(const std::string& path, const Target& target);
+    // Checked only, for the game built with this compiler.
+    static ContentBundle read(const std::string& path);
     // The program folder of the game built with this compiler.
     static std::string builtGame();
     // The game whose pack folder holds the folder (the folder two above it), or "" when

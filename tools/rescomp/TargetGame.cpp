@@ -17,11 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first file of the folder, in name order, whose name ends in the extension (in lower or
-// upper case, as the game looks for a pack's files); empty when there is none.
-std::string fileEndingIn(const std::string& folder, const std::string& extension) {
-    std::string upper = extension;
-    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+// The files of the folder, in name order, whose names end in one of the extensions (in lower
+// or upper case, as the game looks for a pack's files).
+std::vector<std::string> filesEndingIn(const std::string& folder,
+                                       std::initializer_list<std::string> extensions) {
     std::set<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
@@ -30,10 +29,20 @@ std::string fileEndingIn(const std::string& folder, const std::string& extension
             return name.size() > end.size() &&
                    name.compare(name.size() - end.size(), end.size(), end) == 0;
         };
-        if (entry.is_regular_file(error) && (endsIn(extension) || endsIn(upper)))
-            names.insert(name);
+        for (std::string extension : extensions) {
+            const bool lower = endsIn(extension);
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::toupper);
+            if ((lower || endsIn(extension)) && entry.is_regular_file(error))
+                names.insert(name);
+        }
     }
-    return names.empty() ? std::string() : *names.begin();
+    return {names.begin(), names.end()};
+}
+
+// The first of them with the extension; empty when there is none.
+std::string fileEndingIn(const std::string& folder, const std::string& extension) {
+    const std::vector<std::string> names = filesEndingIn(folder, {extension});
+    return names.empty() ? std::string() : names.front();
 }
 
 UUPath folderPath(const std::string& folder) {
@@ -92,7 +101,7 @@ int32_t TargetGame::linesOver(const DisplayedQuestion& question) const {
     return most;
 }
 
-std::vector<TargetGame::InstalledPack> TargetGame::packsNumbered(uint16_t collection) const {
+std::vector<TargetGame::InstalledPack> TargetGame::packs() const {
     std::vector<InstalledPack> packs;
     if (packFolder_.empty())
         return packs;
@@ -101,13 +110,23 @@ std::vector<TargetGame::InstalledPack> TargetGame::packsNumbered(uint16_t collec
     for (const auto& entry : fs::directory_iterator(fs::path(folder_) / packFolder_, error))
         if (entry.is_directory(error))
             folders.insert(entry.path().string());
-    for (const std::string& pack : folders) {
-        const std::string scriptFile = fileEndingIn(pack, ".mms");
-        MMScriptFile file;
-        if (!scriptFile.empty() && file.open(folderPath(pack), scriptFile.c_str(), false, false) &&
-            file.collectionNumber() == collection)
-            packs.push_back({pack, scriptFile});
-        AFClearError();
-    }
+    for (const std::string& folder : folders)
+        if (const std::optional<InstalledPack> pack = packIn(folder))
+            packs.push_back(*pack);
     return packs;
+}
+
+std::optional<TargetGame::InstalledPack> TargetGame::packIn(const std::string& folder) {
+    const std::string scriptFile = fileEndingIn(folder, ".mms");
+    MMScriptFile file;
+    const bool read =
+        !scriptFile.empty() && file.open(folderPath(folder), scriptFile.c_str(), false, false);
+    AFClearError();
+    if (!read)
+        return std::nullopt;
+    return InstalledPack{folder, scriptFile, file.collectionNumber()};
+}
+
+std::vector<std::string> TargetGame::packFiles(const std::string& folder) {
+    return filesEndingIn(folder, {".mms", ".mmp", ".mma"});
 }

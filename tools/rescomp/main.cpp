@@ -1,13 +1,15 @@
 // rescomp: compiles one content source into resource files.
-//   rescomp [--check] [--game FOLDER] [--depfile FILE --target NAME] --out FOLDER SOURCE.yaml
+//   rescomp [--check] [--game FOLDER] [--replace] [--depfile FILE --target NAME]
+//           --out FOLDER SOURCE.yaml
 // A source with a "pack" section is a game pack, made for the game in the --game folder,
-// else for the game whose pack folder holds the --out folder, else for the game built with
-// this rescomp; any other source is a collection. --check only checks. Broken content is
-// reported as "file:line: reason", every error found in one run; any other failure as
+// else for the game whose pack folder holds the --out folder, else for the game beside this
+// rescomp (or built with it); any other source is a collection. --check only checks; --replace
+// lets a pack take the place of the game's pack of its number. Broken content is reported as
+// "file:line: reason", every error found in one run; any other failure as
 // "rescomp: path: reason"; the exit code is 1 for either and 2 for a wrong command line.
 // Warnings say "file:line: warning: reason". Success ends with one line on what was made
-// (or checked), and the progress of the sounds is shown while they are made. A signal that
-// ends it ends the programs it runs too.
+// (or checked), and the progress of the sounds is shown while they are made. --help prints
+// how to call it. A signal that ends it ends the programs it runs too.
 #include "tools/rescomp/BundleCompiler.h"
 #include "tools/rescomp/PackCompiler.h"
 #include "tools/rescomp/ProgramRun.h"
@@ -23,10 +25,32 @@
 
 namespace {
 
+const char* const kUsage = "usage: rescomp --check [--game FOLDER] SOURCE.yaml\n"
+                           "       rescomp --out FOLDER [--game FOLDER] [--replace] SOURCE.yaml\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: rescomp [--check] [--game FOLDER] [--depfile FILE --target NAME] "
-                         "--out FOLDER SOURCE.yaml\n");
+    std::fputs(kUsage, stderr);
+    std::fputs("rescomp --help says more\n", stderr);
     return 2;
+}
+
+int help() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "\nChecks a content source (a game pack's pack.yaml, say) or compiles it into the game's\n"
+        "resource files. Each mistake is said as SOURCE.yaml:LINE: what is wrong.\n\n"
+        "  --check          only check the source; it compiles when this finds nothing\n"
+        "  --out FOLDER     write the files into FOLDER; a pack's is a folder of its own in\n"
+        "                   the game's GamePks folder\n"
+        "  --game FOLDER    make a pack for the game in FOLDER; without it, for the game whose\n"
+        "                   GamePks folder holds the --out folder, else the game beside rescomp\n"
+        "  --replace        let the pack take the place of the game's pack of its collection\n"
+        "                   number\n"
+        "  --depfile FILE --target NAME\n"
+        "                   write the files read as a make rule for NAME (builds use it)\n"
+        "  --help           print this\n",
+        stdout);
+    return 0;
 }
 
 // A make-style dependency file: the target depends on every input read.
@@ -106,7 +130,7 @@ class SoundProgressLine {
 
 int main(int argc, char** argv) {
     ProgramRun::endRunsOnSignals();
-    bool checkOnly = false;
+    bool checkOnly = false, replacing = false;
     std::string out, game, depfile, target, source;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -116,8 +140,12 @@ int main(int argc, char** argv) {
             into = argv[++i];
             return true;
         };
+        if (arg == "--help")
+            return help();
         if (arg == "--check")
             checkOnly = true;
+        else if (arg == "--replace")
+            replacing = true;
         else if (arg == "--out"       ? !next(out)
                  : arg == "--game"    ? !next(game)
                  : arg == "--depfile" ? !next(depfile)
@@ -135,7 +163,7 @@ int main(int argc, char** argv) {
     try {
         PackCompiler::Target made{game.empty() && !out.empty() ? PackCompiler::gameAbove(out)
                                                                : game,
-                                  checkOnly ? "" : out};
+                                  checkOnly ? "" : out, replacing};
         ContentBundle bundle = PackCompiler::isPackSource(source) ? PackCompiler::read(source, made)
                                                                   : BundleReader::read(source);
         for (const ContentError& warning : bundle.warnings)

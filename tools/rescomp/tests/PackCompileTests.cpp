@@ -560,11 +560,11 @@ class BrokenSource : public ContentTest, public ::testing::WithParamInterface<Br
 
         std::string goodCollection =
             source("good.yaml", collection + "pictures:\n  - {name: a, file: p.svg}\n");
-        ASSERT_EQ(rescomp({"--out", good(), goodCollection}).status, 0);
-        ASSERT_EQ(rescomp({"--out", good(), source("goodpack.yaml", kPack)}).status, 0);
+        ASSERT_EQ(rescomp({"--out", good() + "/collection", goodCollection}).status, 0);
+        ASSERT_EQ(rescomp({"--out", good() + "/pack", source("goodpack.yaml", kPack)}).status, 0);
         folder.makeFolder("empty");
         built = filesIn("good");
-        ASSERT_EQ(built.size(), 5u);
+        ASSERT_EQ(built.size(), 7u);
     }
     std::string good() const { return folder.file("good"); }
     // The case's message with the folder's names put in.
@@ -588,9 +588,11 @@ TEST_P(BrokenSource, FailsWithItsFileLineAndReasonAndChangesNothing) {
     std::string path = source("broken.yaml", c.text);
     if (c.bare)
         path = "broken.yaml";
+    const std::string into =
+        good() + (PackCompiler::isPackSource(folder.file("broken.yaml")) ? "/pack" : "/collection");
     for (const auto& args : {std::vector<std::string>{"--check", path},
                              {"--out", folder.file("empty"), path},
-                             {"--out", good(), path}}) {
+                             {"--out", into, path}}) {
         Run run = rescomp(args, settings, c.bare ? folder.file("") : "");
         EXPECT_EQ(run.status, 1) << args[0];
         EXPECT_EQ(run.errors.rfind(path + ":", 0), 0u) << args[0] << ": " << run.errors;
@@ -765,10 +767,10 @@ class TestGame : public ContentTest {
     std::string packFolder(const std::string& name) { return game() + "/GamePks/" + name; }
 };
 
-// Two packs of one collection number: the game shows one of them, so the compiler warns of
-// the other, of the game that --out names or that --game names; the pack's own folder is not
-// another pack.
-TEST_F(TestGame, WarnsOfAnotherPackOfTheGameWithItsCollectionNumber) {
+// Two packs of one collection number: the game shows one of them, so the compiler refuses
+// another pack of the game that --out or --game names with the number, saying which are free,
+// unless it is to take that pack's place; the pack's own folder is not another pack.
+TEST_F(TestGame, RefusesTheCollectionNumberOfAnotherPackOfTheGame) {
     const std::string first = source("first.yaml", kPack);
     Run run = rescomp({"--out", packFolder("First"), first});
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -779,23 +781,60 @@ TEST_F(TestGame, WarnsOfAnotherPackOfTheGameWithItsCollectionNumber) {
     EXPECT_EQ(rescomp({"--check", "--game", game(), first}).errors, "");
 
     const std::string copy = source("copy.yaml", pack("T.MMS", "U.MMS"));
-    const std::string warning = copy +
-                                ":2: warning: collection 12 is also the number of the pack in " +
-                                packFolder("First") +
-                                "; the game shows only the first pack of a number it finds and "
-                                "passes over the other: give this pack a collection number of its "
-                                "own\n";
-    run = rescomp({"--out", packFolder("Copy"), copy});
+    const std::string shared =
+        "collection 12 is also the number of the pack in " + packFolder("First");
+    for (const auto& args : {std::vector<std::string>{"--out", packFolder("Copy"), copy},
+                             {"--check", "--game", game(), copy}}) {
+        run = rescomp(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, copy + ":2: " + shared +
+                                  ", and the game shows only one pack of a number: give this pack "
+                                  "a number no pack of the game has (1 to 11, 13 to 98 and 100 "
+                                  "to 65535 are free), or pass --replace to have it take that "
+                                  "pack's place\n");
+    }
+    run = rescomp({"--replace", "--out", packFolder("Copy"), copy});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, warning);
-    run = rescomp({"--check", "--game", game(), copy});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, warning);
+    EXPECT_EQ(run.errors, copy + ":2: warning: " + shared +
+                              "; the game shows only the first pack of a number it finds and "
+                              "passes over the other\n");
 
     run = rescomp({"--check", "--game", folder.file("empty"), first});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("there is no game in " + folder.file("empty")), std::string::npos)
         << run.errors;
+}
+
+// A pack is written into a folder of its own: not beside another pack's files, which would make
+// the folder hold two packs of which the game shows one, nor over another pack of its file
+// names, unless it is to take that pack's place. The folder stays as it was.
+TEST_F(TestGame, RefusesAFolderHoldingAnotherPack) {
+    const std::string quiet = pack("speech: questions", "speech: none");
+    ASSERT_EQ(rescomp({"--out", packFolder("First"), source("first.yaml", quiet)}).status, 0);
+    const auto made = filesIn("game/GamePks/First");
+    const std::string beside =
+        source("beside.yaml", pack("collection: 12", "collection: 13",
+                                   pack("{scripts: T.MMS, pictures: T.MMP, sounds: T.MMA}",
+                                        "{scripts: S.MMS, pictures: S.MMP}", quiet)));
+    Run run = rescomp({"--replace", "--out", packFolder("First"), beside});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "rescomp: " + packFolder("First") +
+                              ": the folder holds pack files this pack does not write (T.MMA, "
+                              "T.MMP, T.MMS), and the game takes one pack from a folder: make the "
+                              "pack in a folder of its own, a new one in the game's pack folder, "
+                              "or take those files away\n");
+    const std::string over = source("over.yaml", pack("collection: 12", "collection: 13", quiet));
+    run = rescomp({"--out", packFolder("First"), over});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "rescomp: " + packFolder("First") +
+                              ": the folder holds the pack of collection 12 (T.MMS), which this "
+                              "pack of collection 13 would replace: make the pack in a folder of "
+                              "its own, a new one in the game's pack folder, or pass --replace to "
+                              "replace that pack\n");
+    EXPECT_EQ(filesIn("game/GamePks/First"), made);
+    run = rescomp({"--replace", "--out", packFolder("First"), over});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
 }
 
 // Success ends with one line on what was made; speech, which takes a while, shows how far it
@@ -816,6 +855,21 @@ TEST_F(TestGame, SaysWhatItMadeAndHowFarTheSpeechHasCome) {
         << run.output;
     EXPECT_NE(run.output.find(" KB, T.MMA "), std::string::npos) << run.output;
     EXPECT_EQ(run.output.back(), '\n');
+}
+
+// --help says how to call it, on standard output; a wrong call says it on standard error.
+TEST_F(ContentTest, HelpSaysHowToCallItAndAWrongCallIsRefused) {
+    Run run = rescomp({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output.rfind("usage: rescomp --check [--game FOLDER] SOURCE.yaml\n", 0), 0u);
+    EXPECT_NE(run.output.find("  --replace "), std::string::npos) << run.output;
+    for (const auto& args : {std::vector<std::string>{}, {"--out"}, {"--colour", "a.yaml"}}) {
+        run = rescomp(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors.rfind("usage: rescomp", 0), 0u) << run.errors;
+        EXPECT_EQ(run.output, "");
+    }
 }
 
 TEST_F(ContentTest, FailuresOutsideTheSourceAreReportedAndChangeNothing) {
