@@ -110,7 +110,8 @@ InstanceLock::~InstanceLock() {
 }
 
 bool InstanceLock::fail(std::string path, const std::string& reason, DWORD error) {
-    failure_ = std::move(path) + ": " + reason;
+    failurePlace_ = std::move(path);
+    failure_ = failurePlace_ + ": " + reason;
     lastFailureText = failure_;
     SetLastError(error);
     return false;

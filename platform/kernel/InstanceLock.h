@@ -31,6 +31,8 @@ class InstanceLock {
     // Why the last take failed: the folder or file and the reason, as
     // "<path>: <reason>".
     const std::string& failure() const { return failure_; }
+    // The folder or file the last failed take names.
+    const std::string& failurePlace() const { return failurePlace_; }
     void release();
     bool held() const { return descriptor_ >= 0; }
 
@@ -50,6 +52,7 @@ class InstanceLock {
     std::string name_;
     std::string folder_;
     std::string failure_;
+    std::string failurePlace_;
     int descriptor_ = -1;
 };
 

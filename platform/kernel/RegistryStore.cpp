@@ -27,9 +27,9 @@ const char* fileName(RegistryStore::Hive hive) {
 }
 
 // 0 when the whole file was read, else the errno that stopped it (ENOENT
-// for a hive that does not exist yet, EISDIR for a folder, EACCES for any
-// other file that is not a regular one). Opening does not block, so a named
-// pipe is refused, not waited on.
+// for a hive that does not exist yet, EISDIR for a folder,
+// ERRNO_NOT_REGULAR_FILE for any other file that is not a regular one).
+// Opening does not block, so a named pipe is refused, not waited on.
 int readWhole(const std::string& path, std::string& text) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
@@ -37,7 +37,7 @@ int readWhole(const std::string& path, std::string& text) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return S_ISDIR(status.st_mode) ? EISDIR : EACCES;
+        return S_ISDIR(status.st_mode) ? EISDIR : ERRNO_NOT_REGULAR_FILE;
     }
     char buffer[4096];
     ssize_t got;
@@ -67,22 +67,38 @@ constexpr auto kLockPoll = std::chrono::milliseconds(20);
 
 thread_local RegistryStore::Failure lastFailure;
 
+// Why the lock file could not be taken, where its own name is the cause: what
+// is there, or another program holding it.
+std::string lockReason(const std::string& lock, int error) {
+    switch (error) {
+    case EWOULDBLOCK:
+        return lock + " is held by another program";
+    case ELOOP:
+        return lock + " is a symbolic link";
+    case EISDIR:
+        return lock + " is a folder";
+    default:
+        return ErrnoText(error);
+    }
+}
+
 // What stopped a change, as standard error and the programs say it.
-RegistryStore::Failure failureOf(const std::string& hive, const std::string& file, int error) {
+RegistryStore::Failure failureOf(const std::string& hive, const std::string& file,
+                                 RegistryStore::WriteError error) {
     std::string linked = file == hive ? "" : " (a link to " + file + ")";
-    std::string reason = error == EWOULDBLOCK ? file + ".lock is held by another program"
-                                              : std::string(std::strerror(error));
-    return {WinErrorFromErrno(error), hive + linked, reason};
+    std::string reason =
+        error.atLock ? lockReason(file + ".lock", error.error) : ErrnoText(error.error);
+    return {WinErrorFromErrno(error.error), hive + linked, reason};
 }
 
 // A hive that cannot be written is reported on standard error once, and
 // again only after a write to it has succeeded.
-void noteWrite(const std::string& hive, const std::string& file, int error) {
+void noteWrite(const std::string& hive, const std::string& file, RegistryStore::WriteError error) {
     static std::mutex lock;
     static std::set<std::string> failing;
     lastFailure = {};
     std::lock_guard hold(lock);
-    if (error == 0) {
+    if (error.error == 0) {
         failing.erase(hive);
         return;
     }
@@ -214,33 +230,33 @@ RegistryStore::Failure RegistryStore::lastFailure() {
 
 DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive&)>& change) {
     std::string file;
-    int error = SaveTarget(hivePath(hive), file);
-    if (error == 0)
+    WriteError error{SaveTarget(hivePath(hive), file)};
+    if (error.error == 0)
         error = write(hive, file, change);
     noteWrite(hivePath(hive), file, error);
-    return WinErrorFromErrno(error);
+    return WinErrorFromErrno(error.error);
 }
 
-int RegistryStore::write(Hive hive, const std::string& file,
-                         const std::function<bool(RegistryHive&)>& change) {
+RegistryStore::WriteError RegistryStore::write(Hive hive, const std::string& file,
+                                               const std::function<bool(RegistryHive&)>& change) {
     if (!makeFolders(folder_))
-        return errno;
+        return {errno};
     FileLock lock(file + ".lock");
     if (lock.error() != 0)
-        return lock.error();
+        return {lock.error(), true};
     // A hive that exists but cannot be read is never replaced by a new one
     // that would hold only this change.
     RegistryHive current(rootName(hive));
     HiveFile loaded = load(file, current);
     if (loaded.error != 0 && loaded.error != ENOENT)
-        return loaded.error;
+        return {loaded.error};
     if (!change(current))
-        return 0;
+        return {};
     if (int error = CheckReplaceable(file))
-        return error;
+        return {error};
     // What did not parse would be lost with the old file; it is kept aside first.
     if (loaded.badLine != 0)
         if (int error = keepDamaged(file, loaded))
-            return error;
-    return SaveWhole(file, current.text(), 0600, beforeReplace_);
+            return {error};
+    return {SaveWhole(file, current.text(), 0600, beforeReplace_)};
 }

@@ -7,8 +7,9 @@
 // begun to end (ProgramEnding) it waits no more, ERROR_OPERATION_ABORTED. A
 // hive that is a symbolic link is written through it: the file at the end of
 // the link is replaced in its own folder, beside its own lock file, and the
-// link stays. Reads take no lock: they always see a whole hive. A hive file that is not a
-// regular file, or has no write permission, is refused and left as it is.
+// link stays; the lock file itself is never followed through a link. Reads take no lock:
+// they always see a whole hive. A hive file that is not a regular file, or has no write
+// permission, is refused and left as it is.
 // Before a change replaces a hive that did not parse whole, the file as it was
 // is kept beside it as <hive>.damaged-N and standard error says so. A change
 // that cannot be saved is reported on standard error, naming the hive, once
@@ -61,6 +62,13 @@ class RegistryStore {
     };
     static Failure lastFailure();
 
+    // What stopped a change of a hive: 0 or an errno, and whether it was the
+    // hive's lock file that could not be taken.
+    struct WriteError {
+        int error = 0;
+        bool atLock = false;
+    };
+
   private:
     // What reading a hive file gave: 0 or the errno that stopped the read
     // (ENOENT: no hive yet), its bytes, and the first line that did not parse
@@ -80,8 +88,9 @@ class RegistryStore {
     static int keepDamaged(const std::string& file, const HiveFile& loaded);
     // Runs change on the current hive under the lock; writes when it says so.
     DWORD update(Hive hive, const std::function<bool(RegistryHive&)>& change);
-    // The same on the hive's file (the end of its links); 0 or an errno.
-    int write(Hive hive, const std::string& file, const std::function<bool(RegistryHive&)>& change);
+    // The same on the hive's file (the end of its links).
+    WriteError write(Hive hive, const std::string& file,
+                     const std::function<bool(RegistryHive&)>& change);
 
     std::string folder_;
     std::function<void()> beforeReplace_;

@@ -1,5 +1,7 @@
 #include "platform/kernel/SafeSave.h"
 
+#include "platform/kernel/WinTypes.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -159,14 +161,19 @@ int SaveTarget(const std::string& path, std::string& file) {
 
 int CheckReplaceable(const std::string& file) {
     struct stat status {};
-    if (stat(file.c_str(), &status) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (S_ISDIR(status.st_mode))
+    if (stat(file.c_str(), &status) != 0 && errno != ENOENT)
+        return errno;
+    const bool exists = status.st_mode != 0;
+    if (exists && S_ISDIR(status.st_mode))
         return EISDIR;
-    if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0 ||
-        faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+    if (exists && !S_ISREG(status.st_mode))
+        return ERRNO_NOT_REGULAR_FILE;
+    if (exists && (status.st_mode & 0222) == 0)
         return EACCES;
-    return 0;
+    if (exists && faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    // The new file is made in the folder and renamed over the old one.
+    return faccessat(AT_FDCWD, folderOf(file).c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 int SaveWhole(const std::string& file, std::string_view bytes, unsigned newMode,

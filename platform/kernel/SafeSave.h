@@ -22,7 +22,10 @@ int SaveTarget(const std::string& path, std::string& file);
 
 // 0 when the file (the end of its links) may be replaced: it is missing, or it
 // is a regular file with write permission (one with no write bit at all binds
-// root too); else EISDIR for a folder, EACCES for any other.
+// root too), in a folder that may be written. Else EISDIR for a folder,
+// ERRNO_NOT_REGULAR_FILE for a pipe or a device, EACCES for a file without a
+// write bit, or the errno of why the file or its folder may not be written
+// (EACCES, EROFS on a read-only file system, EPERM for an immutable one).
 int CheckReplaceable(const std::string& file);
 
 // Replaces the file (the end of its links) with the bytes. beforeReplace runs

@@ -24,10 +24,14 @@ DWORD WinErrorFromErrno(int error) {
     case ENOTDIR:
         return ERROR_PATH_NOT_FOUND;
     case EACCES:
-    case EPERM:
-    case EROFS:
     case EISDIR:
         return ERROR_ACCESS_DENIED;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
+    case EPERM:
+        return ERROR_NOT_PERMITTED;
+    case ERRNO_NOT_REGULAR_FILE:
+        return ERROR_NOT_REGULAR_FILE;
     case EBADF:
         return ERROR_INVALID_HANDLE;
     case EMFILE:
@@ -59,6 +63,10 @@ DWORD WinErrorFromErrno(int error) {
     }
 }
 
+const char* ErrnoText(int error) {
+    return error == ERRNO_NOT_REGULAR_FILE ? "Not a regular file" : std::strerror(error);
+}
+
 namespace {
 const char* messageOf(DWORD error) {
     switch (error) {
@@ -80,6 +88,8 @@ const char* messageOf(DWORD error) {
         return "The data is not in the expected format.";
     case ERROR_NO_MORE_FILES:
         return "No more files.";
+    case ERROR_WRITE_PROTECT:
+        return "Read-only file system.";
     case ERROR_WRITE_FAULT:
         return "The device could not be written.";
     case ERROR_READ_FAULT:
@@ -120,6 +130,10 @@ const char* messageOf(DWORD error) {
         return "It is a folder, not a file.";
     case ERROR_OPERATION_ABORTED:
         return "The operation was cancelled.";
+    case ERROR_NOT_REGULAR_FILE:
+        return "It is not a regular file.";
+    case ERROR_NOT_PERMITTED:
+        return "Operation not permitted.";
     default:
         return nullptr;
     }

@@ -40,6 +40,7 @@ constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_BAD_FORMAT = 11;
 constexpr DWORD ERROR_NO_MORE_FILES = 18;
+constexpr DWORD ERROR_WRITE_PROTECT = 19;
 constexpr DWORD ERROR_WRITE_FAULT = 29;
 constexpr DWORD ERROR_READ_FAULT = 30;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
@@ -60,12 +61,23 @@ constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD ERROR_DIRECTORY = 267;
 constexpr DWORD ERROR_DIRECTORY_NOT_SUPPORTED = 336;
 constexpr DWORD ERROR_OPERATION_ABORTED = 995;
+// Numbers of our own for causes the system has no number for: bit 29 marks an
+// application's numbers, which no system number has.
+constexpr DWORD ERROR_NOT_REGULAR_FILE = 0x20000001;
+constexpr DWORD ERROR_NOT_PERMITTED = 0x20000002;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
-// The system error number that stands for an errno value.
+// A value of our own beside the errno values, where a file call refuses a
+// file that is neither a folder nor a regular one (a pipe, a device), which
+// no errno says; it lies above every errno.
+constexpr int ERRNO_NOT_REGULAR_FILE = 0x10000;
+
+// The system error number that stands for an errno value (or ours above).
 DWORD WinErrorFromErrno(int error);
+// What an errno value (or ours above) says, as strerror gives it.
+const char* ErrnoText(int error);
 
 // Closes a handle of any kind; the object goes when its last handle (and, for
 // a thread, its run) has gone. FALSE with ERROR_INVALID_HANDLE for a handle

@@ -92,6 +92,15 @@ int refuseUnsafeLock(const std::string& failure) {
     return 0;
 }
 
+// A data folder where nothing can be made (a read-only file system, an immutable folder)
+// cannot keep the players: the start ends as a users file that cannot be saved ends it.
+int refuseUnwritableData(const std::string& lockFile, DWORD error) {
+    AFSetError(DISK_IO_ERROR, UUPath(), lockFile.c_str(), error);
+    AFShowErrorBox(AFFormatErrorReport(AFGetErrorState()).c_str());
+    AFClearError();
+    return 1;
+}
+
 // The script file's name, for messages about it.
 void scriptFileName(char* name) {
     UULoadGroupStringOrDefault(MM_SCRIPT_FILE_GROUP, 0, name, "");
@@ -342,8 +351,12 @@ int ZentrivoMain() {
     const InstanceLock::Result data = dataLock ? dataLock->take() : InstanceLock::Result::Taken;
     if (data != InstanceLock::Result::Taken) {
         CloseHandle(instanceLock);
-        return data == InstanceLock::Result::HeldElsewhere ? 0
-                                                           : refuseUnsafeLock(dataLock->failure());
+        if (data == InstanceLock::Result::HeldElsewhere)
+            return 0;
+        const DWORD error = GetLastError();
+        return error == ERROR_WRITE_PROTECT || error == ERROR_NOT_PERMITTED
+                   ? refuseUnwritableData(dataLock->failurePlace(), error)
+                   : refuseUnsafeLock(dataLock->failure());
     }
     ALAllocator allocator;
     char name[UU_STRING_SIZE];

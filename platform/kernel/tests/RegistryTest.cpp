@@ -617,7 +617,7 @@ TEST_F(Registry, HiveThatIsANamedPipeIsRefusedWithoutWaiting) {
         RegistryStore store(settings.path());
         bool refused = !store.value(RegistryStore::Hive::CurrentUser, "Game", "A") &&
                        store.setValue(RegistryStore::Hive::CurrentUser, "Game",
-                                      {"A", REG_SZ, {'a', 0}}) == ERROR_ACCESS_DENIED;
+                                      {"A", REG_SZ, {'a', 0}}) == ERROR_NOT_REGULAR_FILE;
         _exit(refused ? 0 : 1);
     }
     int status = 0;
@@ -667,6 +667,28 @@ TEST_F(Registry, AHeldLockIsWaitedForABoundedTimeThenNamed) {
     EXPECT_EQ(RegLastSaveFailure().reason, reason);
     EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "B"), "b");
     EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "C"), "<no value>");
+}
+
+// The lock file is never followed through a link; the failure names it, not the hive.
+TEST_F(Registry, ALinkWhereTheLockShouldBeIsNamedAndNotFollowed) {
+    const std::string settings = folder / "settings";
+    RegistryStore store(settings);
+    ASSERT_EQ(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"A", REG_SZ, {'a', 0}}),
+              ERROR_SUCCESS);
+    const std::string hive = settings + "/HKCU.reg";
+    folder.write("victim", "mine");
+    ASSERT_EQ(unlink((hive + ".lock").c_str()), 0);
+    ASSERT_EQ(symlink((folder / "victim").c_str(), (hive + ".lock").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_NE(store.setValue(RegistryStore::Hive::CurrentUser, "Game", {"B", REG_SZ, {'b', 0}}),
+              ERROR_SUCCESS);
+    const std::string reason = hive + ".lock is a symbolic link";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              hive + ": settings cannot be saved: " + reason + "\n");
+    EXPECT_EQ(RegLastSaveFailure().place, hive);
+    EXPECT_EQ(RegLastSaveFailure().reason, reason);
+    EXPECT_EQ(folder.read("victim"), "mine");
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, "Game", "B"), "<no value>");
 }
 
 // A termination signal ends the wait at once: the change fails as cancelled, not as held

@@ -1,12 +1,16 @@
 #include "platform/kernel/SafeSave.h"
+#include "platform/kernel/WinTypes.h"
+#include "platform/kernel/testsupport/ImmutableFlag.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,11 +94,13 @@ TEST(SafeSave, TheFileKeepsItsModeAndALinkIsWrittenThrough) {
     }
 }
 
+// Each is refused with its true cause, before anything is written.
 TEST(SafeSave, AFileThatCannotBeWrittenIsRefusedAndLeftAsItIs) {
     struct Case {
         const char* what;
         std::function<void(const std::string&)> make;
         int error;
+        bool immutableFolder = false;
     } cases[] = {
         {"a folder", [](const std::string& path) { fs::create_directory(path); }, EISDIR},
         {"without write permission (for root too)",
@@ -103,7 +109,11 @@ TEST(SafeSave, AFileThatCannotBeWrittenIsRefusedAndLeftAsItIs) {
              chmod(path.c_str(), 0444);
          },
          EACCES},
-        {"a named pipe", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, EACCES},
+        {"a named pipe", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
+         ERRNO_NOT_REGULAR_FILE},
+        {"in an immutable folder", [](const std::string& path) { std::ofstream(path) << "old"; },
+         EPERM, true},
+        {"missing, in an immutable folder", [](const std::string&) {}, EPERM, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,11 +121,20 @@ TEST(SafeSave, AFileThatCannotBeWrittenIsRefusedAndLeftAsItIs) {
         const std::string path = folder / "users.dat";
         c.make(path);
         const fs::file_status before = fs::symlink_status(path);
+        std::optional<ImmutableFlag> immutable;
+        if (c.immutableFolder && !immutable.emplace(folder.path()).set()) {
+            std::printf("skipped %s: the file system or the user keeps no immutable flag\n",
+                        c.what);
+            continue;
+        }
         EXPECT_EQ(CheckReplaceable(path), c.error);
         EXPECT_EQ(SaveWholeThrough(path, "new", 0600), c.error);
+        immutable.reset();
         EXPECT_EQ(fs::symlink_status(path).type(), before.type());
         EXPECT_EQ(fs::symlink_status(path).permissions(), before.permissions());
-        EXPECT_EQ(entries(folder.path()), std::set<std::string>{"users.dat"});
+        EXPECT_EQ(entries(folder.path()), before.type() == fs::file_type::not_found
+                                              ? std::set<std::string>{}
+                                              : std::set<std::string>{"users.dat"});
     }
 }
 

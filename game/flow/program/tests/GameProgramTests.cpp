@@ -7,13 +7,16 @@
 #include "game/flow/testsupport/GameRunner.h"
 #include "platform/kernel/InstanceLock.h"
 #include "platform/kernel/testsupport/HeldFileLock.h"
+#include "platform/kernel/testsupport/ImmutableFlag.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 #include "platform/kernel/testsupport/XServer.h"
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -246,10 +249,12 @@ TEST_F(GameProgramTest, ReadsItsFilesFromTheDiscFoundByItsLabel) {
 namespace {
 
 // Starts the built program on the headless display (or the settings given) with this test's
-// folders, its standard error going to the file.
-TestProgram startBuiltProgram(const fs::path& errors, std::vector<std::string> settings = {}) {
+// folders, its standard error going to the file; through the program given first, if any.
+TestProgram startBuiltProgram(const fs::path& errors, std::vector<std::string> settings = {},
+                              std::vector<std::string> through = {}) {
     ProgramStart start;
-    start.arguments = {std::string(ZV_PROGRAM_DIR) + "/zentrivo"};
+    start.arguments = std::move(through);
+    start.arguments.push_back(std::string(ZV_PROGRAM_DIR) + "/zentrivo");
     start.environment = std::move(settings);
     ProgramStreams streams;
     streams.output.kind = ProgramSink::Inherited;
@@ -390,6 +395,12 @@ TEST_F(GameProgramTest, AUsersFileThatCannotBeUsedEndsTheStartNamingItOnStandard
          },
          "It is a folder, not a file.",
          [&] { return fs::is_directory(users) && fs::is_empty(users); }},
+        {"a named pipe",
+         [&] {
+             fs::remove_all(users);
+             mkfifo(users.c_str(), 0600);
+         },
+         "It is not a regular file.", [&] { return fs::is_fifo(users); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,6 +420,56 @@ TEST_F(GameProgramTest, AUsersFileThatCannotBeUsedEndsTheStartNamingItOnStandard
             << errors;
         EXPECT_TRUE(c.kept());
     }
+}
+
+// The program started so that it sees the folder read-only: in a mount namespace of its
+// own, where a read-only view of the folder covers it. Empty where no namespace can be made
+// (the test does not run as root).
+std::vector<std::string> seeingReadOnly(const fs::path& folder) {
+    ProgramStart probe;
+    probe.arguments = {"unshare", "--mount", "true"};
+    ProgramStreams quiet;
+    quiet.errors.kind = ProgramSink::Discarded;
+    ProgramResult made = RunProgram(probe, quiet, std::chrono::seconds(10), nullptr);
+    if (made.outcome != ProgramResult::Outcome::Exited || made.code != 0)
+        return {};
+    return {"unshare", "--mount",      "--",
+            "sh",      "-c",           "mount --bind -o ro \"$1\" \"$1\" && shift && exec \"$@\"",
+            "sh",      folder.string()};
+}
+
+// A data folder where no file can be made cannot keep the players: the start ends as for a
+// users file that cannot be saved, naming the file and the true reason, not as for a lock
+// that is not safe.
+TEST_F(GameProgramTest, ADataFolderWhereNothingCanBeMadeEndsTheStartWithTheTrueReason) {
+    volumes->mounted.clear();
+    const fs::path errors = runtime / "errors.txt";
+    const fs::path lock = data / "ZentrivoSemaphore.lock";
+    const auto refused = [&](TestProgram program, const std::string& reason) {
+        ProgramResult end = waitForEnd(program, programDeadline());
+        ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+        EXPECT_EQ(end.code, 1);
+        std::ifstream in(errors);
+        const std::string said{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(said.find("Unable to load or save data to disk. Please reinstall ZENTRIVO.\n\n" +
+                            lock.string() + ": " + reason + "\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("no other copy"), std::string::npos) << said;
+    };
+    {
+        SCOPED_TRACE("an immutable folder");
+        ImmutableFlag immutable(data.string());
+        if (immutable.set())
+            refused(startBuiltProgram(errors), "Operation not permitted.");
+        else
+            std::printf("skipped the immutable folder: this file system or user keeps no flag\n");
+    }
+    SCOPED_TRACE("a folder on a read-only file system");
+    if (std::vector<std::string> through = seeingReadOnly(data); !through.empty())
+        refused(startBuiltProgram(errors, {}, through), "Read-only file system.");
+    else
+        std::printf("skipped the read-only folder: no mount namespace can be made here\n");
 }
 
 } // namespace
