@@ -3,6 +3,7 @@
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/UserFolders.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,13 +34,27 @@ std::string fileNameOf(const std::string& name) {
 
 thread_local std::string lastFailureText;
 
-std::string sessionFolder() {
-    std::string folder = UserBaseFolder(UserBase::Runtime);
-    if (!folder.empty())
-        return folder + "/zentrivo";
+// The private folder in the system's temporary folder, for a session without a runtime
+// folder of its own.
+std::string temporarySessionFolder() {
     const char* temporary = std::getenv("TMPDIR");
     return std::string(temporary && *temporary == '/' ? temporary : "/tmp") + "/zentrivo-" +
            std::to_string(geteuid());
+}
+
+// The runtime folder, or the temporary one where it is unset or names no folder; the
+// second is said once on standard error.
+std::string sessionFolder() {
+    std::string runtime = UserBaseFolder(UserBase::Runtime);
+    struct stat info {};
+    if (!runtime.empty() && (stat(runtime.c_str(), &info) == 0 || errno != ENOENT))
+        return runtime + "/zentrivo";
+    std::string temporary = temporarySessionFolder();
+    static std::atomic<bool> said{false};
+    if (!runtime.empty() && !said.exchange(true))
+        std::fprintf(stderr, "%s (XDG_RUNTIME_DIR): %s; the locks are kept in %s instead\n",
+                     runtime.c_str(), std::strerror(ENOENT), temporary.c_str());
+    return temporary;
 }
 
 // Why a lock folder is not safe to keep a lock in; empty when it is. The

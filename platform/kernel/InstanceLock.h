@@ -2,7 +2,8 @@
 // released when its holder lets it go or dies. The lock is an
 // open-file-description lock on "<name>.lock" in a lock folder: by default
 // the session's, $XDG_RUNTIME_DIR/zentrivo (or zentrivo-<uid> in the
-// system's temporary folder when that is unset), which must be private to
+// system's temporary folder when that is unset or names no folder, which
+// standard error then says once), which must be private to
 // the user; or a folder given, which nobody but its owner, the user, may
 // write. A lock that cannot be taken safely (such a folder, a folder or a
 // link where the lock file should be) is not taken, and failure() says why.

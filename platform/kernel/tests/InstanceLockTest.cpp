@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -156,11 +157,32 @@ TEST_F(InstanceLocks, ALockInAFolderGivenNeedsAFolderOnlyItsOwnerMayWrite) {
     EXPECT_EQ(shared.failure(), data.path() + ": other users may write in it (mode 0775)");
 }
 
+// Without a runtime folder, and with one named that does not exist (said once on standard
+// error, as the base-directory rules ask).
 TEST(InstanceLockFolder, FallsBackToAPrivateFolderInTheTemporaryFolder) {
+    const std::string session =
+        std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
     TempFolder temporary;
-    unsetenv("XDG_RUNTIME_DIR");
+    const std::string fallback = temporary / ("zentrivo-" + std::to_string(geteuid()));
     setenv("TMPDIR", temporary.path().c_str(), 1);
-    EXPECT_EQ(InstanceLock::lockFolder(), temporary / ("zentrivo-" + std::to_string(geteuid())));
+    unsetenv("XDG_RUNTIME_DIR");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(InstanceLock::lockFolder(), fallback);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    const std::string missing = temporary / "run/user/1000";
+    setenv("XDG_RUNTIME_DIR", missing.c_str(), 1);
+    testing::internal::CaptureStderr();
+    InstanceLock lock("Game");
+    EXPECT_EQ(lock.take(), InstanceLock::Result::Taken) << lock.failure();
+    EXPECT_EQ(InstanceLock::lockFolder(), fallback);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              missing + " (XDG_RUNTIME_DIR): No such file or directory; the locks are kept in " +
+                  fallback + " instead\n");
+    EXPECT_TRUE(InstanceLock::isHeld("Game"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    lock.release();
+    setenv("XDG_RUNTIME_DIR", session.c_str(), 1);
     unsetenv("TMPDIR");
 }
 

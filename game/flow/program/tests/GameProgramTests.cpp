@@ -292,6 +292,37 @@ TEST_F(GameProgramTest, TheProgramEndsNormallyOnSigterm) {
     EXPECT_EQ(end.code, 0);
 }
 
+// A runtime folder named that does not exist: the locks go to the private folder in the
+// temporary folder, standard error says so, and the game starts.
+TEST_F(GameProgramTest, AMissingRuntimeFolderFallsBackToThePrivateTemporaryFolder) {
+    volumes->mounted.clear();
+    const auto deadline = programDeadline();
+    const fs::path missing = runtime / "gone";
+    const fs::path fallback = runtime / ("zentrivo-" + std::to_string(geteuid()));
+    const fs::path config = data / "config";
+    TestProgram program = startBuiltProgram(
+        data / "errors.txt", {"XDG_RUNTIME_DIR=" + missing.string(), "TMPDIR=" + runtime.string(),
+                              "ZENTRIVO_CONFIG=" + config.string()});
+    ASSERT_EQ(program.error(), 0);
+    // Its paths are in its settings once it has started.
+    EXPECT_TRUE(program.waitUntil([&] { return fs::exists(config / "HKCU.reg"); },
+                                  deadline - std::chrono::steady_clock::now()))
+        << "the program did not start";
+    EXPECT_TRUE(fs::exists(fallback / "ZentrivoSemaphore.lock"));
+    program.signal(SIGTERM);
+    ProgramResult end = waitForEnd(program, deadline);
+    ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 0);
+    std::ifstream in(data / "errors.txt");
+    const std::string said{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(said.find(missing.string() +
+                        " (XDG_RUNTIME_DIR): No such file or directory; the locks are kept in " +
+                        fallback.string() + " instead\n"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(missing));
+}
+
 // SIGTERM while the start waits for settings another program holds ends it at once: not
 // after the wait, which would name the file held.
 TEST_F(GameProgramTest, SigtermWhileTheSettingsAreHeldEndsTheProgramAtOnce) {
