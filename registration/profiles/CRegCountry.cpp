@@ -4,77 +4,51 @@
 #include "registration/app/CRegException.h"
 #include "registration/app/CharacterChecks.h"
 #include "registration/app/RegStrings.h"
+#include "registration/profiles/CRegDataFile.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
-// Registration-centre numbers are the registration service's data and are
-// not known here: every number is empty.
 const CountryRow countries[COUNTRY_COUNT] = {
-    {"AL", 1, 1, "", "", ""},   {"DZ", 1, 1, "", "", ""},  {"AD", 1, 1, "", "", ""},
-    {"AO", 1, 1, "", "", ""},   {"AG", 1, 1, "", "", ""},  {"AR", 1, 1, "", "", ""},
-    {"AU", 1, 1, "", "", ""},   {"AT", 1, -4, "", "", ""}, {"AZ", 1, 1, "", "", ""},
-    {"BS", 1, 1, "", "", ""},   {"BH", 1, 1, "", "", ""},  {"BD", 1, 1, "", "", ""},
-    {"BB", 1, 1, "", "", ""},   {"BY", 1, 1, "", "", ""},  {"BE", 1, 1, "", "", ""},
-    {"BZ", 1, 1, "", "", ""},   {"BJ", 1, 1, "", "", ""},  {"BM", 1, 1, "", "", ""},
-    {"BO", 1, 1, "", "", ""},   {"BA", 1, 1, "", "", ""},  {"BW", 1, 1, "", "", ""},
-    {"BR", 10, 8, "", "", ""},  {"BN", 1, 1, "", "", ""},  {"BG", 1, 1, "", "", ""},
-    {"BF", 1, 1, "", "", ""},   {"BI", 1, 1, "", "", ""},  {"CM", 1, 1, "", "", ""},
-    {"CA", 10, 6, "", "", ""},  {"CV", 1, 1, "", "", ""},  {"KY", 1, 1, "", "", ""},
-    {"CF", 1, 1, "", "", ""},   {"CD", 1, 1, "", "", ""},  {"CL", 1, 1, "", "", ""},
-    {"CN", 8, -6, "", "", ""},  {"CO", 1, 1, "", "", ""},  {"KM", 1, 1, "", "", ""},
-    {"CG", 1, 1, "", "", ""},   {"CR", 1, 1, "", "", ""},  {"HR", 1, 1, "", "", ""},
-    {"CY", 1, 1, "", "", ""},   {"CZ", 8, 5, "", "", ""},  {"DK", 8, 4, "", "", ""},
-    {"DO", 1, 1, "", "", ""},   {"EC", 1, 1, "", "", ""},  {"EG", 1, 1, "", "", ""},
-    {"SV", 1, 1, "", "", ""},   {"GQ", 1, 1, "", "", ""},  {"EE", 1, 1, "", "", ""},
-    {"ET", 1, 1, "", "", ""},   {"FJ", 1, 1, "", "", ""},  {"FI", 6, -5, "", "", ""},
-    {"FR", 10, -5, "", "", ""}, {"GF", 1, 1, "", "", ""},  {"PF", 1, 1, "", "", ""},
-    {"GA", 1, 1, "", "", ""},   {"GM", 1, 1, "", "", ""},  {"GE", 8, 5, "", "", ""},
-    {"GH", 1, 1, "", "", ""},   {"GI", 1, 1, "", "", ""},  {"GR", 9, -5, "", "", ""},
-    {"GP", 1, 1, "", "", ""},   {"GT", 1, 1, "", "", ""},  {"GN", 1, 1, "", "", ""},
-    {"GY", 1, 1, "", "", ""},   {"HT", 1, 1, "", "", ""},  {"HN", 1, 1, "", "", ""},
-    {"HK", 1, 1, "", "", ""},   {"HU", 10, 4, "", "", ""}, {"IS", 1, 1, "", "", ""},
-    {"IN", 1, 1, "", "", ""},   {"ID", 1, 1, "", "", ""},  {"IR", 1, 1, "", "", ""},
-    {"IE", 1, 1, "", "", ""},   {"IL", 1, 1, "", "", ""},  {"IT", 7, 5, "", "", ""},
-    {"JM", 1, 1, "", "", ""},   {"JP", 10, 7, "", "", ""}, {"JO", 1, 1, "", "", ""},
-    {"KZ", 1, 1, "", "", ""},   {"KE", 1, 1, "", "", ""},  {"KW", 1, 1, "", "", ""},
-    {"LV", 1, 1, "", "", ""},   {"LB", 1, 1, "", "", ""},  {"LS", 1, 1, "", "", ""},
-    {"LR", 1, 1, "", "", ""},   {"LI", 1, 1, "", "", ""},  {"LT", 1, 1, "", "", ""},
-    {"LU", 1, 1, "", "", ""},   {"MO", 1, 1, "", "", ""},  {"MK", 1, 1, "", "", ""},
-    {"MG", 1, 1, "", "", ""},   {"MW", 1, 1, "", "", ""},  {"MY", 1, 1, "", "", ""},
-    {"MV", 1, 1, "", "", ""},   {"ML", 1, 1, "", "", ""},  {"MT", 1, 1, "", "", ""},
-    {"MQ", 1, 1, "", "", ""},   {"MR", 1, 1, "", "", ""},  {"MU", 1, 1, "", "", ""},
-    {"YT", 1, 1, "", "", ""},   {"MX", 1, 1, "", "", ""},  {"MC", 1, 1, "", "", ""},
-    {"MA", 1, 1, "", "", ""},   {"MZ", 1, 1, "", "", ""},  {"MN", 1, 1, "", "", ""},
-    {"NL", 10, 6, "", "", ""},  {"AN", 1, 1, "", "", ""},  {"NC", 1, 1, "", "", ""},
-    {"NZ", 1, 1, "", "", ""},   {"NI", 1, 1, "", "", ""},  {"NE", 1, 1, "", "", ""},
-    {"NG", 1, 1, "", "", ""},   {"NO", 8, 4, "", "", ""},  {"OM", 1, 1, "", "", ""},
-    {"PK", 1, 1, "", "", ""},   {"PA", 1, 1, "", "", ""},  {"PG", 1, 1, "", "", ""},
-    {"PY", 1, 1, "", "", ""},   {"PE", 1, 1, "", "", ""},  {"PH", 1, 1, "", "", ""},
-    {"PL", 9, -5, "", "", ""},  {"PT", 8, 4, "", "", ""},  {"QA", 1, 1, "", "", ""},
-    {"RE", 1, 1, "", "", ""},   {"RO", 1, 1, "", "", ""},  {"RU", 6, 6, "", "", ""},
-    {"RW", 1, 1, "", "", ""},   {"ST", 1, 1, "", "", ""},  {"SA", 1, 1, "", "", ""},
-    {"SN", 1, 1, "", "", ""},   {"SP", 1, 1, "", "", ""},  {"SC", 1, 1, "", "", ""},
-    {"SG", 1, 1, "", "", ""},   {"SK", 1, 1, "", "", ""},  {"SI", 1, 1, "", "", ""},
-    {"ZA", 1, 1, "", "", ""},   {"KR", 9, 6, "", "", ""},  {"ES", 9, 5, "", "", ""},
-    {"LK", 1, 1, "", "", ""},   {"SD", 1, 1, "", "", ""},  {"SR", 1, 1, "", "", ""},
-    {"SZ", 1, 1, "", "", ""},   {"SE", 7, 5, "", "", ""},  {"CH", 1, -4, "", "", ""},
-    {"SY", 1, 1, "", "", ""},   {"TW", 9, 3, "", "", ""},  {"TJ", 1, 1, "", "", ""},
-    {"TZ", 1, 1, "", "", ""},   {"TH", 9, 5, "", "", ""},  {"TG", 1, 1, "", "", ""},
-    {"TT", 1, 1, "", "", ""},   {"TN", 1, 1, "", "", ""},  {"TR", 10, 5, "", "", ""},
-    {"TM", 1, 1, "", "", ""},   {"UG", 1, 1, "", "", ""},  {"UA", 1, 1, "", "", ""},
-    {"AE", 1, 1, "", "", ""},   {"GB", 1, 1, "", "", ""},  {"US", 10, 1, "", "", ""},
-    {"UY", 1, 1, "", "", ""},   {"UZ", 1, 1, "", "", ""},  {"VU", 1, 1, "", "", ""},
-    {"VE", 1, 1, "", "", ""},   {"VN", 1, 1, "", "", ""},  {"WF", 1, 1, "", "", ""},
-    {"YE", 1, 1, "", "", ""},   {"ZR", 1, 1, "", "", ""},  {"ZM", 1, 1, "", "", ""},
-    {"ZW", 1, 1, "", "", ""},
+    {"AL", 1, 1},  {"DZ", 1, 1},  {"AD", 1, 1},  {"AO", 1, 1},   {"AG", 1, 1},  {"AR", 1, 1},
+    {"AU", 1, 1},  {"AT", 1, -4}, {"AZ", 1, 1},  {"BS", 1, 1},   {"BH", 1, 1},  {"BD", 1, 1},
+    {"BB", 1, 1},  {"BY", 1, 1},  {"BE", 1, 1},  {"BZ", 1, 1},   {"BJ", 1, 1},  {"BM", 1, 1},
+    {"BO", 1, 1},  {"BA", 1, 1},  {"BW", 1, 1},  {"BR", 10, 8},  {"BN", 1, 1},  {"BG", 1, 1},
+    {"BF", 1, 1},  {"BI", 1, 1},  {"CM", 1, 1},  {"CA", 10, 6},  {"CV", 1, 1},  {"KY", 1, 1},
+    {"CF", 1, 1},  {"CD", 1, 1},  {"CL", 1, 1},  {"CN", 8, -6},  {"CO", 1, 1},  {"KM", 1, 1},
+    {"CG", 1, 1},  {"CR", 1, 1},  {"HR", 1, 1},  {"CY", 1, 1},   {"CZ", 8, 5},  {"DK", 8, 4},
+    {"DO", 1, 1},  {"EC", 1, 1},  {"EG", 1, 1},  {"SV", 1, 1},   {"GQ", 1, 1},  {"EE", 1, 1},
+    {"ET", 1, 1},  {"FJ", 1, 1},  {"FI", 6, -5}, {"FR", 10, -5}, {"GF", 1, 1},  {"PF", 1, 1},
+    {"GA", 1, 1},  {"GM", 1, 1},  {"GE", 8, 5},  {"GH", 1, 1},   {"GI", 1, 1},  {"GR", 9, -5},
+    {"GP", 1, 1},  {"GT", 1, 1},  {"GN", 1, 1},  {"GY", 1, 1},   {"HT", 1, 1},  {"HN", 1, 1},
+    {"HK", 1, 1},  {"HU", 10, 4}, {"IS", 1, 1},  {"IN", 1, 1},   {"ID", 1, 1},  {"IR", 1, 1},
+    {"IE", 1, 1},  {"IL", 1, 1},  {"IT", 7, 5},  {"JM", 1, 1},   {"JP", 10, 7}, {"JO", 1, 1},
+    {"KZ", 1, 1},  {"KE", 1, 1},  {"KW", 1, 1},  {"LV", 1, 1},   {"LB", 1, 1},  {"LS", 1, 1},
+    {"LR", 1, 1},  {"LI", 1, 1},  {"LT", 1, 1},  {"LU", 1, 1},   {"MO", 1, 1},  {"MK", 1, 1},
+    {"MG", 1, 1},  {"MW", 1, 1},  {"MY", 1, 1},  {"MV", 1, 1},   {"ML", 1, 1},  {"MT", 1, 1},
+    {"MQ", 1, 1},  {"MR", 1, 1},  {"MU", 1, 1},  {"YT", 1, 1},   {"MX", 1, 1},  {"MC", 1, 1},
+    {"MA", 1, 1},  {"MZ", 1, 1},  {"MN", 1, 1},  {"NL", 10, 6},  {"AN", 1, 1},  {"NC", 1, 1},
+    {"NZ", 1, 1},  {"NI", 1, 1},  {"NE", 1, 1},  {"NG", 1, 1},   {"NO", 8, 4},  {"OM", 1, 1},
+    {"PK", 1, 1},  {"PA", 1, 1},  {"PG", 1, 1},  {"PY", 1, 1},   {"PE", 1, 1},  {"PH", 1, 1},
+    {"PL", 9, -5}, {"PT", 8, 4},  {"QA", 1, 1},  {"RE", 1, 1},   {"RO", 1, 1},  {"RU", 6, 6},
+    {"RW", 1, 1},  {"ST", 1, 1},  {"SA", 1, 1},  {"SN", 1, 1},   {"SP", 1, 1},  {"SC", 1, 1},
+    {"SG", 1, 1},  {"SK", 1, 1},  {"SI", 1, 1},  {"ZA", 1, 1},   {"KR", 9, 6},  {"ES", 9, 5},
+    {"LK", 1, 1},  {"SD", 1, 1},  {"SR", 1, 1},  {"SZ", 1, 1},   {"SE", 7, 5},  {"CH", 1, -4},
+    {"SY", 1, 1},  {"TW", 9, 3},  {"TJ", 1, 1},  {"TZ", 1, 1},   {"TH", 9, 5},  {"TG", 1, 1},
+    {"TT", 1, 1},  {"TN", 1, 1},  {"TR", 10, 5}, {"TM", 1, 1},   {"UG", 1, 1},  {"UA", 1, 1},
+    {"AE", 1, 1},  {"GB", 1, 1},  {"US", 10, 1}, {"UY", 1, 1},   {"UZ", 1, 1},  {"VU", 1, 1},
+    {"VE", 1, 1},  {"VN", 1, 1},  {"WF", 1, 1},  {"YE", 1, 1},   {"ZR", 1, 1},  {"ZM", 1, 1},
+    {"ZW", 1, 1},
 };
 
 const CRegCountryWithStates::State states[] = {
@@ -225,13 +199,6 @@ constexpr int canadaProvinces = 51, canadaProvinceCount = 12;
 constexpr int brazilStates = 63, brazilStateCount = 27;
 constexpr int japanPrefectures = 90, japanPrefectureCount = 47;
 static_assert(sizeof(states) / sizeof(states[0]) == japanPrefectures + japanPrefectureCount);
-
-// By UI language (13 Dutch, 9 French, 11 German, 0 Italian) and kind (1 the
-// wizard's numbers, 2 the product's).
-const CRegCountryByLanguage::Phone belgiumPhones[] = {
-    {13, "", 1}, {13, "", 2}, {9, "", 1}, {9, "", 2}};
-const CRegCountryByLanguage::Phone switzerlandPhones[] = {{11, "", 1}, {11, "", 2}, {9, "", 1},
-                                                          {9, "", 2},  {0, "", 1},  {0, "", 2}};
 
 struct LocaleCountry {
     int index;
@@ -426,16 +393,24 @@ const CountryRow& GetCountryRow(int index) {
     return countries[index >= 0 && index < COUNTRY_COUNT ? index : COUNTRY_USA];
 }
 
+int CountryIndexOfCode(const CString& code) {
+    for (int index = 0; index < COUNTRY_COUNT; ++index) {
+        if (code == countries[index].code)
+            return index;
+    }
+    return -1;
+}
+
 CString CRegCountry::GetPhoneNumber() const {
-    return GetCountryRow(index_).phone1;
+    return GetRegPhoneNumber(1, index_).value_or(CString());
 }
 
 CString CRegCountry::GetPhoneNumber2() const {
-    return GetCountryRow(index_).phone2;
+    return GetRegPhoneNumber(2, index_).value_or(CString());
 }
 
 CString CRegCountry::GetPhoneNumber3() const {
-    return GetCountryRow(index_).phone3;
+    return GetRegPhoneNumber(3, index_).value_or(CString());
 }
 
 CString CRegCountry::GetStateName(int) const {
@@ -662,19 +637,9 @@ CRegCountryJapan::CRegCountryJapan()
     : CRegCountryWithStates(76, states + japanPrefectures, japanPrefectureCount) {}
 
 CString CRegCountryByLanguage::GetPhoneNumber() const {
-    int kind = GetCurrentProduct()->HasOwnPhoneNumbers() ? 2 : 1;
-    int language = GetCurrentLanguage()->GetId();
-    for (int i = 0; i < count_; ++i) {
-        if (phones_[i].language == language && phones_[i].kind == kind)
-            return phones_[i].number;
-    }
-    return " ";
+    const int field = GetCurrentProduct()->HasOwnPhoneNumbers() ? 0 : 1;
+    return GetRegPhoneNumber(field, GetId(), GetCurrentLanguage()->GetId()).value_or(" ");
 }
-
-CRegCountryBelgium::CRegCountryBelgium() : CRegCountryByLanguage(14, belgiumPhones, 4) {}
-
-CRegCountrySwitzerland::CRegCountrySwitzerland()
-    : CRegCountryByLanguage(143, switzerlandPhones, 6) {}
 
 CString CRegCountryProductPhone::GetPhoneNumber() const {
     const CRegProduct* product = GetCurrentProduct();
@@ -722,19 +687,57 @@ CString GetCountryName(int index) {
     return LoadRegString(GetCountryNameId(index));
 }
 
-// Every country mails to the edition's own registration address.
 namespace {
-const int mailAddressLines[] = {636, 637, 638, 639};
+
+// The addresses the printed form is mailed to, as the string ids of their
+// lines (three to seven; 0 after the last), and the countries each serves.
+using MailAddress = std::array<int, 7>;
+const MailAddress internationalMail = {636, 637, 675, 638, 639, 676};
+const struct {
+    MailAddress lines;
+    std::vector<int> countries;
+} mailAddresses[] = {
+    {{636, 637, 638, 639}, {COUNTRY_USA}},
+    {{636, 640, 641, 642, 643}, {27}},             // Canada
+    {{636, 644, 645, 646, 647, 648}, {72, 157}},   // Ireland, the United Kingdom
+    {{649, 650, 651, 652, 653}, {7, 56, 85, 143}}, // German-speaking
+    {{654, 655, 656, 657, 658},                    // French-speaking
+     {14, 51, 52, 53, 60, 87, 96, 99, 101, 107, 123, 164}},
+    {{636, 659, 660, 661, 662}, {76}},     // Japan
+    {{636, 663, 664, 665, 666}, {6, 108}}, // Australia, New Zealand
+    {{667, 637, 668, 669, 670, 671, 672},  // Latin America
+     {5, 18, 21, 32, 34, 37, 42, 43, 45, 61, 65, 100, 109, 115, 117, 118, 159, 162}},
+    {{636, 673, 674}, {41, 50, 68, 112, 142}}, // the Nordic countries
+};
+
+// No country chosen (an index outside the table) has no mail-in address.
+const MailAddress& mailAddressOf(int country) {
+    static const MailAddress none{};
+    if (country < 0 || country >= COUNTRY_COUNT)
+        return none;
+    for (const auto& address : mailAddresses) {
+        if (std::find(address.countries.begin(), address.countries.end(), country) !=
+            address.countries.end())
+            return address.lines;
+    }
+    return internationalMail;
 }
 
+} // namespace
+
 int CRegCountry::GetMailAddressLineCount() const {
-    return static_cast<int>(std::size(mailAddressLines));
+    const MailAddress& lines = mailAddressOf(index_);
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [](int id) { return id != 0; }));
+}
+
+int CRegCountry::GetMailAddressLineId(int n) const {
+    return n >= 0 && n < GetMailAddressLineCount() ? mailAddressOf(index_)[n] : 0;
 }
 
 CString CRegCountry::GetMailAddressLine(int n) const {
-    if (n < 0 || n >= GetMailAddressLineCount())
-        return CString();
-    return LoadRegString(mailAddressLines[n]);
+    const int id = GetMailAddressLineId(n);
+    return id != 0 ? LoadRegString(id) : CString();
 }
 
 int GetCountryNameId(int index) {

@@ -59,6 +59,8 @@ class CRegCountry {
     explicit CRegCountry(int index) : index_(index) {}
     virtual ~CRegCountry() = default;
 
+    // The country's registration numbers, as the product-description file
+    // gives them (empty when it does not).
     virtual CString GetPhoneNumber() const;
     virtual CString GetPhoneNumber2() const;
     virtual CString GetPhoneNumber3() const;
@@ -71,8 +73,10 @@ class CRegCountry {
     virtual CString GetStateCode(int i) const;
     virtual int GetStateCount() const { return 0; }
     virtual void ValidatePostalCode(const CString& text) const;
-    // The lines of the address the printed form is mailed to.
+    // The lines of the address the printed form is mailed to (three to
+    // seven), and the string id of line n (0 for none).
     int GetMailAddressLineCount() const;
+    int GetMailAddressLineId(int n) const;
     CString GetMailAddressLine(int n) const;
 
     int GetId() const { return index_; }
@@ -127,34 +131,27 @@ class CRegCountryJapan : public CRegCountryWithStates {
     CRegCountryJapan();
 };
 
-// A country whose first registration number depends on the UI language.
+// A country whose first registration number depends on the UI language:
+// the product-description file's number for the current language (the
+// product's own when it has numbers of its own); " " when it gives none.
 class CRegCountryByLanguage : public CRegCountry {
   public:
-    struct Phone {
-        int language;
-        const char* number;
-        int kind;
-    };
-    CRegCountryByLanguage(int index, const Phone* phones, int count)
-        : CRegCountry(index), phones_(phones), count_(count) {}
+    using CRegCountry::CRegCountry;
     CString GetPhoneNumber() const override;
-
-  private:
-    const Phone* phones_;
-    int count_;
 };
 
 class CRegCountryBelgium : public CRegCountryByLanguage {
   public:
-    CRegCountryBelgium();
+    CRegCountryBelgium() : CRegCountryByLanguage(14) {}
 };
 
 class CRegCountrySwitzerland : public CRegCountryByLanguage {
   public:
-    CRegCountrySwitzerland();
+    CRegCountrySwitzerland() : CRegCountryByLanguage(143) {}
 };
 
-// A country whose first registration number may come from the product.
+// A country whose first registration number is the product's own when the
+// product has numbers of its own.
 class CRegCountryProductPhone : public CRegCountry {
   public:
     using CRegCountry::CRegCountry;
@@ -162,14 +159,16 @@ class CRegCountryProductPhone : public CRegCountry {
 };
 
 // The row of the country table: two-letter code, minimum telephone digits,
-// minimum postal-code length (negative: digits only), three numbers.
+// minimum postal-code length (negative: digits only). Its registration
+// numbers are the product-description file's.
 struct CountryRow {
     const char* code;
     int minPhoneDigits;
     int minPostalLength;
-    const char *phone1, *phone2, *phone3;
 };
 const CountryRow& GetCountryRow(int index);
+// The index of a two-letter code of the table; -1 when none has it.
+int CountryIndexOfCode(const CString& code);
 
 // The current country, chosen from the user's locale on the first call.
 CRegCountry* GetCurrentCountry();

@@ -1,12 +1,15 @@
 #include "registration/profiles/CRegDataFile.h"
 
+#include "registration/profiles/CRegCountry.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/profiles/LanguageResources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -88,7 +91,9 @@ void CRegDataFile::Apply(const CString& line) {
             return;
         }
     }
-    if (line.str().starts_with("lang"))
+    if (line.str().starts_with("phone") || line.str().starts_with("productPhone"))
+        ApplyPhoneLine(line);
+    else if (line.str().starts_with("lang"))
         ApplyLanguageLine(line);
 }
 
@@ -103,6 +108,26 @@ void CRegDataFile::ApplyLanguageLine(const CString& line) {
         rest = rest.Mid(blank);
         rest.TrimLeft();
     }
+}
+
+// "<keyword> <country code>[ <language name>]: <number>"; a line with
+// another keyword, an unknown country or language is skipped.
+void CRegDataFile::ApplyPhoneLine(const CString& line) {
+    const int colon = line.Find(':');
+    if (colon < 0)
+        return;
+    std::istringstream words(line.Left(colon).str());
+    std::string keyword, code, language, more;
+    words >> keyword >> code >> language >> more;
+    const char* const keywords[] = {"productPhone", "phone1", "phone2", "phone3"};
+    const auto field = std::find(std::begin(keywords), std::end(keywords), keyword);
+    const int country = CountryIndexOfCode(code.c_str());
+    const int languageId = language.empty() ? -1 : FindLanguageId(language.c_str());
+    if (field == std::end(keywords) || country < 0 || (!language.empty() && languageId < 0) ||
+        !more.empty())
+        return;
+    phones_[{static_cast<int>(field - std::begin(keywords)), country, languageId}] =
+        trimmed(line.Mid(colon + 1));
 }
 
 void CRegDataFile::AddPartNumber(int language, const CString& value) {
@@ -145,6 +170,18 @@ CString CRegDataFile::GetPartNumber(int language, int n) {
     return n >= 0 && n < static_cast<int>(found->second.size()) ? found->second[n] : CString();
 }
 
+std::optional<CString> CRegDataFile::GetPhoneNumber(int field, int country, int language) {
+    ReadAll();
+    auto found = phones_.find({field, country, language});
+    return found == phones_.end() ? std::nullopt : std::optional(found->second);
+}
+
+bool CRegDataFile::HasOwnPhoneNumbers() {
+    ReadAll();
+    // Field 0 sorts first.
+    return !phones_.empty() && std::get<0>(phones_.begin()->first) == 0;
+}
+
 std::optional<std::string> CRegDataFile::Write(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) {
@@ -172,4 +209,13 @@ CRegDataFile* GetRegDataFile() {
 
 void ReleaseRegDataFile() {
     reader().reset();
+}
+
+std::optional<CString> GetRegPhoneNumber(int field, int country, int language) {
+    CRegDataFile* file = GetRegDataFile();
+    return file ? file->GetPhoneNumber(field, country, language) : std::nullopt;
+}
+
+void SetRegDataFile(std::unique_ptr<CRegDataFile> file) {
+    reader() = std::move(file);
 }

@@ -2,6 +2,7 @@
 
 #include "registration/app/CRegException.h"
 #include "registration/app/RegResources.h"
+#include "registration/profiles/CRegDataFile.h"
 
 #include <memory>
 
@@ -31,6 +32,15 @@ CString CRegProduct::GetQuestionKey(int i, int set) const {
 
 CString CRegProduct::GetQuestionSurveyId(int i, int set) const {
     return question(i, set).surveyId;
+}
+
+bool CRegProduct::HasOwnPhoneNumbers() const {
+    CRegDataFile* file = GetRegDataFile();
+    return file != nullptr && file->HasOwnPhoneNumbers();
+}
+
+CString CRegProduct::GetOwnPhoneNumber(int country) const {
+    return GetRegPhoneNumber(0, country).value_or(CString());
 }
 
 CRegQuizProduct::CRegQuizProduct() {

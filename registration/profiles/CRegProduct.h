@@ -48,8 +48,10 @@ class CRegProduct {
     virtual bool IsPhoneRequired() const = 0;
     virtual bool ShowPrivacyButton() const { return true; }
     virtual bool HasOwnSurvey() const { return false; }
-    virtual bool HasOwnPhoneNumbers() const { return false; }
-    virtual CString GetOwnPhoneNumber(int) const { return CString(); }
+    // The product's own registration numbers, by country index: those of its
+    // product-description file (it has none when the file gives none).
+    virtual bool HasOwnPhoneNumbers() const;
+    virtual CString GetOwnPhoneNumber(int country) const;
 
     CString GetCode() const { return code_; }
     CString GetRegistryName() const { return registryName_; }

@@ -107,7 +107,7 @@ TEST_F(PrintTest, PageTooShortForTheMarginsStillPrintsALineAPage) {
     ScriptedPrintDialog dialog(true);
     FakeAbortDialog abort;
     ASSERT_EQ(PrintRegistration(nullptr, abort), 0);
-    EXPECT_EQ(pages(), "48\n"); // one page per line of the form
+    EXPECT_EQ(pages(), "44\n"); // one page per line of the form
 }
 
 TEST_F(PrintTest, CancelInTheAbortDialogStopsThePrintout) {

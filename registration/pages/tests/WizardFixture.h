@@ -10,6 +10,7 @@
 #include "registration/app/RegResources.h"
 #include "registration/pages/WizardPages.h"
 #include "registration/posting/CSysInfoRecord.h"
+#include "registration/profiles/CRegDataFile.h"
 #include "registration/record/CRegRecord.h"
 #include "registration/record/CSurveyRecord.h"
 
@@ -27,6 +28,7 @@ class WizardFixture : public ::testing::Test {
         ReleaseRegRecord();
         ReleaseSurveyRecord();
         ReleaseSysInfoRecord();
+        ReleaseRegDataFile();
     }
     // Leaves the page through Exit and the exit dialog's Yes, no reminder.
     static void exitFrom(WizardScript& script, int page) {

@@ -20,6 +20,7 @@
 #include "registration/posting/CSysInfoRecord.h"
 #include "registration/posting/RegistryUtils.h"
 #include "registration/profiles/CRegCountry.h"
+#include "registration/profiles/CRegDataFile.h"
 #include "registration/profiles/CRegLanguage.h"
 #include "registration/profiles/CRegProduct.h"
 #include "registration/record/CRegRecord.h"
@@ -871,21 +872,55 @@ TEST_F(Wizard, PhoneFormShowsTheRecordForTheCall) {
     GetSysInfoRecord()->ProductsFromCommandLine({"ZNV-1", "ZNV-2"});
     WizardScript script;
     std::vector<std::string> values;
-    std::string call;
     script.on(IDC_PHONE_FORM_NEXT, [&](HWND form) {
         for (int id : {IDC_PHONE_FORM_PRODUCT_NAME, IDC_PHONE_FORM_PRODUCTS, IDC_PHONE_FORM_EMAIL,
                        IDC_PHONE_FORM_EMAIL_MESSAGE, IDC_PHONE_FORM_REASON, IDC_PHONE_FORM_INDUSTRY,
                        IDC_PHONE_FORM_EMPLOYEES, IDC_PHONE_FORM_OS, IDC_PHONE_FORM_OS_VERSION,
                        IDC_PHONE_FORM_LOCATION, IDC_PHONE_FORM_CLIENT_NUMBER})
             values.push_back(textOf(form, id));
-        call = textOf(form, IDC_PHONE_FORM_MESSAGE);
         click(form, IDC_PHONE_FORM_NEXT);
     });
     EXPECT_EQ(pages_.RunPhoneForm(), IDC_PHONE_FORM_NEXT);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(values, (std::vector<std::string>{"Zentrivo", " ZNV-1 ZNV-2", "ada@example.org", "",
                                                 "", "", "", "", "", "9", "0123456789ABCDE"}));
-    EXPECT_EQ(call, message(IDS_PHONE_SEQUENCE) + GetCountryProfile(27)->GetPhoneNumber().str());
+}
+
+// The message ends with the number the product-description file gives for
+// the country chosen on the contact page (not the locale's); with no number
+// it ends with the message's own blank, and a country whose numbers go by
+// the UI language adds " " when none is given for it.
+TEST_F(Wizard, PhoneFormCallsTheNumberOfTheChosenCountry) {
+    const std::vector<std::string> demo = {
+        "phone1 US: +1 800 555 0100", "phone1 CA: +1 800 555 0101", "phone1 BE fra: +32 0 0002"};
+    struct Case {
+        const std::vector<std::string>* lines;
+        const char* country;
+        int index;
+        std::string number;
+    } cases[] = {
+        {&demo, "Canada", 27, "+1 800 555 0101"},
+        {&demo, "Belgium", 14, " "}, // English: no row
+        {nullptr, "Canada", 27, ""},
+        {nullptr, "Belgium", 14, " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.country) + (c.lines ? " with numbers" : " without"));
+        if (c.lines)
+            SetRegDataFile(std::make_unique<CRegDataFile>(*CRegDataFile::Write(*c.lines)));
+        else
+            ReleaseRegDataFile();
+        GetRegRecord()->GetAddressFields().SetCountry(c.country, c.index);
+        WizardScript script;
+        std::string call;
+        script.on(IDC_PHONE_FORM_NEXT, [&](HWND form) {
+            call = textOf(form, IDC_PHONE_FORM_MESSAGE);
+            click(form, IDC_PHONE_FORM_NEXT);
+        });
+        EXPECT_EQ(pages_.RunPhoneForm(), IDC_PHONE_FORM_NEXT);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(call, message(IDS_PHONE_SEQUENCE) + c.number);
+    }
 }
 
 TEST_F(Wizard, LeavingAFieldChecksItAndForgetsAnAcceptedAnswer) {

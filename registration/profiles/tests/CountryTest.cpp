@@ -3,11 +3,13 @@
 #include "platform/dialog/Mbcs.h"
 #include "registration/app/CRegException.h"
 #include "registration/profiles/CRegCountry.h"
+#include "registration/profiles/CRegDataFile.h"
 #include "registration/profiles/CRegLanguage.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -261,4 +263,76 @@ TEST(Country, ClassesByIndex) {
     EXPECT_NE(dynamic_cast<CRegCountrySwitzerland*>(GetCountryProfile(143)), nullptr);
     EXPECT_EQ(GetCountryProfile(14)->GetPhoneNumber().str(), " "); // Belgium has no English row
     EXPECT_EQ(GetCountryProfile(51), GetCountryProfile(51));
+}
+
+// The first registration number of each kind of country, from the
+// product-description file, without and with numbers of the product's own.
+TEST(Country, RegistrationNumbersComeFromTheDescriptionFile) {
+    RegSandbox sandbox;
+    const std::vector<std::string> countryLines = {
+        "phone1 US: +1 800 555 0100", "phone1 FR: +33 1 99 00 12 34", "phone1 BE nld: be-nld",
+        "phone1 BE fra: be-fra",      "phone1 CH ita: ch-ita",        "phone1 CH: ch-row",
+    };
+    std::vector<std::string> productLines = countryLines;
+    productLines.insert(productLines.end(),
+                        {"productPhone GB: gb-own", "productPhone BE fra: be-own"});
+    struct Case {
+        const std::vector<std::string>* lines;
+        const char* language;
+        int country;
+        const char* number;
+    } cases[] = {
+        {&countryLines, "english", 158, "+1 800 555 0100"},
+        {&countryLines, "english", 27, ""}, // none given
+        {&countryLines, "french", 51, "+33 1 99 00 12 34"},
+        {&countryLines, "dutch", 14, "be-nld"},
+        {&countryLines, "french", 14, "be-fra"},
+        {&countryLines, "english", 14, " "}, // no row for the language
+        {&countryLines, "italian", 143, "ch-ita"},
+        {&countryLines, "german", 143, " "},
+        {&productLines, "english", 157, "gb-own"},
+        {&productLines, "french", 51, ""}, // the product has numbers, none for France
+        {&productLines, "french", 14, "be-own"},
+        {&productLines, "dutch", 14, " "},
+        {&productLines, "english", 158, "+1 800 555 0100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.country));
+        SetRegDataFile(std::make_unique<CRegDataFile>(*CRegDataFile::Write(*c.lines)));
+        LanguageFor language(c.language);
+        EXPECT_EQ(GetCountryProfile(c.country)->GetPhoneNumber().str(), c.number);
+    }
+    ReleaseRegDataFile();
+}
+
+// Each country mails to its region's address, of three to seven lines;
+// others to the international one.
+TEST(Country, MailAddressesByCountry) {
+    RegSandbox sandbox;
+    for (int country = 0; country < COUNTRY_COUNT; ++country) {
+        const int lines = GetCountryProfile(country)->GetMailAddressLineCount();
+        EXPECT_TRUE(lines >= 3 && lines <= 7) << country;
+    }
+    const struct {
+        int country, lines;
+        const char* last;
+    } cases[] = {
+        {158, 4, "Springfield, ZZ 00000"},
+        {27, 5, "Canada"},
+        {72, 6, "United Kingdom"},
+        {143, 5, "Deutschland"},
+        {14, 5, "France"},
+        {76, 5, "Japan"},
+        {108, 5, "Australia"},
+        {100, 7, "Mexico"},
+        {142, 3, "SE-000 00 Exempelstad, Sweden"},
+        {0, 6, "USA"},
+    };
+    for (const auto& c : cases) {
+        const CRegCountry* profile = GetCountryProfile(c.country);
+        ASSERT_EQ(profile->GetMailAddressLineCount(), c.lines) << c.country;
+        EXPECT_EQ(profile->GetMailAddressLine(c.lines - 1).str(), c.last) << c.country;
+        EXPECT_EQ(profile->GetMailAddressLine(c.lines).str(), "") << c.country;
+    }
+    EXPECT_EQ(GetCountryProfile(-1)->GetMailAddressLineCount(), 0); // no country chosen
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 CRegDataFile fileOf(const std::vector<std::string>& lines) {
@@ -62,6 +65,49 @@ TEST(DataFile, WriterRefusesBytesStoredAsLineEnds) {
     std::string bytes = *CRegDataFile::Write({"x"});
     EXPECT_EQ(bytes.size(), 3u);
     EXPECT_EQ(bytes[0], static_cast<char>('x' ^ CRegDataFile::mask));
+}
+
+TEST(DataFile, TelephoneNumbers) {
+    CRegDataFile file = fileOf({
+        "phone1 US: +1 800 555 0100",
+        "phone3 GB:   +44 20 7946 0003  ",
+        "phone1 BE nld: +32 0 0001",
+        "phone1 BE fra: first",
+        "phone1 BE fra: +32 0 0002", // a later line replaces an earlier one
+        "productPhone FR: +33 1 99 00 00 01",
+        // Skipped: another keyword, an unknown country or language, no colon, a word too many.
+        "phone4 US: 4",
+        "phone1 XX: 5",
+        "phone1 BE xyz: 6",
+        "phone1 CA +1 800 555 0101",
+        "phone1 CH deu extra: 7",
+    });
+    struct Case {
+        int field, country, language;
+        std::optional<std::string> number;
+    } cases[] = {
+        {1, 158, -1, "+1 800 555 0100"},  {3, 157, -1, "+44 20 7946 0003"},
+        {1, 14, 13, "+32 0 0001"},        {1, 14, 9, "+32 0 0002"},
+        {0, 51, -1, "+33 1 99 00 00 01"}, {1, 51, -1, std::nullopt},
+        {2, 158, -1, std::nullopt},       {1, 14, -1, std::nullopt},
+        {1, 27, -1, std::nullopt},        {1, 143, 11, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<CString> number = file.GetPhoneNumber(c.field, c.country, c.language);
+        EXPECT_EQ(number ? std::optional(number->str()) : std::nullopt, c.number)
+            << c.field << " " << c.country << " " << c.language;
+    }
+    EXPECT_TRUE(file.HasOwnPhoneNumbers());
+    EXPECT_FALSE(fileOf({"phone1 US: 1", "phone1 BE fra: 2"}).HasOwnPhoneNumbers());
+}
+
+// The demo's file, as the build writes it, gives numbers of fictional ranges.
+TEST(DataFile, TheDemoHasExampleNumbers) {
+    std::ifstream in(ZV_PROGRAM_DIR "/prznvreg.dat", std::ios::binary);
+    CRegDataFile demo(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(demo.GetPhoneNumber(1, 158).value_or("").str(), "+1 800 555 0100");
+    EXPECT_EQ(demo.GetPhoneNumber(1, 56).value_or("").str(), "+49 30 23125 123");
+    EXPECT_FALSE(demo.HasOwnPhoneNumbers());
 }
 
 TEST(DataFile, IsNamedAfterTheProduct) {

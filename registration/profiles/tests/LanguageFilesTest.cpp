@@ -28,9 +28,21 @@ const Shipped shipped[] = {
     {"PRZNVJPN.res", 932, "Zentrivo \xe8\xa3\xbd\xe5\x93\x81\xe7\x99\xbb\xe9\x8c\xb2"},
 };
 
+// The lines of every country's mail-in address.
+std::set<int> mailAddressIds() {
+    std::set<int> ids;
+    for (int country = 0; country < COUNTRY_COUNT; ++country) {
+        const CRegCountry* profile = GetCountryProfile(country);
+        for (int n = 0; n < profile->GetMailAddressLineCount(); ++n)
+            ids.insert(profile->GetMailAddressLineId(n));
+    }
+    return ids;
+}
+
 // Every string id the compiled tables name.
 std::set<int> namedIds() {
-    std::set<int> ids{IDS_TITLE};
+    std::set<int> ids = mailAddressIds();
+    ids.insert(IDS_TITLE);
     for (int country = 0; country < COUNTRY_COUNT; ++country)
         ids.insert(GetCountryNameId(country));
     const CRegProduct* product = GetCurrentProduct();
@@ -51,11 +63,11 @@ std::set<int> namedIds() {
 }
 
 // Strings the same in every language: the product's name, addresses, blanks,
-// the posting protocol's codes, the program's version, the mail-in address,
-// suffixes II to V and the age ranges.
-const std::set<int> sameEverywhere = {117, 118, 120, 122,  127,  129,  177,  183,  184, 185, 186,
-                                      553, 554, 555, 556,  557,  558,  559,  560,  561, 562, 636,
-                                      637, 638, 639, 1575, 1576, 1577, 1578, 1579, 1580};
+// the posting protocol's codes, the program's version, suffixes II to V and
+// the age ranges; and the mail-in addresses (mailAddressIds).
+const std::set<int> sameEverywhere = {117, 118, 120, 122,  127,  129,  177,  183,  184,
+                                      185, 186, 553, 554,  555,  556,  557,  558,  559,
+                                      560, 561, 562, 1575, 1576, 1577, 1578, 1579, 1580};
 // Controls the same in every language: OK buttons and the publisher's name.
 const std::set<int> sameControlsEverywhere = {IDOK, IDC_PRIVACY_OK, IDC_CONNECT_ERROR_OK,
                                               IDC_ABOUT_MAKER};
@@ -135,6 +147,7 @@ TEST(LanguageFiles, LeaveNoTextInEnglish) {
         std::set<int> strings; // the same as in English in this language
     };
     const Exceptions exceptions[] = {{"PRZNVFRA.res", {178 /* CPA */}}, {"PRZNVJPN.res", {}}};
+    const std::set<int> mailAddresses = mailAddressIds();
     for (const Exceptions& language : exceptions) {
         std::optional<ResourceFileContents> contents =
             ResourceFile::readFile(std::string(ZV_PROGRAM_DIR) + "/" + language.file);
@@ -143,7 +156,7 @@ TEST(LanguageFiles, LeaveNoTextInEnglish) {
             const int id = static_cast<int>(entry.id);
             const std::string english = decoded(entry.text, 1252);
             const std::string text = decoded(contents->strings[entry.id], contents->codePage);
-            if (sameEverywhere.count(id) != 0) {
+            if (sameEverywhere.count(id) != 0 || mailAddresses.count(id) != 0) {
                 EXPECT_EQ(text, english) << language.file << " string " << id;
             } else if (!isPlaceName(id) && language.strings.count(id) == 0 && hasLetters(english)) {
                 EXPECT_NE(text, english) << language.file << " string " << id;

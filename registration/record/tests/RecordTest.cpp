@@ -281,8 +281,10 @@ TEST_F(RecordTest, PrintedFormWithoutProducts) {
     std::vector<CString> lines;
     CRegFormLines().BuildLines(lines);
     EXPECT_TRUE(info.asked.empty());
-    EXPECT_EQ(lines.at(6), "23:Zentrivo");
-    EXPECT_EQ(lines.at(7), "");
+    // No country chosen: no mail-in address between the heading and the empty line.
+    EXPECT_EQ(lines.at(1), "");
+    EXPECT_EQ(lines.at(2), "23:Zentrivo");
+    EXPECT_EQ(lines.at(3), "");
 }
 
 } // namespace
