@@ -427,7 +427,8 @@ struct SetTableFields {
 };
 
 // The Competition's van and vending machine: the layout, the animation, the layer base, the
-// prize's bottom centre, the prize time, the van's sound and wait.
+// prize's bottom centre, the prize time, the van's sound and wait, and the layouts that say
+// that nobody scored or that this machine gets no prize.
 struct VendingFields {
     static constexpr const char* KIND = "vending";
     static constexpr uint16_t LAYOUT = 0;
@@ -437,6 +438,10 @@ struct VendingFields {
     static constexpr uint16_t PRIZE_TIME = 5;
     static constexpr uint16_t VAN_SOUND = 7;
     static constexpr uint16_t VAN_WAIT = 8;
+    // Optional: the layout in place of the vending layout when the winners scored nothing,
+    // and the one that shows while the van stands with no prize for this machine.
+    static constexpr uint16_t NO_POINTS_LAYOUT = 9;
+    static constexpr uint16_t NO_PRIZE_LAYOUT = 10;
 };
 
 // Points, the base, normal and highlighted layouts, the level animation's static and rising

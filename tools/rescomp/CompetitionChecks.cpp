@@ -33,14 +33,20 @@ bool postsAtLabel(const ScriptEntry& animation, int32_t label, int32_t command) 
 } // namespace
 
 void checkVending(const ContentBundle& bundle, const ScriptEntry& script) {
-    // Nothing but Return moves the vending on without the button that posts EVENT_VENDING_SKIP.
-    const ScriptEntry* layout = layoutAt(bundle, script, VendingFields::LAYOUT);
-    bool skip = false;
-    for (const auto& button : layoutControls(bundle, *layout).buttons)
-        skip = skip || button.first == EVENT_VENDING_SKIP;
-    if (!skip)
-        throw ContentError(layout->place, "the layout \"" + layout->name +
-                                              "\" of the vending record needs a button posting 42");
+    // Nothing but Return moves the vending on without the button that posts EVENT_VENDING_SKIP,
+    // in either layout the machine waits with.
+    for (const uint16_t field : {VendingFields::LAYOUT, VendingFields::NO_POINTS_LAYOUT}) {
+        const ScriptEntry* layout = layoutAt(bundle, script, field);
+        if (layout == nullptr)
+            continue;
+        bool skip = false;
+        for (const auto& button : layoutControls(bundle, *layout).buttons)
+            skip = skip || button.first == EVENT_VENDING_SKIP;
+        if (!skip)
+            throw ContentError(layout->place,
+                               "the layout \"" + layout->name +
+                                   "\" of the vending record needs a button posting 42");
+    }
     checkLabels(bundle, script, VendingFields::ANIMATION, {1, 72, 73});
     const ScriptRow* row = fieldRows(script, VendingFields::ANIMATION)[0];
     const ScriptEntry* animation = scriptNamed(bundle, row->values[1].text);

@@ -218,6 +218,7 @@ void Set::showPodiumsNormal() {
     for (int32_t i = 0; i < playerCount_; ++i)
         if (Podium* podium = getPodium(i))
             podium->showNormal();
+    highlightedPodium_ = -1;
 }
 
 void Set::resetPodiums() {

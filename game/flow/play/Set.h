@@ -116,6 +116,7 @@ class Set : public PlayerSet {
     // The player's podium shows its highlighted look, the one highlighted before its normal.
     void highlightPodium(int32_t index);
     int16_t getHighlightedPodium() const { return highlightedPodium_; }
+    // No podium highlighted; the next highlight lights its podium whichever it is.
     void showPodiumsNormal();
     void resetPodiums();
     // The players with the best score, in player order.

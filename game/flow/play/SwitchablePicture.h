@@ -20,6 +20,10 @@ class SwitchablePicture {
     // Nothing for an index outside 0 to count - 1.
     void showPicture(int32_t index);
     int32_t getCount() const { return static_cast<int32_t>(pictures_.size()); }
+    // The id of the index's picture; -1 outside 0 to count - 1.
+    int32_t getPictureId(int32_t index) const {
+        return index >= 0 && index < getCount() ? pictures_[size_t(index)] : -1;
+    }
     // Null when the picture record could not be shown.
     MMVisualMolecule* getMolecule() const { return molecule_.get(); }
     MMPictureVisual* getVisual() const;

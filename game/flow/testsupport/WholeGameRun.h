@@ -2,9 +2,10 @@
 // the sign-in and set-up scenes installed and the steps every mode's game takes through them,
 // by input on the controls the screen layouts place (never by fixed positions): the intro
 // skipped, a new player signed in, the mode and a pack chosen on the set-up screen, the
-// mode's splash, the players' dialog and the computer opponents; the keyboard player's
-// answers typed from the question shown; the game left through its confirm-quit dialog and
-// the credits. Each run keeps its frames in frames/<mode>/ of the build folder.
+// mode's splash, the players' dialog and the computer opponents or the players at this
+// keyboard; the keyboard player's answers typed from the question shown; the game left
+// through its confirm-quit dialog and the credits. Each run keeps its frames in
+// frames/<mode>/ of the build folder.
 #pragma once
 
 #include "framework/mm/testsupport/MMFramePatches.h"
@@ -227,12 +228,9 @@ class WholeGameRun : public GameRunTest {
         return true;
     }
 
-    // Play (Return) opens the mode's splash, its Options the players' dialog, where computer
-    // opponents and the player count are chosen (kept as "players"); Return opens the
-    // opponents' dialog (kept as "opponents"), where the first opponents offered are clicked
-    // until the game scene opens.
-    bool playAgainstTheComputer(HWND window, int32_t splash, int16_t players,
-                                const char* gameScene) {
+    // Play (Return) opens the mode's splash, its Options the players' dialog, where the play
+    // arrangement and the player count are chosen.
+    bool choosePlayers(HWND window, int32_t splash, int32_t arrangement, int16_t players) {
         press(window, KEY_RETURN);
         if (!waitFor([splash] { return currentStateId(1) == splash; }, "the mode's splash") ||
             !clickOn(
@@ -241,22 +239,30 @@ class WholeGameRun : public GameRunTest {
                 "the splash's Options"))
             return false;
         const auto connectivity = [] { return setupDialogLayout(CONNECTIVITY_DIALOG); };
-        if (!waitFor([] { return currentStateId(1) == CONNECTIVITY_DIALOG; },
-                     "the players' dialog") ||
-            !clickOn(
-                window,
-                [=] {
-                    return radioRect(connectivity(), ConnectivityDialogState::ARRANGEMENT_GROUP,
-                                     User::COMPUTER_OPPONENTS);
-                },
-                "the computer opponents' button") ||
-            !clickOn(
-                window,
-                [=] {
-                    return radioRect(connectivity(), ConnectivityDialogState::PLAYER_COUNT_GROUP,
-                                     players);
-                },
-                "the player count's button"))
+        return waitFor([] { return currentStateId(1) == CONNECTIVITY_DIALOG; },
+                       "the players' dialog") &&
+               clickOn(
+                   window,
+                   [=] {
+                       return radioRect(connectivity(), ConnectivityDialogState::ARRANGEMENT_GROUP,
+                                        arrangement);
+                   },
+                   "the arrangement's button") &&
+               clickOn(
+                   window,
+                   [=] {
+                       return radioRect(connectivity(), ConnectivityDialogState::PLAYER_COUNT_GROUP,
+                                        players);
+                   },
+                   "the player count's button");
+    }
+
+    // In the players' dialog computer opponents and the player count are chosen (kept as
+    // "players"); Return opens the opponents' dialog (kept as "opponents"), where the first
+    // opponents offered are clicked until the game scene opens.
+    bool playAgainstTheComputer(HWND window, int32_t splash, int16_t players,
+                                const char* gameScene) {
+        if (!choosePlayers(window, splash, User::COMPUTER_OPPONENTS, players))
             return false;
         keep(window, "players");
         press(window, KEY_RETURN);
@@ -276,6 +282,24 @@ class WholeGameRun : public GameRunTest {
                 click(window, (offered.left + offered.right) / 2,
                       (offered.top + offered.bottom) / 2);
         }
+        return waitForScene(gameScene);
+    }
+
+    // In the players' dialog this machine and the player count are chosen; Return opens the
+    // keyboard sign-in, where the second player's name is typed, and Return there opens the
+    // game scene.
+    bool playAtThisMachine(HWND window, int32_t splash, int16_t players, const char* secondName,
+                           const char* gameScene) {
+        if (!choosePlayers(window, splash, User::THIS_MACHINE, players))
+            return false;
+        press(window, KEY_RETURN);
+        if (!waitFor([] { return currentStateId(1) == KEYBOARD_SIGN_IN_DIALOG; },
+                     "the keyboard sign-in"))
+            return false;
+        settle();
+        InjectText(window, secondName);
+        settle();
+        press(window, KEY_RETURN);
         return waitForScene(gameScene);
     }
 

@@ -54,6 +54,11 @@ TEST_F(ContentTest, VendingRecordsAreChecked) {
     expectRefused({
         {"no skip button", Replaced(kVending, "[5, {i32: 42}]", "[5, {i32: 18}]"),
          "needs a button posting 42"},
+        {"a no-points layout without it",
+         Replaced(kVending, "      - [8, 1500]\n",
+                  "      - [8, 1500]\n      - [9, {script: bare}]\n  - name: bare\n"
+                  "    kind: screen-layout\n    rows:\n      - [0, {i32: 760}]\n"),
+         "the layout \"bare\" of the vending record needs a button posting 42"},
         {"a van that never rests",
          Replaced(kVending, "[5, 1, 100, 0, 0]\n      - [5, 0, 0, 0, 0]",
                   "[5, 1, 100, 0, 0]\n      - [5, 2, 0, 0, 0]"),

@@ -16,6 +16,7 @@
 #include "game/content/players/Player.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
+#include "game/content/widgets/ProjectionScreen.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
 #include "game/events/StageWorld.h"
@@ -23,6 +24,8 @@
 #include "game/flow/modes/competition/CompetitionSet.h"
 #include "game/flow/modes/competition/CompetitionStates.h"
 #include "game/flow/play/BaseGameScene.h"
+#include "game/flow/play/Podium.h"
+#include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/program/ScreenLayout.h"
 
 #include <algorithm>
@@ -90,6 +93,28 @@ int32_t fieldU16(const MMScriptHandle& record, uint16_t number) {
                : 0;
 }
 
+// No podium lit, no badge and no sign: nobody in particular is meant.
+void lightNoOne(Set& set) {
+    set.showPodiumsNormal();
+    if (ProjectionScreen* screen = set.getProjectionScreen())
+        screen->hidePictures();
+    set.showSwitchablePicture(false);
+}
+
+// The winner's podium and the screen's badge lit (the badge naming the winner as the host
+// calls them), over the sign "Winner"; nobody lit without a winner.
+void lightWinner(Set& set, int32_t winner) {
+    if (set.getPodium(winner) == nullptr)
+        return lightNoOne(set);
+    set.highlightPodium(winner);
+    if (ProjectionScreen* screen = set.getProjectionScreen();
+        screen != nullptr && screen->getState() == ProjectionScreen::DOWN)
+        screen->showPictures();
+    if (SwitchablePicture* sign = set.getSwitchablePicture())
+        sign->showPicture(CompetitionSet::WINNER_SIGN);
+    set.showSwitchablePicture(true);
+}
+
 User::MapPosition scenery() {
     const User* user = Set::firstUser();
     return user != nullptr ? user->mapPosition[GAME_MODE_COMPETITION] : User::MapPosition{0, 0};
@@ -104,6 +129,11 @@ bool hasHumanWinner(const Set& set) {
         if (const Player* winner = set.getPlayer(set.getWinner(i)); winner && winner->isHuman())
             return true;
     return false;
+}
+
+bool winnersScored(const Set& set) {
+    const Podium* best = set.getPodium(set.getWinner(0));
+    return best != nullptr && best->getScore() > 0;
 }
 
 void CompetitionEndGameCommentaryState::enter() {
@@ -130,6 +160,7 @@ void CompetitionEndGameCommentaryState::stopPerformance() {
 }
 
 void CompetitionSinglePlayerGetsTheRewardState::enter() {
+    lightWinner(*getSet(), getSet()->getWinner(0));
     catchSkipAreaClicks();
     SimpleCharacterPerformanceState::enter();
 }
@@ -155,6 +186,7 @@ void CompetitionSinglePlayerGetsTheRewardState::stopPerformance() {
 }
 
 void CompetitionTiedPlayersGetTheRewardState::enter() {
+    lightNoOne(*getSet());
     catchSkipAreaClicks();
     SeriesCharacterPerformanceState::enter();
 }
@@ -170,6 +202,8 @@ CompetitionVendingStateSet::CompetitionVendingStateSet(EMStateLevels* levels, Ba
         return;
     const MMScriptHandle record(static_cast<uint32_t>(vendingScript));
     layoutScript_ = scriptField(record, VendingFields::LAYOUT);
+    noPointsLayoutScript_ = scriptField(record, VendingFields::NO_POINTS_LAYOUT);
+    noPrizeLayoutScript_ = scriptField(record, VendingFields::NO_PRIZE_LAYOUT);
     layerBase_ = field(record, VendingFields::LAYER_BASE) >= 0
                      ? field(record, VendingFields::LAYER_BASE)
                      : 0;
@@ -250,14 +284,22 @@ void CompetitionVendingStateSet::animationPaused(PauseNotifyAnimation*) {
         timer_->start(prizeTime_, &over, nullptr);
 }
 
+int16_t CompetitionVendingStateSet::humanSlotFrom(int16_t slot) const {
+    const Set* set = getSet();
+    for (; slot < set->getWinnerCount(); ++slot)
+        if (const Player* winner = set->getPlayer(set->getWinner(slot));
+            winner && winner->isHuman())
+            break;
+    return slot;
+}
+
+int32_t CompetitionVendingStateSet::servedWinner() const {
+    return getSet()->getWinner(humanSlotFrom(winnerSlot_));
+}
+
 void CompetitionVendingStateSet::grantPrize() {
     const Set* set = getSet();
-    while (winnerSlot_ < set->getWinnerCount()) {
-        const Player* winner = set->getPlayer(set->getWinner(winnerSlot_));
-        if (winner != nullptr && winner->isHuman())
-            break;
-        ++winnerSlot_;
-    }
+    winnerSlot_ = humanSlotFrom(winnerSlot_);
     Player* winner = set->getPlayer(set->getWinner(winnerSlot_));
     if (winner == nullptr)
         return;
@@ -290,10 +332,18 @@ void CompetitionVendingStateSet::dropPrizePicture() {
 }
 
 void CompetitionVendingStateSet::buildLayout() {
+    buildLayout(!winnersScored(*getSet()) && noPointsLayoutScript_ >= 0 ? noPointsLayoutScript_
+                                                                        : layoutScript_);
+}
+
+void CompetitionVendingStateSet::buildNoPrizeLayout() {
+    buildLayout(noPrizeLayoutScript_);
+}
+
+void CompetitionVendingStateSet::buildLayout(int32_t script) {
     dropLayout();
-    if (layoutScript_ >= 0)
-        layout_.reset(new (std::nothrow)
-                          ScreenLayout(scene_, static_cast<uint32_t>(layoutScript_)));
+    if (script >= 0)
+        layout_.reset(new (std::nothrow) ScreenLayout(scene_, static_cast<uint32_t>(script)));
 }
 
 void CompetitionVendingStateSet::dropLayout() {
@@ -326,6 +376,7 @@ void CompetitionVanDriveUpState::enter() {
 
 void CompetitionVanDriveUpState::animationPaused(PauseNotifyAnimation*) {
     if (!hasHumanWinner(*getSet())) {
+        vending_->buildNoPrizeLayout();
         const EMEvent done{EVENT_PERFORMANCE_DONE, NO_HUMAN_WINNER, 0, 0};
         hostPlays(NO_HUMAN_WINNER, &done);
         return;
@@ -405,11 +456,12 @@ void CompetitionVendingState1::enter() {
     show(vending_->getVendingMachinePicture(), true);
     vending_->buildLayout();
     vending_->play(CompetitionVendingStateSet::UNLOADING);
-    const Set* set = getSet();
-    const int32_t line =
-        CompetitionSet::arrangement() != User::THIS_MACHINE
-            ? SERVE_ANY
-            : SERVE_SEAT + set->seatOf(std::max(set->getWinner(vending_->getWinnerSlot()), 0));
+    Set* set = getSet();
+    const int32_t served = vending_->servedWinner();
+    lightWinner(*set, served);
+    const int32_t line = CompetitionSet::arrangement() != User::THIS_MACHINE
+                             ? SERVE_ANY
+                             : SERVE_SEAT + set->seatOf(std::max(served, 0));
     hostPlays(line, nullptr);
 }
 

@@ -24,6 +24,8 @@ class Timer;
 
 // Whether the set's winners include a human at this machine: at one machine always.
 bool hasHumanWinner(const Set& set);
+// Whether the winners scored anything: a game that ends 0:0 has winners without points.
+bool winnersScored(const Set& set);
 
 class CompetitionEndGameCommentaryState : public SimpleCharacterPerformanceState {
   public:
@@ -40,7 +42,7 @@ class CompetitionEndGameCommentaryState : public SimpleCharacterPerformanceState
     void stopPerformance() override;
 };
 
-// The host names the one winner.
+// The host names the one winner, whose podium and badge light up over the sign "Winner".
 class CompetitionSinglePlayerGetsTheRewardState : public SimpleCharacterPerformanceState {
   public:
     using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
@@ -53,7 +55,8 @@ class CompetitionSinglePlayerGetsTheRewardState : public SimpleCharacterPerforma
     void stopPerformance() override;
 };
 
-// A character that has the tie's series announces it.
+// A character that has the tie's series announces it; no podium is lit, the badge and the
+// sign are away until a winner is served.
 class CompetitionTiedPlayersGetTheRewardState : public SeriesCharacterPerformanceState {
   public:
     static constexpr int32_t PERFORMANCE = Performance::TIE;
@@ -68,7 +71,9 @@ class CompetitionTiedPlayersGetTheRewardState : public SeriesCharacterPerformanc
 
 // The van, the vending machine and the prize, read from the vending record: field 0 the
 // layout, 1 the animation, 2 the layer base, 3 the prize's bottom centre, 5 the prize time,
-// 7 the van sound, 8 the van wait. The animation's commands 22 and 29 post the markers
+// 7 the van sound, 8 the van wait, 9 the layout in place of 0 when the winners scored
+// nothing, 10 the layout while the van stands with no prize for this machine (9 and 10
+// optional). The animation's commands 22 and 29 post the markers
 // {EVENT_VENDING_MARKER, 22 or 29, 0, 0}; its pause while the set is its target drops the prize for
 // the next human winner. Owns the animation, the pictures, the layout and its timer.
 class CompetitionVendingStateSet : public GameStateSet,
@@ -96,12 +101,18 @@ class CompetitionVendingStateSet : public GameStateSet,
     MMMolecule* getVendingMachinePicture() const { return machine_.get(); }
     MMMolecule* getPrizePicture() const { return prize_.get(); }
     void dropPrizePicture();
-    // A new vending layout replaces any; dropped, its molecules go with it.
+    // A new vending layout replaces any (the one for winners without points where they
+    // scored nothing); dropped, its molecules go with it.
     void buildLayout();
+    // The layout that says this machine gets no prize replaces any.
+    void buildNoPrizeLayout();
     void dropLayout();
     ScreenLayout* getLayout() const { return layout_.get(); }
     int16_t getWinnerSlot() const { return winnerSlot_; }
     void nextWinner() { ++winnerSlot_; }
+    // The player the machine serves next: the first human winner from the slot on, -1 when
+    // none is left.
+    int32_t servedWinner() const;
     int32_t getVanSound() const { return vanSound_; }
     int32_t getVanWait() const { return vanWait_; }
     int32_t getPrizeTime() const { return prizeTime_; }
@@ -111,9 +122,14 @@ class CompetitionVendingStateSet : public GameStateSet,
 
   private:
     void grantPrize();
+    // The first slot from the one given on whose winner is human; the winner count when none.
+    int16_t humanSlotFrom(int16_t slot) const;
+    void buildLayout(int32_t script);
 
     BaseGameScene* scene_;
     int32_t layoutScript_ = -1;
+    int32_t noPointsLayoutScript_ = -1;
+    int32_t noPrizeLayoutScript_ = -1;
     int32_t layerBase_ = 0;
     UUPoint prizePoint_{0, 0};
     int32_t prizeTime_ = 0;
@@ -143,7 +159,7 @@ class CompetitionVendingBaseState : public CoreGameState {
 };
 
 // The van drives up; with a human winner the vending follows after the van wait, else the
-// host says there is nothing for this machine and the van drives off.
+// host says there is nothing for this machine, the screen says so and the van drives off.
 class CompetitionVanDriveUpState : public CompetitionVendingBaseState, public AnimationPauseNotify {
   public:
     static constexpr int32_t NO_HUMAN_WINNER = Performance::NO_HUMAN_WINNER;
@@ -174,7 +190,8 @@ class CompetitionVanDriveOffState : public CompetitionVendingBaseState,
     MMArcadeSoundChannel* sound_ = nullptr;
 };
 
-// The machine is unloaded for the winner of the slot; a click, 42 or Return drops the prize.
+// The machine is unloaded for the winner served, whose podium and badge light up over the
+// sign "Winner" as the host calls them; a click, 42 or Return drops the prize.
 class CompetitionVendingState1 : public CompetitionVendingBaseState {
   public:
     static constexpr int32_t SERVE_ANY = Performance::YOUR_PRIZE;

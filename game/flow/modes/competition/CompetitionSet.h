@@ -49,6 +49,9 @@ class CompetitionSet : public Set {
         LAST_STATE = AWARD_CABINET_DIALOG
     };
 
+    // The pictures of the sign under the podiums: what the lit player is doing.
+    enum Sign : int32_t { ANSWERING_SIGN = 0, PICKING_SIGN = 1, WINNER_SIGN = 2 };
+
     // The players by the first user's play arrangement, the podiums, the projection screen
     // and the rounds of a game.
     explicit CompetitionSet(BaseGameScene* scene);

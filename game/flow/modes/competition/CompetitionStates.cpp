@@ -123,7 +123,7 @@ void CompetitionItsYourPickState::enter() {
         if (QuestionDisplayMolecule* display = set->getQuestionDisplay())
             display->enableAnswers();
     set->highlightPodium(set->getPickerIndex());
-    showSwitchablePicture(set, 1);
+    showSwitchablePicture(set, CompetitionSet::PICKING_SIGN);
     CompetitionBaseItsYourTurnState::enter();
 }
 
@@ -207,7 +207,7 @@ void CompetitionItsYourTurnState::enter() {
             display->clearHighlights();
     }
     set->highlightPodium(set->getCurrentPlayerIndex());
-    showSwitchablePicture(set, 0);
+    showSwitchablePicture(set, CompetitionSet::ANSWERING_SIGN);
     CompetitionBaseItsYourTurnState::enter();
 }
 

@@ -95,6 +95,11 @@ TEST_F(GameScreenTest, APodiumShowsOneLookAtATime) {
     set().highlightPodium(1);
     EXPECT_FALSE(set().getPodium(0)->isHighlighted());
     EXPECT_TRUE(set().getPodium(1)->isHighlighted());
+    // Once all are normal (a game over), the same podium lights again (the next game).
+    set().showPodiumsNormal();
+    EXPECT_FALSE(set().getPodium(1)->isHighlighted());
+    set().highlightPodium(1);
+    EXPECT_TRUE(set().getPodium(1)->isHighlighted());
     std::unique_ptr<Podium> own = podium();
     EXPECT_FALSE(own->isHighlighted());
     own->showHighlighted();
@@ -173,7 +178,7 @@ TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
     signIn({"Ann"});
     startGame();
     SwitchablePicture& picture = *set().getSwitchablePicture();
-    ASSERT_EQ(picture.getCount(), 2);
+    ASSERT_EQ(picture.getCount(), 3);
     MMScriptHandle record(setField(SetFields::SWITCHABLE_PICTURE));
     const int32_t first = picture.getVisual()->getPicture().getId();
     const int32_t second =
@@ -181,7 +186,7 @@ TEST_F(GameScreenTest, TheSwitchablePictureShowsItsPictures) {
     EXPECT_NE(first, second);
     picture.showPicture(1);
     EXPECT_EQ(picture.getVisual()->getPicture().getId(), second);
-    for (int32_t outside : {2, -1, 99})
+    for (int32_t outside : {3, -1, 99})
         picture.showPicture(outside);
     EXPECT_EQ(picture.getVisual()->getPicture().getId(), second);
     picture.showPicture(0);

@@ -10,17 +10,23 @@
 #include "game/content/environment/Environment.h"
 #include "game/content/players/AIPlayer.h"
 #include "game/content/questions/UserList.h"
+#include "game/content/widgets/ProjectionScreen.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
+#include "game/content/widgets/TextBoxMolecule.h"
 #include "game/content/widgets/TextBoxMouse.h"
+#include "game/content/widgets/TextBoxVisual.h"
 #include "game/flow/modes/competition/CompetitionEndStates.h"
 #include "game/flow/modes/competition/CompetitionStates.h"
 #include "game/flow/modes/competition/tests/CompetitionFixture.h"
 #include "game/flow/play/DialogGameStates.h"
 #include "game/flow/play/Podium.h"
+#include "game/flow/play/SwitchablePicture.h"
+#include "game/flow/program/ScreenLayout.h"
 #include "game/flow/testsupport/LoopbackPeer.h"
 #include "game/network/NetworkSession.h"
 
 #include <memory>
+#include <string>
 
 namespace competitiontest {
 namespace {
@@ -53,6 +59,38 @@ bool prizeMatchesAward(EMContext& context, const User& user) {
 
 class CompetitionGameTest : public CompetitionTest {
   protected:
+    // Who the end of the game points at: the podium lit (-1 for none, -2 for several), the
+    // badge's name (empty when the badge is away) and whether the sign says "Winner".
+    struct Lit {
+        int32_t podium = -1;
+        std::string badge;
+        bool winnerSign = false;
+        bool operator==(const Lit&) const = default;
+    };
+    Lit lit() {
+        Lit seen;
+        for (int32_t i = 0; i < set().getPlayerCount(); ++i)
+            if (set().getPodium(i)->isHighlighted())
+                seen.podium = seen.podium == -1 ? i : -2;
+        const MMVisualMolecule* caption = set().getProjectionScreen()->getCaption();
+        const auto* badge = static_cast<const TextBoxVisual*>(caption->getVisual());
+        if (caption->getState() == 1 && badge->getText() != nullptr)
+            seen.badge = badge->getText();
+        const SwitchablePicture& sign = *set().getSwitchablePicture();
+        seen.winnerSign = sign.getMolecule()->getState() == 1 &&
+                          sign.getVisual()->getPicture().getId() ==
+                              sign.getPictureId(CompetitionSet::WINNER_SIGN);
+        return seen;
+    }
+    // The title of the vending layout on show, empty without one.
+    std::string vendingTitle() {
+        ScreenLayout* layout = vendingOf(context()).getLayout();
+        TextBoxMolecule* title = nullptr;
+        return layout != nullptr && layout->getFirstTextBox(title) && title->getVisual()->getText()
+                   ? title->getVisual()->getText()
+                   : "";
+    }
+
     // The computer's turn: the user picks line 0 and the computer answers by itself; the
     // calls and comments are clicked away until the user's turn comes round again.
     bool computerTurn() {
@@ -103,6 +141,15 @@ class CompetitionGameTest : public CompetitionTest {
         set().getPodium(set().seatOf(1))->setScore(computerScore);
         post(EVENT_CLICK);
         return true;
+    }
+    // Clicks through the high score to the call of the winner or of the tie.
+    bool toTheWinnersCall() {
+        return runUntil([&] {
+            const int32_t id = stateId();
+            if (id == Id::HIGH_SCORE)
+                post(EVENT_CLICK);
+            return id == Id::SINGLE_WINNER || id == Id::TIED_WINNERS;
+        });
     }
     // Clicks through the high score and the winner's announcement to the van.
     bool toTheVan() {
@@ -182,9 +229,12 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
     ASSERT_TRUE(runUntilState(Id::COMMENTARY));
     EXPECT_EQ(set().getRoundsPlayed(), 3);
     post(EVENT_CLICK);
+    ASSERT_TRUE(toTheWinnersCall());
+    EXPECT_EQ(stateId(), Id::TIED_WINNERS);
+    // The tie means nobody in particular: no podium lit, neither badge nor sign.
+    EXPECT_EQ(lit(), Lit{});
     ASSERT_TRUE(toTheVan());
     EXPECT_EQ(set().getWinnerCount(), 2);
-    EXPECT_TRUE(entered(Id::TIED_WINNERS));
 
     // The van: clicks do nothing while it arrives; after the van wait each winner in turn.
     post(EVENT_CLICK);
@@ -197,6 +247,9 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
     EXPECT_EQ(vendingOf(context()).getWinnerSlot(), 0);
     Character& host = *CharacterManager::current()->getHost();
     EXPECT_EQ(host.getCurrentPerformance(), 143);
+    // Each winner served is lit and named as the host calls them.
+    EXPECT_EQ(lit(), (Lit{0, "Ann", true}));
+    EXPECT_EQ(vendingTitle(), "A prize for the winner!");
     // The unloading's marker (command 22) and the drop's (29) make the host exclaim.
     EXPECT_TRUE(runUntil([&] { return host.getCurrentPerformance() == 282; }, 20));
     host.stopPerformance();
@@ -218,7 +271,10 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
     ASSERT_TRUE(runUntilState(Id::VENDING_1));
     EXPECT_EQ(vendingOf(context()).getWinnerSlot(), 1);
     EXPECT_EQ(CharacterManager::current()->getHost()->getCurrentPerformance(), 144);
+    EXPECT_EQ(lit(), (Lit{1, "Bob", true}));
     post(EVENT_KEY_ACCEPT);
+    ASSERT_TRUE(runUntilState(Id::VENDING_2));
+    EXPECT_EQ(lit(), (Lit{1, "Bob", true}));
     ASSERT_TRUE(runUntilState(Id::VENDING_2));
     ASSERT_TRUE(runUntil([&] { return vendingOf(context()).getPrizePicture() != nullptr; }));
     EXPECT_EQ(awardsOf(bob), 1);
@@ -254,10 +310,13 @@ TEST_F(CompetitionGameTest, AComputerWinningAloneSendsTheVanAwayWithoutAPrize) {
     post(EVENT_CLICK);
     ASSERT_TRUE(playAgainstTheComputer(0, 10));
     EXPECT_TRUE(markedComputerPick);
+    ASSERT_TRUE(toTheWinnersCall());
+    EXPECT_EQ(stateId(), Id::SINGLE_WINNER);
+    const auto* computer = static_cast<const AIPlayer*>(set().getPlayer(1));
+    // The host names the winner: its podium and badge lit.
+    EXPECT_EQ(lit(), (Lit{1, computer->getName(), true}));
     ASSERT_TRUE(toTheVan());
     EXPECT_EQ(set().getWinnerCount(), 1);
-    EXPECT_TRUE(entered(Id::SINGLE_WINNER));
-    const auto* computer = static_cast<const AIPlayer*>(set().getPlayer(1));
     const Character* host = CharacterManager::current()->getHost();
     EXPECT_EQ(performanceOf(Id::SINGLE_WINNER),
               host != nullptr && computer->getCharacterIndex() == host->getId()
@@ -268,8 +327,11 @@ TEST_F(CompetitionGameTest, AComputerWinningAloneSendsTheVanAwayWithoutAPrize) {
     EXPECT_EQ(stateId(), Id::VAN_DRIVE_UP);
     EXPECT_EQ(CharacterManager::current()->getHost()->getCurrentPerformance(),
               CompetitionVanDriveUpState::NO_HUMAN_WINNER);
+    // The screen says it too, until the van has gone.
+    EXPECT_EQ(vendingTitle(), "No prize this time");
     post(EVENT_PERFORMANCE_DONE, CompetitionVanDriveUpState::NO_HUMAN_WINNER);
     ASSERT_TRUE(runUntilState(Id::VAN_DRIVE_OFF));
+    EXPECT_EQ(vendingTitle(), "No prize this time");
     const uint32_t leaving = harness->now();
     ASSERT_TRUE(runUntilState(Id::GAME_OVER));
     EXPECT_GE(harness->now() - leaving, uint32_t{CompetitionVanDriveOffState::HORN_TIME});
@@ -302,6 +364,19 @@ TEST_F(CompetitionGameTest, OnlyTheHumanAmongTheWinnersIsServed) {
     ASSERT_TRUE(runUntilState(Id::GAME_OVER));
     EXPECT_EQ(pathFrom(Id::VAN_DRIVE_UP), (std::vector<int32_t>{Id::VAN_DRIVE_UP, Id::VENDING_1,
                                                                 Id::VENDING_2, Id::GAME_OVER}));
+}
+
+// A game nobody scored in ends in a tie of every player: the human is served, and the title
+// says there were no points.
+TEST_F(CompetitionGameTest, AGameWithoutPointsSaysSoAndServesTheHuman) {
+    start({"Ann"}, User::COMPUTER_OPPONENTS);
+    ASSERT_TRUE(runUntilState(Id::INTRO));
+    post(EVENT_CLICK);
+    ASSERT_TRUE(playAgainstTheComputer(0, 0));
+    ASSERT_TRUE(toTheVan());
+    ASSERT_TRUE(runUntilState(Id::VENDING_1));
+    EXPECT_EQ(vendingTitle(), "No points, but a prize!");
+    EXPECT_EQ(lit(), (Lit{0, "Ann", true}));
 }
 
 // A player on another machine, the peer's over loopback. In the first turn it picks the

@@ -5,10 +5,13 @@
 // shown), the winner's reward from the vending machine, and the game left through its
 // confirm-quit dialog and the credits; the podiums hold what the first tries earned and the
 // users file keeps the game and the prize. Its frames land in frames/competition/ of the
-// build folder.
+// build folder. Also a tie of two players at this keyboard, each served in turn, and a game
+// the computer opponent wins; in each, whom the winner's call and each prize point at in
+// the frame.
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/UserPackInfo.h"
+#include "game/content/widgets/ProjectionScreen.h"
 #include "game/flow/modes/competition/CompetitionEndStates.h"
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
@@ -28,6 +31,8 @@ using Id = CompetitionSet::StateId;
 constexpr const char* TYPED_NAME = "\xC3\x89lodie \xC3\x9Cnal";
 constexpr const char* NAME = "\xC9lodie \xDCnal";
 
+constexpr int16_t THIRD_PACK = 2; // Grade 4; a new user starts on Grade 3
+
 // The first line of the question set on show that takes a click, or -1.
 int16_t offeredLine(const QuestionDisplayMolecule* display) {
     if (display == nullptr || display->getMode() != QuestionDisplayMolecule::QUESTION_SET)
@@ -38,9 +43,25 @@ int16_t offeredLine(const QuestionDisplayMolecule* display) {
     return -1;
 }
 
+// The podiums' lit frame and the sign's "Winner" look.
+constexpr uint32_t LIT_PODIUM = 0xFFC820, WINNER_SIGN = 0xFFD84A;
+
+// Whom the end of the game points at in the frame: the podium drawn lit (-1 for none, -2 for
+// several), the name the badge shows (empty without the badge) and whether the sign under the
+// podiums says "Winner".
+struct Pointed {
+    int32_t podium = -1;
+    std::string badge;
+    bool winnerSign = false;
+    bool operator==(const Pointed&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Pointed& p) {
+    return out << "{" << p.podium << ", \"" << p.badge << "\", " << p.winnerSign << "}";
+}
+
 class CompetitionWholeGameTest : public WholeGameRun {
   protected:
-    CompetitionWholeGameTest() : WholeGameRun("competition") {}
+    explicit CompetitionWholeGameTest(const char* frames = "competition") : WholeGameRun(frames) {}
     void SetUp() override {
         WholeGameRun::SetUp();
         tally.watch<CompetitionScene>(Stage::COMPETITION_SCENE);
@@ -158,15 +179,97 @@ class CompetitionWholeGameTest : public WholeGameRun {
         return drawnWhole(window, picked);
     }
 
+    // How many of the destination's prizes (levels 0 to 2) the user holds.
+    static int32_t prizesAt(const User& user, int32_t destination) {
+        int32_t prizes = 0;
+        for (int32_t level = 0; level < 3; ++level)
+            prizes += user.hasAward(destination, level);
+        return prizes;
+    }
+
+    // The vending state set; stage thread.
+    static CompetitionVendingStateSet* vending() {
+        return static_cast<CompetitionVendingBaseState*>(
+                   currentContext()->getState(Id::VAN_DRIVE_UP))
+            ->getVendingSet();
+    }
+    // How many pixels of the frame in the area are near the colour.
+    static int32_t pixelsNear(const StageFrame& frame, MMRect area, uint32_t rgb) {
+        area.intersect(MMRect(0, 0, 640, 480));
+        int32_t count = 0;
+        for (int32_t y = area.top; y < area.bottom; ++y)
+            for (int32_t x = area.left; x < area.right; ++x)
+                count += near(frame.at(x, y), rgb);
+        return count;
+    }
+    // Whom the frame points at (kept as the frame named).
+    Pointed pointedAt(HWND window, const std::string& name) {
+        settle();
+        std::vector<MMRect> podiums;
+        MMRect badge, sign;
+        std::string badgeText;
+        onStage([&] {
+            for (int32_t i = 0; i < set()->getPlayerCount(); ++i) {
+                // The lit frame lies around the podium's plate.
+                MMRect around = set()
+                                    ->getPodium(i)
+                                    ->getBaseLayout()
+                                    ->getPicture(0)
+                                    ->getVisual()
+                                    ->getBoundsRect();
+                podiums.push_back(
+                    MMRect(around.left - 4, around.top - 4, around.right + 4, around.bottom + 4));
+            }
+            const auto* caption = static_cast<const TextBoxVisual*>(
+                set()->getProjectionScreen()->getCaption()->getVisual());
+            if (caption->isShown() && caption->getText() != nullptr) {
+                badge = caption->getBoundsRect();
+                badgeText = caption->getText();
+            }
+            const MMPictureVisual* picture = set()->getSwitchablePicture()->getVisual();
+            if (picture->isShown())
+                sign = picture->getBoundsRect();
+        });
+        keep(window, name.c_str());
+        const StageFrame frame = stageFrame(window);
+        Pointed seen;
+        for (size_t i = 0; i < podiums.size(); ++i)
+            if (pixelsNear(frame, podiums[i], LIT_PODIUM) > 100)
+                seen.podium = seen.podium == -1 ? int32_t(i) : -2;
+        if (!badge.isEmpty() && inkIn(frame, badge).pixels > 0)
+            seen.badge = badgeText;
+        seen.winnerSign = !sign.isEmpty() && pixelsNear(frame, sign, WINNER_SIGN) > 500;
+        return seen;
+    }
+    // The title of the vending layout on show, when drawn in the frame (kept as the frame
+    // named); empty without one.
+    std::string titleDrawn(HWND window, const char* name) {
+        settle();
+        MMRect box;
+        std::string text;
+        onStage([&] {
+            ScreenLayout* layout = vending()->getLayout();
+            TextBoxMolecule* title = nullptr;
+            if (layout != nullptr && layout->getFirstTextBox(title) &&
+                title->getVisual()->getText() != nullptr) {
+                box = title->getVisual()->getBoundsRect();
+                text = title->getVisual()->getText();
+            }
+        });
+        keep(window, name);
+        return !box.isEmpty() && inkIn(stageFrame(window), box).pixels > 0 ? text : "";
+    }
+
     // What the driver looks at between two steps: the key to type for the keyboard player,
-    // if any (a line to pick or the right answer).
+    // if any (a line to pick, the right answer or, when the players are to lose, a wrong one
+    // first).
     struct Seen {
         int32_t state = -1;
         int16_t key = -1;
     };
     Seen look() {
         return read<Seen>(
-            [] {
+            [this] {
                 Seen seen;
                 seen.state = currentStateId();
                 CompetitionSet* competition = set();
@@ -176,9 +279,9 @@ class CompetitionWholeGameTest : public WholeGameRun {
                 if ((seen.state == Id::ITS_YOUR_PICK || seen.state == Id::PICK) &&
                     competition->getPicker()->isHuman())
                     seen.key = offeredLine(display);
-                else if (seen.state == Id::ANSWER_FIRST &&
+                else if ((seen.state == Id::ANSWER_FIRST || seen.state == Id::ANSWER_AGAIN) &&
                          competition->getCurrentPlayer()->isHuman())
-                    seen.key = shownAnswer(display, true);
+                    seen.key = shownAnswer(display, answerRight || seen.state == Id::ANSWER_AGAIN);
                 return seen;
             },
             Seen());
@@ -186,12 +289,34 @@ class CompetitionWholeGameTest : public WholeGameRun {
 
     // Plays on in steps of 50 ms until the game is over, typing the key the keyboard player
     // is to type once the lines or answers take clicks. The first question and the vending
-    // machine are kept.
+    // machine are kept, and whom the winner's call and each prize point at.
     bool playToGameOver(HWND window) {
         for (int i = 0; i < 12000 && !stageLost; ++i) { // 10 minutes of the stage clock
             const Seen seen = look();
             if (seen.state == Id::GAME_OVER)
                 return true;
+            if (seen.state == Id::COMMENTARY && computerWins && !computerLeads) {
+                // The computer's answers are its own chance's: it is made to lead.
+                onStage([] {
+                    set()->getPodium(1)->setScore(
+                        int16_t(std::max(set()->getPodium(1)->getScore(),
+                                         int16_t(set()->getPodium(0)->getScore() + 10))));
+                });
+                computerLeads = true;
+                continue;
+            }
+            if ((seen.state == Id::SINGLE_WINNER || seen.state == Id::TIED_WINNERS) &&
+                !callChecked) {
+                called = pointedAt(window, "call");
+                callChecked = true;
+                continue;
+            }
+            if (seen.state == Id::VAN_DRIVE_OFF && noPrizeTitle.empty()) {
+                noPrizeTitle = titleDrawn(window, "no-prize");
+                if (noPrizeTitle.empty())
+                    noPrizeTitle = "-";
+                continue;
+            }
             if (seen.state == Id::EXPLANATION && !explanationChecked) {
                 explanationShown = explanationDrawn(window, &display);
                 explanationChecked = true;
@@ -211,7 +336,13 @@ class CompetitionWholeGameTest : public WholeGameRun {
             }
             if (seen.state == Id::VENDING_1) {
                 // The winner at this keyboard presses the machine's button.
-                settle();
+                served.push_back(pointedAt(
+                    window, served.empty() ? "end" : "end-" + std::to_string(served.size() + 1)));
+                servedNames.push_back(read<std::string>(
+                    [] {
+                        return std::string(set()->getPlayer(vending()->servedWinner())->getName());
+                    },
+                    ""));
                 if (!endKept) {
                     machineInView = read<bool>(
                         [] {
@@ -229,7 +360,6 @@ class CompetitionWholeGameTest : public WholeGameRun {
                                                         coveredByAPicture(vendingVisual());
                                              },
                                              true);
-                    keep(window, "end");
                 }
                 endKept = true;
                 if (!clickOn(window, &vendingButton, "the vending machine's button") ||
@@ -267,21 +397,24 @@ class CompetitionWholeGameTest : public WholeGameRun {
                 }
                 const char number[] = {char('1' + seen.key), 0};
                 InjectText(window, number);
-                if (!answering && !pickChecked) {
+                if (!answering && seen.state != Id::ANSWER_AGAIN && !pickChecked) {
                     pickWhole = pickDrawnWhole(window, seen.key);
                     pickChecked = true;
                 }
                 // A pick goes on to the pause before the picked question.
                 if (!waitFor(
-                        [answering] {
+                        [state = seen.state] {
                             const int32_t now = currentStateId();
-                            return answering ? now != Id::ANSWER_FIRST
-                                             : now != Id::ITS_YOUR_PICK && now != Id::PICK;
+                            return state == Id::ITS_YOUR_PICK || state == Id::PICK
+                                       ? now != Id::ITS_YOUR_PICK && now != Id::PICK
+                                       : now != state;
                         },
                         "the key taken"))
                     return false;
+                if (seen.state == Id::ANSWER_AGAIN)
+                    continue;
                 if (answering) {
-                    ++typedRight;
+                    ++typedFirst;
                     if (!chosenChecked)
                         chosenStandsOut = chosenAnswerStandsOut(window, &display, seen.key);
                     chosenChecked = true;
@@ -297,7 +430,14 @@ class CompetitionWholeGameTest : public WholeGameRun {
     }
 
     FirstTryTally tally;
-    int32_t typedRight = 0, picked = 0;
+    // The keyboard players' first tries: right, or wrong when the computer is to win.
+    bool answerRight = true, computerWins = false;
+    int32_t typedFirst = 0, picked = 0;
+    bool computerLeads = false, callChecked = false;
+    Pointed called;
+    std::vector<Pointed> served;
+    std::vector<std::string> servedNames;
+    std::string noPrizeTitle;
     bool questionKept = false, endKept = false, questionCovered = true;
     bool vendingButtonClear = false;
     bool chosenChecked = false, chosenStandsOut = false;
@@ -312,7 +452,6 @@ class CompetitionWholeGameTest : public WholeGameRun {
 };
 
 TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMachineServesAPrize) {
-    constexpr int16_t THIRD_PACK = 2; // Grade 4; a new user starts on Grade 3
     uint32_t chosenPack = 0;
     int32_t arrangement = -1, rounds = -1, destination = -1, winners = -1;
     std::vector<int32_t> scores, earned;
@@ -372,13 +511,20 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
     // keyboard player right; the podiums by the points for what the first tries were.
     ASSERT_GT(rounds, 0);
     EXPECT_EQ(picked, rounds);
-    EXPECT_EQ(typedRight, rounds);
+    EXPECT_EQ(typedFirst, rounds);
     EXPECT_EQ(FirstTryTally::at(tally.right, 0), rounds);
     EXPECT_EQ(FirstTryTally::at(tally.wrong, 0), 0);
     EXPECT_EQ(FirstTryTally::at(tally.right, 1) + FirstTryTally::at(tally.wrong, 1), rounds);
     EXPECT_EQ(scores, earned);
     EXPECT_GE(scores[0], scores[1]);
     EXPECT_GE(winners, 1);
+    // The host's call of the winner points at the keyboard player (the call of a tie at
+    // nobody), and so does the prize: the podium lit, the badge naming the player, the sign
+    // saying "Winner".
+    const Pointed player{0, NAME, true};
+    EXPECT_EQ(called, winners == 1 ? player : Pointed{});
+    EXPECT_EQ(served, std::vector<Pointed>{player});
+    EXPECT_EQ(servedNames, std::vector<std::string>{NAME});
     readSavedUsers([&](UserList& users) {
         ASSERT_EQ(users.userCount(), 1);
         User* robin = users.getUserAt(0);
@@ -389,13 +535,100 @@ TEST_F(CompetitionWholeGameTest, ANewPlayerBeatsAComputerOpponentAndTheVendingMa
         EXPECT_EQ(robin->bestScore[GAME_MODE_COMPETITION], scores[0]);
         EXPECT_EQ(robin->mapPosition[GAME_MODE_COMPETITION].step, 1); // the scenery moved on
         // The winner's prize of the destination played at, at one of its levels.
-        bool prize = false;
-        for (int32_t level = 0; level < 3; ++level)
-            prize = prize || robin->hasAward(destination, level);
-        EXPECT_TRUE(prize);
+        EXPECT_EQ(prizesAt(*robin, destination), 1);
         const UserPackInfo* info = robin->findPackInfo(chosenPack);
         ASSERT_NE(info, nullptr);
         EXPECT_GE(info->getSeenCount().seen, rounds);
+    });
+}
+
+// Two players at this keyboard answer every question right: a tie. The tie's call points at
+// nobody; then each winner in turn is lit, named on the badge and served a prize.
+class CompetitionTieTest : public CompetitionWholeGameTest {
+  protected:
+    CompetitionTieTest() : CompetitionWholeGameTest("competition-tie") {}
+};
+
+TEST_F(CompetitionTieTest, TwoPlayersAtThisMachineTieAndEachPrizeShowsItsWinner) {
+    int32_t winners = -1, destination = -1;
+    std::vector<int32_t> scores, earned;
+    std::vector<bool> human;
+    const int result = runGame([&](HWND window) {
+        if (!signInNewPlayer(window, TYPED_NAME) ||
+            !chooseModeAndPack(window, GAME_MODE_COMPETITION, THIRD_PACK) ||
+            !playAtThisMachine(window, COMPETITION_SPLASH_DIALOG, 2, "Bruno", "CompetitionScene"))
+            return;
+        destination = read<int32_t>(
+            [] { return firstUser()->mapPosition[GAME_MODE_COMPETITION].destination; }, -1);
+        if (!playToGameOver(window))
+            return;
+        onStage([&] {
+            winners = set()->getWinnerCount();
+            tally.readPodiums(*set(), scores, earned, human);
+        });
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(human, (std::vector<bool>{true, true}));
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_EQ(scores, earned);
+    EXPECT_EQ(scores[0], scores[1]);
+    EXPECT_EQ(winners, 2);
+    EXPECT_EQ(called, Pointed{});
+    EXPECT_EQ(served, (std::vector<Pointed>{{0, NAME, true}, {1, "Bruno", true}}));
+    EXPECT_EQ(servedNames, (std::vector<std::string>{NAME, "Bruno"}));
+    readSavedUsers([&](UserList& users) {
+        for (const char* name : {NAME, "Bruno"}) {
+            const User* user = users.getUserAt(users.findUser(name));
+            ASSERT_NE(user, nullptr) << name;
+            EXPECT_EQ(prizesAt(*user, destination), 1) << name;
+        }
+    });
+}
+
+// The keyboard player answers every first try wrong and the computer opponent wins: the
+// host's call of the winner points at the computer, the screen says there is no prize for
+// this machine while the van stands, and none is given.
+class CompetitionLossTest : public CompetitionWholeGameTest {
+  protected:
+    CompetitionLossTest() : CompetitionWholeGameTest("competition-lost") {
+        answerRight = false;
+        computerWins = true;
+    }
+};
+
+TEST_F(CompetitionLossTest, AComputerThatWinsIsLitAndNamedAndNoPrizeIsGiven) {
+    int32_t winners = -1, destination = -1;
+    std::string computer;
+    const int result = runGame([&](HWND window) {
+        if (!signInNewPlayer(window, TYPED_NAME) ||
+            !chooseModeAndPack(window, GAME_MODE_COMPETITION, THIRD_PACK) ||
+            !playAgainstTheComputer(window, COMPETITION_SPLASH_DIALOG, 2, "CompetitionScene"))
+            return;
+        destination = read<int32_t>(
+            [] { return firstUser()->mapPosition[GAME_MODE_COMPETITION].destination; }, -1);
+        if (!playToGameOver(window))
+            return;
+        onStage([&] {
+            winners = set()->getWinnerCount();
+            computer = set()->getPlayer(1)->getName();
+        });
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(computerLeads);
+    EXPECT_EQ(winners, 1);
+    ASSERT_FALSE(computer.empty());
+    EXPECT_EQ(called, (Pointed{1, computer, true}));
+    EXPECT_TRUE(served.empty());
+    EXPECT_EQ(noPrizeTitle, "No prize this time");
+    readSavedUsers([&](UserList& users) {
+        const User* user = users.getUserAt(0);
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(prizesAt(*user, destination), 0);
     });
 }
 
