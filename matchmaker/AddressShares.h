@@ -1,13 +1,19 @@
 // What each client address holds of a bounded stock (the board's places, the service's
 // connections). An address may take one more while it holds fewer than are left free: alone it
 // takes up to half, a crowd behind one address (a school, a district) is served while there
-// is room, and however many addresses take all they can, some is always left for the next
-// one. Not locked: its owner locks it.
+// is room, and however many addresses take all they can, some is left for the next one. Where
+// the owner can take one back (the board can drop an entry), an address past that share may
+// still have one while it holds two or more fewer than the address holding the most: a free
+// one, or else one that address gives up. So addresses that take all they can, one after
+// another, end holding alike, and a newcomer always finds room. Not locked: its owner locks
+// it.
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 class AddressShares {
   public:
@@ -15,6 +21,11 @@ class AddressShares {
 
     // False, taking nothing, when the address holds its share or nothing is free.
     bool take(const std::string& address);
+    // When take refused the address: the address holding the most, if that holds two or more
+    // beyond this one (so that one of its may go to this one); else null.
+    const std::string* richerThan(const std::string& address) const;
+    // Takes one for the address past its share; false when nothing is free.
+    bool takePastShare(const std::string& address);
     // Gives back one that the address took.
     void give(const std::string& address);
 
@@ -22,12 +33,18 @@ class AddressShares {
     // Taken by every address together.
     size_t taken() const { return taken_; }
     size_t limit() const { return limit_; }
-    // True when the counts add up to what is taken and keep the bounds (no address more than
-    // half).
+    // True when the counts add up to what is taken, the ranking holds every address at its
+    // count, and the bounds are kept (no address more than half).
     bool consistent() const;
 
   private:
+    // The addresses by what they hold, the least first.
+    using Ranking = std::set<std::pair<size_t, const std::string*>>;
+
+    void add(const std::string& address);
+
     const size_t limit_;
     size_t taken_ = 0;
-    std::unordered_map<std::string, size_t> held_;
+    std::unordered_map<std::string, Ranking::iterator> held_; // of the addresses holding any
+    Ranking ranking_;
 };

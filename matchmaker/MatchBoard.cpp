@@ -48,6 +48,21 @@ void MatchBoard::expire() {
 void MatchBoard::touch(Entry& entry) {
     entry.seen = now_;
     posted_.splice(posted_.end(), posted_, entry.place);
+    Order& held = holdings_.at(entry.holder);
+    held.splice(held.end(), held, entry.held);
+}
+
+// A place for one more entry of the address: within its share, or else, while the address
+// holding the most holds two or more beyond it, a free one or one of that address's.
+bool MatchBoard::makeRoom(const std::string& address) {
+    if (shares_.take(address))
+        return true;
+    const std::string* richest = shares_.richerThan(address);
+    if (richest == nullptr)
+        return false;
+    if (shares_.taken() == shares_.limit())
+        drop(entries_.find(holdings_.at(*richest).front()));
+    return shares_.takePastShare(address);
 }
 
 // Off the board; its partner is free again and pairs anew on its next poll.
@@ -63,6 +78,10 @@ void MatchBoard::remove(Entries::iterator found) {
         slot != waiting_.end() && slot->second == found->first)
         waiting_.erase(slot);
     (entry.arrival != 0 ? posted_ : fresh_).erase(entry.place);
+    auto held = holdings_.find(entry.holder);
+    held->second.erase(entry.held);
+    if (held->second.empty())
+        holdings_.erase(held);
     shares_.give(entry.holder);
     entries_.erase(found);
 }
@@ -126,7 +145,7 @@ std::string MatchBoard::newCookie(const std::string& address) {
     std::string cookie = randomCookie(); // a system call: before the lock
     std::lock_guard guard(lock_);
     expire();
-    if (!shares_.take(address))
+    if (!makeRoom(address))
         return {};
     while (entries_.count(cookie))
         cookie = randomCookie();
@@ -134,6 +153,8 @@ std::string MatchBoard::newCookie(const std::string& address) {
     entry.holder = address;
     entry.seen = now_;
     entry.place = fresh_.insert(fresh_.end(), cookie);
+    Order& held = holdings_[address];
+    entry.held = held.insert(held.end(), cookie);
     return cookie;
 }
 
@@ -150,7 +171,7 @@ bool MatchBoard::postMode(const std::string& cookie, const std::string& mode, in
         return true;
     }
     posted_.splice(posted_.end(), fresh_, entry.place);
-    entry.seen = now_;
+    touch(entry);
     entry.arrival = ++arrivals_;
     entry.mode = mode;
     entry.grade = grade;
@@ -177,13 +198,13 @@ std::optional<MatchBoard::Match> MatchBoard::poll(const std::string& cookie) {
     return hear(found, partner);
 }
 
-// The order holds the entries of its kind, each at its place, the longest silent first.
-bool MatchBoard::ordered(const Order& order, bool posted) const {
+// Each entry of the order is there at the place placed names, the longest silent first.
+bool MatchBoard::ordered(const Order& order, const Placed& placed) const {
     const Entry* before = nullptr;
     for (auto place = order.begin(); place != order.end(); ++place) {
         auto found = entries_.find(*place);
-        if (found == entries_.end() || found->second.place != place ||
-            (found->second.arrival != 0) != posted || (before && before->seen > found->second.seen))
+        if (found == entries_.end() || !placed(found->second, place) ||
+            (before && before->seen > found->second.seen))
             return false;
         before = &found->second;
     }
@@ -202,15 +223,28 @@ bool MatchBoard::paired(const std::string& cookie, const Entry& entry) const {
 
 bool MatchBoard::consistent() {
     std::lock_guard guard(lock_);
-    if (fresh_.size() + posted_.size() != entries_.size() || !ordered(fresh_, false) ||
-        !ordered(posted_, true))
+    const auto inFresh = [](const Entry& entry, Order::const_iterator place) {
+        return entry.arrival == 0 && entry.place == place;
+    };
+    const auto inPosted = [](const Entry& entry, Order::const_iterator place) {
+        return entry.arrival != 0 && entry.place == place;
+    };
+    if (fresh_.size() + posted_.size() != entries_.size() || !ordered(fresh_, inFresh) ||
+        !ordered(posted_, inPosted))
         return false;
-    std::unordered_map<std::string, size_t> held;
-    for (const auto& [cookie, entry] : entries_) {
+    size_t held = 0;
+    for (const auto& [address, order] : holdings_) {
+        const auto ofHolder = [&address = address](const Entry& entry,
+                                                   Order::const_iterator place) {
+            return entry.holder == address && entry.held == place;
+        };
+        if (order.empty() || !ordered(order, ofHolder) || shares_.held(address) != order.size())
+            return false;
+        held += order.size();
+    }
+    for (const auto& [cookie, entry] : entries_)
         if (!paired(cookie, entry))
             return false;
-        ++held[entry.holder];
-    }
     for (const auto& [kind, cookie] : waiting_) {
         auto found = entries_.find(cookie);
         if (found == entries_.end() || found->second.arrival == 0 ||
@@ -218,8 +252,5 @@ bool MatchBoard::consistent() {
             kind != std::pair(found->second.mode, found->second.grade))
             return false;
     }
-    for (const auto& [address, count] : held)
-        if (shares_.held(address) != count)
-            return false;
-    return shares_.consistent() && shares_.taken() == entries_.size();
+    return held == entries_.size() && shares_.consistent() && shares_.taken() == entries_.size();
 }

@@ -6,7 +6,9 @@
 // has heard is let go: the match is undone and the other waits again with its place by
 // arrival. Bounded: BOARD_LIMIT cookies and players, of which a client address may hold
 // fewer than are left free (AddressShares: a school behind one address plays, and no address
-// takes the board from the others); a cookie that posts no mode soon and a player silent for
+// takes the board from the others); past that, an address holding fewer than the address
+// holding the most is still given a place, for which that address's longest silent entry
+// makes way when the board is full. A cookie that posts no mode soon and a player silent for
 // a minute are dropped. Any thread (one lock).
 #pragma once
 
@@ -44,7 +46,7 @@ class MatchBoard {
     explicit MatchBoard(Clock clock = std::chrono::steady_clock::now, size_t limit = BOARD_LIMIT);
 
     // A new random cookie for the client at address, or empty when that address holds its
-    // share of the board or the board is full.
+    // share of the board and no address holds more.
     std::string newCookie(const std::string& address);
     // False for an unknown cookie. A second post with one cookie changes nothing.
     bool postMode(const std::string& cookie, const std::string& mode, int32_t grade,
@@ -62,6 +64,7 @@ class MatchBoard {
         std::string holder; // the client address whose share the entry takes
         Time seen;
         Order::iterator place; // in fresh_ until a mode is posted, then in posted_
+        Order::iterator held;  // in its holder's order
         uint64_t arrival = 0;  // the order of the mode posts; 0 before the post
         std::string mode;
         int32_t grade = 0;
@@ -75,6 +78,7 @@ class MatchBoard {
 
     bool live(const Entry& entry) const;
     void expire();
+    bool makeRoom(const std::string& address);
     void touch(Entry& entry);
     void drop(Entries::iterator entry);
     void remove(Entries::iterator entry);
@@ -82,7 +86,8 @@ class MatchBoard {
     void arrive(const std::string& cookie, Entry& entry);
     void letGoOfSilentPartner(const std::string& cookie, Entry& entry);
     Match hear(Entries::iterator entry, Entries::iterator partner);
-    bool ordered(const Order& order, bool posted) const;
+    using Placed = std::function<bool(const Entry& entry, Order::const_iterator place)>;
+    bool ordered(const Order& order, const Placed& placed) const;
     bool paired(const std::string& cookie, const Entry& entry) const;
 
     Clock clock_;
@@ -91,7 +96,8 @@ class MatchBoard {
     Entries entries_;
     Order fresh_;
     Order posted_;
-    AddressShares shares_; // of the entries, by client address
+    AddressShares shares_;                            // of the entries, by client address
+    std::unordered_map<std::string, Order> holdings_; // each holder's entries
     std::map<std::pair<std::string, int32_t>, std::string> waiting_; // by mode and grade
     uint64_t arrivals_ = 0;
 };

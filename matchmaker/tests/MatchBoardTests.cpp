@@ -11,10 +11,13 @@ namespace {
 
 using std::chrono::seconds;
 
-// Players by name on a board with a manual clock; each player has an address of its own.
+// Players by name on a board with a manual clock; players whose names begin alike share an
+// address.
 struct Board {
+    explicit Board(size_t limit = MatchBoard::BOARD_LIMIT) : board([this] { return now; }, limit) {}
+
     MatchBoard::Time now{};
-    MatchBoard board{[this] { return now; }};
+    MatchBoard board;
     std::map<std::string, std::string> cookies;
 
     std::string address(const std::string& name) { return "10.0.0." + std::to_string(name[0]); }
@@ -37,10 +40,14 @@ struct Board {
             }
             return ::testing::AssertionSuccess();
         }
-        if (verb == "posts") {
+        if (verb == "refused")
+            return board.newCookie(address(name)).empty() ? ::testing::AssertionSuccess()
+                                                          : ::testing::AssertionFailure() << text;
+        if (verb == "posts" || verb == "reposts") {
             int32_t grade = 0;
             words >> object >> grade;
-            cookies[name] = board.newCookie(address(name));
+            if (verb == "posts")
+                cookies[name] = board.newCookie(address(name));
             if (!board.postMode(cookies[name], object, grade, address(name)))
                 return ::testing::AssertionFailure() << text;
             return ::testing::AssertionSuccess();
@@ -77,9 +84,11 @@ TEST(MatchBoard, CookiesAreThirteenRandomCharacters) {
     EXPECT_EQ(seen.size(), 100u);
 }
 
-// Each step: "X posts MODE GRADE"; "X waits" (polls, no match yet); "X hosts" (polls, hears
-// it hosts); "X joins Y" (polls, hears it is Y's guest); "X unknown" (polls, cookie gone);
-// "pass N [polling X Y...]" (N seconds, the players named polling and waiting each second).
+// Each step: "X posts MODE GRADE" (a new cookie, then the mode); "X reposts MODE GRADE" (the
+// mode again with X's cookie); "X refused" (asks for a cookie, gets none); "X waits" (polls, no
+// match yet); "X hosts" (polls, hears it hosts); "X joins Y" (polls, hears it is Y's guest);
+// "X unknown" (polls, cookie gone); "pass N [polling X Y...]" (N seconds, the players named
+// polling and waiting each second).
 // A player is live while heard from within 10 s and dropped after 60 s of silence.
 TEST(MatchBoard, PairsEveryoneWhoKeepsPollingInArrivalOrder) {
     const struct {
@@ -116,8 +125,9 @@ TEST(MatchBoard, PairsEveryoneWhoKeepsPollingInArrivalOrder) {
     }
 }
 
-// An address may hold fewer than are left free: alone, half of the board.
-TEST(MatchBoard, AnAddressHoldsFewerThanAreFreeAndUnpostedCookiesGoWithinSeconds) {
+// An address may hold fewer than are left free: alone, half of the board; past that, while it
+// holds fewer than the address holding the most.
+TEST(MatchBoard, AddressesShareTheBoardAndUnpostedCookiesGoWithinSeconds) {
     Board b;
     EXPECT_FALSE(b.board.postMode("nosuchcookie1", "challenge", 1, "10.0.0.1"));
     EXPECT_FALSE(b.board.poll("nosuchcookie1"));
@@ -136,19 +146,35 @@ TEST(MatchBoard, AnAddressHoldsFewerThanAreFreeAndUnpostedCookiesGoWithinSeconds
     EXPECT_FALSE(b.board.poll(cookies[0])) << "silent for a minute";
     EXPECT_TRUE(b.board.consistent());
 
-    // Each address that takes all it can takes half of what is left.
-    for (size_t address = 0, share = MatchBoard::BOARD_LIMIT / 2; address < 3; ++address) {
+    // Addresses that take all they can one after another: the first half of the board, the
+    // second up to one fewer than the first (all but one place), the third, making the first
+    // two give way, a third of the board.
+    const size_t shares[] = {MatchBoard::BOARD_LIMIT / 2, MatchBoard::BOARD_LIMIT / 2 - 1,
+                             MatchBoard::BOARD_LIMIT / 3};
+    for (size_t address = 0; address < 3; ++address) {
         size_t taken = 0;
         while (!b.board.newCookie("10.1.0." + std::to_string(address)).empty())
             ++taken;
-        EXPECT_EQ(taken, share) << "address " << address;
-        share /= 2;
+        EXPECT_EQ(taken, shares[address]) << "address " << address;
     }
     EXPECT_FALSE(b.board.newCookie("10.2.0.1").empty()) << "the next one finds room";
     EXPECT_TRUE(b.board.consistent());
-    // Many addresses holding a little each fill the board.
+    // Newcomers find room until every address holds one.
     for (size_t i = 0; !b.board.newCookie("10.3." + std::to_string(i)).empty(); ++i)
         ASSERT_LT(i, MatchBoard::BOARD_LIMIT);
     EXPECT_TRUE(b.board.newCookie("10.4.0.1").empty()) << "the board is full";
     EXPECT_TRUE(b.board.consistent());
+}
+
+// On a board of four, with X holding two: the longest silent of X's makes way for a newcomer,
+// however recently it posted its mode; once all hold alike, the next one is refused.
+TEST(MatchBoard, TheLongestSilentEntryOfTheAddressHoldingTheMostMakesWay) {
+    Board b(4);
+    for (const char* step :
+         {"X1 posts challenge 1", "X2 posts challenge 2", "Y1 posts challenge 3", "Y2 refused",
+          "Z1 posts challenge 4", "pass 1", "X1 reposts challenge 1", "N1 posts challenge 5",
+          "X2 unknown", "X1 waits", "Y1 waits", "Z1 waits", "M1 refused"}) {
+        ASSERT_TRUE(b.step(step));
+        ASSERT_TRUE(b.board.consistent()) << "after " << step;
+    }
 }

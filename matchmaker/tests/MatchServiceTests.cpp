@@ -1,14 +1,17 @@
 // The program matchmaker over loopback, played by clients that send the game's requests
 // and by abusive ones.
+#include "cmake/TestEnvironment.h"
 #include "matchmaker/MatchBoard.h"
 #include "matchmaker/MatchService.h"
 #include "matchmaker/testsupport/LoopbackPlayer.h"
+#include "matchmaker/testsupport/PlayerCrowd.h"
 #include "matchmaker/testsupport/ServiceProcess.h"
 #include "matchmaker/testsupport/SlowFlood.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -100,6 +103,70 @@ template <typename Condition> bool waitUntil(Condition condition, std::chrono::s
 }
 
 } // namespace
+
+// Cookies taken from the address, each with a mode posted, on a few connections at once, as
+// fast as they are answered: until the first refusal, or else until stop is set. How many
+// cookies it was given.
+size_t takeAll(uint16_t port, uint32_t from, const std::atomic<bool>* stop = nullptr) {
+    std::atomic<size_t> given{0};
+    std::atomic<bool> refused{false};
+    std::vector<std::thread> ways;
+    for (int way = 0; way < (stop ? 1 : 8); ++way)
+        ways.emplace_back([&, way] {
+            LoopbackPlayer player(from, port);
+            const Clock::time_point deadline = Clock::now() + testenv::TIME_LIMIT / 4;
+            while (!refused && !(stop && *stop) && Clock::now() < deadline) {
+                const int status = LoopbackPlayer::status(player.askCookie());
+                if (status == 200) {
+                    ++given;
+                    player.postMode("challenge", 1 + way % 6);
+                } else if (!stop) {
+                    refused = status == 503;
+                }
+            }
+        });
+    for (std::thread& way : ways)
+        way.join();
+    return given;
+}
+
+// Fifteen addresses take all they can of the board, one after another, and go on asking while
+// players at new addresses search at the game's pace: every one of those players is answered
+// 200 at every step.
+TEST(MatchService, GreedyAddressesLeaveRoomForNewcomers) {
+    constexpr int GREEDY = 15;
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    const auto greedy = [](int i) { return LoopbackPlayer::address(127, 0, 6, uint8_t(1 + i)); };
+    size_t given = 0;
+    for (int i = 0; i < GREEDY; ++i)
+        given += takeAll(service.port(), greedy(i));
+    ASSERT_GE(given, MatchBoard::BOARD_LIMIT) << "the board was full";
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> pressing;
+    for (int i = 0; i < GREEDY; ++i)
+        pressing.emplace_back([&, i] { takeAll(service.port(), greedy(i), &stop); });
+    PlayerCrowd::Plan plan;
+    plan.port = service.port();
+    plan.players = 300;
+    plan.pace = PlayerCrowd::Pace::Game;
+    plan.from = [](size_t i) {
+        return LoopbackPlayer::address(127, 0, uint8_t(7 + i / 250), uint8_t(1 + i % 250));
+    };
+    PlayerCrowd::Tally tally;
+    {
+        PlayerCrowd newcomers(plan);
+        std::this_thread::sleep_for(std::chrono::seconds(4)); // some five steps each
+        tally = newcomers.take();
+    }
+    stop = true;
+    for (std::thread& way : pressing)
+        way.join();
+    EXPECT_GE(tally.answers, plan.players) << "every newcomer was answered";
+    EXPECT_EQ(tally.ok, tally.answers);
+    EXPECT_EQ(tally.lost, 0u);
+}
 
 // A school behind one address asks for many cookies at once: it gets them, and others pair.
 TEST(MatchService, OneAddressAskingForManyCookiesLeavesRoomForOthers) {
