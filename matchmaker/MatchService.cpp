@@ -3,7 +3,7 @@
 #include "matchmaker/ConnectionDeadlines.h"
 #include "matchmaker/MatchRequest.h"
 #include "platform/kernel/FreedMemory.h"
-#include "platform/kernel/InstanceLock.h"
+#include "platform/net/NetworkLock.h"
 #include "platform/net/SocketCalls.h"
 
 #include <microhttpd.h>
@@ -108,22 +108,32 @@ void finish(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) 
 
 // One of the service's listening sockets on the port (a restart binds at once), whose
 // connections the kernel holds back until their first bytes come; bound to the address given,
-// and set to the one it got.
+// and set to the one it got. Minus the system error when it cannot be.
 int listenOn(SocketCalls::Address& address) {
     const int listener = SocketCalls::open(SocketCalls::Kind::Stream);
     if (listener < 0)
-        return -1;
-    if (SocketCalls::setOption(listener, SocketCalls::Option::ReuseAddress, 1) < 0 ||
-        SocketCalls::setOption(listener, SocketCalls::Option::SharePort, 1) < 0 ||
-        SocketCalls::bind(listener, address) < 0 ||
-        SocketCalls::listen(listener, MatchService::BACKLOG) < 0 ||
-        SocketCalls::setOption(listener, SocketCalls::Option::DeferAccept,
-                               ConnectionDeadlines::READ_TIME / std::chrono::seconds(1)) < 0 ||
-        SocketCalls::localAddress(listener, address) < 0) {
+        return listener;
+    int error = 0;
+    if ((error = SocketCalls::setOption(listener, SocketCalls::Option::ReuseAddress, 1)) < 0 ||
+        (error = SocketCalls::setOption(listener, SocketCalls::Option::SharePort, 1)) < 0 ||
+        (error = SocketCalls::bind(listener, address)) < 0 ||
+        (error = SocketCalls::listen(listener, MatchService::BACKLOG)) < 0 ||
+        (error = SocketCalls::setOption(listener, SocketCalls::Option::DeferAccept,
+                                        ConnectionDeadlines::READ_TIME / std::chrono::seconds(1))) <
+            0 ||
+        (error = SocketCalls::localAddress(listener, address)) < 0) {
         SocketCalls::close(listener);
-        return -1;
+        return error;
     }
     return listener;
+}
+
+std::string listenFailure(int error, const SocketCalls::Address& address) {
+    if (error == -EADDRINUSE)
+        return "port " + std::to_string(hostPort(address.port)) + " is in use";
+    if (error == -EADDRNOTAVAIL)
+        return dotted(address.address) + " is not an address of this machine";
+    return std::strerror(-error);
 }
 
 } // namespace
@@ -142,18 +152,19 @@ class MatchService::Server {
             SocketCalls::close(listener_);
     }
 
-    // Listens on the address, which is set to the one bound.
+    // Listens on the address, which is set to the one bound; false with the service's failure
+    // set when it cannot.
     bool start(SocketCalls::Address& address) {
         listener_ = listenOn(address);
         if (listener_ < 0)
-            return false;
+            return service_.fail(listenFailure(listener_, address));
         daemon_ = MHD_start_daemon(
             MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, serve, &service_.board_,
             MHD_OPTION_LISTEN_SOCKET, listener_, MHD_OPTION_CONNECTION_MEMORY_LIMIT, HEAD_LIMIT,
             MHD_OPTION_CONNECTION_LIMIT, unsigned(service_.connections_.limit()),
             MHD_OPTION_NOTIFY_CONNECTION, onConnection, this, MHD_OPTION_NOTIFY_COMPLETED, finish,
             nullptr, MHD_OPTION_END);
-        return daemon_ != nullptr;
+        return daemon_ != nullptr || service_.fail("the HTTP server did not start");
     }
 
     bool run() {
@@ -231,12 +242,14 @@ MatchService::~MatchService() {
 }
 
 int MatchService::bind(const std::string& address, int port) {
-    if (!servers_.empty() || port < 0 || port > 65535 || stopping_.descriptor() < 0)
-        return -1;
     std::vector<uint32_t> found;
     std::string name;
-    if (SocketCalls::lookUp(address, found, name) != SocketCalls::LookupResult::Found ||
-        found.empty())
+    if (!servers_.empty() || port < 0 || port > 65535 || stopping_.descriptor() < 0)
+        failure_ = "not a port, or already bound";
+    else if (SocketCalls::lookUp(address, found, name) != SocketCalls::LookupResult::Found ||
+             found.empty())
+        failure_ = address + " is not a known address";
+    if (found.empty())
         return -1;
     SocketCalls::Address bound{found.front(), networkPort(port)};
     if (!startServers(bound))
@@ -269,8 +282,22 @@ bool MatchService::startServers(SocketCalls::Address& bound) {
 }
 
 bool MatchService::lockPort(uint16_t port) {
-    portLock_ = std::make_unique<InstanceLock>("matchmaker-port-" + std::to_string(hostPort(port)));
-    return portLock_->take() != InstanceLock::Result::HeldElsewhere;
+    const std::string number = std::to_string(hostPort(port));
+    portLock_ = std::make_unique<NetworkLock>("zentrivo-matchmaker-port-" + number);
+    switch (portLock_->take()) {
+    case NetworkLock::Result::Taken:
+        return true;
+    case NetworkLock::Result::HeldElsewhere:
+        return fail("port " + number + " is served by another matchmaker");
+    case NetworkLock::Result::Failed:
+        break;
+    }
+    return fail(std::string("the port's lock: ") + std::strerror(errno));
+}
+
+bool MatchService::fail(std::string why) {
+    failure_ = std::move(why);
+    return false;
 }
 
 bool MatchService::run() {

@@ -8,7 +8,8 @@
 // fewer than are left free
 // (AddressShares); one past that is closed at once, and other addresses are not affected.
 // Connections that have sent nothing wait in the kernel, not in the service. Replies carry
-// the request's HTTP version. A port that another service holds is refused.
+// the request's HTTP version. A port that another service holds is refused, whoever runs it
+// and whatever its environment (NetworkLock).
 #pragma once
 
 #include "matchmaker/AddressShares.h"
@@ -23,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-class InstanceLock;
+class NetworkLock;
 
 class MatchService {
   public:
@@ -41,9 +42,10 @@ class MatchService {
     ~MatchService();
 
     // Binds to the IPv4 address and port (0: any free port) and starts serving on all the
-    // threads but the one that will call run; the port bound, or -1 (a port already in use
-    // among the reasons).
+    // threads but the one that will call run; the port bound, or -1 with failure() saying why.
     int bind(const std::string& address, int port);
+    // Why the last bind failed: "port 8080 is served by another matchmaker" and the like.
+    const std::string& failure() const { return failure_; }
     // Serves on the calling thread too until stop; call after bind. False when serving
     // failed.
     bool run();
@@ -56,6 +58,7 @@ class MatchService {
 
     bool startServers(SocketCalls::Address& bound);
     bool lockPort(uint16_t port);
+    bool fail(std::string why);
     // Whether the client at the address may hold one more connection; if so it holds it until
     // closed.
     bool admit(const std::string& client);
@@ -63,7 +66,8 @@ class MatchService {
 
     MatchBoard& board_;
     const unsigned threadCount_;
-    std::unique_ptr<InstanceLock> portLock_; // one service a port
+    std::unique_ptr<NetworkLock> portLock_; // one service a port
+    std::string failure_;
     std::vector<std::unique_ptr<Server>> servers_;
     std::vector<std::thread> threads_; // of all servers but the first, which run serves
     std::vector<char> served_;         // by each server: whether it ended well

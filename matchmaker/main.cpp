@@ -26,10 +26,8 @@ int main(int argc, char** argv) {
     MatchService service(board, 0, static_cast<unsigned>(connections));
     const int bound = service.bind(address, port);
     if (bound < 0) {
-        std::fprintf(stderr,
-                     "matchmaker: cannot listen on %s:%d (the port is in use, or the address "
-                     "is not this machine's)\n",
-                     address.c_str(), port);
+        std::fprintf(stderr, "matchmaker: cannot listen on %s:%d: %s\n", address.c_str(), port,
+                     service.failure().c_str());
         return 1;
     }
     std::printf("matchmaker: listening on %s:%d\n", address.c_str(), bound);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -413,13 +414,38 @@ TEST(MatchService, AFloodOfSlowConnectionsFromOneAddressHoldsUpNoOther) {
     }
 }
 
-TEST(MatchService, ASecondServiceOnAPortInUseExitsWithAnError) {
+// A second service on the port is refused and says why, whatever its environment: the
+// runtime folder that holds the game's own locks is another one, or there is none. So is a
+// service on a port another program listens on.
+TEST(MatchService, ASecondServiceOnThePortIsRefusedWhateverItsEnvironment) {
     ServiceProcess first;
     ASSERT_NE(first.port(), 0);
-    ServiceProcess second(first.port());
-    EXPECT_EQ(second.port(), 0);
-    EXPECT_GT(second.exitStatus(5), 0);
-    EXPECT_NE(second.errorOutput().find("cannot listen"), std::string::npos);
+    const std::string other = testenv::home() + "/other-run";
+    std::filesystem::create_directory(other);
+    const std::string served = "cannot listen on 127.0.0.1:" + std::to_string(first.port()) +
+                               ": port " + std::to_string(first.port()) +
+                               " is served by another matchmaker";
+    for (const std::string& setting :
+         {"XDG_RUNTIME_DIR=" + other, std::string("XDG_RUNTIME_DIR=")}) {
+        ServiceProcess second(first.port(), 0, {setting});
+        EXPECT_EQ(second.port(), 0) << setting;
+        EXPECT_EQ(second.exitStatus(5), 1) << setting;
+        EXPECT_NE(second.errorOutput().find(served), std::string::npos)
+            << setting << ": " << second.errorOutput();
+    }
     LoopbackPlayer player(SECOND, first.port());
     EXPECT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
+
+    const int listener = SocketCalls::open(SocketCalls::Kind::Stream);
+    SocketCalls::Address bound{FIRST, 0};
+    ASSERT_EQ(SocketCalls::bind(listener, bound), 0);
+    ASSERT_EQ(SocketCalls::listen(listener, 1), 0);
+    ASSERT_EQ(SocketCalls::localAddress(listener, bound), 0);
+    const int port = uint8_t(bound.port) << 8 | uint8_t(bound.port >> 8);
+    ServiceProcess third(port);
+    EXPECT_EQ(third.exitStatus(5), 1);
+    EXPECT_NE(third.errorOutput().find("port " + std::to_string(port) + " is in use"),
+              std::string::npos)
+        << third.errorOutput();
+    SocketCalls::close(listener);
 }

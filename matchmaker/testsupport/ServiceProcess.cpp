@@ -1,31 +1,52 @@
 #include "matchmaker/testsupport/ServiceProcess.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
-ProgramStart service(int port, unsigned connections) {
+ProgramStart service(int port, unsigned connections, std::vector<std::string> environment) {
     ProgramStart start;
     start.arguments = {ZV_MATCHMAKER_PROGRAM, "127.0.0.1", std::to_string(port)};
     if (connections > 0)
         start.arguments.push_back(std::to_string(connections));
+    start.environment = std::move(environment);
     return start;
 }
 
-ProgramStreams outputAndErrors() {
+// A file of its own in the temporary folder, made empty.
+std::string errorFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "matchmaker.XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return {};
+    close(fd);
+    return pattern;
+}
+
+ProgramStreams outputAndErrors(const std::string& errors) {
     ProgramStreams streams = TestProgram::keptOutput();
-    streams.errors.kind = ProgramSink::Kept;
+    streams.errors = {ProgramSink::File, errors};
     return streams;
 }
 
 } // namespace
 
-ServiceProcess::ServiceProcess(int port, unsigned connections)
-    : program_(service(port, connections), outputAndErrors()) {
+ServiceProcess::ServiceProcess(int port, unsigned connections, std::vector<std::string> environment)
+    : errors_(errorFile()),
+      program_(service(port, connections, std::move(environment)), outputAndErrors(errors_)) {
     const std::string line = program_.nextLine(std::chrono::seconds(5));
     const size_t colon = line.rfind(':');
     if (line.rfind("matchmaker: listening on ", 0) == 0 && colon != std::string::npos)
         port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+}
+
+ServiceProcess::~ServiceProcess() {
+    std::error_code error;
+    std::filesystem::remove(errors_, error);
 }
 
 long ServiceProcess::openFiles() const {
@@ -39,6 +60,12 @@ long ServiceProcess::openFiles() const {
 }
 
 int ServiceProcess::exitStatus(int seconds) {
-    end_ = program_.finish(std::chrono::seconds(seconds));
-    return end_.outcome == ProgramResult::Outcome::Exited ? end_.code : -1;
+    const ProgramResult end = program_.finish(std::chrono::seconds(seconds));
+    return end.outcome == ProgramResult::Outcome::Exited ? end.code : -1;
+}
+
+std::string ServiceProcess::errorOutput() const {
+    std::ostringstream text;
+    text << std::ifstream(errors_).rdbuf();
+    return text.str();
 }
