@@ -1,9 +1,11 @@
 #include "matchmaker/MatchService.h"
 
 #include "matchmaker/ConnectionDeadlines.h"
+#include "matchmaker/HeadJudge.h"
 #include "matchmaker/MatchRequest.h"
 #include "platform/kernel/FreedMemory.h"
 #include "platform/net/NetworkLock.h"
+#include "platform/net/ReadySet.h"
 #include "platform/net/SocketCalls.h"
 
 #include <microhttpd.h>
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -39,11 +43,13 @@ std::string dotted(uint32_t address) {
            std::to_string(bytes[2]) + '.' + std::to_string(bytes[3]);
 }
 
-// What the service keeps of one connection.
+// What the service keeps of one connection, from its acceptance until it is closed.
 struct Connection {
+    int socket;
+    SocketCalls::Address peer;
+    std::string client; // the peer's dotted address
     ConnectionDeadlines::Place place;
-    std::string client; // the client's dotted address
-    bool admitted;      // within the client's share
+    bool watched = false; // in the server's ready set while its head comes
 };
 
 const Connection& connectionOf(MHD_Connection* connection) {
@@ -86,10 +92,8 @@ MHD_Result serve(void* board, MHD_Connection* connection, const char* url, const
                  const char* version, const char* data, size_t* size, void** context) {
     auto* request = static_cast<MatchRequest*>(*context);
     if (request == nullptr) {
-        const Connection& kept = connectionOf(connection);
-        if (!kept.admitted)
-            return MHD_NO; // past its client's share: closed unanswered
-        *context = request = new MatchRequest(*static_cast<MatchBoard*>(board), kept.client);
+        *context = request =
+            new MatchRequest(*static_cast<MatchBoard*>(board), connectionOf(connection).client);
         const std::optional<MatchRequest::Reply> reply =
             request->begin(headOf(connection, url, method, version));
         return reply ? send(connection, *reply, version) : MHD_YES;
@@ -138,14 +142,20 @@ std::string listenFailure(int error, const SocketCalls::Address& address) {
 
 } // namespace
 
-// One thread's HTTP server on its listening socket, and the deadlines of its connections.
+// One thread's listening socket, HTTP server and connections. The thread accepts each
+// connection itself, within its client's share, and waits until the connection's head has
+// come: a well-formed one is handed to the HTTP server, anything else is refused here. The
+// connections waiting for their heads and the HTTP server's own are watched in one ready set,
+// within the time bounds of ConnectionDeadlines.
 class MatchService::Server {
   public:
-    explicit Server(MatchService& service) : service_(service) {}
+    explicit Server(MatchService& service) : service_(service), head_(HEAD_LIMIT + 1) {}
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
     ~Server() {
+        while (!waiting_.empty())
+            close(waiting_.begin()->second);
         if (daemon_ != nullptr)
             MHD_stop_daemon(daemon_);
         if (listener_ >= 0)
@@ -159,57 +169,143 @@ class MatchService::Server {
         if (listener_ < 0)
             return service_.fail(listenFailure(listener_, address));
         daemon_ = MHD_start_daemon(
-            MHD_USE_EPOLL | MHD_USE_TURBO, 0, nullptr, nullptr, serve, &service_.board_,
-            MHD_OPTION_LISTEN_SOCKET, listener_, MHD_OPTION_CONNECTION_MEMORY_LIMIT, HEAD_LIMIT,
+            MHD_USE_EPOLL | MHD_USE_TURBO | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr, nullptr, serve,
+            &service_.board_, MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(2 * HEAD_LIMIT),
             MHD_OPTION_CONNECTION_LIMIT, unsigned(service_.connections_.limit()),
             MHD_OPTION_NOTIFY_CONNECTION, onConnection, this, MHD_OPTION_NOTIFY_COMPLETED, finish,
             nullptr, MHD_OPTION_END);
-        return daemon_ != nullptr || service_.fail("the HTTP server did not start");
+        if (daemon_ == nullptr || !ready_.valid())
+            return service_.fail("the HTTP server did not start");
+        const int events = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
+        if (ready_.add(listener_, LISTENER, false) < 0 || ready_.add(events, DAEMON, false) < 0 ||
+            ready_.add(service_.stopping_.descriptor(), STOPPING, false) < 0)
+            return service_.fail("cannot wait for connections");
+        return true;
     }
 
     bool run() {
-        const int events = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
+        ReadySet::Ready ready[64];
         for (;;) {
-            const int ready =
-                SocketCalls::waitFor(events, false, service_.stopping_.descriptor(), waitTime());
-            if (ready == -ECANCELED)
-                return true;
-            if (ready < 0 || MHD_run(daemon_) != MHD_YES)
+            const int count = ready_.wait(ready, 64, waitTime());
+            if (count < 0)
+                return false;
+            for (int i = 0; i < count; ++i) {
+                if (ready[i].token == STOPPING)
+                    return true;
+                if (ready[i].token == LISTENER)
+                    acceptWaiting();
+                else if (ready[i].token != DAEMON)
+                    judge(*reinterpret_cast<Connection*>(ready[i].token), ready[i].ended);
+            }
+            if (MHD_run(daemon_) != MHD_YES)
                 return false;
             deadlines_.cut(Clock::now());
         }
     }
 
   private:
-    static void onConnection(void* server, MHD_Connection* connection, void** context,
-                             MHD_ConnectionNotificationCode code) {
-        static_cast<Server*>(server)->notified(connection, context, code);
+    // The ready set's tokens besides the connections, which are their own addresses.
+    static constexpr uint64_t LISTENER = 1, DAEMON = 2, STOPPING = 3;
+    static constexpr int ACCEPT_BATCH = 256; // at one turn, so that the others get theirs
+
+    void acceptWaiting() {
+        for (int i = 0; i < ACCEPT_BATCH; ++i) {
+            SocketCalls::Address peer;
+            const int socket = SocketCalls::accept(listener_, peer);
+            if (socket < 0)
+                return;
+            std::string client = dotted(peer.address);
+            if (!service_.admit(client)) {
+                SocketCalls::close(socket); // past its client's share
+                continue;
+            }
+            auto* connection = new Connection{socket, peer, std::move(client),
+                                              deadlines_.add(socket, Clock::now())};
+            waiting_.emplace(socket, connection);
+            judge(*connection, false);
+        }
     }
 
-    // A connection past its client's share is shut down at once, so that the server sees it
-    // end even when it sends nothing more.
-    void notified(MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
-        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            const int socket =
-                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
-            SocketCalls::Address address;
-            SocketCalls::fromSystemAddress(
-                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)
-                    ->client_addr,
-                address);
-            auto* kept = new Connection{deadlines_.add(socket, Clock::now()),
-                                        dotted(address.address), false};
-            kept->admitted = service_.admit(kept->client);
-            if (!kept->admitted)
-                SocketCalls::shutdown(socket, 2);
-            *context = kept;
-            return;
+    // What has come of the connection's head decides: wait for more, hand it to the HTTP
+    // server, or refuse it. ended: the connection can bring no more (the client closed its
+    // side, or the connection was cut).
+    void judge(Connection& connection, bool ended) {
+        const int count = SocketCalls::peek(connection.socket, head_.data(), int(head_.size()));
+        if (count == -EAGAIN && !ended)
+            return watch(connection);
+        if (count <= 0)
+            return close(&connection);
+        const HeadVerdict verdict = JudgeHead({head_.data(), size_t(count)}, HEAD_LIMIT);
+        if (verdict.kind == HeadVerdict::Whole)
+            return handOver(connection);
+        if (verdict.kind == HeadVerdict::Refused)
+            return refuse(connection, verdict);
+        if (ended)
+            return close(&connection);
+        watch(connection);
+    }
+
+    // Told each time more comes.
+    void watch(Connection& connection) {
+        if (!connection.watched)
+            connection.watched =
+                ready_.add(connection.socket, reinterpret_cast<uint64_t>(&connection), true) == 0;
+        if (!connection.watched)
+            close(&connection);
+    }
+
+    void unwatch(Connection& connection) {
+        if (connection.watched)
+            ready_.remove(connection.socket);
+        connection.watched = false;
+        waiting_.erase(connection.socket);
+    }
+
+    // The server takes the socket, and closes it even when it fails to take it; it tells of
+    // the connection at once.
+    void handOver(Connection& connection) {
+        unwatch(connection);
+        alignas(8) unsigned char address[SocketCalls::SYSTEM_ADDRESS_SIZE];
+        const int length = SocketCalls::toSystemAddress(connection.peer, address);
+        handing_ = &connection;
+        MHD_add_connection(daemon_, connection.socket, reinterpret_cast<const sockaddr*>(address),
+                           socklen_t(length));
+        if (handing_ != nullptr) // not taken
+            release(handing_);
+        handing_ = nullptr;
+    }
+
+    // What came is read (up to a bound), so that the close after the reply does not reset it
+    // away.
+    void refuse(Connection& connection, const HeadVerdict& verdict) {
+        for (int i = 0;
+             i < 8 && SocketCalls::receive(connection.socket, head_.data(), int(head_.size())) > 0;
+             ++i) {
         }
-        auto* kept = static_cast<Connection*>(*context);
-        deadlines_.remove(kept->place);
-        if (kept->admitted)
-            service_.closed(kept->client);
-        delete kept;
+        const std::string reply = RefusalReply(verdict, HttpDate(std::chrono::system_clock::now()));
+        SocketCalls::send(connection.socket, reply.data(), int(reply.size()));
+        close(&connection);
+    }
+
+    void close(Connection* connection) {
+        unwatch(*connection);
+        SocketCalls::close(connection->socket);
+        release(connection);
+    }
+
+    void release(Connection* connection) {
+        deadlines_.remove(connection->place);
+        service_.closed(connection->client);
+        delete connection;
+    }
+
+    static void onConnection(void* server, MHD_Connection*, void** context,
+                             MHD_ConnectionNotificationCode code) {
+        auto* self = static_cast<Server*>(server);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED)
+            *context = std::exchange(self->handing_, nullptr);
+        else
+            self->release(static_cast<Connection*>(*context));
     }
 
     // Until the next of the server's own time-outs or of the connections' bounds.
@@ -225,7 +321,11 @@ class MatchService::Server {
     MatchService& service_;
     int listener_ = -1;
     MHD_Daemon* daemon_ = nullptr;
+    ReadySet ready_;
     ConnectionDeadlines deadlines_;
+    std::unordered_map<int, Connection*> waiting_; // by socket, until handed over or closed
+    Connection* handing_ = nullptr;                // being handed to the server
+    std::vector<char> head_;                       // what has come of a head
 };
 
 MatchService::MatchService(MatchBoard& board, unsigned threads, unsigned connections)

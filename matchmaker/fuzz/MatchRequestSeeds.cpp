@@ -3,8 +3,8 @@
 // client past its share, and requests the service refuses.
 #include "matchmaker/MatchBoard.h"
 #include "matchmaker/fuzz/FuzzBoard.h"
+#include "matchmaker/fuzz/Seeds.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,21 +78,12 @@ std::string refused() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2)
-        return 2;
-    const std::string folder = std::string(argv[1]) + "/";
-    const std::vector<std::pair<std::string, std::string>> seeds = {
-        {"cookie", from(0, 0, ASK)},
-        {"match-making", matchMaking()},
-        {"silent-partner", silentPartner()},
-        {"over-share", overShare()},
-        {"refused", refused()},
-    };
-    bool ok = true;
-    for (const auto& [name, bytes] : seeds) {
-        std::ofstream file(folder + name, std::ios::binary);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ok = ok && file.good();
-    }
-    return ok ? 0 : 1;
+    return WriteSeeds(argc, argv,
+                      {
+                          {"cookie", from(0, 0, ASK)},
+                          {"match-making", matchMaking()},
+                          {"silent-partner", silentPartner()},
+                          {"over-share", overShare()},
+                          {"refused", refused()},
+                      });
 }

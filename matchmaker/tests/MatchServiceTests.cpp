@@ -339,40 +339,73 @@ TEST(MatchService, LongRequestsAreRefusedAsSoonAsTheyPassTheBound) {
     EXPECT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
 }
 
+// Whether the reply is one whole reply of the version: a status line, headers with one
+// Content-Length, and a body of that length, then the close.
+::testing::AssertionResult oneReply(const std::string& reply, const std::string& version) {
+    const size_t head = reply.find("\r\n\r\n");
+    if (reply.rfind(version + " ", 0) != 0 || head == std::string::npos)
+        return ::testing::AssertionFailure() << "not a reply of " << version << ": " << reply;
+    const std::string key = "\r\nContent-Length: ";
+    const size_t length = reply.find(key);
+    if (length == std::string::npos || length > head || reply.find(key, length + 1) < head)
+        return ::testing::AssertionFailure() << "not one length: " << reply;
+    const size_t declared = std::stoul(reply.substr(length + key.size()));
+    if (reply.size() - head - 4 != declared)
+        return ::testing::AssertionFailure() << "more or less than its length: " << reply;
+    return ::testing::AssertionSuccess();
+}
+
 // Heads that say in more than one way how long their bodies are, which a server and a proxy
-// in front of it could read apart, and heads past the bound; beside them, alike lengths
-// and a chunked body, which are served (the cookie is unknown).
-TEST(MatchService, AmbiguousAndOversizeHeadsGetTheirStatus) {
+// in front of it could read apart, malformed heads and heads past the bound; beside them,
+// alike lengths and a chunked body, which are served (the cookie is unknown). Each gets one
+// well-formed reply of the request's version (HTTP/1.0 where it has none).
+TEST(MatchService, MalformedAmbiguousAndOversizeHeadsGetOneWellFormedReply) {
     const std::string poll = "POST /cgi-zvm/cookie_client.pl HTTP/1.1\r\n";
+    const std::string oldPoll = "POST /cgi-zvm/cookie_client.pl HTTP/1.0\r\n";
     const std::string body = "Magic_Cookie=nosuchcookie1\r\v"; // 28 bytes, 1c in hex
     const std::string chunked = "1c\r\n" + body + "\r\n0\r\n\r\n";
     const struct {
         const char* what;
         std::string request;
         int status;
+        const char* version;
     } requests[] = {
         {"lengths that differ", poll + "Content-Length: 28\r\nContent-length: 27\r\n\r\n" + body,
-         400},
+         400, "HTTP/1.1"},
         {"a length beside a transfer coding",
-         poll + "Content-Length: 28\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked, 400},
-        {"a coding other than chunked", poll + "Transfer-Encoding: gzip\r\n\r\n" + body, 400},
-        {"a blank before a name's colon", poll + "Content-Length : 28\r\n\r\n" + body, 400},
+         poll + "Content-Length: 28\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked, 400,
+         "HTTP/1.1"},
+        {"a coding other than chunked", poll + "Transfer-Encoding: gzip\r\n\r\n" + body, 400,
+         "HTTP/1.1"},
+        {"a blank before a name's colon", poll + "Content-Length : 28\r\n\r\n" + body, 400,
+         "HTTP/1.1"},
+        {"a length of -1", oldPoll + "Content-Length: -1\r\n\r\n" + body, 400, "HTTP/1.0"},
+        {"a length of abc", oldPoll + "Content-Length: abc\r\n\r\n" + body, 400, "HTTP/1.0"},
+        {"a length no body fits", oldPoll + "Content-Length: 99999999999999999999\r\n\r\n", 413,
+         "HTTP/1.0"},
+        {"a header line without a colon", oldPoll + "X-Filler\r\n\r\n", 400, "HTTP/1.0"},
+        {"a line of binary garbage", std::string("\x00\x01\x02\xff garbage\r\n", 14), 400,
+         "HTTP/1.0"},
         {"a request line past the bound",
          "GET /cgi-zvm/cookie_client.pl?start=" + std::string(20000, 'm') + " HTTP/1.0\r\n\r\n",
-         414},
+         414, "HTTP/1.0"},
         {"headers past the bound",
          "GET /cgi-zvm/cookie_client.pl?start=mm.html HTTP/1.0\r\nX-Filler: " +
              std::string(20000, 'x') + "\r\n\r\n",
-         431},
-        {"one length twice", poll + "Content-Length: 28\r\nContent-Length: 28\r\n\r\n" + body, 404},
-        {"a chunked body", poll + "Transfer-Encoding: chunked\r\n\r\n" + chunked, 404},
+         431, "HTTP/1.0"},
+        {"a version the service does not speak", "GET / HTTP/2.0\r\n\r\n", 505, "HTTP/1.1"},
+        {"one length twice", poll + "Content-Length: 28\r\nContent-Length: 28\r\n\r\n" + body, 404,
+         "HTTP/1.1"},
+        {"a chunked body", poll + "Transfer-Encoding: chunked\r\n\r\n" + chunked, 404, "HTTP/1.1"},
     };
     ServiceProcess service;
     ASSERT_NE(service.port(), 0);
     const LoopbackPlayer client(SECOND, service.port());
-    for (const auto& request : requests)
-        EXPECT_EQ(LoopbackPlayer::status(client.exchange(request.request)), request.status)
-            << request.what;
+    for (const auto& request : requests) {
+        const std::string reply = client.exchange(request.request);
+        EXPECT_EQ(LoopbackPlayer::status(reply), request.status) << request.what;
+        EXPECT_TRUE(oneReply(reply, request.version)) << request.what;
+    }
 }
 
 // 2,000 connections from one address trickle requests that never end, made again as the

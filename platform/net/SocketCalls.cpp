@@ -169,6 +169,10 @@ int receive(int fd, void* buffer, int length) {
     return result(static_cast<int>(::recv(fd, buffer, length, MSG_DONTWAIT)));
 }
 
+int peek(int fd, void* buffer, int length) {
+    return result(static_cast<int>(::recv(fd, buffer, length, MSG_DONTWAIT | MSG_PEEK)));
+}
+
 int sendTo(int fd, const void* data, int length, Address to) {
     sockaddr_in address = toSystem(to);
     return result(
@@ -263,6 +267,13 @@ bool fromSystemAddress(const void* systemAddress, Address& address) {
     std::memcpy(&system, systemAddress, sizeof system);
     address = fromSystem(system);
     return true;
+}
+
+int toSystemAddress(Address address, void* systemAddress) {
+    static_assert(sizeof(sockaddr_in) == SYSTEM_ADDRESS_SIZE);
+    const sockaddr_in system = toSystem(address);
+    std::memcpy(systemAddress, &system, sizeof system);
+    return sizeof system;
 }
 
 } // namespace SocketCalls

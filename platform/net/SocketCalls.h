@@ -56,6 +56,8 @@ int shutdown(int fd, int how);
 // Never raises SIGPIPE; -EAGAIN when the kernel takes nothing.
 int send(int fd, const void* data, int length);
 int receive(int fd, void* buffer, int length);
+// What receive would take, left waiting.
+int peek(int fd, void* buffer, int length);
 int sendTo(int fd, const void* data, int length, Address to);
 // The datagram's whole length, which is more than length when it was cut.
 int receiveFrom(int fd, void* buffer, int length, Address& from);
@@ -76,6 +78,10 @@ int waitFor(int fd, bool writing, int cancelFd, int milliseconds);
 // The IPv4 address in the system's own form (a sockaddr_in, as libraries hand one over), or
 // false for another kind of address.
 bool fromSystemAddress(const void* systemAddress, Address& address);
+// The address in that form, written to systemAddress, which holds SYSTEM_ADDRESS_SIZE bytes
+// and is aligned for it; its length.
+constexpr int SYSTEM_ADDRESS_SIZE = 16;
+int toSystemAddress(Address address, void* systemAddress);
 
 enum class LookupResult { Found, NotFound, TryAgain, NoRecovery, NoData };
 // The host's IPv4 addresses and canonical name, from the installed resolver
