@@ -35,6 +35,14 @@ void ConnectionDeadlines::cut(Clock::time_point now) {
     }
 }
 
+void ConnectionDeadlines::cutAll() {
+    for (std::list<Connection>* kept : {&unheard_, &heard_})
+        while (!kept->empty()) {
+            SocketCalls::shutdown(kept->front().socket, 2);
+            move(kept->begin(), cut_);
+        }
+}
+
 int ConnectionDeadlines::untilNext(Clock::time_point now) const {
     Clock::time_point next = Clock::time_point::max();
     if (!unheard_.empty())

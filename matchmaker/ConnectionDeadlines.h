@@ -27,6 +27,8 @@ class ConnectionDeadlines {
     void remove(Place place);
     // Cuts the connections past their bounds at now.
     void cut(Clock::time_point now);
+    // Cuts every connection not yet cut.
+    void cutAll();
     // Milliseconds from now until the next bound falls due, or -1 for none.
     int untilNext(Clock::time_point now) const;
     // The connections open, cut or not.

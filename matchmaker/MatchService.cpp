@@ -178,7 +178,8 @@ class MatchService::Server {
             return service_.fail("the HTTP server did not start");
         const int events = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
         if (ready_.add(listener_, LISTENER, false) < 0 || ready_.add(events, DAEMON, false) < 0 ||
-            ready_.add(service_.stopping_.descriptor(), STOPPING, false) < 0)
+            ready_.add(service_.stopping_.descriptor(), STOPPING, false) < 0 ||
+            ready_.add(service_.draining_.descriptor(), DRAINING, false) < 0)
             return service_.fail("cannot wait for connections");
         return true;
     }
@@ -192,28 +193,47 @@ class MatchService::Server {
             for (int i = 0; i < count; ++i) {
                 if (ready[i].token == STOPPING)
                     return true;
-                if (ready[i].token == LISTENER)
+                if (ready[i].token == DRAINING)
+                    stopTaking();
+                else if (ready[i].token == LISTENER)
                     acceptWaiting();
                 else if (ready[i].token != DAEMON)
                     judge(*reinterpret_cast<Connection*>(ready[i].token), ready[i].ended);
             }
             if (MHD_run(daemon_) != MHD_YES)
                 return false;
-            deadlines_.cut(Clock::now());
+            const Clock::time_point now = Clock::now();
+            deadlines_.cut(now);
+            if (drained_ && (deadlines_.count() == 0 || now >= *drained_)) {
+                deadlines_.cutAll();
+                return true;
+            }
         }
     }
 
   private:
     // The ready set's tokens besides the connections, which are their own addresses.
-    static constexpr uint64_t LISTENER = 1, DAEMON = 2, STOPPING = 3;
+    static constexpr uint64_t LISTENER = 1, DAEMON = 2, STOPPING = 3, DRAINING = 4;
     static constexpr int ACCEPT_BATCH = 256; // at one turn, so that the others get theirs
 
-    void acceptWaiting() {
+    // Takes what has come to the listening socket, then closes it.
+    void stopTaking() {
+        ready_.remove(service_.draining_.descriptor());
+        for (int round = 0; round <= BACKLOG / ACCEPT_BATCH && acceptWaiting(); ++round) {
+        }
+        ready_.remove(listener_);
+        SocketCalls::close(listener_);
+        listener_ = -1;
+        drained_ = Clock::now() + DRAIN_TIME;
+    }
+
+    // Whether more may wait.
+    bool acceptWaiting() {
         for (int i = 0; i < ACCEPT_BATCH; ++i) {
             SocketCalls::Address peer;
             const int socket = SocketCalls::accept(listener_, peer);
             if (socket < 0)
-                return;
+                return false;
             std::string client = dotted(peer.address);
             if (!service_.admit(client)) {
                 SocketCalls::close(socket); // past its client's share
@@ -224,6 +244,7 @@ class MatchService::Server {
             waiting_.emplace(socket, connection);
             judge(*connection, false);
         }
+        return true;
     }
 
     // What has come of the connection's head decides: wait for more, hand it to the HTTP
@@ -308,9 +329,15 @@ class MatchService::Server {
             self->release(static_cast<Connection*>(*context));
     }
 
-    // Until the next of the server's own time-outs or of the connections' bounds.
+    // Until the next of the server's own time-outs, of the connections' bounds, or the end of
+    // a drain.
     int waitTime() const {
-        const int own = deadlines_.untilNext(Clock::now());
+        const Clock::time_point now = Clock::now();
+        int own = deadlines_.untilNext(now);
+        if (drained_) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*drained_ - now);
+            own = std::clamp(int(left.count()), 0, own < 0 ? INT_MAX : own);
+        }
         MHD_UNSIGNED_LONG_LONG server = 0;
         if (MHD_get_timeout(daemon_, &server) != MHD_YES)
             return own;
@@ -325,6 +352,7 @@ class MatchService::Server {
     ConnectionDeadlines deadlines_;
     std::unordered_map<int, Connection*> waiting_; // by socket, until handed over or closed
     Connection* handing_ = nullptr;                // being handed to the server
+    std::optional<Clock::time_point> drained_;     // when a drain ends
     std::vector<char> head_;                       // what has come of a head
 };
 
@@ -344,7 +372,8 @@ MatchService::~MatchService() {
 int MatchService::bind(const std::string& address, int port) {
     std::vector<uint32_t> found;
     std::string name;
-    if (!servers_.empty() || port < 0 || port > 65535 || stopping_.descriptor() < 0)
+    if (!servers_.empty() || port < 0 || port > 65535 || stopping_.descriptor() < 0 ||
+        draining_.descriptor() < 0)
         failure_ = "not a port, or already bound";
     else if (SocketCalls::lookUp(address, found, name) != SocketCalls::LookupResult::Found ||
              found.empty())
@@ -358,8 +387,8 @@ int MatchService::bind(const std::string& address, int port) {
     for (size_t i = 1; i < servers_.size(); ++i)
         threads_.emplace_back([this, i] {
             served_[i] = servers_[i]->run();
-            // One that fails takes the rest with it.
-            stopping_.cancel();
+            if (!served_[i])
+                stopping_.cancel(); // one that fails takes the rest with it
         });
     return hostPort(bound.port);
 }
@@ -404,7 +433,8 @@ bool MatchService::run() {
     if (servers_.empty())
         return false;
     served_[0] = servers_[0]->run();
-    stopping_.cancel();
+    if (!served_[0])
+        stopping_.cancel();
     for (std::thread& thread : threads_)
         thread.join();
     threads_.clear();
@@ -413,6 +443,15 @@ bool MatchService::run() {
 
 void MatchService::stop() {
     stopping_.cancel();
+}
+
+void MatchService::drain() {
+    draining_.cancel();
+}
+
+size_t MatchService::held() {
+    std::lock_guard guard(lock_);
+    return connections_.taken();
 }
 
 bool MatchService::admit(const std::string& client) {

@@ -11,7 +11,8 @@
 // addresses are not affected. Connections that have sent nothing wait in the kernel, not in
 // the service. Replies carry the request's HTTP version (HTTP/1.0 where it has none). A port
 // that another service holds is refused, whoever runs it and whatever its environment
-// (NetworkLock).
+// (NetworkLock). Told to drain, it stops taking connections, answers those it holds and cuts
+// what is still open after DRAIN_TIME.
 #pragma once
 
 #include "matchmaker/AddressShares.h"
@@ -19,6 +20,7 @@
 #include "platform/kernel/Cancellation.h"
 #include "platform/net/SocketCalls.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,6 +38,8 @@ class MatchService {
     // Connections at once after which, once they are all gone, the memory they freed is
     // handed back to the system (the heap would keep it).
     static constexpr size_t CROWD = 100;
+    // The most a drain takes.
+    static constexpr std::chrono::milliseconds DRAIN_TIME{1500};
 
     // threads: how many HTTP servers serve, 0 for one a processor; connections: how many it
     // holds at once.
@@ -53,6 +57,11 @@ class MatchService {
     bool run();
     // Any thread, before run or during it.
     void stop();
+    // Any thread, before run or during it: stops taking connections and answers those it
+    // holds, cutting what is open after DRAIN_TIME; then run returns true.
+    void drain();
+    // The connections it holds now. Any thread.
+    size_t held();
 
   private:
     class Server;
@@ -74,6 +83,7 @@ class MatchService {
     std::vector<std::thread> threads_; // of all servers but the first, which run serves
     std::vector<char> served_;         // by each server: whether it ended well
     Cancellation stopping_;            // given by stop
+    Cancellation draining_;            // given by drain
     std::mutex lock_;                  // of what follows
     AddressShares connections_;
     bool crowded_ = false; // since the service was last without connections

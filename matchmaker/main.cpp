@@ -1,8 +1,10 @@
 // matchmaker [ADDRESS] [PORT] [CONNECTIONS]: serves the game's Internet match-making (default
 // 0.0.0.0 8080; port 0 takes a free port, which the first line of output names), holding up to
-// CONNECTIONS connections at once (10,000 by default).
+// CONNECTIONS connections at once (10,000 by default). SIGINT or SIGTERM ends it once it has
+// answered the requests it holds, within two seconds.
 #include "matchmaker/MatchService.h"
 #include "platform/kernel/ResourceLimits.h"
+#include "platform/kernel/TerminationSignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,12 @@ int main(int argc, char** argv) {
     RaiseOwnResourceToMaximum(ResourceLimit::OpenFiles);
     MatchBoard board;
     MatchService service(board, 0, static_cast<unsigned>(connections));
+    // Before any thread starts: on SIGINT or SIGTERM it answers what it holds, then ends.
+    HandleTerminationSignals([&service](const char* signal) {
+        std::fprintf(stderr, "matchmaker: %s: taking no more connections, answering the %zu held\n",
+                     signal, service.held());
+        service.drain();
+    });
     const int bound = service.bind(address, port);
     if (bound < 0) {
         std::fprintf(stderr, "matchmaker: cannot listen on %s:%d: %s\n", address.c_str(), port,
@@ -32,5 +40,7 @@ int main(int argc, char** argv) {
     }
     std::printf("matchmaker: listening on %s:%d\n", address.c_str(), bound);
     std::fflush(stdout);
-    return service.run() ? 0 : 1;
+    const bool served = service.run();
+    std::fprintf(stderr, served ? "matchmaker: stopped\n" : "matchmaker: stopped by a failure\n");
+    return served ? 0 : 1;
 }

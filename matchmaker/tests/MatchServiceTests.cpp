@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <thread>
@@ -243,6 +244,46 @@ void closeAll(const std::vector<int>& fds) {
         SocketCalls::close(fd);
 }
 
+// SIGTERM while a crowd asks as fast as it is answered and requests are half sent: the
+// service says so, takes no more connections, answers every one of those requests once the
+// rest comes, and ends with 0 within two seconds (longer in the sanitizer builds).
+TEST(MatchService, OnSigtermItAnswersWhatItHoldsAndEnds) {
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    PlayerCrowd::Plan plan;
+    plan.port = service.port();
+    plan.players = 200;
+    plan.threads = 2;
+    plan.from = [](size_t i) { return LoopbackPlayer::address(127, 0, 9, uint8_t(1 + i)); };
+    PlayerCrowd crowd(plan);
+    ASSERT_TRUE(waitUntil([&] { return crowd.take().answers > 0; }, std::chrono::seconds(10)));
+    // Sent before the signal: the service holds them, or they wait in its listening sockets.
+    const std::string request = LoopbackPlayer::cookieRequest();
+    std::vector<int> held;
+    for (int i = 0; i < 100; ++i) {
+        held.push_back(LoopbackPlayer(FIRST, service.port()).connect());
+        ASSERT_GE(held.back(), 0);
+        ASSERT_GT(SocketCalls::send(held.back(), request.data(), int(request.size() / 2)), 0);
+    }
+
+    const Clock::time_point signalled = Clock::now();
+    service.signal(SIGTERM);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return service.errorOutput().find("SIGTERM: taking no more connections") !=
+                   std::string::npos;
+        },
+        std::chrono::seconds(1)))
+        << service.errorOutput();
+    EXPECT_EQ(finishRequests(held), held.size());
+    const auto bound = std::chrono::seconds(2) * (testenv::TIME_LIMIT / std::chrono::seconds(120));
+    EXPECT_EQ(service.exitStatus(signalled + bound - Clock::now()), 0);
+    EXPECT_NE(service.errorOutput().find("matchmaker: stopped\n"), std::string::npos)
+        << service.errorOutput();
+    EXPECT_LT(LoopbackPlayer(SECOND, service.port()).connect(), 0) << "it takes no more";
+    closeAll(held);
+}
+
 // A school on a slow uplink: its pupils' requests come slowly, so the service holds many of
 // its connections at once, far more than a fixed bound for one address would let it.
 TEST(MatchService, ASchoolOnASlowUplinkKeepsItsConnections) {
@@ -462,7 +503,7 @@ TEST(MatchService, ASecondServiceOnThePortIsRefusedWhateverItsEnvironment) {
          {"XDG_RUNTIME_DIR=" + other, std::string("XDG_RUNTIME_DIR=")}) {
         ServiceProcess second(first.port(), 0, {setting});
         EXPECT_EQ(second.port(), 0) << setting;
-        EXPECT_EQ(second.exitStatus(5), 1) << setting;
+        EXPECT_EQ(second.exitStatus(std::chrono::seconds(5)), 1) << setting;
         EXPECT_NE(second.errorOutput().find(served), std::string::npos)
             << setting << ": " << second.errorOutput();
     }
@@ -476,7 +517,7 @@ TEST(MatchService, ASecondServiceOnThePortIsRefusedWhateverItsEnvironment) {
     ASSERT_EQ(SocketCalls::localAddress(listener, bound), 0);
     const int port = uint8_t(bound.port) << 8 | uint8_t(bound.port >> 8);
     ServiceProcess third(port);
-    EXPECT_EQ(third.exitStatus(5), 1);
+    EXPECT_EQ(third.exitStatus(std::chrono::seconds(5)), 1);
     EXPECT_NE(third.errorOutput().find("port " + std::to_string(port) + " is in use"),
               std::string::npos)
         << third.errorOutput();

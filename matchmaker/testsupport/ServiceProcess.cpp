@@ -1,9 +1,9 @@
 #include "matchmaker/testsupport/ServiceProcess.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -59,8 +59,8 @@ long ServiceProcess::openFiles() const {
     return count;
 }
 
-int ServiceProcess::exitStatus(int seconds) {
-    const ProgramResult end = program_.finish(std::chrono::seconds(seconds));
+int ServiceProcess::exitStatus(std::chrono::steady_clock::duration time) {
+    const ProgramResult end = program_.finish(time);
     return end.outcome == ProgramResult::Outcome::Exited ? end.code : -1;
 }
 

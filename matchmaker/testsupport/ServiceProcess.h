@@ -7,6 +7,7 @@
 #include "platform/kernel/testsupport/ProcessFigures.h"
 #include "platform/kernel/testsupport/TestProgram.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ class ServiceProcess {
     // How many files (sockets among them) it holds open.
     long openFiles() const;
     void signal(int number) const { program_.signal(number); }
-    // Its exit status once it has ended (within seconds), or -1.
-    int exitStatus(int seconds);
+    // Its exit status once it has ended (within the time), or -1.
+    int exitStatus(std::chrono::steady_clock::duration time);
     // What it has written to standard error so far.
     std::string errorOutput() const;
 

@@ -42,11 +42,17 @@ void watch(const sigset_t& signals, std::function<void(int)> taken) {
 } // namespace
 
 void HandleTerminationSignals(std::function<void()> handler) {
+    HandleTerminationSignals([handler = std::move(handler)](const char*) { handler(); });
+}
+
+void HandleTerminationSignals(std::function<void(const char* signal)> handler) {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
-    watch(signals, [handler = std::move(handler)](int) { handler(); });
+    watch(signals, [handler = std::move(handler)](int signal) {
+        handler(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    });
 }
 
 void EndBySignalsAfter(std::function<void()> cleanup) {

@@ -10,6 +10,8 @@
 // SIGINT and SIGTERM as a request to end the program: the handler runs for each one and
 // may post to other threads.
 void HandleTerminationSignals(std::function<void()> handler);
+// The same, the handler told which signal came ("SIGINT" or "SIGTERM").
+void HandleTerminationSignals(std::function<void(const char* signal)> handler);
 
 // SIGINT, SIGTERM and SIGHUP end the program as they would have, once the cleanup has run
 // on the watcher thread. A signal the program was started ignoring (nohup's SIGHUP) stays
