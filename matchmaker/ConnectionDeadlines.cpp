@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-ConnectionDeadlines::Place ConnectionDeadlines::add(int socket, Clock::time_point now) {
-    return unheard_.insert(unheard_.end(), Connection{socket, now, &unheard_});
+ConnectionDeadlines::Place ConnectionDeadlines::add(int socket, Clock::time_point now,
+                                                    void* owner) {
+    return unheard_.insert(unheard_.end(), Connection{socket, now, owner, &unheard_});
 }
 
 void ConnectionDeadlines::remove(Place place) {
@@ -19,28 +20,32 @@ void ConnectionDeadlines::move(Place place, std::list<Connection>& to) {
 
 // Both lists stay in the order of acceptance: a connection moves to heard_ when it reaches
 // FIRST_BYTE_TIME, in the order they came.
-void ConnectionDeadlines::cut(Clock::time_point now) {
+void ConnectionDeadlines::cut(Clock::time_point now, const Cutting& cutting) {
+    const auto cutFirst = [&](std::list<Connection>& kept, Bound bound) {
+        const Place first = kept.begin();
+        SocketCalls::shutdown(first->socket, 2);
+        move(first, cut_);
+        if (cutting)
+            cutting(first->owner, bound);
+    };
     while (!unheard_.empty() && now >= unheard_.front().accepted + FIRST_BYTE_TIME) {
-        const Place first = unheard_.begin();
-        if (SocketCalls::bytesReceived(first->socket) > 0) {
-            move(first, heard_);
-        } else {
-            SocketCalls::shutdown(first->socket, 2);
-            move(first, cut_);
-        }
+        if (SocketCalls::bytesReceived(unheard_.front().socket) > 0)
+            move(unheard_.begin(), heard_);
+        else
+            cutFirst(unheard_, Bound::FirstByte);
     }
-    while (!heard_.empty() && now >= heard_.front().accepted + READ_TIME) {
-        SocketCalls::shutdown(heard_.front().socket, 2);
-        move(heard_.begin(), cut_);
-    }
+    while (!heard_.empty() && now >= heard_.front().accepted + READ_TIME)
+        cutFirst(heard_, Bound::Read);
 }
 
-void ConnectionDeadlines::cutAll() {
+size_t ConnectionDeadlines::cutAll() {
+    const size_t open = unheard_.size() + heard_.size();
     for (std::list<Connection>* kept : {&unheard_, &heard_})
         while (!kept->empty()) {
             SocketCalls::shutdown(kept->front().socket, 2);
             move(kept->begin(), cut_);
         }
+    return open;
 }
 
 int ConnectionDeadlines::untilNext(Clock::time_point now) const {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <list>
 
 class ConnectionDeadlines {
@@ -15,20 +16,24 @@ class ConnectionDeadlines {
     static constexpr std::chrono::seconds FIRST_BYTE_TIME{1};
     static constexpr std::chrono::seconds READ_TIME{5};
 
+    enum class Bound { FirstByte, Read };
+
     struct Connection {
         int socket;
         Clock::time_point accepted;
+        void* owner;                 // what the caller keeps of it
         std::list<Connection>* kept; // the list it is in
     };
     using Place = std::list<Connection>::iterator;
+    using Cutting = std::function<void(void* owner, Bound bound)>;
 
-    Place add(int socket, Clock::time_point now);
+    Place add(int socket, Clock::time_point now, void* owner = nullptr);
     // A connection the server has closed, cut or not.
     void remove(Place place);
-    // Cuts the connections past their bounds at now.
-    void cut(Clock::time_point now);
-    // Cuts every connection not yet cut.
-    void cutAll();
+    // Cuts the connections past their bounds at now, telling cutting of each.
+    void cut(Clock::time_point now, const Cutting& cutting = nullptr);
+    // Cuts every connection not yet cut; how many.
+    size_t cutAll();
     // Milliseconds from now until the next bound falls due, or -1 for none.
     int untilNext(Clock::time_point now) const;
     // The connections open, cut or not.

@@ -3,6 +3,7 @@
 #include "matchmaker/ConnectionDeadlines.h"
 #include "matchmaker/HeadJudge.h"
 #include "matchmaker/MatchRequest.h"
+#include "matchmaker/ServiceLog.h"
 #include "platform/kernel/FreedMemory.h"
 #include "platform/net/NetworkLock.h"
 #include "platform/net/ReadySet.h"
@@ -70,8 +71,19 @@ MatchRequest::Head headOf(MHD_Connection* connection, const char* url, const cha
     return head;
 }
 
+// What one server's requests share.
+struct Serving {
+    MatchBoard& board;
+    ServiceLog* log;       // or none
+    uint64_t answered = 0; // requests
+};
+
 // Queues the reply, after which the connection closes.
-MHD_Result send(MHD_Connection* connection, const MatchRequest::Reply& reply, const char* version) {
+MHD_Result send(Serving& serving, MHD_Connection* connection, const MatchRequest::Reply& reply,
+                const char* version) {
+    if (reply.status == 503 && serving.log != nullptr)
+        serving.log->note(ServiceLog::Reason::CookiePastShare, connectionOf(connection).client);
+    ++serving.answered;
     MHD_Response* response = MHD_create_response_from_buffer(
         reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (response == nullptr)
@@ -88,18 +100,18 @@ MHD_Result send(MHD_Connection* connection, const MatchRequest::Reply& reply, co
 
 // The server's calls for one request: the head, each piece of the body, then its end.
 // Returning MHD_NO closes the connection.
-MHD_Result serve(void* board, MHD_Connection* connection, const char* url, const char* method,
+MHD_Result serve(void* shared, MHD_Connection* connection, const char* url, const char* method,
                  const char* version, const char* data, size_t* size, void** context) {
+    Serving& serving = *static_cast<Serving*>(shared);
     auto* request = static_cast<MatchRequest*>(*context);
     if (request == nullptr) {
-        *context = request =
-            new MatchRequest(*static_cast<MatchBoard*>(board), connectionOf(connection).client);
+        *context = request = new MatchRequest(serving.board, connectionOf(connection).client);
         const std::optional<MatchRequest::Reply> reply =
             request->begin(headOf(connection, url, method, version));
-        return reply ? send(connection, *reply, version) : MHD_YES;
+        return reply ? send(serving, connection, *reply, version) : MHD_YES;
     }
     if (*size == 0)
-        return send(connection, request->end(), version);
+        return send(serving, connection, request->end(), version);
     const bool within = request->take({data, *size});
     *size = 0;
     return within ? MHD_YES : MHD_NO;
@@ -149,7 +161,8 @@ std::string listenFailure(int error, const SocketCalls::Address& address) {
 // within the time bounds of ConnectionDeadlines.
 class MatchService::Server {
   public:
-    explicit Server(MatchService& service) : service_(service), head_(HEAD_LIMIT + 1) {}
+    explicit Server(MatchService& service)
+        : service_(service), serving_{service.board_, service.log_}, head_(HEAD_LIMIT + 1) {}
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
@@ -170,7 +183,7 @@ class MatchService::Server {
             return service_.fail(listenFailure(listener_, address));
         daemon_ = MHD_start_daemon(
             MHD_USE_EPOLL | MHD_USE_TURBO | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr, nullptr, serve,
-            &service_.board_, MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(2 * HEAD_LIMIT),
+            &serving_, MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(2 * HEAD_LIMIT),
             MHD_OPTION_CONNECTION_LIMIT, unsigned(service_.connections_.limit()),
             MHD_OPTION_NOTIFY_CONNECTION, onConnection, this, MHD_OPTION_NOTIFY_COMPLETED, finish,
             nullptr, MHD_OPTION_END);
@@ -203,13 +216,20 @@ class MatchService::Server {
             if (MHD_run(daemon_) != MHD_YES)
                 return false;
             const Clock::time_point now = Clock::now();
-            deadlines_.cut(now);
+            deadlines_.cut(now, [this](void* owner, ConnectionDeadlines::Bound bound) {
+                note(bound == ConnectionDeadlines::Bound::FirstByte ? ServiceLog::Reason::Silent
+                                                                    : ServiceLog::Reason::Slow,
+                     static_cast<Connection*>(owner)->client);
+            });
             if (drained_ && (deadlines_.count() == 0 || now >= *drained_)) {
-                deadlines_.cutAll();
+                cutAtStop_ = deadlines_.cutAll();
                 return true;
             }
         }
     }
+
+    uint64_t answered() const { return serving_.answered; }
+    size_t cutAtStop() const { return cutAtStop_; }
 
   private:
     // The ready set's tokens besides the connections, which are their own addresses.
@@ -237,10 +257,11 @@ class MatchService::Server {
             std::string client = dotted(peer.address);
             if (!service_.admit(client)) {
                 SocketCalls::close(socket); // past its client's share
+                note(ServiceLog::Reason::ConnectionPastShare, client);
                 continue;
             }
-            auto* connection = new Connection{socket, peer, std::move(client),
-                                              deadlines_.add(socket, Clock::now())};
+            auto* connection = new Connection{socket, peer, std::move(client), {}};
+            connection->place = deadlines_.add(socket, Clock::now(), connection);
             waiting_.emplace(socket, connection);
             judge(*connection, false);
         }
@@ -305,7 +326,13 @@ class MatchService::Server {
         }
         const std::string reply = RefusalReply(verdict, HttpDate(std::chrono::system_clock::now()));
         SocketCalls::send(connection.socket, reply.data(), int(reply.size()));
+        note(ServiceLog::Reason::Malformed, connection.client);
         close(&connection);
+    }
+
+    void note(ServiceLog::Reason reason, const std::string& client) {
+        if (service_.log_ != nullptr)
+            service_.log_->note(reason, client);
     }
 
     void close(Connection* connection) {
@@ -346,6 +373,7 @@ class MatchService::Server {
     }
 
     MatchService& service_;
+    Serving serving_;
     int listener_ = -1;
     MHD_Daemon* daemon_ = nullptr;
     ReadySet ready_;
@@ -353,11 +381,13 @@ class MatchService::Server {
     std::unordered_map<int, Connection*> waiting_; // by socket, until handed over or closed
     Connection* handing_ = nullptr;                // being handed to the server
     std::optional<Clock::time_point> drained_;     // when a drain ends
-    std::vector<char> head_;                       // what has come of a head
+    size_t cutAtStop_ = 0;
+    std::vector<char> head_; // what has come of a head
 };
 
-MatchService::MatchService(MatchBoard& board, unsigned threads, unsigned connections)
-    : board_(board),
+MatchService::MatchService(MatchBoard& board, unsigned threads, unsigned connections,
+                           ServiceLog* log)
+    : board_(board), log_(log),
       threadCount_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())),
       connections_(connections) {}
 
@@ -443,6 +473,20 @@ bool MatchService::run() {
 
 void MatchService::stop() {
     stopping_.cancel();
+}
+
+uint64_t MatchService::answered() const {
+    uint64_t answered = 0;
+    for (const auto& server : servers_)
+        answered += server->answered();
+    return answered;
+}
+
+size_t MatchService::cutAtStop() const {
+    size_t cut = 0;
+    for (const auto& server : servers_)
+        cut += server->cutAtStop();
+    return cut;
 }
 
 void MatchService::drain() {

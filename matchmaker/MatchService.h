@@ -29,6 +29,7 @@
 #include <vector>
 
 class NetworkLock;
+class ServiceLog;
 
 class MatchService {
   public:
@@ -42,9 +43,9 @@ class MatchService {
     static constexpr std::chrono::milliseconds DRAIN_TIME{1500};
 
     // threads: how many HTTP servers serve, 0 for one a processor; connections: how many it
-    // holds at once.
+    // holds at once; log: told of what is refused or cut, if given.
     explicit MatchService(MatchBoard& board, unsigned threads = 0,
-                          unsigned connections = CONNECTION_LIMIT);
+                          unsigned connections = CONNECTION_LIMIT, ServiceLog* log = nullptr);
     ~MatchService();
 
     // Binds to the IPv4 address and port (0: any free port) and starts serving on all the
@@ -62,6 +63,11 @@ class MatchService {
     void drain();
     // The connections it holds now. Any thread.
     size_t held();
+    // Once run has returned: the requests answered, and the connections a drain cut.
+    uint64_t answered() const;
+    size_t cutAtStop() const;
+    // The HTTP servers that serve.
+    unsigned threads() const { return threadCount_; }
 
   private:
     class Server;
@@ -76,6 +82,7 @@ class MatchService {
     void closed(const std::string& client);
 
     MatchBoard& board_;
+    ServiceLog* const log_;
     const unsigned threadCount_;
     std::unique_ptr<NetworkLock> portLock_; // one service a port
     std::string failure_;

@@ -278,7 +278,7 @@ TEST(MatchService, OnSigtermItAnswersWhatItHoldsAndEnds) {
     EXPECT_EQ(finishRequests(held), held.size());
     const auto bound = std::chrono::seconds(2) * (testenv::TIME_LIMIT / std::chrono::seconds(120));
     EXPECT_EQ(service.exitStatus(signalled + bound - Clock::now()), 0);
-    EXPECT_NE(service.errorOutput().find("matchmaker: stopped\n"), std::string::npos)
+    EXPECT_NE(service.errorOutput().find("matchmaker: stopped after "), std::string::npos)
         << service.errorOutput();
     EXPECT_LT(LoopbackPlayer(SECOND, service.port()).connect(), 0) << "it takes no more";
     closeAll(held);
@@ -486,6 +486,59 @@ TEST(MatchService, AFloodOfSlowConnectionsFromOneAddressHoldsUpNoOther) {
     if (!FREED_MEMORY_STAYS) {
         EXPECT_LT(service.residentKilobytes(), resident + 1024);
     }
+}
+
+// What its operator reads on standard error: a line at the start, with its address, port,
+// processors and connection limit; after each interval (a second here) in which anything was
+// refused or cut, the counts by reason and the addresses with the most; a line at the stop.
+// Nothing of the players: neither their cookies nor their modes.
+TEST(MatchService, TellsItsOperatorWhatItRefusedAndCut) {
+    ServiceProcess service(0, 40, {"MATCHMAKER_SUMMARY_SECONDS=1"});
+    ASSERT_NE(service.port(), 0);
+    const std::string port = std::to_string(service.port());
+    const auto said = [&](const std::string& text) {
+        return waitUntil([&] { return service.errorOutput().find(text) != std::string::npos; },
+                         std::chrono::seconds(10));
+    };
+    EXPECT_TRUE(said("matchmaker: serving 127.0.0.1:" + port + " on ")) << service.errorOutput();
+    EXPECT_TRUE(said(" processors), up to 40 connections\n")) << service.errorOutput();
+
+    LoopbackPlayer player(LoopbackPlayer::address(127, 0, 0, 3), service.port());
+    ASSERT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
+    ASSERT_EQ(LoopbackPlayer::status(player.postMode("competition", 4)), 200);
+    // Alone, the first address holds half of the 40 connections: ten of these are refused,
+    // and the twenty it holds are cut after 5 s.
+    std::vector<int> slow;
+    for (int i = 0; i < 30; ++i) {
+        slow.push_back(LoopbackPlayer(FIRST, service.port()).connect());
+        SocketCalls::send(slow.back(), "GET /cgi", 8);
+    }
+    EXPECT_EQ(LoopbackPlayer::status(LoopbackPlayer(SECOND, service.port())
+                                         .exchange(std::string("\x00\x01garbage\r\n", 11))),
+              400);
+    EXPECT_TRUE(said("10 connections refused (their address past its share), 1 request "
+                     "refused as malformed; most from 127.0.0.1 (10), 127.0.0.2 (1)\n"))
+        << service.errorOutput();
+    // The cuts may fall into two intervals.
+    const auto cut = [&] {
+        const std::string what = " connections cut (the request not whole within 5 s); most "
+                                 "from 127.0.0.1 (";
+        const std::string errors = service.errorOutput();
+        size_t count = 0;
+        for (size_t at = errors.find(what); at != std::string::npos; at = errors.find(what, at + 1))
+            count += std::stoul(errors.substr(at + what.size()));
+        return count;
+    };
+    EXPECT_TRUE(waitUntil([&] { return cut() == 20; }, std::chrono::seconds(10)))
+        << service.errorOutput();
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.exitStatus(std::chrono::seconds(10)), 0);
+    const std::string errors = service.errorOutput();
+    EXPECT_NE(errors.find("\nmatchmaker: stopped after "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(" s: 2 requests answered\n"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(player.cookie), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("competition"), std::string::npos) << errors;
+    closeAll(slow);
 }
 
 // A second service on the port is refused and says why, whatever its environment: the
