@@ -192,7 +192,8 @@ class MatchService::Server {
         const int events = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD)->epoll_fd;
         if (ready_.add(listener_, LISTENER, false) < 0 || ready_.add(events, DAEMON, false) < 0 ||
             ready_.add(service_.stopping_.descriptor(), STOPPING, false) < 0 ||
-            ready_.add(service_.draining_.descriptor(), DRAINING, false) < 0)
+            (service_.drainWhen_ != nullptr &&
+             ready_.add(service_.drainWhen_->descriptor(), DRAINING, false) < 0))
             return service_.fail("cannot wait for connections");
         return true;
     }
@@ -238,7 +239,7 @@ class MatchService::Server {
 
     // Takes what has come to the listening socket, then closes it.
     void stopTaking() {
-        ready_.remove(service_.draining_.descriptor());
+        ready_.remove(service_.drainWhen_->descriptor());
         for (int round = 0; round <= BACKLOG / ACCEPT_BATCH && acceptWaiting(); ++round) {
         }
         ready_.remove(listener_);
@@ -402,8 +403,7 @@ MatchService::~MatchService() {
 int MatchService::bind(const std::string& address, int port) {
     std::vector<uint32_t> found;
     std::string name;
-    if (!servers_.empty() || port < 0 || port > 65535 || stopping_.descriptor() < 0 ||
-        draining_.descriptor() < 0)
+    if (!servers_.empty() || port < 0 || port > 65535 || stopping_.descriptor() < 0)
         failure_ = "not a port, or already bound";
     else if (SocketCalls::lookUp(address, found, name) != SocketCalls::LookupResult::Found ||
              found.empty())
@@ -489,13 +489,8 @@ size_t MatchService::cutAtStop() const {
     return cut;
 }
 
-void MatchService::drain() {
-    draining_.cancel();
-}
-
-size_t MatchService::held() {
-    std::lock_guard guard(lock_);
-    return connections_.taken();
+void MatchService::drainWhen(const Cancellation& given) {
+    drainWhen_ = &given;
 }
 
 bool MatchService::admit(const std::string& client) {

@@ -58,11 +58,9 @@ class MatchService {
     bool run();
     // Any thread, before run or during it.
     void stop();
-    // Any thread, before run or during it: stops taking connections and answers those it
-    // holds, cutting what is open after DRAIN_TIME; then run returns true.
-    void drain();
-    // The connections it holds now. Any thread.
-    size_t held();
+    // Before bind: once the cancel is given (for good), it stops taking connections and
+    // answers those it holds, cutting what is open after DRAIN_TIME; then run returns true.
+    void drainWhen(const Cancellation& given);
     // Once run has returned: the requests answered, and the connections a drain cut.
     uint64_t answered() const;
     size_t cutAtStop() const;
@@ -90,8 +88,8 @@ class MatchService {
     std::vector<std::thread> threads_; // of all servers but the first, which run serves
     std::vector<char> served_;         // by each server: whether it ended well
     Cancellation stopping_;            // given by stop
-    Cancellation draining_;            // given by drain
-    std::mutex lock_;                  // of what follows
+    const Cancellation* drainWhen_ = nullptr;
+    std::mutex lock_; // of what follows
     AddressShares connections_;
     bool crowded_ = false; // since the service was last without connections
 };

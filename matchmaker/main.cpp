@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
                    summaryInterval());
     MatchService service(board, 0, static_cast<unsigned>(connections), &log);
     // Before any thread starts: on SIGINT or SIGTERM it answers what it holds, then ends.
-    HandleTerminationSignals([&service](const char* signal) {
-        std::fprintf(stderr, "matchmaker: %s: taking no more connections, answering the %zu held\n",
-                     signal, service.held());
-        service.drain();
+    HandleTerminationSignals([](const char* signal) {
+        std::fprintf(stderr, "matchmaker: %s: taking no more connections, answering those held\n",
+                     signal);
     });
+    service.drainWhen(ProgramEnding());
     const int bound = service.bind(address, port);
     if (bound < 0) {
         std::fprintf(stderr, "matchmaker: cannot listen on %s:%d: %s\n", address.c_str(), port,

@@ -270,7 +270,8 @@ TEST(MatchService, OnSigtermItAnswersWhatItHoldsAndEnds) {
     service.signal(SIGTERM);
     EXPECT_TRUE(waitUntil(
         [&] {
-            return service.errorOutput().find("SIGTERM: taking no more connections") !=
+            return service.errorOutput().find(
+                       "SIGTERM: taking no more connections, answering those held") !=
                    std::string::npos;
         },
         std::chrono::seconds(1)))
