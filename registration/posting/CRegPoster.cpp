@@ -8,6 +8,7 @@
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
+#include "registration/posting/PostRounds.h"
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/RegistryUtils.h"
@@ -26,7 +27,16 @@
 namespace {
 
 constexpr UINT WM_POST_DONE = WM_APP + 31;
+// SOCKS4: a request of the version, the command, the server's port and
+// address (in network order), then the user id with its zero; a reply of
+// the same size whose second byte says whether the request was granted.
+constexpr char SOCKS4_VERSION = 4;
+constexpr char SOCKS4_CONNECT = 1;
+constexpr char SOCKS4_GRANTED = 90;
+constexpr int SOCKS4_MESSAGE = 8;
 constexpr const char SOCKS_USER_ID[] = "KVTReg";
+// A reply is received this many bytes at a time.
+constexpr int RECEIVE_PIECE = 4096;
 
 [[noreturn]] void fail(const CString& text) {
     throw new CRegException(IDS_CONNECTION_ERROR, CRegException::Detail::Before, text);
@@ -34,12 +44,6 @@ constexpr const char SOCKS_USER_ID[] = "KVTReg";
 
 [[noreturn]] void fail(int stringId) {
     fail(LoadRegString(stringId));
-}
-
-std::string lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // WinSock 1.1 for one post; stopped on every way out.
@@ -164,14 +168,6 @@ std::string requestFor(bool proxy, const std::string& credentials, const std::st
     if (proxy && !credentials.empty())
         request += "Proxy-Authorization: Basic " + base64(credentials) + "\r\n";
     return request + "\r\n";
-}
-
-// The address posted to, up to its query: what a proxy script is asked
-// about, and what a relative redirect is resolved against.
-std::string addressBeforeQuery(const std::string& host, const std::string& port,
-                               const std::string& path) {
-    return "http://" + host + (ParsePort(port) != 80 ? ":" + port : "") +
-           path.substr(0, path.find('?'));
 }
 
 // What a reply with an error status says, and who said it: a proxy asking
@@ -411,15 +407,6 @@ void CRegPoster::Prepare(ConnectionSettings& settings, const std::string& server
     }
 }
 
-bool CRegPoster::HostAllowed(const std::string& host, const std::string& serverHost) const {
-    if (lower(host) == lower(serverHost))
-        return true;
-    for (const std::string& allowed : redirectHosts_)
-        if (lower(allowed) == lower(host))
-            return true;
-    return false;
-}
-
 std::uint32_t CRegPoster::ResolveOrFail(const std::string& host) {
     int result = ResolveHost(host.c_str());
     if (result == -2)
@@ -449,79 +436,76 @@ void CRegPoster::RaiseSocketError(int error, int messageId) {
 int CRegPoster::PostWithRedirects(const CString& query, int timeout, const CString& server,
                                   const CString& scriptPath) {
     peer_.reset();
-    std::string text(server);
-    std::size_t slash = text.find('/');
-    std::string prefix = slash == std::string::npos ? "" : text.substr(slash);
-    std::string host, port;
-    SplitHostPort(text.substr(0, slash), host, port);
-    if (port.empty())
-        port = "80";
-    const std::string serverHost = host;
-    std::string target = std::string(scriptPath) + std::string(query);
+    const PostTarget first = ServerTarget(std::string(server));
+    const std::string script(scriptPath);
+    const std::string path = script + std::string(query);
     ConnectionSettings& settings = GetConnectionSettings();
-    Prepare(settings, host, addressBeforeQuery(host, port, prefix + target), timeout);
+    Prepare(settings, first.host, AddressBeforeQuery(first, path), timeout);
     WinSockSession session(*this);
-    RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
-    RegLogLine(CString("Request target length: ") + std::to_string(target.size()).c_str());
-    const std::vector<ProxyRoute> routes = routesOf(settings);
-    std::size_t route = 0;
+    RegLogLine(CString("Request target length: ") + std::to_string(path.size()).c_str());
+    routes_ = routesOf(settings);
+    route_ = 0;
     postEnd_ = std::chrono::steady_clock::now() + std::chrono::seconds(POST_TIMEOUTS * timeout);
-    int rounds = 0;
-    while (rounds < MAX_ROUNDS) {
-        std::uint16_t serverPort = portOrFail(port);
-        std::string authority = host + (serverPort != 80 ? ":" + port : "");
-        auto requestOf = [&](const ProxyRoute& way) {
-            return requestFor(way.type == ConnectionSettings::Proxy, settings.proxyCredentials,
-                              authority, prefix + target);
-        };
-        // A request that does not fit is refused before anything is sent.
-        const std::size_t tried = route;
-        std::string request = requestOf(routes[route]);
-        RegLogLine(CString(host.c_str()) + ":" + port.c_str() + prefix.c_str());
-        SocketHolder s(ReachServer(routes, route, host, port));
-        if (route != tried)
-            request = requestOf(routes[route]);
-        std::string reply;
-        bool over = PostRound(s.get(), routes[route], request, host, serverPort, timeout, reply);
-        peer_.reset();
-        ReplyVerdict verdict = JudgeReply(reply, std::string(scriptPath),
-                                          addressBeforeQuery(host, port, prefix + target));
-        if (verdict.kind == ReplyVerdict::Success)
-            return 1;
-        if (verdict.kind == ReplyVerdict::Failed)
-            fail(failureOf(verdict, reply, routes[route].type == ConnectionSettings::Proxy));
-        // What came before the time ended is no answer.
-        if (over)
-            postTimeOver(timeout);
-        if (verdict.kind == ReplyVerdict::NotSuccessful)
-            fail(IDS_POST_FAILED);
-        if (verdict.kind == ReplyVerdict::BadRedirect || !HostAllowed(verdict.host, serverHost)) {
-            RegLogLine("Redirect refused");
-            fail(IDS_BAD_REDIRECTION);
-        }
-        host = verdict.host;
-        if (!verdict.port.empty())
-            port = verdict.port;
-        prefix = verdict.prefix;
-        ++rounds;
+    PostOutcome outcome =
+        FollowRedirects(first, script, std::string(query), redirectHosts_, MAX_ROUNDS,
+                        [&](const PostTarget& target) { return PostRound(target, path, timeout); });
+    switch (outcome.kind) {
+    case PostOutcome::Success:
+        return 1;
+    case PostOutcome::Failed:
+        fail(failureOf(outcome.verdict, outcome.reply,
+                       routes_[route_].type == ConnectionSettings::Proxy));
+    case PostOutcome::TimeOver:
+        postTimeOver(timeout);
+    case PostOutcome::NotSuccessful:
+        fail(IDS_POST_FAILED);
+    case PostOutcome::RedirectRefused:
+        RegLogLine("Redirect refused");
+        fail(IDS_BAD_REDIRECTION);
+    default:
+        fail(IDS_TOO_MANY_REDIRECTIONS);
     }
-    fail(IDS_TOO_MANY_REDIRECTIONS);
 }
 
-SOCKET CRegPoster::ReachServer(const std::vector<ProxyRoute>& routes, std::size_t& route,
-                               const std::string& host, const std::string& port) {
-    for (;; ++route) {
-        if (routes.size() > 1)
-            RegLogLine(CString("Trying proxy script entry ") + std::to_string(route + 1).c_str() +
-                       " of " + std::to_string(routes.size()).c_str() + ": " +
-                       describe(routes[route]).c_str());
+RoundReply CRegPoster::PostRound(const PostTarget& target, const std::string& path, int timeout) {
+    std::uint16_t serverPort = portOrFail(target.port);
+    std::string authority = target.host + (serverPort != 80 ? ":" + target.port : "");
+    auto requestOf = [&](const ProxyRoute& way) {
+        return requestFor(way.type == ConnectionSettings::Proxy,
+                          GetConnectionSettings().proxyCredentials, authority,
+                          target.prefix + path);
+    };
+    // A request that does not fit is refused before anything is sent.
+    const std::size_t tried = route_;
+    std::string request = requestOf(routes_[route_]);
+    RegLogLine(CString(target.host.c_str()) + ":" + target.port.c_str() + target.prefix.c_str());
+    SocketHolder s(ReachServer(target.host, target.port));
+    if (route_ != tried)
+        request = requestOf(routes_[route_]);
+    if (routes_[route_].type == ConnectionSettings::Socks)
+        Socks4Open(s.get(), target.host, serverPort, timeout);
+    RegLogLine(CString("Length: ") + std::to_string(request.size()).c_str());
+    sendAll(*this, s.get(), request.data(), static_cast<int>(request.size()),
+            "Sending the data request returned ");
+    RoundReply reply;
+    reply.timeOver = ReadReply(s.get(), timeout, reply.text);
+    peer_.reset();
+    return reply;
+}
+
+SOCKET CRegPoster::ReachServer(const std::string& host, const std::string& port) {
+    for (;; ++route_) {
+        if (routes_.size() > 1)
+            RegLogLine(CString("Trying proxy script entry ") + std::to_string(route_ + 1).c_str() +
+                       " of " + std::to_string(routes_.size()).c_str() + ": " +
+                       describe(routes_[route_]).c_str());
         try {
-            return ConnectRoute(routes[route], host, port);
+            return ConnectRoute(routes_[route_], host, port);
         } catch (CRegException* e) {
-            if (route + 1 == routes.size() || cancel_.cancelled() ||
+            if (route_ + 1 == routes_.size() || cancel_.cancelled() ||
                 std::chrono::steady_clock::now() >= postEnd_)
                 throw;
-            RegLogLine(CString("Proxy script entry ") + std::to_string(route + 1).c_str() +
+            RegLogLine(CString("Proxy script entry ") + std::to_string(route_ + 1).c_str() +
                        " could not be reached");
             delete e;
         }
@@ -552,42 +536,38 @@ SOCKET CRegPoster::ConnectRoute(const ProxyRoute& route, const std::string& host
     return holder.release();
 }
 
-bool CRegPoster::PostRound(SOCKET s, const ProxyRoute& route, const std::string& request,
-                           const std::string& host, std::uint16_t serverPort, int timeout,
-                           std::string& reply) {
-    if (route.type == ConnectionSettings::Socks) {
-        // SOCKS4 is given the server's address.
-        std::uint32_t serverAddress = ResolveOrFail(host);
-        char socksRequest[8] = {4, 1};
-        std::uint16_t networkPort = htons(serverPort);
-        std::memcpy(socksRequest + 2, &networkPort, 2);
-        std::memcpy(socksRequest + 4, &serverAddress, 4);
-        sendAll(*this, s, socksRequest, 8, "Sending request to socks server returned ");
-        for (const char& c : SOCKS_USER_ID)
-            sendAll(*this, s, &c, 1, "Sending char of userid returned ");
-        char socksReply[8];
-        int got = 0;
-        while (got < 8) {
-            if (Wait wait = waitForData(*this, s, timeout, postEnd_, IDS_SOCKS_FAILED);
-                wait != Wait::Data)
-                wait == Wait::PostOver ? postTimeOver(timeout) : timedOut();
-            int n = recv(s, socksReply + got, 8 - got, 0);
-            if (n == SOCKET_ERROR)
-                RaiseSocketError(WSAGetLastError(), IDS_SOCKS_FAILED);
-            if (n == 0)
-                break;
-            got += n;
-        }
-        RegLogLine(CString("Receiving reply from socks returned ") + std::to_string(got).c_str());
-        if (got < 8 || socksReply[1] != 90) {
-            RegLogLine("The Socks server refused the request.");
-            fail(IDS_SOCKS_FAILED);
-        }
+void CRegPoster::Socks4Open(SOCKET s, const std::string& host, std::uint16_t port, int timeout) {
+    // The SOCKS server is given the server's address.
+    std::uint32_t serverAddress = ResolveOrFail(host);
+    char request[SOCKS4_MESSAGE] = {SOCKS4_VERSION, SOCKS4_CONNECT};
+    std::uint16_t networkPort = htons(port);
+    std::memcpy(request + 2, &networkPort, 2);
+    std::memcpy(request + 4, &serverAddress, 4);
+    sendAll(*this, s, request, SOCKS4_MESSAGE, "Sending request to socks server returned ");
+    for (const char& c : SOCKS_USER_ID)
+        sendAll(*this, s, &c, 1, "Sending char of userid returned ");
+    char reply[SOCKS4_MESSAGE];
+    int got = 0;
+    while (got < SOCKS4_MESSAGE) {
+        if (Wait wait = waitForData(*this, s, timeout, postEnd_, IDS_SOCKS_FAILED);
+            wait != Wait::Data)
+            wait == Wait::PostOver ? postTimeOver(timeout) : timedOut();
+        int n = recv(s, reply + got, SOCKS4_MESSAGE - got, 0);
+        if (n == SOCKET_ERROR)
+            RaiseSocketError(WSAGetLastError(), IDS_SOCKS_FAILED);
+        if (n == 0)
+            break;
+        got += n;
     }
-    RegLogLine(CString("Length: ") + std::to_string(request.size()).c_str());
-    sendAll(*this, s, request.data(), static_cast<int>(request.size()),
-            "Sending the data request returned ");
-    char piece[4097];
+    RegLogLine(CString("Receiving reply from socks returned ") + std::to_string(got).c_str());
+    if (got < SOCKS4_MESSAGE || reply[1] != SOCKS4_GRANTED) {
+        RegLogLine("The Socks server refused the request.");
+        fail(IDS_SOCKS_FAILED);
+    }
+}
+
+bool CRegPoster::ReadReply(SOCKET s, int timeout, std::string& reply) {
+    char piece[RECEIVE_PIECE];
     int received = 0;
     bool over = false;
     while (reply.size() < MAX_REPLY) {
@@ -601,7 +581,7 @@ bool CRegPoster::PostRound(SOCKET s, const ProxyRoute& route, const std::string&
             over = wait == Wait::PostOver;
             break;
         }
-        received = recv(s, piece, 4096, 0);
+        received = recv(s, piece, RECEIVE_PIECE, 0);
         if (received == SOCKET_ERROR)
             RaiseSocketError(WSAGetLastError(), IDS_RECEIVE_FAILED);
         if (received == 0)

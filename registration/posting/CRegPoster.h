@@ -19,6 +19,7 @@
 #include "platform/net/WinSock.h"
 #include "platform/winuser/WinUserTypes.h"
 #include "registration/posting/ConnectionSettings.h"
+#include "registration/posting/PostRounds.h"
 #include "registration/posting/SocketFailures.h"
 
 #include <chrono>
@@ -95,26 +96,30 @@ class CRegPoster {
     void Prepare(ConnectionSettings& settings, const std::string& serverHost,
                  const std::string& address, int timeout);
     CString ServerText() const;
-    // A redirect may lead to the server's own host or one of RedirectHosts
-    // (compared without case).
-    bool HostAllowed(const std::string& host, const std::string& serverHost) const;
     std::uint32_t ResolveOrFail(const std::string& host);
     // A socket connected to the first machine of a route (the server, or the
-    // proxy or SOCKS server), trying the routes from the one given on while
-    // the post has time; the route reached is kept.
-    SOCKET ReachServer(const std::vector<ProxyRoute>& routes, std::size_t& route,
-                       const std::string& host, const std::string& port);
+    // proxy or SOCKS server), trying the routes from the one reached last on
+    // while the post has time; the route reached is kept.
+    SOCKET ReachServer(const std::string& host, const std::string& port);
     SOCKET ConnectRoute(const ProxyRoute& route, const std::string& host, const std::string& port);
-    // Sends the request (after the SOCKS4 exchange through a SOCKS server)
-    // and reads the reply; true when the post's time ended the reply.
-    bool PostRound(SOCKET s, const ProxyRoute& route, const std::string& request,
-                   const std::string& host, std::uint16_t serverPort, int timeout,
-                   std::string& reply);
+    // One request of the post to the target (the path is the script path and
+    // the query): over the first route that can be reached, from the one
+    // reached last on.
+    RoundReply PostRound(const PostTarget& target, const std::string& path, int timeout);
+    // Asks the SOCKS server at the other end of the socket to connect to the
+    // server.
+    void Socks4Open(SOCKET s, const std::string& host, std::uint16_t port, int timeout);
+    // Reads the reply until the server closes or stays silent for the
+    // time-out, up to MAX_REPLY; true when the post's time ended it.
+    bool ReadReply(SOCKET s, int timeout, std::string& reply);
 
     // The machine the worker's socket reaches, named in its failures.
     std::optional<SocketPeer> peer_;
 
     std::uint32_t address_ = 0;
+    // Worker: the ways to the server of this post, and the one reached.
+    std::vector<ProxyRoute> routes_;
+    std::size_t route_ = 0;
     // Worker: when reading the post's replies ends.
     std::chrono::steady_clock::time_point postEnd_;
     CString query_;

@@ -9,6 +9,7 @@
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
 #include "registration/posting/CRegPoster.h"
+#include "registration/posting/PostRounds.h"
 #include "registration/posting/ProxyScript.h"
 #include "registration/posting/ProxySettings.h"
 #include "registration/posting/ReplyJudge.h"
@@ -980,3 +981,82 @@ TEST(ReplyJudge, RedirectParts) {
 }
 
 } // namespace
+
+// The rounds of a post with scripted replies, one a request, in place of
+// the network.
+TEST(PostRounds, FollowRedirectsByTheRule) {
+    const std::string moved = "HTTP/1.0 302 Found\r\nLocation: ";
+    struct Case {
+        const char* what;
+        std::vector<RoundReply> replies; // the last one repeats
+        PostOutcome::Kind kind;
+        // Where each request went: host:port prefix.
+        std::vector<std::string> targets;
+    } cases[] = {
+        {"success", {{success}}, PostOutcome::Success, {"reg.test:8080 /register"}},
+        {"to the servers own host in other case, keeping its port",
+         {{moved + "http://REG.test/m" + script + "\r\n"}, {success}},
+         PostOutcome::Success,
+         {"reg.test:8080 /register", "REG.test:8080 /m"}},
+        {"to an allowed host and its port",
+         {{moved + "http://Mirror.test:81" + script + "\r\n"}, {success}},
+         PostOutcome::Success,
+         {"reg.test:8080 /register", "Mirror.test:81 "}},
+        {"relative, against the address asked for",
+         {{moved + "/new" + script + "\r\n"}, {success}},
+         PostOutcome::Success,
+         {"reg.test:8080 /register", "reg.test:8080 /new"}},
+        {"to another host",
+         {{moved + "http://elsewhere.test" + script + "\r\n"}},
+         PostOutcome::RedirectRefused,
+         {"reg.test:8080 /register"}},
+        {"to no script",
+         {{moved + "/x\r\n"}},
+         PostOutcome::RedirectRefused,
+         {"reg.test:8080 /register"}},
+        {"always",
+         {{moved + "/register" + script + "\r\n"}},
+         PostOutcome::TooManyRedirects,
+         std::vector<std::string>(7, "reg.test:8080 /register")},
+        {"no marker",
+         {{"HTTP/1.0 200 OK\r\n\r\nthanks"}},
+         PostOutcome::NotSuccessful,
+         {"reg.test:8080 /register"}},
+        // The post's time ending the reply makes a redirect or a page no
+        // answer, but not a success or a failure.
+        {"redirect cut by the post's time",
+         {{moved + "/register" + script + "\r\n", true}},
+         PostOutcome::TimeOver,
+         {"reg.test:8080 /register"}},
+        {"success at the post's time",
+         {{success, true}},
+         PostOutcome::Success,
+         {"reg.test:8080 /register"}},
+        {"failure at the post's time",
+         {{"HTTP/1.0 503 Busy\r\n\r\n", true}},
+         PostOutcome::Failed,
+         {"reg.test:8080 /register"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> targets;
+        auto replyOf = [&c](std::size_t round) {
+            return c.replies[std::min(round, c.replies.size()) - 1];
+        };
+        PostOutcome outcome = FollowRedirects(
+            ServerTarget("reg.test:8080/register"), script, "a=1", {"other.test", "mirror.TEST"},
+            CRegPoster::MAX_ROUNDS, [&](const PostTarget& target) {
+                targets.push_back(target.host + ":" + target.port + " " + target.prefix);
+                return replyOf(targets.size());
+            });
+        EXPECT_EQ(outcome.kind, c.kind) << c.what;
+        EXPECT_EQ(targets, c.targets) << c.what;
+        EXPECT_EQ(outcome.rounds, static_cast<int>(targets.size())) << c.what;
+        EXPECT_EQ(outcome.reply, replyOf(targets.size()).text) << c.what;
+    }
+    // A server without a port is at 80, which its address leaves out.
+    PostTarget plain = ServerTarget("reg.test/register");
+    EXPECT_EQ(plain.host + "|" + plain.port + "|" + plain.prefix, "reg.test|80|/register");
+    EXPECT_EQ(AddressBeforeQuery(plain, script + "a=1?b"),
+              "http://reg.test/register" + script.substr(0, script.size() - 1));
+    EXPECT_EQ(AddressBeforeQuery(ServerTarget("reg.test:"), "/s?q"), "http://reg.test/s");
+}
