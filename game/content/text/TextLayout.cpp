@@ -100,6 +100,12 @@ std::vector<TextLayout::Line> TextLayout::lines(const char* text, int32_t width,
     const PictureFont* shown = font(look);
     if (text == nullptr || shown == nullptr)
         return lines;
+    // What lies past the lines' reach is not laid out.
+    std::string capped;
+    if (std::strlen(text) > MAX_TEXT) {
+        capped.assign(text, MAX_TEXT);
+        text = capped.c_str();
+    }
     const int32_t ellipsisWidth = widthOf(*shown, shown->ellipsis(), -1);
     const int32_t sampleWidth = widthOf(*shown, indentSample_.c_str(), -1);
     most = std::max<size_t>(most, 1);

@@ -38,7 +38,8 @@ class TextLayout {
                const PictureFont* readingFont, int32_t alignment, const char* indentSample);
 
     // The lines of the text as the look's font draws it in a box of that width, at most that
-    // many (at least one); none in a look without a font.
+    // many (at least one); none in a look without a font. Only the first 32,767 bytes of a
+    // text are laid out, as a line's start and length are 16-bit; line() likewise.
     std::vector<Line> lines(const char* text, int32_t width, size_t most, Look look = NORMAL) const;
     // How many lines the text takes in the look that takes most.
     size_t lineCount(const char* text, int32_t width, size_t most) const;

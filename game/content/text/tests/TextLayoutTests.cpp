@@ -92,4 +92,19 @@ TEST_F(Layouts, OneLineIsWholeWhenItFitsElseShortened) {
     EXPECT_EQ(box.line(nullptr, 60), Line{});
 }
 
+// Lines start and end within the first 32,767 bytes, which is all a line can reach.
+TEST_F(Layouts, ATextPastTheLinesReachIsCut) {
+    const TextLayout box = layout();
+    std::string paragraphs;
+    while (paragraphs.size() < 40000)
+        paragraphs += "ab\n";
+    const Lines lines = box.lines(paragraphs.c_str(), 100, 20000);
+    ASSERT_EQ(lines.size(), 10923u);
+    EXPECT_EQ(lines[10921], (Line{32763, 2, 0, 20}));
+    EXPECT_EQ(lines.back(), (Line{32766, 1, 0, 10}));
+    const std::string word(40000, 'x');
+    EXPECT_EQ(box.lines(word.c_str(), 100, 3), (Lines{{0, 8, 0, 80, true}}));
+    EXPECT_EQ(box.line(word.c_str(), 100), (Line{0, 8, 0, 80, true}));
+}
+
 } // namespace
