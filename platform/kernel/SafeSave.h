@@ -2,13 +2,14 @@
 // someone planted beside it can leave it half written or send its bytes
 // elsewhere. The bytes go to a temporary file of this save's own beside the
 // file (made exclusively, never through a link, and locked while the save
-// holds it), which then replaces the file in one step. A file that is a
-// symbolic link is written through it: the file at the end of the link is
-// replaced in its own folder, and the link stays. The replaced file keeps its
-// permission bits; a new one gets the mode given. A folder, a
-// file that is not a regular one or one without write permission is refused
-// and left as it is. What a save that never ended (a crash) left beside the
-// file is removed by the next save of that file. Any thread.
+// holds it), which then replaces the file in one step. Saved through its
+// links (SaveWholeThrough), a file that is a symbolic link is written through
+// it: the file at the end of the link is replaced in its own folder, and the
+// link stays. The replaced file keeps its permission bits; a new one gets the
+// mode given. A folder, a file that is not a regular one or one without
+// write permission is refused and left as it is. What a save that never
+// ended (a crash) left beside the file is removed by the next save of that
+// file. Any thread.
 #pragma once
 
 #include <functional>
@@ -28,9 +29,10 @@ int SaveTarget(const std::string& path, std::string& file);
 // (EACCES, EROFS on a read-only file system, EPERM for an immutable one).
 int CheckReplaceable(const std::string& file);
 
-// Replaces the file (the end of its links) with the bytes. beforeReplace runs
-// once they are on the disk, before they replace the file (tests stop there).
-// 0, or the errno that stopped it with the file left as it was.
+// Replaces the file with the bytes: a symbolic link at its name is itself
+// replaced, so a save through links gives it SaveTarget's file. beforeReplace
+// runs once the bytes are on the disk, before they replace the file (tests
+// stop there). 0, or the errno that stopped it with the file left as it was.
 int SaveWhole(const std::string& file, std::string_view bytes, unsigned newMode,
               const std::function<void()>& beforeReplace = {});
 

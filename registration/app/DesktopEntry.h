@@ -13,7 +13,8 @@
 std::string DesktopEntryValue(std::string_view text);
 
 // Saves the "[Desktop Entry]" group with the keys and values (already
-// escaped) as the whole entry in one step (SaveWhole; a new entry is 0644).
+// escaped) as the whole entry in one step, through its links
+// (SaveWholeThrough; a new entry is 0644).
 // False when the entry could not be saved; the folder must exist.
 bool WriteDesktopEntry(const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& values);
