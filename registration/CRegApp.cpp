@@ -3,7 +3,6 @@
 #include "platform/kernel/Com.h"
 #include "platform/kernel/Files.h"
 #include "registration/app/CRegException.h"
-#include "registration/app/RegBitmaps.h"
 #include "registration/app/RegPresenter.h"
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
@@ -31,7 +30,6 @@ std::string programPath() {
 
 BOOL CRegApp::InitInstance() {
     try {
-        palette_ = LoadBitmapPalette(IDB_WIZARD);
         ParseCommandLine(commandLine_);
         std::vector<std::string> arguments;
         for (const CString& argument : GetArguments())

@@ -105,7 +105,6 @@ template <class T> class UUList : public UUUntypedList {
         return Iterator(node);
     }
     void pushBack(Item item) { insert(end(), std::move(item)); }
-    void pushFront(Item item) { insert(begin(), std::move(item)); }
 
     // Removes the item at the position (an owning list deletes it); returns the next one.
     Iterator erase(Iterator position) {

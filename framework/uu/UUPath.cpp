@@ -22,15 +22,6 @@ int32_t UUPath::set(const char* text) {
     return root;
 }
 
-UUPath& UUClearPath(UUPath& path) {
-    path.clear();
-    return path;
-}
-
-const char* UUPathText(const UUPath& path) {
-    return path.text();
-}
-
 bool UUPathsEqual(const UUPath& a, const UUPath& b) {
     if (!a.isSet() || !b.isSet())
         return a.isSet() == b.isSet();

@@ -26,7 +26,5 @@ class UUPath {
 
 // Length of the text's root: 1 for "/", -1 when the text has none.
 int32_t UURootLength(const char* text);
-UUPath& UUClearPath(UUPath& path);
-const char* UUPathText(const UUPath& path);
 // Both unset, or both set with the same text.
 bool UUPathsEqual(const UUPath& a, const UUPath& b);

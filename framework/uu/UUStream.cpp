@@ -85,19 +85,6 @@ bool UUReadBoolArray(UUReader& reader, bool* flags, int32_t count) {
     return reader.getError() == 0;
 }
 
-bool UUWriteBoolArray(UUWriter& writer, const bool* flags, int32_t count) {
-    unsigned char bytes[kChunk];
-    for (int32_t done = 0; done < count;) {
-        int32_t n = std::min(kChunk, count - done);
-        for (int32_t i = 0; i < n; ++i)
-            bytes[i] = static_cast<unsigned char>(flags[done + i]);
-        if (!writer.write(bytes, static_cast<uint32_t>(n)))
-            break;
-        done += n;
-    }
-    return writer.getError() == 0;
-}
-
 bool UUReadPointArray(UUReader& reader, UUPoint* points, int32_t count) {
     uint32_t packed[kChunk];
     for (int32_t done = 0; done < count;) {

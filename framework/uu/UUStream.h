@@ -95,7 +95,6 @@ bool UUWriteU16Array(UUWriter& writer, const uint16_t* values, int32_t count);
 bool UUWriteU32Array(UUWriter& writer, const uint32_t* values, int32_t count);
 // One byte per flag; a flag is true when its byte is not 0.
 bool UUReadBoolArray(UUReader& reader, bool* flags, int32_t count);
-bool UUWriteBoolArray(UUWriter& writer, const bool* flags, int32_t count);
 // Points packed as (y << 16) | (x & 0xFFFF), each half read back as a signed 16-bit value.
 bool UUReadPointArray(UUReader& reader, UUPoint* points, int32_t count);
 bool UUWritePointArray(UUWriter& writer, const UUPoint* points, int32_t count);

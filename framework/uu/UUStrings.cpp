@@ -1,10 +1,7 @@
 #include "framework/uu/UUStrings.h"
 
-#include "framework/uu/UUPath.h"
 #include "platform/kernel/CodePages.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 bool UUCopyString(const char* text, char* buffer, int32_t size) {
@@ -38,11 +35,6 @@ bool UUAppendString(const char* text, char* buffer, int32_t size) {
     return UUCopyString(text, buffer + length, size - length);
 }
 
-void UUCopyBytes(const void* source, void* destination, int32_t count) {
-    if (source != destination && count > 0)
-        std::memmove(destination, source, static_cast<size_t>(count));
-}
-
 int32_t UUCompareIgnoringCase(const char* a, const char* b) {
     auto lower = [](char c) {
         auto byte = static_cast<unsigned char>(c);
@@ -53,14 +45,4 @@ int32_t UUCompareIgnoringCase(const char* a, const char* b) {
         ++b;
     }
     return lower(*a) - lower(*b);
-}
-
-bool UUFormatText(char* destination, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    int n = std::vsnprintf(destination, UU_PATH_SIZE, format, arguments);
-    va_end(arguments);
-    if (n < 0)
-        destination[0] = 0;
-    return n >= 0 && n < UU_PATH_SIZE;
 }

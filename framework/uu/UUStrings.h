@@ -1,5 +1,5 @@
 // Bounded text copies in the system's ANSI code page (Windows-1252), which never split a
-// double-byte character, and small byte and format helpers. Any thread; owns nothing.
+// double-byte character, and their comparison without case. Any thread; owns nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 bool UUCopyString(const char* text, char* buffer, int32_t size);
 // The same, after the text already in the buffer.
 bool UUAppendString(const char* text, char* buffer, int32_t size);
-// Copies count bytes unless source and destination are the same.
-void UUCopyBytes(const void* source, void* destination, int32_t count);
 // Compares the texts byte by byte with the ASCII letters taken in lower case: less than,
 // equal to or greater than 0 as a comes before, with or after b.
 int32_t UUCompareIgnoringCase(const char* a, const char* b);
-// Formats into the destination of UU_PATH_SIZE bytes; false when the result had to be cut.
-bool UUFormatText(char* destination, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -36,7 +36,7 @@ RegOptions& GetRegOptions() {
 void CRegCommandLineInfo::ParseParam(const char* param, BOOL isSwitch, BOOL) {
     CString word(param);
     if (!isSwitch) {
-        plain_.push_back(word);
+        options_.plainParameters.push_back(word);
         return;
     }
     int equals = word.Find('=');

@@ -20,6 +20,8 @@ struct RegOptions {
     CString javaconnect = "No";
     CString registerLater = "Yes";
     CString regressionTest = "No";
+    // The plain words, in order: a suite's products.
+    std::vector<CString> plainParameters;
 
     // Stores the value under the first key matching without regard to case;
     // false when no key matches.
@@ -29,16 +31,14 @@ struct RegOptions {
 // The options the wizard runs with.
 RegOptions& GetRegOptions();
 
-// Fills a set of options from the command line; plain words are kept in order.
+// Fills a set of options, and its plain words, from the command line.
 class CRegCommandLineInfo : public CCommandLineInfo {
   public:
     explicit CRegCommandLineInfo(RegOptions& options = GetRegOptions()) : options_(options) {}
     void ParseParam(const char* param, BOOL isSwitch, BOOL isLast) override;
-    const std::vector<CString>& GetPlainParameters() const { return plain_; }
 
   private:
     RegOptions& options_;
-    std::vector<CString> plain_;
 };
 
 CString GetLangOption();

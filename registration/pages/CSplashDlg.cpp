@@ -18,11 +18,6 @@
 
 namespace {
 
-std::vector<CString>& plainParameters() {
-    static std::vector<CString> parameters;
-    return parameters;
-}
-
 bool isSkipInput(UINT message) {
     return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_LBUTTONDOWN ||
            message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
@@ -48,15 +43,11 @@ void PrepareProductList(const std::vector<CString>& parameters) {
 
 CSplashDlg::CSplashDlg(CWnd* parent) : CDialog(IDD_SPLASH, parent) {}
 
-void CSplashDlg::SetPlainParameters(std::vector<CString> parameters) {
-    plainParameters() = std::move(parameters);
-}
-
 BOOL CSplashDlg::OnInitDialog() {
     const BitmapSize size = GetBitmapSize(IDB_WIZARD);
     SetWindowPos(m_hWnd, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
     GetRegRecord()->LoadFromRegistryOnce();
-    PrepareProductList(plainParameters());
+    PrepareProductList(GetRegOptions().plainParameters);
     CDialog::OnInitDialog();
     if (CWinApp* app = AfxGetApp())
         app->m_pMainWnd = m_hWnd;

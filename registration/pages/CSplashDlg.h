@@ -23,9 +23,6 @@ class CSplashDlg : public CDialog {
     // The close box.
     void OnCancel() override;
 
-    // The plain parameters of the command line (the suite's products).
-    static void SetPlainParameters(std::vector<CString> parameters);
-
   private:
     void AddAboutCommand();
     void StartWait();

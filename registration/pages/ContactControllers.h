@@ -38,7 +38,6 @@ class CContactNameCtrl : public NameEntry {
   private:
     // Prefix and suffix are free text when the template has edits there.
     bool FreeTextTitles() const;
-    void CheckName(CWnd& edit, bool digitsToo);
 
     CDialog& page_;
     const CRegLanguage* language_;

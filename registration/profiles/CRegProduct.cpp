@@ -1,6 +1,5 @@
 #include "registration/profiles/CRegProduct.h"
 
-#include "registration/app/CRegException.h"
 #include "registration/app/RegResources.h"
 #include "registration/profiles/CRegDataFile.h"
 
@@ -8,14 +7,6 @@
 
 namespace {
 std::unique_ptr<CRegProduct> currentProduct;
-}
-
-CString CRegProduct::GetTypePrompt(int i) const {
-    return LoadRegString(typePromptIds_.at(i));
-}
-
-CString CRegProduct::GetTypeAnswer(int i, int n) const {
-    return LoadRegString(typeFirstAnswerIds_.at(i) + n);
 }
 
 const CRegProduct::Question& CRegProduct::question(int i, int set) const {
@@ -44,10 +35,6 @@ CString CRegProduct::GetOwnPhoneNumber(int country) const {
 }
 
 CRegQuizProduct::CRegQuizProduct() {
-    typeCount_ = 6;
-    typePromptIds_ = {1600, 599, 599, 599, 599, 599};
-    typeAnswerCounts_ = {11, 10, 7, 5, 5, 5};
-    typeFirstAnswerIds_ = {1525, 1550, 1575, 250, 250, 250};
     questionCount_ = 3;
     questionListIds_ = {IDC_QUESTION1, IDC_QUESTION2, IDC_QUESTION3};
     questionLabelIds_ = {IDC_QUESTION1_LABEL, IDC_QUESTION2_LABEL, IDC_QUESTION3_LABEL};
@@ -62,12 +49,6 @@ CRegQuizProduct::CRegQuizProduct() {
     code_ = "ZNV";
     displayName_ = "Zentrivo";
     registryName_ = "Zentrivo";
-}
-
-bool CRegQuizProduct::IsTypeInGroup(int type, bool flag) const {
-    if (type >= typeCount_)
-        return false;
-    return flag ? (type >= 0 && type <= 2) : (type >= 3 && type <= 5);
 }
 
 bool CRegQuizProduct::IsWebSiteBoxShown(int i, int mode) const {

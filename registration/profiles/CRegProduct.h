@@ -20,13 +20,6 @@ class CRegProduct {
     virtual int GetQuestionCount() const { return questionCount_; }
     virtual int GetQuestionListId(int i) const { return questionListIds_.at(i); }
     virtual int GetQuestionLabelId(int i) const { return questionLabelIds_.at(i); }
-    virtual int GetTypeData(int i) const { return typeData_.at(i); }
-    virtual int GetId() const { return typeCount_; }
-    virtual CString GetTypePrompt(int i) const;
-    virtual bool IsTypeInGroup(int type, bool flag) const = 0;
-    virtual int GetTypeAnswerCount(int i) const { return typeAnswerCounts_.at(i); }
-    virtual CString GetTypeAnswer(int i, int n) const;
-    virtual bool IsQuestionMode(int n) const = 0;
     virtual bool AllowsFrenchMail() const { return true; }
     virtual int GetWebSiteCount() const { return webSiteCount_; }
     virtual int GetWebSiteBoxCount() const { return webSiteBoxCount_; }
@@ -34,7 +27,6 @@ class CRegProduct {
     virtual int GetWebSiteBoxId(int i) const { return webSiteBoxIds_.at(i); }
     virtual int GetWebSiteTitleId(int i) const { return webSiteTitleIds_.at(i); }
     virtual int GetWebSiteAddressId(int i) const { return webSiteAddressIds_.at(i); }
-    virtual CString GetCompanyCode() const { return companyCode_; }
     virtual bool IsPrefixRequired() const = 0;
     virtual bool IsFirstNameRequired() const = 0;
     virtual bool IsInitialRequired() const = 0;
@@ -69,8 +61,6 @@ class CRegProduct {
     };
     const Question& question(int i, int set) const;
 
-    int typeCount_ = 0;
-    std::vector<int> typePromptIds_, typeAnswerCounts_, typeFirstAnswerIds_, typeData_;
     int questionCount_ = 0;
     std::vector<int> questionListIds_, questionLabelIds_;
     int webSiteCount_ = 0;
@@ -78,7 +68,6 @@ class CRegProduct {
     std::vector<int> webSiteBoxIds_, webSiteTitleIds_, webSiteAddressIds_;
     std::array<std::array<Question, questionSets>, questionsPerSet> questions_{}; // [question][set]
     CString code_;
-    CString companyCode_ = "BUSI";
     CString displayName_;
     CString registryName_ = "Demo";
 };
@@ -88,8 +77,6 @@ class CRegQuizProduct : public CRegProduct {
   public:
     CRegQuizProduct();
 
-    bool IsTypeInGroup(int type, bool flag) const override;
-    bool IsQuestionMode(int n) const override { return n == 1; }
     bool IsWebSiteBoxShown(int i, int mode) const override;
     bool IsPrefixRequired() const override { return true; }
     bool IsFirstNameRequired() const override { return true; }

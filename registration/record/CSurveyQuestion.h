@@ -50,7 +50,6 @@ class CSurveyQuestion {
     virtual CString& GetCode() { return code_; }
     virtual CString& GetValue() { return value_; }
 
-    int GetPromptId() const { return promptId_; }
     const CString& GetKey() const { return key_; }
     const CString& GetSurveyId() const { return surveyId_; }
     // The answer given from outside (the record's, or the registry's).

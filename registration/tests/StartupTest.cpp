@@ -21,12 +21,17 @@
 
 namespace {
 
-// Reports, from the splash's place, the language and resources start-up chose.
+// Reports, from the splash's place, the products it is given and the
+// language and resources start-up chose.
 class SplashReport : public WizardDialogs {
   public:
     SplashReport() { previous_ = install(this); }
     ~SplashReport() override { install(previous_); }
     void RunSplash() override {
+        std::string products;
+        for (const CString& word : GetRegOptions().plainParameters)
+            products += " " + word.str();
+        std::fprintf(stderr, "products:%s\n", products.c_str());
         std::fprintf(stderr, "language=%d codepage=%u title=%s\n", GetCurrentLanguage()->GetId(),
                      Mbcs::codePage(), LoadRegString(564).str().c_str());
     }
@@ -113,6 +118,13 @@ TEST_F(Startup, LanguageFromTheOption) {
                 "language=9 codepage=1252 .*\nlog=Unknown Parameter: x\nPRZNVFRA.res9\n");
     EXPECT_EXIT(startUp({"/lang=xyz"}), testing::ExitedWithCode(0),
                 "language=18 .*\nlog=PRZNVENU.res18\n");
+}
+
+// A suite's product list comes from the plain words of the command line.
+TEST_F(Startup, PlainWordsAreTheSplashsProducts) {
+    locale("C");
+    EXPECT_EXIT(startUp({"ZNV-1", "/connect=no", "ZNV-2"}), testing::ExitedWithCode(0),
+                "products: ZNV-1 ZNV-2\nlanguage=18");
 }
 
 TEST_F(Startup, OnlyTheProgramFoldersFileServes) {

@@ -31,7 +31,7 @@ Parsed parse(std::vector<std::string> words) {
     testing::internal::CaptureStdout();
     app.Run(static_cast<int>(argv.size()), argv.data());
     parsed.console = testing::internal::GetCapturedStdout();
-    for (const CString& word : info.GetPlainParameters())
+    for (const CString& word : parsed.options.plainParameters)
         parsed.plain.push_back(word.str());
     return parsed;
 }
