@@ -1,17 +1,24 @@
 # Helpers shared by every directory's CMakeLists.txt.
 
-# zv_tests(<name> SOURCES <files...> LIBS <targets...>)
+# zv_tests(<name> SOURCES <files...> LIBS <targets...> [CHILD_TESTS <patterns...>])
 # One GoogleTest program per library; each test case becomes one CTest test, run as
 # a process of its own, named as GoogleTest names it (a parameterised case by the name its
 # instantiation gives it, without its value). Every test process runs headless (SDL's dummy drivers, Qt's
 # offscreen platform) with a home of its own under tests/home/<name>/ in the build
 # tree, its own network (or loopback) and ports, whether CTest starts it or a
 # developer does (cmake/TestEnvironment.cpp, which sets it up with POSIX calls).
+# CHILD_TESTS names (as --gtest_filter patterns) the cases that only another
+# test runs, as a child process of the program: they are left out of CTest.
 function(zv_tests name)
   if(NOT ZV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;CHILD_TESTS" ${ARGN})
+  set(filter "*")
+  if(ARG_CHILD_TESTS)
+    list(JOIN ARG_CHILD_TESTS ":" children)
+    set(filter "*-${children}")
+  endif()
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
   target_compile_definitions(${name} PRIVATE ZV_TEST_PROGRAM_HOME="${PROJECT_BINARY_DIR}/tests/home/${name}"
                                              ZV_TEST_TIMEOUT=${ZV_TEST_TIMEOUT})
@@ -20,15 +27,16 @@ function(zv_tests name)
                                            ZV_TEST_PROGRAM TRUE)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "${filter}"
     NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${ZV_TEST_TIMEOUT} LABELS ${name})
 endfunction()
 
-# zv_library(<name> [LIBS <targets...>] [TEST_LIBS <targets...>])
+# zv_library(<name> [LIBS <targets...>] [TEST_LIBS <targets...>] [CHILD_TESTS <patterns...>])
 # The library of the current directory: every .cpp beside this CMakeLists.txt,
 # with its tests from tests/*.cpp as the program <name>_tests.
 function(zv_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;CHILD_TESTS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -39,7 +47,8 @@ function(zv_library name)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
-    zv_tests(${name}_tests SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
+    zv_tests(${name}_tests SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS}
+             CHILD_TESTS ${ARG_CHILD_TESTS})
   endif()
 endfunction()
 
