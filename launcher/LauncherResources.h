@@ -1,6 +1,6 @@
-// The launcher's compiled-in resources, dialogs 105 (not installed) and 106
-// (installed) and bitmap 113, its picture, and the ids of its dialogs, picture
-// and buttons. Main thread only.
+// The launcher's compiled-in resources, its two dialogs (game not installed,
+// installed) and its picture, and the ids of its dialogs, picture and
+// buttons. Main thread only.
 #pragma once
 
 #include "platform/dialog/ResourceModule.h"

@@ -36,9 +36,9 @@ class NetworkPlayer : public Player, public NetworkPeerPlayer {
     bool recordScore(int32_t, int32_t) override { return false; }
     bool isHuman() const override { return false; }
     const char* getName() const override { return name_; }
-    // The peer's time left, posted as 73.
+    // The peer's time left, posted as EVENT_TIMER_TICK.
     void timerTick(uint32_t milliseconds) override { Player::timerTick(milliseconds); }
-    // Posts 74, then holds the peer.
+    // Posts EVENT_TIME_UP, then holds the peer.
     void timeUp() override;
     void stopWaitingForPeers() override;
     bool hasAward(int32_t, int32_t) const override { return false; }
@@ -49,7 +49,8 @@ class NetworkPlayer : public Player, public NetworkPeerPlayer {
     bool receiveQuestionList(NetworkPayloadReader& reader, uint16_t count) override;
     bool peerAnswered(bool right, uint16_t answer) override;
     void peerChoseCategory(uint16_t entry) override;
-    // Posts 77 with this player's index (the agreement is the peer's), then holds every peer.
+    // Posts EVENT_PLAY_AGAIN with this player's index (the agreement is the peer's), then holds
+    // every peer.
     void peerPlaysAgain() override;
     void peerRequestedNewQuestion() override;
 

@@ -281,8 +281,8 @@ struct QuestionDisplayFields {
     static constexpr uint16_t REFUSED_SOUND = 22;
 };
 
-// Key 0 the layer base; the other keys name one widget record each (keys 1, 3 and 13 only in
-// their first row).
+// LAYER_BASE the layer base; the other keys name one widget record each (INTRO_AND_TIMEOUT,
+// INPUT_GRABBER and TEXT_POP_UP only in their first row).
 struct ScreenLayoutFields {
     static constexpr const char* KIND = "screen-layout";
     static constexpr uint16_t LAYER_BASE = 0;
@@ -514,7 +514,7 @@ struct AnimationFields {
     static constexpr uint16_t ACTION_15 = 15;
 };
 
-// Script 14 names one environment list per edition.
+// GameScripts::ENVIRONMENT_EDITIONS names one environment list per edition.
 struct EnvironmentEditionsFields {
     static constexpr const char* KIND = "environment-editions";
     static constexpr uint16_t LISTS = 0;

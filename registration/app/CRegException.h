@@ -12,9 +12,9 @@ class CRegException : public CException {
   public:
     enum class Detail { Before, After };
 
-    // The text is string id; for 588 it stays empty.
+    // The text is string id; for IDS_PHONE_SEQUENCE it stays empty.
     explicit CRegException(int id, HWND focus = nullptr);
-    // The detail before (id 127: the failure's detail first) or after string id.
+    // The detail before (IDS_CONNECTION_ERROR: the failure's detail first) or after string id.
     CRegException(int id, Detail place, const CString& detail, HWND focus = nullptr);
     // Strings a, b (and c) joined; the message id is a.
     CRegException(int a, int b, HWND focus);

@@ -1,7 +1,6 @@
-// Dialog 1267, "Product Registration": how this computer reaches the
-// Internet (direct, SOCKS server, HTTP server or automatic proxy) and the
-// server's address. It is shown as a plain dialog; its entries are not read.
-// User-interface thread only.
+// The connection-type dialog (IDD_CONNECTION_TYPE), "Product Registration": how this computer
+// reaches the Internet (direct, SOCKS server, HTTP server or automatic proxy) and the server's
+// address. It is shown as a plain dialog; its entries are not read. User-interface thread only.
 #pragma once
 
 #include "platform/kernel/WinTypes.h"

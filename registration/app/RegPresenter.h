@@ -10,7 +10,7 @@
 int ReportRegException(CRegException* exception);
 
 // After a register-later choice: with connect=no, the thank-you dialog (when
-// thankyou=yes) and dialog 1267 (when javaconnect=yes).
+// thankyou=yes) and the connection-type dialog (when javaconnect=yes).
 void FinishWithoutConnection();
 
 // Writes the reminder 14 days ahead; when it cannot be written (and

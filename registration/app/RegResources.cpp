@@ -16,7 +16,7 @@ constexpr DWORD dialogStyle =
     DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD child = WS_CHILD | WS_VISIBLE;
 
-// Dialog 1267: how this computer reaches the Internet, and the server.
+// The connection-type dialog: how this computer reaches the Internet, and the server.
 DialogTemplate connectionTypeDialog() {
     return DialogTemplate{
         "Product Registration",
@@ -46,7 +46,7 @@ DialogTemplate connectionTypeDialog() {
         }};
 }
 
-// Dialog 1131: shown while the registration is being sent.
+// The wait dialog: shown while the registration is being sent.
 DialogTemplate waitDialog() {
     return DialogTemplate{"Product Registration",
                           dialogStyle,

@@ -1,5 +1,5 @@
 // The wizard's own resources, compiled in (its English string table, its
-// picture, bitmap 1135, and its dialog templates), and the ids of its
+// picture and its dialog templates), and the ids of its
 // dialogs, pictures and controls. The module is made on first use on the
 // user-interface thread and lives until the process ends.
 #pragma once
@@ -30,12 +30,12 @@ constexpr WORD IDB_SCHOOL = 1500;
 // phone form's labels of its e-mail, industry and employee rows share their numbers with
 // labels of the contact and survey pages.
 
-// The about box 1122.
+// The about box.
 constexpr int IDC_ABOUT_TITLE = 1600;
 constexpr int IDC_ABOUT_VERSION = 1601;
 constexpr int IDC_ABOUT_MAKER = 1602;
 
-// The contact page 1125: the fields, their labels, the buttons and the heading.
+// The contact page: the fields, their labels, the buttons and the heading.
 constexpr int IDC_PREFIX = 1042;
 constexpr int IDC_FIRST_NAME = 1009;
 constexpr int IDC_INITIAL = 1008;
@@ -78,7 +78,7 @@ constexpr int IDC_CONTACT_HEADING = 1095;
 constexpr int IDC_CONTACT_HINT = 1096;
 constexpr int IDC_CONTACT_LINE = 1142;
 
-// The survey page 1126: the home/business question, the three survey questions, the
+// The survey page: the home/business question, the three survey questions, the
 // web-site offer's boxes and the buttons.
 constexpr int IDC_SURVEY_HEADING = 1097;
 constexpr int IDC_SURVEY_HINT = 1152;
@@ -103,18 +103,18 @@ constexpr int IDC_SURVEY_BACK = 1006;
 constexpr int IDC_SUBMIT = 1002;
 constexpr int IDC_SURVEY_EXIT = 1141;
 
-// The thank-you dialog 1127.
+// The thank-you dialog.
 constexpr int IDC_THANK_YOU_HEADING = 1099;
 constexpr int IDC_THANK_YOU_TEXT = 1039;
 constexpr int IDC_THANK_YOU_EXIT = 1157;
 
-// The exit confirmation 1128: leave or stay, and whether to be reminded.
+// The exit confirmation: leave or stay, and whether to be reminded.
 constexpr int IDC_EXIT_QUESTION = 1049;
 constexpr int IDC_REMIND_LATER = 1148;
 constexpr int IDC_EXIT_LEAVE = 1158;
 constexpr int IDC_EXIT_STAY = 1159;
 
-// The connection-error dialog 1129: the failure's text and the three choices.
+// The connection-error dialog: the failure's text and the three choices.
 constexpr int IDC_CONNECT_ERROR_TEXT = 1050;
 constexpr int IDC_CONNECT_ERROR_HINT = 1094;
 constexpr int IDC_PROMPT_LATER = 1051;
@@ -123,16 +123,16 @@ constexpr int IDC_PRINT_AND_MAIL = 1052;
 constexpr int IDC_CONNECT_ERROR_OK = 1155;
 constexpr int IDC_CONNECT_ERROR_CANCEL = 1156;
 
-// The print-abort dialog 1130.
+// The print-abort dialog.
 constexpr int IDC_PRINT_ABORT_TEXT = 1165;
 constexpr int IDC_PRINT_ABORT_CANCEL = 1153;
 
-// The wait dialog 1131: its text, its Cancel button, and the result the poster ends it with.
+// The wait dialog: its text, its Cancel button, and the result the poster ends it with.
 constexpr int IDC_WAIT_TEXT = 1162;
 constexpr int IDC_WAIT_CANCEL = 1160;
 constexpr int IDC_WAIT_DONE = 1161;
 
-// The register-by-phone form 1132: the message with the number to call, each row's label
+// The register-by-phone form: the message with the number to call, each row's label
 // and value, and Next.
 constexpr int IDC_PHONE_FORM_MESSAGE = 1054;
 constexpr int IDC_PHONE_FORM_PRODUCT_NAME_LABEL = 1116;
@@ -163,16 +163,16 @@ constexpr int IDC_PHONE_FORM_VERSION_LABEL = 1119;
 constexpr int IDC_PHONE_FORM_VERSION = 1121;
 constexpr int IDC_PHONE_FORM_NEXT = 1055;
 
-// The exit information 1133 after the phone form.
+// The exit information after the phone form.
 constexpr int IDC_PHONE_EXIT_TEXT = 1147;
 constexpr int IDC_PHONE_EXIT_BACK = 1082;
 constexpr int IDC_PHONE_EXIT_NEXT = 1083;
 
-// The privacy statement 1134.
+// The privacy statement.
 constexpr int IDC_PRIVACY_TEXT = 1111;
 constexpr int IDC_PRIVACY_OK = 1154;
 
-// The connection-type dialog 1267.
+// The connection-type dialog.
 constexpr int IDC_CONNECTION_TYPE_GROUP = 1268;
 constexpr int IDC_DIRECT = 1269;
 constexpr int IDC_SOCKS_SERVER = 1270;

@@ -1,4 +1,4 @@
-// The wizard's first page, dialog 1125 "Contact Information": the buyer's
+// The wizard's first page, IDD_CONTACT "Contact Information": the buyer's
 // name, address and telephone through three field controllers, and the job
 // title (or school name), company, e-mail and marketing permission. Next
 // has the chosen country's profile check every field, routes each complaint

@@ -1,9 +1,9 @@
-// The splash dialog 1124, the wizard's main window: it shows bitmap 1135,
+// The splash dialog, the wizard's main window: it shows its picture (IDB_WIZARD),
 // prepares the saved record and the product list (once per run), and after
 // splashdelay seconds, or at once on a key press or mouse click, hides and
 // runs the contact page inside its own run. Closing it asks whether to exit;
-// No starts the full wait again. The About command (16) of its system menu
-// opens the about box 1122. One wait opens at most one contact page. User-interface thread only.
+// No starts the full wait again. The About command (ABOUT_COMMAND) of its system
+// menu opens the about box. One wait opens at most one contact page. User-interface thread only.
 #pragma once
 
 #include "platform/mfc/CDialog.h"

@@ -1,4 +1,4 @@
-// The wizard's second page, dialog 1126 "Additional Information": the
+// The wizard's second page, IDD_SURVEY "Additional Information": the
 // product's survey questions and the web-site offer. Submit saves the
 // answers, makes the registration number once, builds the one registration
 // query (record, system information, survey campaign, answers, a blank for

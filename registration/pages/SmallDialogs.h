@@ -1,7 +1,8 @@
-// The wizard's small dialogs: the connection-error choice 1129, the exit
-// confirmation 1128, the exit information 1133, the privacy statement 1134,
-// the thank-you dialog 1127, the register-by-phone form 1132 and the
-// print-abort dialog 1130 (modeless). Each takes string 564 as its title; a
+// The wizard's small dialogs: the connection-error choice (IDD_CONNECT_ERROR),
+// the exit confirmation (IDD_EXIT_CONFIRMATION), the exit information
+// (IDD_PHONE_EXIT), the privacy statement (IDD_PRIVACY), the thank-you dialog
+// (IDD_THANK_YOU), the register-by-phone form (IDD_PHONE_FORM) and the
+// print-abort dialog (IDD_PRINT_ABORT, modeless). Each takes IDS_TITLE as its title; a
 // run's result is the id of the button that ended it. User-interface thread
 // only.
 #pragma once

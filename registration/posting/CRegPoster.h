@@ -60,7 +60,7 @@ class CRegPoster {
     // settings; the demo's direct host is .invalid and it has no address).
     void SetDirectServers(const CString& host, const CString& address);
 
-    // Returns on success, throws CRegException* otherwise (933 on Cancel,
+    // Returns on success, throws CRegException* otherwise (IDS_CANCELED on Cancel,
     // unless the reply was judged already). When the worker cannot be
     // started, the process ends with exit code 100 after a console line.
     void Run();
@@ -69,7 +69,7 @@ class CRegPoster {
     int PostWithRedirects(const CString& query, int timeout, const CString& server,
                           const CString& scriptPath);
     // 0 resolved, -2 worth a retry, -1 a dotted address that does not
-    // convert; throws 573 for the other failures.
+    // convert; throws IDS_DNS_FAILED for the other failures.
     int ResolveHost(const CString& name);
     [[noreturn]] void RaiseSocketError(int error, int messageId);
 

@@ -28,7 +28,7 @@ class CSysInfoRecord {
     void SetProdName(const CString& text) { SetValue("prodName", text); }
     CString GetProdName() const { return GetValue("prodName"); }
 
-    // String 562, the product's display name, a blank and the program's name.
+    // IDS_VERSION, the product's display name, a blank and the program's name.
     static CString GetToolVersion();
     // "key=value" pairs joined by "&", each value escaped (empty as a blank).
     const CString& BuildQueryFragment();

@@ -18,7 +18,7 @@ constexpr std::size_t MAX_PROXY_SCRIPT = 256 * 1024;
 
 // Sets the type (Unknown when the script gives none) and the proxy found for
 // the address posted to (up to its query) on the server host. A script that
-// cannot be fetched throws message 127 naming its address and why: what its
+// cannot be fetched throws IDS_CONNECTION_ERROR naming its address and why: what its
 // server did (named as the registration server and proxies are), the status
 // it answered other than 200, or no answer within the time-out. The
 // runner's failure is Unknown.

@@ -103,7 +103,7 @@ fs::path defaultProfile(const fs::path& base) {
 }
 
 // The preference file failed (stage 1 opening, 2 reading, 3 closing): the
-// console lines, then message 127 with what failed and the system's reason.
+// console lines, then IDS_CONNECTION_ERROR with what failed and the system's reason.
 [[noreturn]] void prefsFileFailed(int stage, int stringId) {
     char reason[1024] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

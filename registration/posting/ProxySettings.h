@@ -32,8 +32,8 @@ std::optional<FirefoxProfile> ChooseFirefoxProfile(std::string_view profilesIni)
 // exact key), unquoted and without an "http://" prefix; empty otherwise.
 std::string GetPrefValue(std::string_view line, std::string_view key);
 
-// Fills the settings from Firefox's prefs.js; throws 567 when there is none,
-// and message 127 with the reason when it cannot be opened or read.
+// Fills the settings from Firefox's prefs.js; throws IDS_NETSCAPE_SETTINGS_MISSING when
+// there is none, and IDS_CONNECTION_ERROR with the reason when it cannot be opened or read.
 void ReadNetscapeSettings(ConnectionSettings& settings, const std::string& serverHost,
                           const Cancellation* cancel);
 // Fills the settings from the environment and GNOME's settings.

@@ -54,7 +54,7 @@ class CharacterManager : public TimerCallback {
     bool hasPerformance(CharacterPerformanceEnum number) const;
     bool isAnyonePerforming() const;
     bool isAnyoneLipSyncing() const;
-    // 290 does not reach characters 7 and 8.
+    // Performance::IDLE does not reach characters 7 and 8.
     void setIdlePerformance(CharacterPerformanceEnum number);
     void setIdleEnabled(bool enabled);
     void forgetTimeoutLink(IntroAndTimeout* link);

@@ -18,7 +18,7 @@ class User;
 
 class EnvironmentList {
   public:
-    // Script 14 of the game's script file: one environment-list reference per edition.
+    // The game's script of one environment-list reference per edition.
     static constexpr uint32_t EDITION_TABLE = GameScripts::ENVIRONMENT_EDITIONS;
 
     explicit EnvironmentList(uint32_t listRecordScriptId);

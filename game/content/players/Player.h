@@ -25,7 +25,7 @@ class Player {
     virtual void requestQuestionList() = 0;
     virtual MMPictureReference getCategoryPicture(int32_t category) = 0;
     // This player picks which offered question of the other player's list that one answers;
-    // the pick arrives as 69.
+    // the pick arrives as EVENT_CATEGORY_CHOSEN.
     virtual void chooseCategory(Player* forPlayer) = 0;
     // What the person at this keyboard did: a line, an answer, the new-question button. The
     // game calls them only while a human at this machine has the turn.
@@ -40,7 +40,7 @@ class Player {
     virtual void markQuestionAsked(int32_t questionNumber) = 0;
     // The player's turn is over.
     virtual void endTurn() {}
-    // The answer timer: ticks (73) every whole second left and time-up (74) at the end.
+    // The answer timer: EVENT_TIMER_TICK every whole second left and EVENT_TIME_UP at the end.
     virtual void startAnswerTimer() {}
     virtual void stopAnswerTimer() {}
     virtual void setAnswerTimeout(int32_t) {}
@@ -48,9 +48,9 @@ class Player {
     virtual bool recordScore(int32_t score, int32_t gameMode) = 0;
     virtual bool isHuman() const = 0;
     virtual const char* getName() const = 0;
-    // Posts 73 with the milliseconds left.
+    // Posts EVENT_TIMER_TICK with the milliseconds left.
     virtual void timerTick(uint32_t milliseconds);
-    // Posts 74.
+    // Posts EVENT_TIME_UP.
     virtual void timeUp();
     virtual void sendQuit() {}
     virtual void playAgain() {}
@@ -63,7 +63,8 @@ class Player {
     Question* getQuestion() const { return question_.get(); }
     QuestionList* getQuestionList() const { return list_.get(); }
     // Entry index of the list becomes the current question, the list goes with its other
-    // questions, and 70 is posted. False, and nothing changes, for an entry the list lacks.
+    // questions, and EVENT_QUESTION_READY is posted. False, and nothing changes, for an entry the
+    // list lacks.
     bool chooseQuestionFromList(int32_t index);
 
     int32_t getPlayerIndex() const { return playerIndex_; }

@@ -21,7 +21,7 @@
 class QuestionBank;
 
 // Where the pack folders lie: the root of the disc whose volume label is
-// string 475, and the program folder. Tests give folders of their own.
+// the game's disc-label string, and the program folder. Tests give folders of their own.
 class GamePackRoots {
   public:
     virtual ~GamePackRoots() = default;

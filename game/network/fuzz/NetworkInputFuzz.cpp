@@ -36,7 +36,8 @@ struct Input {
     }
 };
 
-// The session ends at most once, with 88 in the set-up and 76 in the game.
+// The session ends at most once, with EVENT_PEER_LEFT_SETUP in the set-up and EVENT_PEER_LOST
+// in the game.
 struct Ending {
     int32_t count = 0;
     int32_t type = 0;

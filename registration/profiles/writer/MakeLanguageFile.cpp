@@ -25,7 +25,7 @@ struct Language {
     unsigned codePage;
     const std::map<int, std::string>& texts;
     std::map<int, std::string>
-        dialogTexts;       // dialogs 1267 and 1131: by control id; 0 is the caption
+        dialogTexts;       // the connection-type and wait dialogs: by control id; 0 is the caption
     DialogTexts pageTexts; // the pages and small dialogs
     bool freeTextTitles;
 };
