@@ -250,14 +250,13 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
             answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation", 1))
             return;
         const uint32_t explained = clock.load();
-        settle();
+        // The reading's sound is made ready on a thread of its own: it plays once ready.
+        if (!waitFor(
+                [] { return TheApplication::get()->getStage()->getSoundChannel()->isPlaying(); },
+                "the explanation's reading"))
+            return;
         readingTime = read<int32_t>(
-            [] {
-                MMGenericSoundChannel* speech =
-                    TheApplication::get()->getStage()->getSoundChannel();
-                return speech->isPlaying() ? speech->duration() : -1;
-            },
-            -1);
+            [] { return TheApplication::get()->getStage()->getSoundChannel()->duration(); }, -1);
         if (!waitForState(Id::MAP_PROGRESS, "the map"))
             return;
         explanationTime = int32_t(clock.load() - explained);
