@@ -39,6 +39,7 @@ set(_zv_system_libraries
   "libsndfile" "^sndfile\\.h$" "sndfile"
   "yaml-cpp" "^yaml-cpp/" "yaml-cpp"
   "librsvg" "^librsvg/" "rsvg"
+  "GLib" "^glib\\.h$" "glib-2"
   "FreeType" "^ft2build\\.h$" "freetype"
   "cpp-httplib" "^httplib\\.h$" "httplib"
   "libmicrohttpd" "^microhttpd\\.h$" "microhttpd"

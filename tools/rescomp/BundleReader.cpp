@@ -279,5 +279,6 @@ ContentBundle BundleReader::read(const std::string& path) {
         bundle.inputs.push_back(f.path);
     if (!bundle.sounds.empty() && bundle.soundFile.empty())
         source.fail(files, "sounds need a file name under files: sounds");
+    bundle.warnings = source.warnings();
     return bundle;
 }

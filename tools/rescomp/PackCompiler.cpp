@@ -364,7 +364,7 @@ void PackBuilder::category(const YAML::Node& node, int index) {
         category.picture = bundle_.pictures.size() - 1;
     });
     errors_.gather([&] {
-        category.name = source_.stringOr(node, "name", "");
+        category.name = node["name"] ? source_.shownText(node["name"]) : "";
         nameFits(category.name, kToggleWidth, category.place);
     });
     categories_.push_back(category);
@@ -687,15 +687,24 @@ void PackBuilder::ownFolder() const {
 
 void PackBuilder::build() {
     errors_.gather([&] { read(); });
+    bundle_.warnings.insert(bundle_.warnings.begin(), source_.warnings().begin(),
+                            source_.warnings().end());
     errors_.raise();
 }
 
 void PackBuilder::read() {
     const YAML::Node& root = source_.root();
     errors_.gather([&] { source_.onlyKeys(root, {"pack", "categories", "extra"}); });
-    YAML::Node pack = source_.required(root, "pack");
-    SourcePlace place = source_.placeOf(pack);
-    errors_.gather([&] { packSettings(pack); });
+    // Without the pack's own settings, its categories are still checked.
+    const YAML::Node pack = root["pack"];
+    if (!pack)
+        errors_.add(ContentError(source_.placeOf(root),
+                                 "the pack's own settings are missing: a pack's file starts with "
+                                 "\"pack:\", with its collection, edition, files and pictures "
+                                 "under it, then its categories"));
+    const SourcePlace place = source_.placeOf(pack ? pack : root);
+    if (pack)
+        errors_.gather([&] { packSettings(pack); });
     errors_.gather([&] {
         game_.emplace(target_.gameFolder.empty() ? PackCompiler::builtGame() : target_.gameFolder,
                       place);
@@ -716,6 +725,8 @@ void PackBuilder::read() {
     std::vector<std::string> packPictures;
     std::optional<size_t> badge;
     errors_.gather([&] {
+        if (!pack)
+            return;
         YAML::Node pictures = source_.required(pack, "pictures");
         if (!pictures.IsSequence() || pictures.size() != 3)
             source_.fail(
@@ -733,8 +744,8 @@ void PackBuilder::read() {
     YAML::Node categories = source_.required(root, "categories");
     if (!categories.IsSequence() || categories.size() < 1 ||
         categories.size() > PackCompiler::kMaxCategories)
-        source_.fail(categories, "a pack has 1 to 20 categories");
-    for (size_t c = 0; c < categories.size(); ++c)
+        errors_.add(ContentError(source_.placeOf(categories), "a pack has 1 to 20 categories"));
+    for (size_t c = 0; categories.IsSequence() && c < categories.size(); ++c)
         errors_.gather([&] { category(categories[c], static_cast<int>(c)); });
     if (challengeCount_ == 0 && errors_.empty())
         source_.fail(categories,
@@ -765,6 +776,8 @@ void PackBuilder::read() {
     const auto headRow = [&](uint16_t field, FieldValue value) {
         headRows.push_back({{number(field, value.place), value}, value.place});
     };
+    if (!pack)
+        return;
     errors_.gather([&] {
         YAML::Node edition = source_.required(pack, "edition");
         headRow(F::EDITION,
@@ -806,7 +819,7 @@ void PackBuilder::read() {
 bool PackCompiler::isPackSource(const std::string& path) {
     try {
         YamlSource source(path);
-        return static_cast<bool>(source.root()["pack"]);
+        return source.root()["pack"] || source.root()["categories"];
     } catch (const ContentError&) {
         return false;
     }

@@ -1,6 +1,9 @@
 #include "tools/rescomp/Windows1252.h"
 
+#include <glib.h>
+
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -63,6 +66,18 @@ std::pair<uint32_t, size_t> characterAt(const std::string& utf8, size_t i) {
 }
 
 } // namespace
+
+std::string inCodePageForm(const std::string& utf8) {
+    const std::unique_ptr<gchar, decltype(&g_free)> composed(
+        g_utf8_normalize(utf8.data(), gssize(utf8.size()), G_NORMALIZE_NFC), &g_free);
+    if (!composed)
+        return utf8;
+    std::string text = composed.get();
+    const std::string narrow = "\u202F", noBreak = "\u00A0";
+    for (size_t at = text.find(narrow); at != std::string::npos; at = text.find(narrow, at))
+        text.replace(at, narrow.size(), noBreak);
+    return text;
+}
 
 std::optional<std::string> utf8ToWindows1252(const std::string& utf8) {
     std::string out;

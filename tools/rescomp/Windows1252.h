@@ -12,6 +12,10 @@ struct LackingCharacter {
     uint32_t codePoint = 0;
 };
 
+// The UTF-8 text as near to what Windows-1252 holds as it says the same: in composed form
+// (NFC: a letter and its combining accent become the accented letter), the narrow no-break
+// space a no-break space. Unchanged when it is not valid UTF-8.
+std::string inCodePageForm(const std::string& utf8);
 // The text in Windows-1252, or nothing when it is not valid UTF-8 or holds a
 // character that code page lacks.
 std::optional<std::string> utf8ToWindows1252(const std::string& utf8);

@@ -133,11 +133,22 @@ std::vector<std::string> linesOf(const std::string& bytes) {
     return lines;
 }
 
+// Whether the bytes are text saved as UTF-16: with its byte-order mark, or without it with
+// every other byte 0 in most of its first characters (no text of a source holds a 0 byte).
+bool looksUtf16(const std::string& bytes) {
+    if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0)
+        return true;
+    const size_t sampled = std::min<size_t>(bytes.size() & ~size_t(1), 4096);
+    size_t zeros[2] = {0, 0};
+    for (size_t i = 0; i < sampled; ++i)
+        zeros[i % 2] += bytes[i] == '\0';
+    return sampled > 0 && std::max(zeros[0], zeros[1]) * 4 >= sampled;
+}
+
 // A file that is not UTF-8: where, and how to save it so. A byte that UTF-8 does not use
 // alone is most likely a letter the file was saved with in Windows-1252 or Latin-1.
-ContentError notUtf8(const std::string& path, const std::string& bytes, size_t at) {
+ContentError notUtf8(const std::string& path, const std::string& bytes, size_t at, bool utf16) {
     const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + at, '\n'));
-    const bool utf16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
     const std::string letter = windows1252ToUtf8(static_cast<unsigned char>(bytes[at]));
     const std::string how = utf16            ? " but as UTF-16 (\"Unicode\")"
                             : letter.empty() ? ""
@@ -244,6 +255,24 @@ std::optional<std::string> colonInText(const std::string& line) {
     return std::nullopt;
 }
 
+// How many letters must be put in, left out, changed or swapped with the next to make one word
+// the other (the optimal string alignment distance).
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        for (size_t j = 0; j <= b.size(); ++j) {
+            if (i == 0 || j == 0) {
+                d[i][j] = i + j;
+                continue;
+            }
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
 // What the reader's complaint means for a teacher, where the source shows it.
 ContentError readerError(const std::string& path, const std::vector<std::string>& lines,
                          const YAML::ParserException& e) {
@@ -278,8 +307,11 @@ YamlSource::YamlSource(const std::string& path) : path_(path) {
     if (!in)
         throw ContentError({path, 0}, "cannot read the file");
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (looksUtf16(bytes))
+        throw notUtf8(path, bytes, 0, true);
     if (const size_t at = invalidUtf8At(bytes); at != std::string::npos)
-        throw notUtf8(path, bytes, at);
+        throw notUtf8(path, bytes, at, false);
+    lines_ = linesOf(bytes);
     try {
         root_ = YAML::Load(bytes);
     } catch (const YAML::DeepRecursion& e) {
@@ -287,16 +319,29 @@ YamlSource::YamlSource(const std::string& path) : path_(path) {
                            "lists and maps nest more than " + std::to_string(e.depth() - 1) +
                                " levels deep, deeper than the YAML reader takes");
     } catch (const YAML::ParserException& e) {
-        const std::vector<std::string> lines = linesOf(bytes);
         ContentErrors errors;
-        for (const ContentError& tab : tabIndents(path, lines))
+        for (const ContentError& tab : tabIndents(path, lines_))
             errors.add(tab);
         if (errors.empty())
-            errors.add(readerError(path, lines, e));
+            errors.add(readerError(path, lines_, e));
         errors.raise();
     }
-    if (!root_.IsMap())
-        throw ContentError({path, 1}, "the source must be a map of settings");
+    if (!root_.IsMap()) {
+        const bool blank = std::all_of(lines_.begin(), lines_.end(), [](const std::string& line) {
+            return line.find_first_not_of(" \t") == std::string::npos;
+        });
+        const bool commented =
+            std::all_of(lines_.begin(), lines_.end(), [](const std::string& line) {
+                const size_t at = line.find_first_not_of(" \t");
+                return at == std::string::npos || line[at] == '#';
+            });
+        const std::string what = blank       ? "the file is empty"
+                                 : commented ? "the file holds nothing but comments"
+                                             : "the file holds no settings";
+        throw ContentError({path, 1}, what + ": a source is a map of settings, each on a line of "
+                                             "its own as name: value; a pack's starts with "
+                                             "\"pack:\" and its settings under it");
+    }
     refuseRepeatedKeys(path, bytes);
 }
 
@@ -355,8 +400,44 @@ bool YamlSource::boolean(const YAML::Node& map, const char* key, bool fallback) 
     return result;
 }
 
+std::string YamlSource::shownText(const YAML::Node& node) const {
+    std::string text = string(node);
+    refuseCutText(node, text);
+    if (text.find('\t') != std::string::npos) {
+        std::replace(text.begin(), text.end(), '\t', ' ');
+        warnings_.emplace_back(placeOf(node), "a text on this line holds a tab, which the game "
+                                              "cannot show: it shows \"" +
+                                                  text + "\", with a space in the tab's place");
+    }
+    return inCodePageForm(text);
+}
+
+// A text not in quote marks ends where a "#" after a space starts a comment; when the rest of
+// its line is that comment, the text is most likely cut short.
+void YamlSource::refuseCutText(const YAML::Node& node, const std::string& text) const {
+    const YAML::Mark mark = node.Mark();
+    if (node.Tag() != "?" || mark.line < 0 || size_t(mark.line) >= lines_.size())
+        return;
+    const std::string& line = lines_[size_t(mark.line)];
+    const size_t start = size_t(mark.column), end = start + text.size();
+    if (line.compare(start, text.size(), text) != 0)
+        return; // a text over several lines
+    const size_t hash = line.find_first_not_of(" \t", end);
+    if (hash == std::string::npos || hash == end || line[hash] != '#')
+        return;
+    std::string key = line.substr(0, start);
+    key.erase(0, key.find_first_not_of(" -"));
+    std::string whole;
+    for (char c : line.substr(start))
+        whole += c == '"' ? std::string("\\\"") : std::string(1, c);
+    fail(node, "the text \"" + text + "\" stops before \"" + line.substr(hash) +
+                   "\", which YAML takes for a comment: a \"#\" after a space starts one. Put the "
+                   "whole text in quote marks: " +
+                   key + "\"" + whole + "\" (a comment goes on a line of its own)");
+}
+
 std::string YamlSource::gameText(const YAML::Node& node) const {
-    const std::string utf8 = string(node);
+    const std::string utf8 = shownText(node);
     auto text = utf8ToWindows1252(utf8);
     if (!text) {
         char code[16];
@@ -403,10 +484,18 @@ std::string YamlSource::pathInsideOf(const YAML::Node& node, const char* what) c
 void YamlSource::onlyKeys(const YAML::Node& map, std::initializer_list<const char*> keys) const {
     for (const auto& member : map) {
         const std::string& key = member.first.Scalar();
-        bool known = false;
-        for (const char* k : keys)
-            known = known || key == k;
-        if (!known)
-            fail(member.first, "unknown setting \"" + key + "\"");
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            continue;
+        // A misspelling keeps most of its word: at most two slips, and fewer than half.
+        std::string nearest;
+        size_t fewest = 3;
+        for (const std::string known : keys)
+            if (const size_t slips = editDistance(key, known);
+                slips < fewest && slips * 2 < known.size()) {
+                fewest = slips;
+                nearest = known;
+            }
+        fail(member.first, "unknown setting \"" + key + "\"" +
+                               (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?"));
     }
 }

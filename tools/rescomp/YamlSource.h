@@ -1,6 +1,7 @@
 // Helpers for reading content sources written in YAML: typed scalars that fail
-// with the source file and line, texts converted to Windows-1252, and paths
-// taken relative to the source's folder. One thread.
+// with the source file and line, texts converted to Windows-1252 and kept
+// whole, and paths taken relative to the source's folder. What it changes in a
+// text it says in a warning. One thread.
 #pragma once
 
 #include "tools/rescomp/ContentError.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class YamlSource {
   public:
@@ -31,8 +33,12 @@ class YamlSource {
                       int64_t high) const;
     std::string string(const YAML::Node& node) const;
     std::string stringOr(const YAML::Node& map, const char* key, const std::string& fallback) const;
+    // A text the game shows (UTF-8): failing when YAML cut it at a "#" it took for a comment,
+    // with a tab turned into a space (said in a warning), in composed form (NFC).
+    std::string shownText(const YAML::Node& node) const;
     bool boolean(const YAML::Node& map, const char* key, bool fallback) const;
-    // The text as the game stores it (Windows-1252).
+    // The shown text as the game stores it (Windows-1252); the narrow no-break space becomes
+    // the no-break space the code page has.
     std::string gameText(const YAML::Node& node) const;
     std::array<uint8_t, 3> colour(const YAML::Node& node) const;
     // A path named in the source, relative to the source's folder unless absolute.
@@ -41,11 +47,18 @@ class YamlSource {
     // (or by its whole path), failing when it lies outside that folder; what names it in
     // the message.
     std::string pathInsideOf(const YAML::Node& node, const char* what) const;
-    // Fails for any member of the map whose key is not in the list.
+    // Fails for any member of the map whose key is not in the list, naming the key of the
+    // list it is most likely a misspelling of.
     void onlyKeys(const YAML::Node& map, std::initializer_list<const char*> keys) const;
+    // What the reading changed without failing, in the order found.
+    const std::vector<ContentError>& warnings() const { return warnings_; }
 
   private:
+    void refuseCutText(const YAML::Node& node, const std::string& text) const;
+
     std::string path_;
     std::string folder_;
+    std::vector<std::string> lines_; // without their line ends
     YAML::Node root_;
+    mutable std::vector<ContentError> warnings_;
 };

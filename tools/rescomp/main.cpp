@@ -110,6 +110,8 @@ class SoundProgressLine {
   public:
     explicit SoundProgressLine(const char* what) : what_(what) {}
     void operator()(size_t made, size_t count) {
+        if (count == 0)
+            return;
         const auto now = std::chrono::steady_clock::now();
         const bool last = made == count;
         if (!terminal_ && made > 0 && !last && now - told_ < std::chrono::seconds(3))

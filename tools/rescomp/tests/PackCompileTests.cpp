@@ -228,9 +228,9 @@ std::string pack(const std::string& from, const std::string& to, std::string tex
     return at == std::string::npos ? "pack() found no " + from : text.replace(at, from.size(), to);
 }
 
-// The text in UTF-16 with its byte-order mark, as an editor's "Unicode" saves it.
-std::string utf16(const std::string& ascii) {
-    std::string bytes = "\xFF\xFE";
+// The text in UTF-16 with its byte-order mark, as an editor's "Unicode" saves it, or without.
+std::string utf16(const std::string& ascii, bool marked = true) {
+    std::string bytes = marked ? "\xFF\xFE" : "";
     for (char c : ascii)
         bytes += std::string{c, '\0'};
     return bytes;
@@ -247,9 +247,9 @@ std::string words(int count) {
 std::string manyCategories() {
     std::string text = kPack;
     text.resize(text.find("extra:"));
-    std::string category = text.substr(text.find("  - name: Words"));
-    for (int i = 0; i < 19; ++i)
-        text += category;
+    const std::string category = text.substr(text.find("  - name: Words"));
+    for (int i = 0; i < 19; ++i) // each asking a question of its own
+        text += Replaced(category, "a colour?", "colour " + std::to_string(i) + "?");
     return text;
 }
 
@@ -467,6 +467,31 @@ std::vector<BrokenSourceCase> brokenSources() {
          "encoding to UTF-8"},
         {"a file saved as UTF-16", utf16(kPack),
          "1: the file is not saved as UTF-8 but as UTF-16 (\"Unicode\"). Save the file as UTF-8"},
+        {"a file saved as UTF-16 without its mark", utf16(kPack, false),
+         "1: the file is not saved as UTF-8 but as UTF-16 (\"Unicode\"). Save the file as UTF-8"},
+        {"an empty file", "",
+         "1: the file is empty: a source is a map of settings, each on a line of its own as "
+         "name: value; a pack's starts with \"pack:\" and its settings under it"},
+        {"a file of comments only", "# The questions\n\n# to come\n",
+         "1: the file holds nothing but comments: a source is a map of settings"},
+        {"a pack without its own settings",
+         std::string(kPack).substr(std::string(kPack).find("categories:")),
+         "1: the pack's own settings are missing: a pack's file starts with \"pack:\", with its "
+         "collection, edition, files and pictures under it, then its categories"},
+        {"a misspelt setting", pack("why: \"Two and two", "wyh: \"Two and two"),
+         "16: unknown setting \"wyh\"; did you mean \"why\"?"},
+        {"a pack number too large", pack("collection: 12", "collection: 65536"),
+         "2: 65536 is outside 1 to 65535"},
+        {"a name cut by a comment", pack("name: Words", "name: Words #2"),
+         "18: the text \"Words\" stops before \"#2\", which YAML takes for a comment: a \"#\" "
+         "after a space starts one. Put the whole text in quote marks: name: \"Words #2\" (a "
+         "comment goes on a line of its own)"},
+        {"a question cut by a comment",
+         pack("  - {q: \"How many legs has a spider?\", a: [\"8\", \"6\"]}",
+              "  - q: Spider \"legs\" #1\n    a: [\"8\", \"6\"]"),
+         "24: the text \"Spider \"legs\"\" stops before \"#1\", which YAML takes for a comment: a "
+         "\"#\" after a space starts one. Put the whole text in quote marks: q: \"Spider "
+         "\\\"legs\\\" #1\" (a comment goes on a line of its own)"},
         {"a character outside Windows-1252", pack("make four.", "\u2192 four."),
          "16: the text holds \"\u2192\" (U+2192), which the game cannot show: its letters and "
          "signs are those of Windows-1252; write the text without it"},
@@ -611,14 +636,16 @@ INSTANTIATE_TEST_SUITE_P(Sources, BrokenSource, ::testing::ValuesIn(brokenSource
 
 namespace {
 
-// A source the compiler takes, changing what it says in a warning: its text, the warning after
-// "<file>:", and the picture it makes with the size that picture has.
+// A source the compiler takes, changing what it says in a warning (if any): its text, the
+// warning after "<file>:", and the picture it makes with the size that picture has, or a text
+// (Windows-1252) it holds.
 struct WarnedSourceCase {
     const char* what;
     std::string text;
     std::string warning;
     const char* picture = "";
     int32_t width = 0, height = 0;
+    std::string held = "";
 };
 
 void PrintTo(const WarnedSourceCase& c, std::ostream* out) {
@@ -641,6 +668,15 @@ std::vector<WarnedSourceCase> warnedSources() {
          "8: warning: the picture \"small-row.png\" is 120 x 20 pixels, and a row of the pack list "
          "is drawn at 240 x 44: it is scaled up to fit, its proportions kept, and centred",
          "pack.picture2", 240, 44},
+        {"a tab in a text", pack("make four.", "make\tfour."),
+         "16: warning: a text on this line holds a tab, which the game cannot show: it shows \"Two "
+         "and two make four.\", with a space in the tab's place",
+         "", 0, 0, "Two and two make four."},
+        // French typing puts a narrow no-break space before ? and !; an editor may keep an
+        // accent apart from its letter.
+        {"a narrow no-break space and a letter with its accent apart",
+         pack("What is 2 + 2?", "Que font 2 + 2\u202F? Caf\u0065\u0301"), "", "", 0, 0,
+         "Que font 2 + 2\xA0? Caf\xE9"},
     };
 }
 
@@ -664,11 +700,18 @@ TEST_P(WarnedSource, CompilesSayingWhatItChanged) {
     const std::string path = source("warned.yaml", c.text);
     Run run = rescomp({"--check", path});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, path + ":" + c.warning + "\n");
+    EXPECT_EQ(run.errors, c.warning.empty() ? "" : path + ":" + c.warning + "\n");
     EXPECT_NE(run.output.find(": no errors"), std::string::npos) << run.output;
+    const ContentBundle bundle = PackCompiler::read(path);
+    if (!c.held.empty()) {
+        bool held = false;
+        for (const ScriptEntry& script : bundle.scripts)
+            for (const ScriptRow& row : script.rows)
+                held = held || (row.values.size() > 1 && row.values[1].text == c.held);
+        EXPECT_TRUE(held) << c.held;
+    }
     if (*c.picture == 0)
         return;
-    const ContentBundle bundle = PackCompiler::read(path);
     const auto made = std::find_if(bundle.pictures.begin(), bundle.pictures.end(),
                                    [&](const PictureEntry& p) { return p.name == c.picture; });
     ASSERT_NE(made, bundle.pictures.end());
@@ -711,7 +754,7 @@ TEST_F(ContentTest, ReportsEveryErrorOfARunUpToALimit) {
                   root + "); check the file's name and where it lies\n" + path +
                   ":22: this question is already in the pack, at line 16; the game would ask "
                   "it twice: leave one of them out\n" +
-                  path + ":24: unknown setting \"wyh\"\n");
+                  path + ":24: unknown setting \"wyh\"; did you mean \"why\"?\n");
 
     std::string many = kPack;
     many.resize(many.find("extra:"));
@@ -855,6 +898,12 @@ TEST_F(TestGame, SaysWhatItMadeAndHowFarTheSpeechHasCome) {
         << run.output;
     EXPECT_NE(run.output.find(" KB, T.MMA "), std::string::npos) << run.output;
     EXPECT_EQ(run.output.back(), '\n');
+    // Without speech there are no sounds to count.
+    const std::string quiet = source("quiet.yaml", pack("collection: 12", "collection: 13",
+                                                        pack("speech: questions", "speech: none")));
+    run = rescomp({"--out", packFolder("Quiet"), quiet});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output.rfind(quiet + ": collection 13, 3 questions", 0), 0u) << run.output;
 }
 
 // --help says how to call it, on standard output; a wrong call says it on standard error.
