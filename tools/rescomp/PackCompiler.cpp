@@ -839,7 +839,11 @@ ContentBundle PackCompiler::read(const std::string& path) {
 }
 
 std::string PackCompiler::builtGame() {
-    return ZV_BUILT_GAME;
+    // An installed rescomp lies beside its game, a built one beside the game of its build.
+    std::error_code error;
+    const std::string own =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+    return !error && TargetGame::holdsAGame(own) ? own : ZV_BUILT_GAME;
 }
 
 std::string PackCompiler::gameAbove(const std::string& packFolder) {

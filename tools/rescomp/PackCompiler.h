@@ -24,7 +24,7 @@ class PackCompiler {
     static constexpr int kOpponents = 6;
 
     // The game a pack is made for: the folder of the game's script and picture files
-    // (empty: the game this compiler was built with), the folder the pack is written to
+    // (empty: builtGame()), the folder the pack is written to
     // (empty when it is only checked), and whether the pack is meant to replace a pack of the
     // game: to share its collection number, or to be written over it in its folder.
     struct Target {
@@ -37,7 +37,8 @@ class PackCompiler {
     static ContentBundle read(const std::string& path, const Target& target);
     // Checked only, for the game built with this compiler.
     static ContentBundle read(const std::string& path);
-    // The program folder of the game built with this compiler.
+    // The game beside this program (a rescomp installed with its game), else the program
+    // folder of the game built with this compiler.
     static std::string builtGame();
     // The game whose pack folder holds the folder (the folder two above it), or "" when
     // that is no game's.

@@ -114,11 +114,12 @@ class ContentTest : public ::testing::Test {
         TestProgram program = start(std::move(args), settings, in);
         return finish(program);
     }
-    // Starts rescomp as rescomp() runs it; finish waits for it (within what a test may take).
+    // Starts rescomp as rescomp() runs it, or another program; finish waits for it (within
+    // what a test may take).
     TestProgram start(std::vector<std::string> args, const std::vector<std::string>& settings = {},
-                      const std::string& in = "") {
+                      const std::string& in = "", const std::string& program = ZV_RESCOMP_PROGRAM) {
         ProgramStart start;
-        start.arguments = {ZV_RESCOMP_PROGRAM};
+        start.arguments = {program};
         start.arguments.insert(start.arguments.end(), args.begin(), args.end());
         start.environment = {"TSAN_OPTIONS=suppressions=" ZV_RESCOMP_DIR
                              "/thread-suppressions.txt"};

@@ -921,6 +921,45 @@ TEST_F(ContentTest, HelpSaysHowToCallItAndAWrongCallIsRefused) {
     }
 }
 
+// The installer puts the compiler and a sample pack beside the game, and that rescomp makes
+// packs for the game beside it: a teacher's copy of the sample is checked for it, refused
+// while it keeps the number of a pack the game has, and made into its pack folder.
+TEST_F(ContentTest, TheInstalledGameHoldsTheCompilerAndASamplePackMadeForIt) {
+    const std::string installed = folder.file("installed");
+    TestProgram setup = start(
+        {installed}, {"DISPLAY=", "WAYLAND_DISPLAY=", "ZENTRIVO_CONFIG=" + folder.file("config")},
+        "", ZV_PROGRAM_DIR "/setup");
+    Run run = finish(setup);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string rescomp = installed + "/rescomp";
+    ASSERT_TRUE(std::filesystem::exists(rescomp));
+    std::filesystem::copy(installed + "/sample-pack", folder.file("science"),
+                          std::filesystem::copy_options::recursive);
+    // Quiet, as speaking it whole takes minutes.
+    const std::string sample = bytesOf(folder.file("science/pack.yaml"));
+    const std::string path =
+        source("science/pack.yaml", Replaced(sample, "speech: all", "speech: none"));
+    const auto installedRun = [&](std::vector<std::string> args) {
+        TestProgram program = start(std::move(args), {}, "", rescomp);
+        return finish(program);
+    };
+    run = installedRun({"--check", path});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("(for the game in " + installed + ")\n"), std::string::npos)
+        << run.output;
+    const std::string out = installed + "/GamePks/Science";
+    run = installedRun({"--out", out, path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(":8: collection 3 is also the number of the pack in " + installed +
+                              "/GamePks/Grade3"),
+              std::string::npos)
+        << run.errors;
+    source("science/pack.yaml", Replaced(bytesOf(path), "collection: 3", "collection: 21"));
+    run = installedRun({"--out", out, path});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(std::filesystem::exists(out + "/Grade3.MMS"));
+}
+
 TEST_F(ContentTest, FailuresOutsideTheSourceAreReportedAndChangeNothing) {
     source("p.svg", kPicture);
     std::string collection =
