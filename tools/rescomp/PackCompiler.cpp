@@ -200,7 +200,7 @@ PackBuilder::Text PackBuilder::text(const YAML::Node& node, bool spoken) {
     if (node.IsMap())
         source_.onlyKeys(node, {"show", "say"});
     const YAML::Node shown = node.IsMap() ? source_.required(node, "show") : node;
-    std::string said = source_.string(node.IsMap() ? source_.required(node, "say") : node);
+    std::string said = source_.wholeText(node.IsMap() ? source_.required(node, "say") : node);
     std::string bytes = source_.gameText(shown);
     if (bytes.find_first_not_of(' ') == std::string::npos)
         source_.fail(node, "the text is empty");

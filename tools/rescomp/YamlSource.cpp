@@ -400,9 +400,14 @@ bool YamlSource::boolean(const YAML::Node& map, const char* key, bool fallback) 
     return result;
 }
 
-std::string YamlSource::shownText(const YAML::Node& node) const {
+std::string YamlSource::wholeText(const YAML::Node& node) const {
     std::string text = string(node);
     refuseCutText(node, text);
+    return text;
+}
+
+std::string YamlSource::shownText(const YAML::Node& node) const {
+    std::string text = wholeText(node);
     if (text.find('\t') != std::string::npos) {
         std::replace(text.begin(), text.end(), '\t', ' ');
         warnings_.emplace_back(placeOf(node), "a text on this line holds a tab, which the game "

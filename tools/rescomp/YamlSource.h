@@ -33,8 +33,10 @@ class YamlSource {
                       int64_t high) const;
     std::string string(const YAML::Node& node) const;
     std::string stringOr(const YAML::Node& map, const char* key, const std::string& fallback) const;
-    // A text the game shows (UTF-8): failing when YAML cut it at a "#" it took for a comment,
-    // with a tab turned into a space (said in a warning), in composed form (NFC).
+    // The text, failing when YAML cut it at a "#" it took for a comment.
+    std::string wholeText(const YAML::Node& node) const;
+    // A text the game shows (UTF-8): whole, with a tab turned into a space (said in a
+    // warning), in composed form (NFC).
     std::string shownText(const YAML::Node& node) const;
     bool boolean(const YAML::Node& map, const char* key, bool fallback) const;
     // The shown text as the game stores it (Windows-1252); the narrow no-break space becomes

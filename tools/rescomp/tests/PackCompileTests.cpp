@@ -492,6 +492,13 @@ std::vector<BrokenSourceCase> brokenSources() {
          "24: the text \"Spider \"legs\"\" stops before \"#1\", which YAML takes for a comment: a "
          "\"#\" after a space starts one. Put the whole text in quote marks: q: \"Spider "
          "\\\"legs\\\" #1\" (a comment goes on a line of its own)"},
+        {"spoken words cut by a comment",
+         pack("  - {q: \"How many legs has a spider?\", a: [\"8\", \"6\"]}",
+              "  - q:\n      show: \"Spider legs?\"\n      say: Spider legs #1\n    a: [\"8\", "
+              "\"6\"]"),
+         "26: the text \"Spider legs\" stops before \"#1\", which YAML takes for a comment: a "
+         "\"#\" after a space starts one. Put the whole text in quote marks: say: \"Spider legs "
+         "#1\" (a comment goes on a line of its own)"},
         {"a character outside Windows-1252", pack("make four.", "\u2192 four."),
          "16: the text holds \"\u2192\" (U+2192), which the game cannot show: its letters and "
          "signs are those of Windows-1252; write the text without it"},
