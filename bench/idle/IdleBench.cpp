@@ -8,6 +8,7 @@
 #include "game/events/EMContext.h"
 #include "game/events/EMStateLevels.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/flow/program/GameCursors.h"
 #include "game/flow/program/GameStrings.h"
@@ -236,13 +237,13 @@ void script(HWND window, int serverId, bool* measured) {
     press(window, KEY_RETURN);
     // The new player's introduction clicked away, Play on the set-up screen and on the
     // mode's splash, the journey's introduction clicked away.
-    const Test introduction = in("TraditionalScene", TraditionalSet::INTRO);
+    const Test introduction = in("TraditionalScene", TraditionalState::INTRO);
     if (!inputUntil(click, in("SetupScene"), "the set-up") ||
         !inputUntil(pressReturn, introduction, "the journey's introduction") ||
         !inputUntil(
             click, [&](const Where& where) { return !introduction(where); },
             "the introduction's end") ||
-        !watch(in("TraditionalScene", TraditionalSet::ANSWER_FIRST), 60s))
+        !watch(in("TraditionalScene", TraditionalState::ANSWER_FIRST), 60s))
         return;
     std::this_thread::sleep_for(3s); // the question read out
     measure("a question", window, serverId, " (goal <= 10 %)");

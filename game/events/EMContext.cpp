@@ -27,6 +27,13 @@ EMState* EMContext::getState(int32_t id) {
     return nullptr;
 }
 
+int32_t EMContext::idOf(const EMState* state) const {
+    for (const EMStateOwner& owner : registry_)
+        if (state != nullptr && owner.state == state)
+            return owner.id;
+    return -1;
+}
+
 void EMContext::registerState(EMState* state, int32_t id) {
     if (state != nullptr)
         registry_.pushBack({state, id});

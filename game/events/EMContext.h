@@ -35,6 +35,8 @@ class EMContext {
     virtual EMState* getInitialState();
     // The first state registered with the id; null when none (so -1 finds nothing).
     virtual EMState* getState(int32_t id);
+    // The id the state is registered with; -1 for none.
+    virtual int32_t idOf(const EMState* state) const;
 
     // Takes ownership of the state under the id.
     void registerState(EMState* state, int32_t id);

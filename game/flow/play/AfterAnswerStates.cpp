@@ -82,10 +82,6 @@ void RevealState::handleEvent(const EMEvent& event) {
     }
 }
 
-void RevealState::chooseNextState() {
-    nextStateId_ = getSet()->stateFor(GameStep::EXPLANATION);
-}
-
 void RevealState::perform() {
     const Player* player = getSet()->getCurrentPlayer();
     if (player != nullptr && player->isSingleTry())

@@ -44,7 +44,6 @@ class RevealState : public PlayCharacterPerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = REVEAL_PERFORMANCE; }
-    void chooseNextState() override;
     void perform() override;
 };
 
@@ -62,7 +61,6 @@ class ExplanationState : public PlayCharacterPerformanceState {
 
   protected:
     void choosePerformance() override {}
-    void chooseNextState() override {}
     void perform() override {}
 };
 

@@ -1,5 +1,7 @@
 #include "game/flow/play/BaseGameContext.h"
 
+#include "game/events/EMStateSet.h"
+
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/Set.h"
@@ -21,14 +23,33 @@ BaseGameContext::~BaseGameContext() {
     stopThread();
     if (Set* set = scene_->getSet())
         set->useStates(nullptr);
+    setOwnedSet(nullptr);
+    for (std::unique_ptr<EMState>& state : states_)
+        state.reset();
 }
 
 void BaseGameContext::install(std::unique_ptr<StateTable> states) {
-    states_ = std::move(states);
+    table_ = std::move(states);
     if (Set* set = scene_->getSet())
-        set->useStates(states_.get());
-    for (const StateTable::Row& row : states_->rows())
-        registerState(row.make(scene_, *this), row.id);
+        set->useStates(table_.get());
+    for (const StateTable::Row& row : table_->rows()) {
+        if (row.id < 0)
+            continue;
+        if (size_t(row.id) >= states_.size())
+            states_.resize(size_t(row.id) + 1);
+        states_[size_t(row.id)].reset(row.make(scene_, *this, row.next));
+    }
+}
+
+EMState* BaseGameContext::getState(int32_t id) {
+    return id >= 0 && size_t(id) < states_.size() ? states_[size_t(id)].get() : nullptr;
+}
+
+int32_t BaseGameContext::idOf(const EMState* state) const {
+    for (size_t id = 0; state != nullptr && id < states_.size(); ++id)
+        if (states_[id].get() == state)
+            return int32_t(id);
+    return -1;
 }
 
 int32_t BaseGameContext::modeScriptReference(uint16_t field) const {

@@ -19,11 +19,11 @@ class SimpleCharacterPerformanceState : public CoreGameState {
     void exit() override;
 
     int32_t getPerformanceId() const { return performanceId_; }
-    int32_t getNextStateId() const { return nextStateId_; }
 
   protected:
     virtual void choosePerformance() = 0;
-    virtual void chooseNextState() = 0;
+    // A state that branches chooses its next state here; the others keep their row's.
+    virtual void chooseNextState() {}
     virtual bool shouldPerform() { return true; }
     // A character that has the performance plays it.
     virtual void perform();
@@ -40,7 +40,6 @@ class SimpleCharacterPerformanceState : public CoreGameState {
     void catchSkipAreaClicksBelowAnswers();
 
     bool skippable_ = true;
-    int32_t nextStateId_ = -1;
     int32_t performanceId_ = -1;
 };
 

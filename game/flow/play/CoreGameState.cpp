@@ -164,8 +164,8 @@ void CoreGameState::dropInputGrabber() {
     grabber_.reset();
 }
 
-AnimationState::AnimationState(BaseGameScene* scene, int32_t nextStateId, bool skippable)
-    : CoreGameState(scene), nextStateId_(nextStateId), skippable_(skippable) {}
+AnimationState::AnimationState(BaseGameScene* scene, bool skippable)
+    : CoreGameState(scene), skippable_(skippable) {}
 
 void AnimationState::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_ANIMATION_DONE || (event.type == EVENT_CLICK && skippable_))

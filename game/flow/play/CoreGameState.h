@@ -50,6 +50,10 @@ class CoreGameState : public BaseGameState {
     // The input grabber and the state timer go.
     void exit() override;
 
+    // The state that follows this one: its row's next state, or one the state chooses.
+    void setNextStateId(int32_t id) { nextStateId_ = id; }
+    int32_t getNextStateId() const { return nextStateId_; }
+
   protected:
     // A new state timer (the old one stopped and deleted) on the scene's stage.
     void createTimer();
@@ -69,6 +73,8 @@ class CoreGameState : public BaseGameState {
     void openQuery(int32_t id) { openState(stateWithId(id)); }
     void pushQuery(int32_t id) { pushState(stateWithId(id)); }
 
+    int32_t nextStateId_ = -1;
+
   private:
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<MMMolecule> grabber_;
@@ -76,11 +82,10 @@ class CoreGameState : public BaseGameState {
 
 class AnimationState : public CoreGameState {
   public:
-    AnimationState(BaseGameScene* scene, int32_t nextStateId, bool skippable);
+    AnimationState(BaseGameScene* scene, bool skippable);
     // EVENT_ANIMATION_DONE (or a click when skippable) opens the next state.
     void handleEvent(const EMEvent& event) override;
 
   protected:
-    int32_t nextStateId_;
     bool skippable_;
 };

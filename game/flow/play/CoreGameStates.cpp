@@ -44,8 +44,7 @@ void enterEnvironment(BaseGameScene* scene, const User* user, int32_t mode) {
 
 } // namespace
 
-StartUpState::StartUpState(BaseGameScene* scene, int32_t nextStateId)
-    : AnimationState(scene, nextStateId, true) {}
+StartUpState::StartUpState(BaseGameScene* scene) : AnimationState(scene, true) {}
 
 void StartUpState::enter() {
     Set* set = getSet();
@@ -69,9 +68,9 @@ void StartUpState::enter() {
 }
 
 ModeIntroState::ModeIntroState(BaseGameScene* scene, int32_t gameMode, int32_t longIntro,
-                               int32_t shortIntro, int32_t nextStateId)
+                               int32_t shortIntro)
     : SeriesCharacterPerformanceState(scene), gameMode_(gameMode), longIntro_(longIntro),
-      shortIntro_(shortIntro), next_(nextStateId) {}
+      shortIntro_(shortIntro) {}
 
 void ModeIntroState::enter() {
     catchStageClicks();
@@ -92,10 +91,7 @@ void ModeIntroState::choosePerformance() {
         user->setFlag(gameMode_);
 }
 
-LowerScreenState::LowerScreenState(BaseGameScene* scene)
-    : AnimationState(
-          scene, scene->getSet() != nullptr ? scene->getSet()->stateFor(GameStep::TURN_START) : -1,
-          false) {}
+LowerScreenState::LowerScreenState(BaseGameScene* scene) : AnimationState(scene, false) {}
 
 void LowerScreenState::enter() {
     getSet()->lowerProjectionScreen();

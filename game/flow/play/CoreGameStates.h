@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-// Id 0 of every game context: the screen is set up for a new game, then state 1 opens.
+// Id 0 of every game context: the screen is set up for a new game, then its next state opens.
 class StartUpState : public AnimationState {
   public:
     static constexpr int32_t IDLE_PERFORMANCE = Performance::IDLE;
 
-    StartUpState(BaseGameScene* scene, int32_t nextStateId);
+    explicit StartUpState(BaseGameScene* scene);
     void enter() override;
 };
 
@@ -23,20 +23,18 @@ class StartUpState : public AnimationState {
 // state.
 class ModeIntroState : public SeriesCharacterPerformanceState {
   public:
-    ModeIntroState(BaseGameScene* scene, int32_t gameMode, int32_t longIntro, int32_t shortIntro,
-                   int32_t nextStateId);
+    ModeIntroState(BaseGameScene* scene, int32_t gameMode, int32_t longIntro, int32_t shortIntro);
     void enter() override;
     void handleEvent(const EMEvent& event) override;
 
   protected:
     void choosePerformance() override;
-    void chooseNextState() override { nextStateId_ = next_; }
 
   private:
-    int32_t gameMode_, longIntro_, shortIntro_, next_;
+    int32_t gameMode_, longIntro_, shortIntro_;
 };
 
-// Lowers the projection screen and opens the Set's turn start when it is down; outside
+// Lowers the projection screen and opens its next state (the turn start) when it is down; outside
 // Traditional the switchable picture shows from then on.
 class LowerScreenState : public AnimationState {
   public:

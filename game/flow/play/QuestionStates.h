@@ -100,10 +100,4 @@ class PauseAfterSelectionState : public CoreGameState {
     void enter() override;
     void handleEvent(const EMEvent& event) override;
     void exit() override;
-
-    void setNextStateId(int32_t id) { nextStateId_ = id; }
-    int32_t getNextStateId() const { return nextStateId_; }
-
-  private:
-    int32_t nextStateId_ = -1;
 };

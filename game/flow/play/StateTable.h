@@ -1,13 +1,16 @@
 // A game mode's states in one table: a row a state, with its id, the common steps of the game
-// it plays and how it is made. The game context makes the states from the rows when the
-// scene opens and owns the table; the Set looks up in it which state plays a step. Stage
-// thread only.
+// it plays, how it is made and the state that follows it. The rows stand in id order, row i
+// holding id i, so the table is the mode's registry of states indexed by id. The game context
+// makes the states from the rows when the scene opens and owns the table; the Set looks up in
+// it which state plays a step. Stage thread only.
 #pragma once
 
 #include "game/flow/play/BaseGameContext.h"
+#include "game/flow/play/CoreGameState.h"
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,12 +44,14 @@ enum class GameStep : uint8_t {
 
 class StateTable {
   public:
-    // Makes a row's state; null leaves the state out.
-    using Make = std::function<EMState*(BaseGameScene* scene, const BaseGameContext& context)>;
+    // Makes a row's state, which follows with the next state given; null leaves the state out.
+    using Make =
+        std::function<EMState*(BaseGameScene* scene, const BaseGameContext& context, int32_t next)>;
     struct Row {
         int32_t id;
         std::vector<GameStep> steps; // the common steps the state plays; none for most
         Make make;
+        int32_t next = -1; // the state that follows; -1 where the state chooses (or has none)
     };
 
     explicit StateTable(std::vector<Row> rows) : rows_(std::move(rows)) {}
@@ -59,24 +64,27 @@ class StateTable {
     std::vector<Row> rows_;
 };
 
-// The maker of a state built from the scene and the arguments.
+// The maker of a state built from the scene and the arguments; a game state learns its next.
 template <class State, class... Arguments> StateTable::Make made(Arguments... arguments) {
-    return [=](BaseGameScene* scene, const BaseGameContext&) -> EMState* {
-        return new State(scene, arguments...);
+    return [=](BaseGameScene* scene, const BaseGameContext&, int32_t next) -> EMState* {
+        auto* state = new State(scene, arguments...);
+        if constexpr (std::is_base_of_v<CoreGameState, State>)
+            state->setNextStateId(next);
+        return state;
     };
 }
 
 // The maker of an in-game dialog on the layout that the mode record's field names (or on
 // none, when it names none).
 template <class Dialog> StateTable::Make dialog(uint16_t layoutField) {
-    return [=](BaseGameScene* scene, const BaseGameContext& context) -> EMState* {
+    return [=](BaseGameScene* scene, const BaseGameContext& context, int32_t) -> EMState* {
         return new Dialog(scene, static_cast<uint32_t>(context.modeScriptReference(layoutField)));
     };
 }
 
 // The same, leaving the dialog out when the mode record names no layout for it.
 template <class Dialog> StateTable::Make namedDialog(uint16_t layoutField) {
-    return [=](BaseGameScene* scene, const BaseGameContext& context) -> EMState* {
+    return [=](BaseGameScene* scene, const BaseGameContext& context, int32_t) -> EMState* {
         const int32_t layout = context.modeScriptReference(layoutField);
         return layout >= 0 ? new Dialog(scene, static_cast<uint32_t>(layout)) : nullptr;
     };

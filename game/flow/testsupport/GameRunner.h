@@ -127,11 +127,7 @@ inline EMContext* currentContext() {
 // The id of the current scene's state current on the level, or -1.
 inline int32_t currentStateId(int32_t level = 0) {
     EMContext* context = currentContext();
-    EMState* current = context != nullptr ? context->getLevels().getCurrent(level) : nullptr;
-    for (int32_t id = 0; current != nullptr && id < 64; ++id)
-        if (current == context->getState(id))
-            return id;
-    return -1;
+    return context != nullptr ? context->idOf(context->getLevels().getCurrent(level)) : -1;
 }
 // The shown visuals of the stage's top enclosure. Stage thread.
 inline std::vector<MMVisual*> shownVisuals() {

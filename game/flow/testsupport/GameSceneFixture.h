@@ -93,13 +93,9 @@ class StageClock {
     static uint32_t now() { return (*held())->now(); }
 };
 
-// The id, 0 to last, of the state current on the context's level, or -1.
-inline int32_t currentStateId(EMContext* context, int32_t last, int32_t level = 0) {
-    EMState* current = context != nullptr ? context->getLevels().getCurrent(level) : nullptr;
-    for (int32_t id = 0; current != nullptr && id <= last; ++id)
-        if (current == context->getState(id))
-            return id;
-    return -1;
+// The id of the state current on the context's level, or -1.
+inline int32_t currentStateId(EMContext* context, int32_t level = 0) {
+    return context != nullptr ? context->idOf(context->getLevels().getCurrent(level)) : -1;
 }
 
 // The scene that reports every state entry.
@@ -145,11 +141,9 @@ class DemoContentTest : public ::testing::Test {
     std::unique_ptr<GamePackManager> packs;
 };
 
-// The game scene GameScene, whose Set is GameSet and whose state ids run from 0 to
-// LAST_STATE, on a stage of its own with the screen's view layouts installed (unless the
-// fixture turns viewLayouts off before SetUp).
-template <class GameScene, class GameSet, int32_t LAST_STATE = GameSet::LAST_STATE>
-class GameSceneTest : public DemoContentTest {
+// The game scene GameScene, whose Set is GameSet, on a stage of its own with the screen's view
+// layouts installed (unless the fixture turns viewLayouts off before SetUp).
+template <class GameScene, class GameSet> class GameSceneTest : public DemoContentTest {
   protected:
     static constexpr uint32_t STEP = 50; // ms of stage time per cycle
 
@@ -212,9 +206,7 @@ class GameSceneTest : public DemoContentTest {
         return open != nullptr ? open->getLevels().getCurrent(0) : nullptr;
     }
     // The id of the state current on the level, or -1.
-    int32_t stateId(int32_t level = 0) const {
-        return currentStateId(scene->getContext(), LAST_STATE, level);
-    }
+    int32_t stateId(int32_t level = 0) const { return currentStateId(scene->getContext(), level); }
     // Runs cycles until the condition holds, at most limit of them.
     bool runUntil(const std::function<bool()>& condition, int limit = 1200) {
         for (int i = 0; i < limit; ++i) {

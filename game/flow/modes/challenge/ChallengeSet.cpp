@@ -1,4 +1,5 @@
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 
 #include "game/content/questions/User.h"
 #include "game/content/widgets/ButtonMolecule.h"
@@ -45,7 +46,7 @@ void ChallengeSet::showTime(const EMEvent& event) {
 }
 
 EMState* ChallengeSet::nextTurn() {
-    return getContext()->getState(GENERATE);
+    return getContext()->getState(ChallengeState::GENERATE);
 }
 
 int32_t ChallengeSet::arrangement() {

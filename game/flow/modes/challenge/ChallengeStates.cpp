@@ -9,6 +9,7 @@
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/SwitchablePicture.h"
 
@@ -76,10 +77,6 @@ void ChallengeItsYourTurnState::choosePerformance() {
     }
 }
 
-void ChallengeItsYourTurnState::chooseNextState() {
-    nextStateId_ = ChallengeSet::AI_PLAYER_READY;
-}
-
 bool ChallengeItsYourTurnState::shouldPerform() {
     return ChallengeSet::arrangement() != 0;
 }
@@ -99,7 +96,7 @@ void ChallengeAIPlayerReadyState::handleEvent(const EMEvent& event) {
     const int32_t last = theHost != nullptr ? theHost->getCurrentPerformance() : -1;
     const bool armUp = last >= ChallengeTessalyRaisesArmState::RAISES_ARM &&
                        last <= ChallengeGoState::STOPWATCH_RUNNING;
-    openQuery(armUp ? ChallengeSet::GO : ChallengeSet::RAISES_ARM);
+    openQuery(armUp ? ChallengeState::GO : ChallengeState::RAISES_ARM);
 }
 
 Character* ChallengeAIPlayerReadyState::opponentCharacter() const {
@@ -116,10 +113,6 @@ void ChallengeAIPlayerReadyState::choosePerformance() {
     const auto* opponent = static_cast<const AIPlayer*>(getSet()->getCurrentPlayer());
     const bool inCrisis = opponent->getCharacterIndex() == ChallengeSet::crisisCharacter();
     performanceId_ = inCrisis ? READY_IN_CRISIS : READY;
-}
-
-void ChallengeAIPlayerReadyState::chooseNextState() {
-    nextStateId_ = ChallengeSet::RAISES_ARM;
 }
 
 bool ChallengeAIPlayerReadyState::shouldPerform() {
@@ -151,10 +144,6 @@ void ChallengeTessalyRaisesArmState::handleEvent(const EMEvent& event) {
         ChallengePerformanceState::handleEvent(event);
 }
 
-void ChallengeTessalyRaisesArmState::chooseNextState() {
-    nextStateId_ = ChallengeSet::YOUVE_GOT_60;
-}
-
 void ChallengeTessalyRaisesArmState::perform() {
     if (Character* character = host())
         character->setIdlePerformance(0);
@@ -173,10 +162,6 @@ void ChallengeYouveGot60State::choosePerformance() {
     const bool here =
         currentIsHuman(getSet()) || ChallengeSet::arrangement() == User::COMPUTER_OPPONENTS;
     performanceId_ = here ? YOUR_TIME : NETWORK_TIME;
-}
-
-void ChallengeYouveGot60State::chooseNextState() {
-    nextStateId_ = ChallengeSet::GO;
 }
 
 void ChallengeGoState::enter() {
@@ -203,18 +188,10 @@ void ChallengeGoState::handleEvent(const EMEvent& event) {
     ChallengePerformanceState::handleEvent(event);
 }
 
-void ChallengeGoState::chooseNextState() {
-    nextStateId_ = ChallengeSet::GENERATE;
-}
-
 void ChallengeTurnTransitionState::enter() {
     getSet()->advancePlayer();
     catchSkipAreaClicks();
     ChallengePerformanceState::enter();
-}
-
-void ChallengeTurnTransitionState::chooseNextState() {
-    nextStateId_ = ChallengeSet::ITS_YOUR_TURN;
 }
 
 void ChallengeStopwatchDownState::enter() {
@@ -245,12 +222,12 @@ void ChallengeStopwatchDownState::exit() {
 void ChallengeStopwatchDownState::chooseNextState() {
     const Set* set = getSet();
     if (set->getCurrentPlayerIndex() < set->getPlayerCount() - 1) {
-        nextStateId_ = ChallengeSet::TURN_TRANSITION;
+        nextStateId_ = ChallengeState::TURN_TRANSITION;
         return;
     }
     if (Character* crisis = crisisCharacter()) {
         crisis->setIdlePerformance(CRISIS_OVER);
         crisis->stopPerformance();
     }
-    nextStateId_ = ChallengeSet::HIGH_SCORE;
+    nextStateId_ = ChallengeState::HIGH_SCORE;
 }

@@ -41,7 +41,6 @@ class ChallengeItsYourTurnState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override;
-    void chooseNextState() override;
     // Nobody is called when the Challenge splash set up one player (arrangement 0).
     bool shouldPerform() override;
     void perform() override { performOnHost(); }
@@ -59,7 +58,6 @@ class ChallengeAIPlayerReadyState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override;
-    void chooseNextState() override;
     bool shouldPerform() override;
     // The opponent's own character says it; a network player's line is over at once.
     void perform() override;
@@ -81,7 +79,6 @@ class ChallengeTessalyRaisesArmState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = RAISES_ARM; }
-    void chooseNextState() override;
     void perform() override;
 };
 
@@ -96,7 +93,6 @@ class ChallengeYouveGot60State : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override;
-    void chooseNextState() override;
     void perform() override { performOnHost(); }
 };
 
@@ -114,7 +110,6 @@ class ChallengeGoState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = GO; }
-    void chooseNextState() override;
     void perform() override { performOnHost(); }
 };
 
@@ -148,7 +143,6 @@ class ChallengeTurnTransitionState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = TURN_PASSES; }
-    void chooseNextState() override;
     void perform() override { performOnHost(); }
 };
 

@@ -1,4 +1,5 @@
 #include "game/flow/modes/challenge/CrisisStates.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 
 #include "framework/mm/stage/MMVisualMolecule.h"
 #include "game/content/characters/Character.h"
@@ -56,13 +57,13 @@ void ChallengeCrisisAnnounceState::handleEvent(const EMEvent& event) {
     if (User* user = firstUser())
         user->setFlag(GAME_MODE_CHALLENGE);
     stopPerformance();
-    openQuery(ChallengeSet::LOWER_SCREEN);
+    openQuery(ChallengeState::LOWER_SCREEN);
 }
 
 void ChallengeCrisisAnnounceState::chooseNextState() {
     User* user = firstUser();
     const bool played = user != nullptr && user->testFlag(GAME_MODE_CHALLENGE);
-    nextStateId_ = played ? ChallengeSet::SHORT_INTRO : ChallengeSet::LONG_INTRO;
+    nextStateId_ = played ? ChallengeState::SHORT_INTRO : ChallengeState::LONG_INTRO;
     if (user != nullptr)
         user->setFlag(GAME_MODE_CHALLENGE);
 }
@@ -99,14 +100,6 @@ void ChallengeEndGameThankYouState::enter() {
 
 void ChallengeEndGameThankYouState::choosePerformance() {
     performanceId_ = getSet()->getPlayerCount() > 1 ? THANKS_ALL : THANKS_ONE;
-}
-
-void ChallengeEndGameThankYouState::chooseNextState() {
-    nextStateId_ = ChallengeSet::FIRST_RESOLUTION;
-}
-
-void FirstCrisisResolutionAnimationState::chooseNextState() {
-    nextStateId_ = ChallengeSet::SECOND_RESOLUTION;
 }
 
 void FirstCrisisResolutionAnimationState::perform() {
@@ -153,10 +146,6 @@ void SecondCrisisResolutionAnimationState::exit() {
         cast->setIdlePerformance(CAST_IDLE);
         cast->setIdleEnabled(true);
     }
-}
-
-void SecondCrisisResolutionAnimationState::chooseNextState() {
-    nextStateId_ = ChallengeSet::GAME_OVER;
 }
 
 void SecondCrisisResolutionAnimationState::perform() {

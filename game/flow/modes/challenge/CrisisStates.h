@@ -8,6 +8,7 @@
 #include "game/content/characters/DemandedPerformances.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 #include "game/flow/modes/challenge/ChallengeStates.h"
 
 #include <memory>
@@ -33,12 +34,10 @@ class ChallengeCrisisAnnounceState : public ChallengePerformanceState {
     void stopPerformance() override;
 };
 
-// The introductions: a click goes straight to the lowering of the screen; their next
-// state is given at construction.
+// The introductions: a click goes straight to the lowering of the screen.
 template <class Base> class ChallengeIntroductionState : public Base {
   public:
-    ChallengeIntroductionState(BaseGameScene* scene, int32_t nextStateId)
-        : Base(scene), next_(nextStateId) {}
+    using Base::Base;
     void enter() override {
         this->catchStageClicks();
         Base::enter();
@@ -49,14 +48,8 @@ template <class Base> class ChallengeIntroductionState : public Base {
             return;
         }
         this->stopPerformance();
-        this->openQuery(ChallengeSet::LOWER_SCREEN);
+        this->openQuery(ChallengeState::LOWER_SCREEN);
     }
-
-  protected:
-    void chooseNextState() override { this->nextStateId_ = next_; }
-
-  private:
-    int32_t next_;
 };
 
 // Series 88, played by any character that has the next number.
@@ -64,8 +57,7 @@ class ChallengeLongIntroState : public ChallengeIntroductionState<SeriesCharacte
   public:
     static constexpr int32_t LONG_INTRO = Performance::CHALLENGE_LONG_INTRO;
 
-    explicit ChallengeLongIntroState(BaseGameScene* scene)
-        : ChallengeIntroductionState(scene, ChallengeSet::LONG_CRISIS_CONFIRM) {}
+    using ChallengeIntroductionState::ChallengeIntroductionState;
 
   protected:
     void choosePerformance() override { performanceId_ = LONG_INTRO; }
@@ -76,8 +68,7 @@ class ChallengeLongCrisisConfirmState
   public:
     static constexpr int32_t CONFIRMATION = Performance::CRISIS_CONFIRMATION;
 
-    explicit ChallengeLongCrisisConfirmState(BaseGameScene* scene)
-        : ChallengeIntroductionState(scene, ChallengeSet::LONG_INSTRUCTION) {}
+    using ChallengeIntroductionState::ChallengeIntroductionState;
 
   protected:
     void choosePerformance() override { performanceId_ = CONFIRMATION; }
@@ -93,8 +84,7 @@ class ChallengeLongInstructionState
     static constexpr int32_t SEVERAL_PLAYERS = 104;
     static constexpr int32_t ONE_PLAYER = 112;
 
-    explicit ChallengeLongInstructionState(BaseGameScene* scene)
-        : ChallengeIntroductionState(scene, ChallengeSet::LOWER_SCREEN) {}
+    using ChallengeIntroductionState::ChallengeIntroductionState;
 
   protected:
     void choosePerformance() override;
@@ -104,8 +94,7 @@ class ChallengeShortIntroState : public ChallengeIntroductionState<ChallengePerf
   public:
     static constexpr int32_t SHORT_INTRO = Performance::CHALLENGE_SHORT_INTRO;
 
-    explicit ChallengeShortIntroState(BaseGameScene* scene)
-        : ChallengeIntroductionState(scene, ChallengeSet::LOWER_SCREEN) {}
+    using ChallengeIntroductionState::ChallengeIntroductionState;
 
   protected:
     void choosePerformance() override { performanceId_ = SHORT_INTRO; }
@@ -121,7 +110,6 @@ class ChallengeEndGameThankYouState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override;
-    void chooseNextState() override;
 };
 
 class FirstCrisisResolutionAnimationState : public ChallengePerformanceState {
@@ -132,7 +120,6 @@ class FirstCrisisResolutionAnimationState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = RESOLUTION; }
-    void chooseNextState() override;
     // The crisis character idles as the others, then plays the resolution.
     void perform() override;
 };
@@ -153,7 +140,6 @@ class SecondCrisisResolutionAnimationState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = RESOLUTION; }
-    void chooseNextState() override;
     void perform() override;
 
   private:

@@ -9,7 +9,7 @@
 #include <memory>
 
 CompetitionContext::CompetitionContext(BaseGameScene* scene) : BaseGameContext(scene) {
-    using Id = CompetitionSet::StateId;
+    using Id = CompetitionState::Id;
     auto* vending = new CompetitionVendingStateSet(&getLevels(), scene,
                                                    modeScriptReference(SetFields::VENDING));
     setOwnedSet(std::unique_ptr<EMStateSet>(vending));

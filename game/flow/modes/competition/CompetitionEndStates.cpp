@@ -22,6 +22,7 @@
 #include "game/events/StageWorld.h"
 #include "game/events/Timer.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/modes/competition/CompetitionStateTable.h"
 #include "game/flow/modes/competition/CompetitionStates.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/play/Podium.h"
@@ -141,10 +142,6 @@ void CompetitionEndGameCommentaryState::enter() {
     SimpleCharacterPerformanceState::enter();
 }
 
-void CompetitionEndGameCommentaryState::chooseNextState() {
-    nextStateId_ = CompetitionSet::HIGH_SCORE;
-}
-
 void CompetitionEndGameCommentaryState::perform() {
     const EMEvent done = doneEvent();
     Character* commentator = cast() != nullptr ? cast()->getCharacter(COMMENTATOR) : nullptr;
@@ -172,10 +169,6 @@ void CompetitionSinglePlayerGetsTheRewardState::choosePerformance() {
         competitionAnnouncementKind(*this, set->getPlayer(winner)), set->seatOf(winner));
 }
 
-void CompetitionSinglePlayerGetsTheRewardState::chooseNextState() {
-    nextStateId_ = CompetitionSet::VAN_DRIVE_UP;
-}
-
 void CompetitionSinglePlayerGetsTheRewardState::perform() {
     const EMEvent done = doneEvent();
     hostPerforms(performanceId_, &done);
@@ -189,10 +182,6 @@ void CompetitionTiedPlayersGetTheRewardState::enter() {
     lightNoOne(*getSet());
     catchSkipAreaClicks();
     SeriesCharacterPerformanceState::enter();
-}
-
-void CompetitionTiedPlayersGetTheRewardState::chooseNextState() {
-    nextStateId_ = CompetitionSet::VAN_DRIVE_UP;
 }
 
 CompetitionVendingStateSet::CompetitionVendingStateSet(EMStateLevels* levels, BaseGameScene* scene,
@@ -389,9 +378,9 @@ void CompetitionVanDriveUpState::animationPaused(PauseNotifyAnimation*) {
 
 void CompetitionVanDriveUpState::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_STATE_TIMER)
-        openQuery(CompetitionSet::VENDING_1);
+        openQuery(CompetitionState::VENDING_1);
     else if (event.type == EVENT_PERFORMANCE_DONE && event.a == NO_HUMAN_WINNER)
-        openQuery(CompetitionSet::VAN_DRIVE_OFF);
+        openQuery(CompetitionState::VAN_DRIVE_OFF);
     else if (event.type != EVENT_PERFORMANCE_DONE)
         CoreGameState::handleEvent(event);
 }
@@ -434,7 +423,7 @@ void CompetitionVanDriveOffState::handleEvent(const EMEvent& event) {
 }
 
 void CompetitionVanDriveOffState::animationPaused(PauseNotifyAnimation*) {
-    openQuery(CompetitionSet::GAME_OVER);
+    openQuery(CompetitionState::GAME_OVER);
 }
 
 void CompetitionVanDriveOffState::exit() {
@@ -468,7 +457,7 @@ void CompetitionVendingState1::enter() {
 void CompetitionVendingState1::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_CLICK || event.type == EVENT_VENDING_SKIP ||
         event.type == EVENT_KEY_ACCEPT)
-        openQuery(CompetitionSet::VENDING_2);
+        openQuery(CompetitionState::VENDING_2);
     else if (event.type == EVENT_VENDING_MARKER &&
              event.a == CompetitionVendingStateSet::MACHINE_MARKER)
         hostPlays(CompetitionVendingStateSet::HOST_MARKER_LINE, nullptr);
@@ -497,11 +486,11 @@ void CompetitionVendingState2::handleEvent(const EMEvent& event) {
         const Set* set = getSet();
         if (CompetitionSet::arrangement() == User::THIS_MACHINE &&
             vending_->getWinnerSlot() < set->getWinnerCount()) {
-            openQuery(CompetitionSet::VENDING_1);
+            openQuery(CompetitionState::VENDING_1);
         } else {
             if (PauseNotifyAnimation* animation = vending_->getAnimation())
                 animation->changeState(0);
-            openQuery(CompetitionSet::GAME_OVER);
+            openQuery(CompetitionState::GAME_OVER);
         }
     } else {
         CoreGameState::handleEvent(event);

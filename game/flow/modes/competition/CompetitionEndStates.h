@@ -37,7 +37,6 @@ class CompetitionEndGameCommentaryState : public SimpleCharacterPerformanceState
 
   protected:
     void choosePerformance() override { performanceId_ = PERFORMANCE; }
-    void chooseNextState() override;
     void perform() override;
     void stopPerformance() override;
 };
@@ -50,7 +49,6 @@ class CompetitionSinglePlayerGetsTheRewardState : public SimpleCharacterPerforma
 
   protected:
     void choosePerformance() override;
-    void chooseNextState() override;
     void perform() override;
     void stopPerformance() override;
 };
@@ -66,7 +64,6 @@ class CompetitionTiedPlayersGetTheRewardState : public SeriesCharacterPerformanc
 
   protected:
     void choosePerformance() override { performanceId_ = PERFORMANCE; }
-    void chooseNextState() override;
 };
 
 // The van, the vending machine and the prize, read from the vending record: field 0 the

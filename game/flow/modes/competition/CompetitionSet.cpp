@@ -1,4 +1,5 @@
 #include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/modes/competition/CompetitionStateTable.h"
 
 #include "game/content/characters/DemandedPerformances.h"
 #include "game/content/players/Player.h"
@@ -89,12 +90,13 @@ int32_t CompetitionSet::nextTurnId() {
     advancePlayer();
     if (getCurrentPlayerIndex() == 0)
         ++roundsPlayed_;
-    return roundsPlayed_ < roundsPerGame_ ? GENERATE_SET : COMMENTARY;
+    return roundsPlayed_ < roundsPerGame_ ? CompetitionState::GENERATE_SET
+                                          : CompetitionState::COMMENTARY;
 }
 
 int32_t CompetitionSet::stateFor(GameStep step) const {
     if (step == GameStep::END_OF_GAME && getWinnerCount() > 1)
-        return TIED_WINNERS;
+        return CompetitionState::TIED_WINNERS;
     return Set::stateFor(step);
 }
 

@@ -13,42 +13,6 @@
 
 class CompetitionSet : public Set {
   public:
-    // The ids of the Competition's states (CompetitionStateTable.cpp).
-    enum StateId : int32_t {
-        START_UP = 0,
-        INTRO = 1,
-        LOWER_SCREEN = 2,
-        GENERATE_SET = 3,
-        ITS_YOUR_PICK = 4,
-        PICK = 5,
-        GOOD_PICK = 6,
-        ITS_YOUR_TURN = 7,
-        GENERATE = 8,
-        ANSWER_FIRST = 9,
-        ANSWER_AGAIN = 10,
-        PAUSE = 11,
-        REVEAL = 12,
-        EXPLANATION = 13,
-        CONSOLE_FIRST = 14,
-        CONSOLE_AGAIN = 15,
-        COMMENTARY = 16,
-        HIGH_SCORE = 17,
-        SINGLE_WINNER = 18,
-        TIED_WINNERS = 19,
-        VAN_DRIVE_UP = 20,
-        VAN_DRIVE_OFF = 21,
-        VENDING_1 = 22,
-        VENDING_2 = 23,
-        GAME_OVER = 24,
-        PLAY_AGAIN_DIALOG = 25,
-        FALSE_CLICK_DIALOG = 26,
-        LOST_PLAYER_DIALOG = 27,
-        END_MULTI_PLAYER_DIALOG = 28,
-        CONFIRM_QUIT_DIALOG = 29,
-        AWARD_CABINET_DIALOG = 31,
-        LAST_STATE = AWARD_CABINET_DIALOG
-    };
-
     // The pictures of the sign under the podiums: what the lit player is doing.
     enum Sign : int32_t { ANSWERING_SIGN = 0, PICKING_SIGN = 1, WINNER_SIGN = 2 };
 

@@ -1,7 +1,7 @@
 // The Competition's states: the introduction, each turn's pick of one of five questions and
 // its answer, the prize for the best score after the rounds, and the in-game dialogs. The
 // tied winners' prize plays in place of the single winner's when several share the best
-// score (CompetitionSet::stateFor). Id 30 is not used.
+// score (CompetitionSet::stateFor).
 #include "game/flow/modes/competition/CompetitionStateTable.h"
 
 #include "framework/mm/stage/MMMolecule.h"
@@ -16,33 +16,37 @@
 #include "game/flow/play/DialogGameStates.h"
 
 std::unique_ptr<StateTable> competitionStateTable(CompetitionVendingStateSet* vending) {
-    using Id = CompetitionSet::StateId;
+    using Id = CompetitionState::Id;
     using S = GameStep;
     using F = SetFields;
     return std::make_unique<StateTable>(std::vector<StateTable::Row>{
-        {Id::START_UP, {}, made<StartUpState>(int32_t(Id::INTRO))},
+        {Id::START_UP, {}, made<StartUpState>(), Id::INTRO},
         {Id::INTRO,
          {},
          made<ModeIntroState>(int32_t(GAME_MODE_COMPETITION), Performance::COMPETITION_FIRST_INTRO,
-                              Performance::COMPETITION_LATER_INTRO, int32_t(Id::LOWER_SCREEN))},
-        {Id::LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>()},
+                              Performance::COMPETITION_LATER_INTRO),
+         Id::LOWER_SCREEN},
+        {Id::LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>(), Id::GENERATE_SET},
         {Id::GENERATE_SET, {S::TURN_START}, made<CompetitionGenerateQuestionSetAndPauseState>()},
-        {Id::ITS_YOUR_PICK, {}, made<CompetitionItsYourPickState>()},
+        {Id::ITS_YOUR_PICK, {}, made<CompetitionItsYourPickState>(), Id::PICK},
         {Id::PICK, {}, made<CompetitionPickQuestionState>()},
         {Id::GOOD_PICK, {}, made<CompetitionGoodPickState>()},
-        {Id::ITS_YOUR_TURN, {}, made<CompetitionItsYourTurnState>()},
+        {Id::ITS_YOUR_TURN, {}, made<CompetitionItsYourTurnState>(), Id::ANSWER_FIRST},
         {Id::GENERATE, {S::GENERATE_QUESTION}, made<CompetitionGenerateQuestionAndPauseState>()},
         {Id::ANSWER_FIRST, {S::ANSWER_FIRST_TRY}, made<AnswerQuestionFirstTryState>()},
         {Id::ANSWER_AGAIN, {S::ANSWER_SUBSEQUENT_TRY}, made<AnswerQuestionSubsequentTryState>()},
         {Id::PAUSE, {S::PAUSE_AFTER_SELECTION}, made<PauseAfterSelectionState>()},
-        {Id::REVEAL, {S::REVEAL}, made<RevealState>()},
+        {Id::REVEAL, {S::REVEAL}, made<RevealState>(), Id::EXPLANATION},
         {Id::EXPLANATION, {S::EXPLANATION}, made<ExplanationState>()},
         {Id::CONSOLE_FIRST, {S::CONSOLATION_FIRST_TRY}, made<ConsolationFirstTryState>()},
         {Id::CONSOLE_AGAIN, {S::CONSOLATION_SUBSEQUENT_TRY}, made<ConsolationSubsequentTryState>()},
-        {Id::COMMENTARY, {}, made<CompetitionEndGameCommentaryState>()},
+        {Id::COMMENTARY, {}, made<CompetitionEndGameCommentaryState>(), Id::HIGH_SCORE},
         {Id::HIGH_SCORE, {}, made<HighScoreState>()},
-        {Id::SINGLE_WINNER, {S::END_OF_GAME}, made<CompetitionSinglePlayerGetsTheRewardState>()},
-        {Id::TIED_WINNERS, {}, made<CompetitionTiedPlayersGetTheRewardState>()},
+        {Id::SINGLE_WINNER,
+         {S::END_OF_GAME},
+         made<CompetitionSinglePlayerGetsTheRewardState>(),
+         Id::VAN_DRIVE_UP},
+        {Id::TIED_WINNERS, {}, made<CompetitionTiedPlayersGetTheRewardState>(), Id::VAN_DRIVE_UP},
         {Id::VAN_DRIVE_UP, {}, made<CompetitionVanDriveUpState>(vending)},
         {Id::VAN_DRIVE_OFF, {}, made<CompetitionVanDriveOffState>(vending)},
         {Id::VENDING_1, {}, made<CompetitionVendingState1>(vending)},
@@ -54,10 +58,10 @@ std::unique_ptr<StateTable> competitionStateTable(CompetitionVendingStateSet* ve
         {Id::FALSE_CLICK_DIALOG,
          {S::FALSE_CLICK_DIALOG},
          dialog<FalseClickDialogState>(F::FALSE_CLICK_LAYOUT)},
-        {Id::LOST_PLAYER_DIALOG,
+        {Id::LOST_NETWORK_PLAYER_DIALOG,
          {S::LOST_NETWORK_PLAYER_DIALOG},
          dialog<LostNetworkPlayerDialogState>(F::LOST_NETWORK_PLAYER_LAYOUT)},
-        {Id::END_MULTI_PLAYER_DIALOG,
+        {Id::CONFIRM_END_MULTI_PLAYER_DIALOG,
          {S::CONFIRM_END_MULTI_PLAYER_DIALOG},
          dialog<ConfirmEndMultiPlayerDialogState>(F::CONFIRM_END_MULTI_PLAYER_LAYOUT)},
         {Id::CONFIRM_QUIT_DIALOG,

@@ -9,6 +9,7 @@
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/modes/competition/CompetitionStateTable.h"
 #include "game/flow/play/AfterAnswerStates.h"
 
 #include <vector>
@@ -82,7 +83,7 @@ void CompetitionGenerateQuestionSetAndPauseState::showList() {
 
 void CompetitionGenerateQuestionSetAndPauseState::openWhenReady() {
     if (pauseOver_ && listReady_)
-        openQuery(CompetitionSet::ITS_YOUR_PICK);
+        openQuery(CompetitionState::ITS_YOUR_PICK);
 }
 
 void CompetitionBaseItsYourTurnState::enter() {
@@ -141,10 +142,6 @@ void CompetitionItsYourPickState::choosePerformance() {
                                               set->seatOf(picker), set->getPlayerCount());
 }
 
-void CompetitionItsYourPickState::chooseNextState() {
-    nextStateId_ = CompetitionSet::PICK;
-}
-
 void CompetitionPickQuestionState::enter() {
     CompetitionSet* set = competitionSet(*this);
     set->setNotPicking(false);
@@ -172,7 +169,7 @@ void CompetitionPickQuestionState::handleEvent(const EMEvent& event) {
         if (QuestionDisplayMolecule* display = getDisplay())
             display->markAnswer(static_cast<int16_t>(event.a));
     if (PauseAfterSelectionState* pause = getPauseState()) {
-        pause->setNextStateId(CompetitionSet::GENERATE);
+        pause->setNextStateId(CompetitionState::GENERATE);
         openState(pause);
     }
 }
@@ -185,7 +182,7 @@ void CompetitionPickQuestionState::exit() {
 }
 
 void CompetitionGoodPickState::enter() {
-    openQuery(CompetitionSet::GENERATE);
+    openQuery(CompetitionState::GENERATE);
 }
 
 void CompetitionGenerateQuestionAndPauseState::requestQuestion() {
@@ -194,7 +191,7 @@ void CompetitionGenerateQuestionAndPauseState::requestQuestion() {
 }
 
 int32_t CompetitionGenerateQuestionAndPauseState::nextState() const {
-    return CompetitionSet::ITS_YOUR_TURN;
+    return CompetitionState::ITS_YOUR_TURN;
 }
 
 void CompetitionItsYourTurnState::enter() {
@@ -223,8 +220,4 @@ void CompetitionItsYourTurnState::choosePerformance() {
     const int32_t current = set->getCurrentPlayerIndex();
     performanceId_ = CompetitionSet::turnLine(
         competitionAnnouncementKind(*this, set->getCurrentPlayer()), set->seatOf(current));
-}
-
-void CompetitionItsYourTurnState::chooseNextState() {
-    nextStateId_ = CompetitionSet::ANSWER_FIRST;
 }

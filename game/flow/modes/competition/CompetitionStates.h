@@ -59,7 +59,6 @@ class CompetitionItsYourPickState : public CompetitionBaseItsYourTurnState {
 
   protected:
     void choosePerformance() override;
-    void chooseNextState() override;
 };
 
 // The picker picks: a human by clicking, a computer after its delay, a network picker
@@ -98,5 +97,4 @@ class CompetitionItsYourTurnState : public CompetitionBaseItsYourTurnState {
 
   protected:
     void choosePerformance() override;
-    void chooseNextState() override;
 };

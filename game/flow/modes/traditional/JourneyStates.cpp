@@ -18,6 +18,7 @@
 #include "game/events/EMEventType.h"
 #include "game/events/Timer.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 #include "game/flow/modes/traditional/TraditionalStates.h"
 #include "game/flow/play/BaseGameScene.h"
 
@@ -127,7 +128,8 @@ void TraditionalMapProgressState::choosePerformance() {
 }
 
 void TraditionalMapProgressState::chooseNextState() {
-    nextStateId_ = journey().step == 0 ? TraditionalSet::DESTINATION : TraditionalSet::NEXT_ROUND;
+    nextStateId_ =
+        journey().step == 0 ? TraditionalState::DESTINATION : TraditionalState::NEXT_ROUND;
 }
 
 void TraditionalMapProgressState::stopPerformance() {
@@ -149,10 +151,6 @@ void TraditionalTransitionToNextRoundState::exit() {
     SimpleCharacterPerformanceState::exit();
 }
 
-void TraditionalTransitionToNextRoundState::chooseNextState() {
-    nextStateId_ = TraditionalSet::GENERATE;
-}
-
 void TraditionalTransitionToNextRoundState::perform() {
     const EMEvent done = doneEvent();
     if (Character* commentator = character(COMMENTATOR))
@@ -167,7 +165,7 @@ void TraditionalTransitionToNextRoundState::stopPerformance() {
 }
 
 TraditionalDestinationAnimationState::TraditionalDestinationAnimationState(BaseGameScene* scene)
-    : AnimationState(scene, TraditionalSet::GAME_OVER, false) {}
+    : AnimationState(scene, false) {}
 
 TraditionalDestinationAnimationState::~TraditionalDestinationAnimationState() {
     dropPictures();
@@ -189,7 +187,6 @@ void TraditionalDestinationAnimationState::enter() {
     } else {
         EMEventQueue::postToCurrent(ANIMATION_DONE);
     }
-    nextStateId_ = TraditionalSet::GAME_OVER;
 }
 
 void TraditionalDestinationAnimationState::handleEvent(const EMEvent& event) {
@@ -277,10 +274,6 @@ void WarpSpeedState::exit() {
         characters->stopAllPerformances();
     enableIdle();
     SeriesCharacterPerformanceState::exit();
-}
-
-void WarpSpeedState::chooseNextState() {
-    nextStateId_ = TraditionalSet::WARP_RECOVERY;
 }
 
 void WarpSpeedState::startWarp() {

@@ -45,7 +45,6 @@ class TraditionalTransitionToNextRoundState : public SimpleCharacterPerformanceS
 
   protected:
     void choosePerformance() override { performanceId_ = PERFORMANCE; }
-    void chooseNextState() override;
     void perform() override;
     void stopPerformance() override;
 };
@@ -87,7 +86,6 @@ class WarpSpeedState : public SeriesCharacterPerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = PERFORMANCE; }
-    void chooseNextState() override;
 
   private:
     void startWarp();

@@ -1,4 +1,5 @@
 #include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/questions/GameMode.h"
@@ -67,27 +68,28 @@ int32_t TraditionalSet::nextTurnId() {
     ++questionsAsked_;
     if (inBonusRound_) {
         if (questionsAsked_ < bonusQuestionCount_)
-            return BONUS_GENERATE;
+            return TraditionalState::BONUS_GENERATE;
         questionsAsked_ = 0;
-        return BONUS_COMMENT;
+        return TraditionalState::BONUS_COMMENT;
     }
     if (questionsAsked_ < questionsPerRound_)
-        return GENERATE;
+        return TraditionalState::GENERATE;
     ++roundsPlayed_;
     mapStepDue_ = true;
     const bool perfect = firstTryRightAnswers_ >= questionsPerRound_;
     questionsAsked_ = 0;
     firstTryRightAnswers_ = 0;
-    return perfect ? BONUS_INTRO : stateFor(GameStep::HIGH_SCORE);
+    return perfect ? TraditionalState::BONUS_INTRO : stateFor(GameStep::HIGH_SCORE);
 }
 
 int32_t TraditionalSet::stateFor(GameStep step) const {
     switch (step) {
     case GameStep::CONSOLATION_FIRST_TRY:
     case GameStep::CONSOLATION_SUBSEQUENT_TRY:
-        return inBonusRound_ ? BONUS_CONSOLATION : Set::stateFor(step);
+        return inBonusRound_ ? TraditionalState::BONUS_CONSOLATION : Set::stateFor(step);
     case GameStep::HIGH_SCORE:
-        return roundsPlayed_ >= roundsPerGame_ ? Set::stateFor(step) : MAP_PROGRESS;
+        return roundsPlayed_ >= roundsPerGame_ ? Set::stateFor(step)
+                                               : TraditionalState::MAP_PROGRESS;
     default:
         return Set::stateFor(step);
     }

@@ -11,39 +11,6 @@
 
 class TraditionalSet : public Set {
   public:
-    // The ids of the Traditional mode's states (TraditionalStateTable.cpp).
-    enum StateId : int32_t {
-        START_UP = 0,
-        INTRO = 1,
-        LOWER_SCREEN = 2,
-        GENERATE = 3,
-        ANSWER_FIRST = 4,
-        ANSWER_AGAIN = 5,
-        PAUSE = 6,
-        REVEAL = 7,
-        EXPLANATION = 8,
-        CONSOLE_FIRST = 9,
-        CONSOLE_AGAIN = 10,
-        BONUS_INTRO = 11,
-        BONUS_GENERATE = 12,
-        BONUS_ANSWER_FIRST = 13,
-        BONUS_ANSWER_AGAIN = 14,
-        BONUS_CONSOLATION = 15,
-        BONUS_COMMENT = 16,
-        WARP_SPEED = 17,
-        WARP_RECOVERY = 18,
-        MAP_PROGRESS = 19,
-        NEXT_ROUND = 21,
-        HIGH_SCORE = 22,
-        DESTINATION = 23,
-        GAME_OVER = 24,
-        AWARD_CABINET = 25,
-        CONFIRM_QUIT = 26,
-        ENCYCLOPEDIA = 27,
-        MAP_DIALOG = 28,
-        LAST_STATE = MAP_DIALOG
-    };
-
     // One keyboard player per signed-in user; the first user's map step, score and round
     // progress resume the journey (a position outside the environment list restarts it at
     // the first destination, a progress outside the round restarts the round).

@@ -15,16 +15,17 @@
 #include "game/flow/play/DialogGameStates.h"
 
 std::unique_ptr<StateTable> traditionalStateTable() {
-    using Id = TraditionalSet::StateId;
+    using Id = TraditionalState::Id;
     using S = GameStep;
     using F = SetFields;
     return std::make_unique<StateTable>(std::vector<StateTable::Row>{
-        {Id::START_UP, {}, made<StartUpState>(int32_t(Id::INTRO))},
+        {Id::START_UP, {}, made<StartUpState>(), Id::INTRO},
         {Id::INTRO,
          {},
          made<ModeIntroState>(int32_t(GAME_MODE_TRADITIONAL), Performance::TRADITIONAL_LONG_INTRO,
-                              Performance::TRADITIONAL_SHORT_INTRO, int32_t(Id::LOWER_SCREEN))},
-        {Id::LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>()},
+                              Performance::TRADITIONAL_SHORT_INTRO),
+         Id::LOWER_SCREEN},
+        {Id::LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>(), Id::GENERATE},
         {Id::GENERATE,
          {S::TURN_START, S::GENERATE_QUESTION},
          made<GenerateQuestionAndPauseState>()},
@@ -33,32 +34,32 @@ std::unique_ptr<StateTable> traditionalStateTable() {
          made<TraditionalAnswerNormalQuestionFirstTryState>()},
         {Id::ANSWER_AGAIN, {S::ANSWER_SUBSEQUENT_TRY}, made<AnswerQuestionSubsequentTryState>()},
         {Id::PAUSE, {S::PAUSE_AFTER_SELECTION}, made<PauseAfterSelectionState>()},
-        {Id::REVEAL, {S::REVEAL}, made<RevealState>()},
+        {Id::REVEAL, {S::REVEAL}, made<RevealState>(), Id::EXPLANATION},
         {Id::EXPLANATION, {S::EXPLANATION}, made<ExplanationState>()},
         {Id::CONSOLE_FIRST, {S::CONSOLATION_FIRST_TRY}, made<ConsolationFirstTryState>()},
         {Id::CONSOLE_AGAIN, {S::CONSOLATION_SUBSEQUENT_TRY}, made<ConsolationSubsequentTryState>()},
-        {Id::BONUS_INTRO, {}, made<TraditionalBonusRoundIntroState>()},
+        {Id::BONUS_INTRO, {}, made<TraditionalBonusRoundIntroState>(), Id::BONUS_GENERATE},
         {Id::BONUS_GENERATE, {}, made<TraditionalGenerateBonusQuestionAndPauseState>()},
         {Id::BONUS_ANSWER_FIRST, {}, made<TraditionalAnswerBonusQuestionFirstTryState>()},
         {Id::BONUS_ANSWER_AGAIN, {}, made<TraditionalAnswerBonusQuestionSubsequentTryState>()},
         {Id::BONUS_CONSOLATION, {}, made<TraditionalBonusConsolationState>()},
         {Id::BONUS_COMMENT, {}, made<TraditionalTessalyBonusRoundCommentState>()},
-        {Id::WARP_SPEED, {}, made<WarpSpeedState>()},
+        {Id::WARP_SPEED, {}, made<WarpSpeedState>(), Id::WARP_RECOVERY},
         {Id::WARP_RECOVERY, {}, made<WarpRecoveryState>()},
         {Id::MAP_PROGRESS, {S::END_OF_GAME}, made<TraditionalMapProgressState>()},
-        {Id::NEXT_ROUND, {}, made<TraditionalTransitionToNextRoundState>()},
+        {Id::NEXT_ROUND, {}, made<TraditionalTransitionToNextRoundState>(), Id::GENERATE},
         {Id::HIGH_SCORE, {S::HIGH_SCORE}, made<HighScoreState>()},
-        {Id::DESTINATION, {}, made<TraditionalDestinationAnimationState>()},
+        {Id::DESTINATION, {}, made<TraditionalDestinationAnimationState>(), Id::GAME_OVER},
         {Id::GAME_OVER, {}, made<GameOverState>()},
-        {Id::MAP_DIALOG, {S::MAP_DIALOG}, made<TraditionalMapDialogState>()},
-        {Id::AWARD_CABINET,
+        {Id::AWARD_CABINET_DIALOG,
          {S::AWARD_CABINET_DIALOG},
          namedDialog<AwardCabinetDialogState>(F::AWARD_CABINET_LAYOUT)},
-        {Id::CONFIRM_QUIT,
+        {Id::CONFIRM_QUIT_DIALOG,
          {S::CONFIRM_QUIT_DIALOG},
          namedDialog<ConfirmQuitDialogState>(F::TRADITIONAL_CONFIRM_QUIT_LAYOUT)},
-        {Id::ENCYCLOPEDIA,
+        {Id::ENCYCLOPEDIA_DIALOG,
          {S::ENCYCLOPEDIA_DIALOG},
          namedDialog<AtlasineDialogState>(F::ENCYCLOPEDIA_LAYOUT)},
+        {Id::MAP_DIALOG, {S::MAP_DIALOG}, made<TraditionalMapDialogState>()},
     });
 }

@@ -9,6 +9,7 @@
 #include "game/events/EMEventType.h"
 #include "game/events/Timer.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ Character* host() {
 // The pause after a bonus answer leads to the bonus consolation.
 PauseAfterSelectionState* toBonusConsolation(PauseAfterSelectionState* pause) {
     if (pause != nullptr)
-        pause->setNextStateId(TraditionalSet::BONUS_CONSOLATION);
+        pause->setNextStateId(TraditionalState::BONUS_CONSOLATION);
     return pause;
 }
 
@@ -41,17 +42,13 @@ void TraditionalBonusRoundIntroState::enter() {
     SeriesCharacterPerformanceState::enter();
 }
 
-void TraditionalBonusRoundIntroState::chooseNextState() {
-    nextStateId_ = TraditionalSet::BONUS_GENERATE;
-}
-
 void TraditionalGenerateBonusQuestionAndPauseState::requestQuestion() {
     if (Player* player = getCurrentPlayer())
         player->requestBonusQuestion();
 }
 
 int32_t TraditionalGenerateBonusQuestionAndPauseState::nextState() const {
-    return TraditionalSet::BONUS_ANSWER_FIRST;
+    return TraditionalState::BONUS_ANSWER_FIRST;
 }
 
 void TraditionalAnswerBonusQuestionFirstTryState::addRightPoints() {
@@ -76,7 +73,7 @@ PauseAfterSelectionState* TraditionalAnswerBonusQuestionSubsequentTryState::stat
 void TraditionalBonusConsolationState::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_WRONG_ANSWER_CLICKED) {
         pending_ = event;
-        openQuery(TraditionalSet::BONUS_ANSWER_AGAIN);
+        openQuery(TraditionalState::BONUS_ANSWER_AGAIN);
     } else {
         ConsolationState::handleEvent(event);
     }
@@ -84,8 +81,9 @@ void TraditionalBonusConsolationState::handleEvent(const EMEvent& event) {
 
 void TraditionalBonusConsolationState::chooseNextState() {
     const Player* player = getSet()->getCurrentPlayer();
-    nextStateId_ = player != nullptr && player->isSingleTry() ? TraditionalSet::REVEAL
-                                                              : TraditionalSet::BONUS_ANSWER_AGAIN;
+    nextStateId_ = player != nullptr && player->isSingleTry()
+                       ? TraditionalState::REVEAL
+                       : TraditionalState::BONUS_ANSWER_AGAIN;
 }
 
 void TraditionalTessalyBonusRoundCommentState::enter() {
@@ -115,7 +113,7 @@ void TraditionalTessalyBonusRoundCommentState::choosePerformance() {
 void TraditionalTessalyBonusRoundCommentState::chooseNextState() {
     const TraditionalSet* set = traditionalSet(*this);
     nextStateId_ = set->getBonusRightAnswers() == set->getBonusQuestionCount()
-                       ? TraditionalSet::WARP_SPEED
+                       ? TraditionalState::WARP_SPEED
                        : set->stateFor(GameStep::HIGH_SCORE);
 }
 

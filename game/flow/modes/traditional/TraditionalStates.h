@@ -28,7 +28,6 @@ class TraditionalBonusRoundIntroState : public SeriesCharacterPerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = PERFORMANCE; }
-    void chooseNextState() override;
 };
 
 class TraditionalGenerateBonusQuestionAndPauseState : public GenerateQuestionAndPauseState {

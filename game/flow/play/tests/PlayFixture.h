@@ -97,13 +97,13 @@ class TestSet : public Set {
 inline std::unique_ptr<StateTable> testStateTable() {
     using S = GameStep;
     return std::make_unique<StateTable>(std::vector<StateTable::Row>{
-        {START_UP, {}, made<StartUpState>(int32_t(LOWER_SCREEN))},
-        {LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>()},
+        {START_UP, {}, made<StartUpState>(), LOWER_SCREEN},
+        {LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>(), GENERATE},
         {GENERATE, {S::TURN_START, S::GENERATE_QUESTION}, made<GenerateQuestionAndPauseState>()},
         {ANSWER_FIRST, {S::ANSWER_FIRST_TRY}, made<AnswerQuestionFirstTryState>()},
         {ANSWER_AGAIN, {S::ANSWER_SUBSEQUENT_TRY}, made<AnswerQuestionSubsequentTryState>()},
         {PAUSE, {S::PAUSE_AFTER_SELECTION}, made<PauseAfterSelectionState>()},
-        {REVEAL, {S::REVEAL}, made<RevealState>()},
+        {REVEAL, {S::REVEAL}, made<RevealState>(), EXPLANATION},
         {EXPLANATION, {S::EXPLANATION}, made<ExplanationState>()},
         {CONSOLE_FIRST, {S::CONSOLATION_FIRST_TRY}, made<ConsolationFirstTryState>()},
         {CONSOLE_AGAIN, {S::CONSOLATION_SUBSEQUENT_TRY}, made<ConsolationSubsequentTryState>()},
@@ -128,7 +128,7 @@ class TestGameScene : public BaseGameScene {
 
 // The test mode's scene on a stage started at once, without the screen's view layouts,
 // with the computer players to come on characters 0, 1 and 3.
-class PlayTest : public gametest::GameSceneTest<TestGameScene, Set, LAST_ID> {
+class PlayTest : public gametest::GameSceneTest<TestGameScene, Set> {
   protected:
     static constexpr uint32_t FONT_LIST = 1;
 

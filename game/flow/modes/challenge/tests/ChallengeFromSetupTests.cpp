@@ -11,6 +11,7 @@
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/setup/GameStartDialogs.h"
 #include "game/flow/testsupport/GameSceneFixture.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Id = ChallengeSet::StateId;
+using Id = ChallengeState::Id;
 
 class ChallengeFromSetupTest : public setuptest::SetupTest {
   protected:
@@ -48,7 +49,7 @@ class ChallengeFromSetupTest : public setuptest::SetupTest {
     }
     ChallengeSet& set() const { return *static_cast<ChallengeSet*>(challenge()->getSet()); }
     bool inState(int32_t id) const {
-        return gametest::currentStateId(challenge()->getContext(), Id::LAST_STATE) == id;
+        return gametest::currentStateId(challenge()->getContext()) == id;
     }
     // Plays on, answering each question of a human with the digit key of its right answer,
     // until the state is current.

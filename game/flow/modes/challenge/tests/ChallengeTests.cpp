@@ -22,6 +22,7 @@
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 #include "game/flow/modes/challenge/CrisisStates.h"
 #include "game/flow/play/DialogGameStates.h"
 #include "game/flow/play/Podium.h"
@@ -42,7 +43,7 @@
 
 namespace {
 
-using Id = ChallengeSet::StateId;
+using Id = ChallengeState::Id;
 
 // A state in which the time runs out, and how the player answers until then.
 struct TimeUpCase {

@@ -13,6 +13,7 @@
 #include "game/content/widgets/TextBoxMolecule.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/testsupport/FirstTryTally.h"
@@ -22,7 +23,7 @@ using namespace gamerun;
 
 namespace {
 
-using Id = ChallengeSet::StateId;
+using Id = ChallengeState::Id;
 
 class ChallengeWholeGameTest : public WholeGameRun {
   protected:

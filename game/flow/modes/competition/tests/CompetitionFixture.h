@@ -12,6 +12,7 @@
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/modes/competition/CompetitionStateTable.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 #include "game/flow/testsupport/GameSceneFixture.h"
 
@@ -21,7 +22,7 @@
 
 namespace competitiontest {
 
-using Id = CompetitionSet::StateId;
+using Id = CompetitionState::Id;
 
 class CompetitionTest : public gametest::GameSceneTest<CompetitionScene, CompetitionSet> {
   protected:

@@ -14,8 +14,10 @@
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeScene.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
+#include "game/flow/modes/challenge/ChallengeStateTable.h"
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/modes/competition/CompetitionStateTable.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/setup/NetworkSetupStates.h"
 #include "game/flow/testsupport/GameSceneFixture.h"
@@ -45,28 +47,26 @@ constexpr int GAMES = 2;                                    // the first and the
 
 // The states a copy acts in, by mode; -1 for none.
 struct ModeStates {
-    int32_t answerFirst, answerAgain, pause, pick, prize, gameOver, playAgain, lostPlayer, last;
+    int32_t answerFirst, answerAgain, pause, pick, prize, gameOver, playAgain, lostPlayer;
     int32_t generate; // after a new question was asked for (-1: no new-question button)
 };
-constexpr ModeStates CHALLENGE{ChallengeSet::ANSWER_FIRST,
-                               ChallengeSet::ANSWER_AGAIN,
-                               ChallengeSet::PAUSE,
+constexpr ModeStates CHALLENGE{ChallengeState::ANSWER_FIRST,
+                               ChallengeState::ANSWER_AGAIN,
+                               ChallengeState::PAUSE,
                                -1,
                                -1,
-                               ChallengeSet::GAME_OVER,
-                               ChallengeSet::PLAY_AGAIN_DIALOG,
-                               ChallengeSet::LOST_NETWORK_PLAYER_DIALOG,
-                               ChallengeSet::LAST_STATE,
-                               ChallengeSet::GENERATE};
-constexpr ModeStates COMPETITION{CompetitionSet::ANSWER_FIRST,
-                                 CompetitionSet::ANSWER_AGAIN,
-                                 CompetitionSet::PAUSE,
-                                 CompetitionSet::ITS_YOUR_PICK,
-                                 CompetitionSet::VENDING_1,
-                                 CompetitionSet::GAME_OVER,
-                                 CompetitionSet::PLAY_AGAIN_DIALOG,
-                                 CompetitionSet::LOST_PLAYER_DIALOG,
-                                 CompetitionSet::LAST_STATE,
+                               ChallengeState::GAME_OVER,
+                               ChallengeState::PLAY_AGAIN_DIALOG,
+                               ChallengeState::LOST_NETWORK_PLAYER_DIALOG,
+                               ChallengeState::GENERATE};
+constexpr ModeStates COMPETITION{CompetitionState::ANSWER_FIRST,
+                                 CompetitionState::ANSWER_AGAIN,
+                                 CompetitionState::PAUSE,
+                                 CompetitionState::ITS_YOUR_PICK,
+                                 CompetitionState::VENDING_1,
+                                 CompetitionState::GAME_OVER,
+                                 CompetitionState::PLAY_AGAIN_DIALOG,
+                                 CompetitionState::LOST_NETWORK_PLAYER_DIALOG,
                                  -1};
 
 // One copy, run only as a child of the tests below. ZV_COPY_MODE names the mode
@@ -108,7 +108,7 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
         if (level < 0)
             level =
                 open != nullptr ? open->getLevels().getLevelOf(open->getLevels().getTopState()) : 0;
-        return gametest::currentStateId(open, states.last, level);
+        return gametest::currentStateId(open, level);
     }
     bool localTurn(const Player* player) const { return player != nullptr && player->isHuman(); }
 
@@ -385,7 +385,7 @@ TEST(NetworkWholeGame, ChallengeOnTheLocalNetworkIsPlayedToTheEndAndAgainOnBothC
     if (copyResult() != nullptr)
         GTEST_SKIP() << "a copy runs only its own side";
     const std::vector<std::string> settings = localNetworkPair(basePort());
-    playWholeGame(settings[0], settings[1], "challenge", ChallengeSet::CRISIS_ANNOUNCE);
+    playWholeGame(settings[0], settings[1], "challenge", ChallengeState::CRISIS_ANNOUNCE);
 }
 
 TEST(NetworkWholeGame, CompetitionThroughTheMatchMakingServiceIsPlayedToTheEndAndAgain) {
@@ -394,7 +394,7 @@ TEST(NetworkWholeGame, CompetitionThroughTheMatchMakingServiceIsPlayedToTheEndAn
     LoopbackMatchMaker service;
     ASSERT_TRUE(service.running());
     const std::string settings = service.settings(basePort());
-    playWholeGame(settings, settings, "competition", CompetitionSet::LOWER_SCREEN);
+    playWholeGame(settings, settings, "competition", CompetitionState::LOWER_SCREEN);
 }
 
 // One copy killed once both play their first question: the other stops the session, hears

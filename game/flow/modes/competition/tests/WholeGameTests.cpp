@@ -15,6 +15,7 @@
 #include "game/flow/modes/competition/CompetitionEndStates.h"
 #include "game/flow/modes/competition/CompetitionScene.h"
 #include "game/flow/modes/competition/CompetitionSet.h"
+#include "game/flow/modes/competition/CompetitionStateTable.h"
 #include "game/flow/play/Podium.h"
 #include "game/flow/play/SwitchablePicture.h"
 #include "game/flow/testsupport/FirstTryTally.h"
@@ -24,7 +25,7 @@ using namespace gamerun;
 
 namespace {
 
-using Id = CompetitionSet::StateId;
+using Id = CompetitionState::Id;
 
 // A name with letters of the code page beyond ASCII, typed as SDL gives them (UTF-8) and kept
 // in the code page: drawn on the podium and saved in the users file as such.

@@ -61,9 +61,9 @@ TEST_F(JourneyTest, TheInGameDialogsOpenOverTheQuestionAndClose) {
     startAt(0);
     const struct {
         int32_t opening, dialog, closing;
-    } dialogs[] = {{EVENT_KEY_CANCEL, Id::CONFIRM_QUIT, EVENT_NO},
-                   {EVENT_ENCYCLOPEDIA, Id::ENCYCLOPEDIA, EVENT_CANCEL},
-                   {EVENT_AWARD_CABINET, Id::AWARD_CABINET, EVENT_OK}};
+    } dialogs[] = {{EVENT_KEY_CANCEL, Id::CONFIRM_QUIT_DIALOG, EVENT_NO},
+                   {EVENT_ENCYCLOPEDIA, Id::ENCYCLOPEDIA_DIALOG, EVENT_CANCEL},
+                   {EVENT_AWARD_CABINET, Id::AWARD_CABINET_DIALOG, EVENT_OK}};
     for (const auto& d : dialogs) {
         post(d.opening);
         ASSERT_TRUE(runUntil([&] { return stateId(1) == d.dialog; })) << d.dialog;

@@ -16,6 +16,7 @@
 #include "game/events/StageWorld.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 #include "game/flow/testsupport/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 
 namespace traditionaltest {
 
-using Id = TraditionalSet::StateId;
+using Id = TraditionalState::Id;
 
 class TraditionalTest : public gametest::GameSceneTest<TraditionalScene, TraditionalSet> {
   protected:

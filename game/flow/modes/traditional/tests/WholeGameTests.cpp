@@ -15,6 +15,7 @@
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/flow/modes/traditional/TraditionalScene.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 #include "game/flow/play/DialogGameStates.h"
 #include "game/flow/setup/PreferencesDialogs.h"
 #include "game/flow/testsupport/WholeGameRun.h"
@@ -28,7 +29,7 @@ using namespace gamerun;
 
 namespace {
 
-using Id = TraditionalSet::StateId;
+using Id = TraditionalState::Id;
 
 // The demo maps' marker and the red dot of the destination the way leads to.
 constexpr uint32_t MARKER = 0x2A60D0, DESTINATION = 0xD04040;
@@ -132,7 +133,8 @@ class WholeGameTest : public WholeGameRun {
     // by Escape, or by a click on its No. False when it does not open or close.
     bool openAndCloseTheStopDialog(HWND window, bool byEscape) {
         press(window, KEY_ESCAPE);
-        if (!waitFor([] { return currentStateId(1) == Id::CONFIRM_QUIT; }, "the stop-game dialog"))
+        if (!waitFor([] { return currentStateId(1) == Id::CONFIRM_QUIT_DIALOG; },
+                     "the stop-game dialog"))
             return false;
         settle();
         keep(window, "stop");
@@ -142,7 +144,7 @@ class WholeGameTest : public WholeGameRun {
                      window,
                      [] {
                          auto* dialog = static_cast<DialogGameState*>(
-                             currentContext()->getState(Id::CONFIRM_QUIT));
+                             currentContext()->getState(Id::CONFIRM_QUIT_DIALOG));
                          return buttonRect(dialog->getDialogLayout(), EVENT_NO, 0);
                      },
                      "the stop-game dialog's No"))
@@ -272,7 +274,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
         if (!answerRightAndGoOn(window) || !waitForState(Id::ANSWER_FIRST, "the next question"))
             return;
         // The game left half-way through the round: Escape, Yes, then the credits.
-        leaveThroughTheCredits(window, Id::CONFIRM_QUIT);
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
@@ -402,7 +404,7 @@ TEST_F(LongestQuestionTest, APackThatPassesTheCheckShowsItsLongestQuestionWhole)
         if (answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation"))
             return;
         explanationWhole = questionShownWhole(window, &display, "explanation");
-        leaveThroughTheCredits(window, Id::CONFIRM_QUIT);
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
@@ -523,7 +525,7 @@ TEST_F(PhotoPackTest, APhotoAndAWrongSizeRowAreDrawnInTheirPlaces) {
             },
             MMRect());
         board = drawn(stageFrame(window), PHOTO, column);
-        leaveThroughTheCredits(window, Id::CONFIRM_QUIT);
+        leaveThroughTheCredits(window, Id::CONFIRM_QUIT_DIALOG);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
