@@ -82,7 +82,10 @@ template <class Dialog> StateTable::Make dialog(uint16_t layoutField) {
     };
 }
 
-// The same, leaving the dialog out when the mode record names no layout for it.
+// The same, leaving the dialog out when the mode record names no layout for it: the event
+// that would open it then does nothing. Challenge and Traditional make their dialogs so;
+// Competition makes its own always, so that one without a layout still opens, freezes the
+// game and answers its keys (the quit confirmation's Return and Escape among them).
 template <class Dialog> StateTable::Make namedDialog(uint16_t layoutField) {
     return [=](BaseGameScene* scene, const BaseGameContext& context, int32_t) -> EMState* {
         const int32_t layout = context.modeScriptReference(layoutField);
