@@ -520,10 +520,9 @@ TEST(MatchService, TellsItsOperatorWhatItRefusedAndCut) {
     EXPECT_TRUE(said("10 connections refused (their address past its share), 1 request "
                      "refused as malformed; most from 127.0.0.1 (10), 127.0.0.2 (1)\n"))
         << service.errorOutput();
-    // The cuts may fall into two intervals.
+    // The cuts may fall into two intervals, one of them a single "connection cut".
     const auto cut = [&] {
-        const std::string what = " connections cut (the request not whole within 5 s); most "
-                                 "from 127.0.0.1 (";
+        const std::string what = " cut (the request not whole within 5 s); most from 127.0.0.1 (";
         const std::string errors = service.errorOutput();
         size_t count = 0;
         for (size_t at = errors.find(what); at != std::string::npos; at = errors.find(what, at + 1))
