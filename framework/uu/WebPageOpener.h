@@ -11,7 +11,9 @@ class WebPageOpener {
     // Marks the system's opener as the browser; true when it is available.
     bool findBrowser();
     // Opens the address when a browser was found; false when nothing was started. A web
-    // address that no browser could be started for is reported in a message box.
+    // address that no browser could be started for is reported in a message box: at once,
+    // or, when the browser fails only after the wait, then (from another thread, while the
+    // game goes on). Nothing is said while it still runs.
     bool openUrl(const char* address);
 
     bool browserFound() const { return found_; }

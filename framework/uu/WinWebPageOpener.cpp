@@ -10,14 +10,25 @@ bool WebPageOpener::findBrowser() {
     return found_;
 }
 
+namespace {
+
+// The player asked for the page: say why nothing opens rather than ignore the click.
+void sayNoBrowser(const std::string& address) {
+    const std::string text = "The web page " + address +
+                             " could not be opened, because no web browser could be started.";
+    MessageBoxA(nullptr, text.c_str(), "Zentrivo", MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
 bool WebPageOpener::openUrl(const char* address) {
     if (!found_ || !IsWebAddress(address))
         return false;
-    if (OpenWebPage(address))
+    // A browser that fails only after the wait is told of then, from the thread that
+    // watches it, while the game goes on.
+    const std::string page = address;
+    if (OpenWebPage(address, [page] { sayNoBrowser(page); }))
         return true;
-    // The player asked for the page: say why nothing opens rather than ignore the click.
-    std::string text = std::string("The web page ") + address +
-                       " could not be opened, because no web browser could be started.";
-    MessageBoxA(nullptr, text.c_str(), "Zentrivo", MB_OK | MB_ICONEXCLAMATION);
+    sayNoBrowser(page);
     return false;
 }

@@ -13,21 +13,27 @@
 
 namespace {
 
-// How long xdg-open may take to say that it opened nothing. One that runs longer is
-// running a browser in the foreground, which has opened the page.
+// How long the launch waits for xdg-open to say that it opened nothing. One that runs
+// longer is running a browser in the foreground, or still trying one, and is watched on.
 constexpr std::chrono::seconds ANSWER_TIME{3};
 
-// How xdg-open ended, told by the thread that reaps it.
+// How xdg-open ended, told by the thread that reaps it, and whether the launch had
+// already answered that it runs.
 struct Ending {
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
+    bool answered = false;
     int status = 0;
 };
 
+bool succeeded(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class XdgOpenLauncher : public BrowserLauncher {
   public:
-    bool launch(const std::string& url) override {
+    bool launch(const std::string& url, LateFailure failedLater) override {
         ProgramStart start;
         start.arguments = {"xdg-open", url};
         // What it says where it finds no browser is for the user's box, not the terminal.
@@ -38,19 +44,28 @@ class XdgOpenLauncher : public BrowserLauncher {
         if (spawner.spawn(child) != 0)
             return false;
         auto ending = std::make_shared<Ending>();
-        // Collects the child when it ends, so no zombie is left behind.
-        std::thread([child, ending] {
+        // Collects the child when it ends, so no zombie is left behind, and tells of a
+        // failure that comes after the answer.
+        std::thread([child, ending, failedLater = std::move(failedLater)] {
             int status = 0;
             waitpid(child, &status, 0);
-            std::lock_guard held(ending->lock);
-            ending->status = status;
-            ending->done = true;
-            ending->ended.notify_all();
+            bool late = false;
+            {
+                std::lock_guard held(ending->lock);
+                ending->status = status;
+                ending->done = true;
+                late = ending->answered;
+                ending->ended.notify_all();
+            }
+            if (late && !succeeded(status) && failedLater)
+                failedLater();
         }).detach();
         std::unique_lock held(ending->lock);
-        if (!ending->ended.wait_for(held, ANSWER_TIME, [&] { return ending->done; }))
+        if (!ending->ended.wait_for(held, ANSWER_TIME, [&] { return ending->done; })) {
+            ending->answered = true;
             return true;
-        return WIFEXITED(ending->status) && WEXITSTATUS(ending->status) == 0;
+        }
+        return succeeded(ending->status);
     }
 };
 
@@ -67,6 +82,6 @@ bool IsWebAddress(const char* url) {
     return url && (strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0);
 }
 
-bool OpenWebPage(const char* url) {
-    return IsWebAddress(url) && currentLauncher.load()->launch(url);
+bool OpenWebPage(const char* url, BrowserLauncher::LateFailure failedLater) {
+    return IsWebAddress(url) && currentLauncher.load()->launch(url, std::move(failedLater));
 }

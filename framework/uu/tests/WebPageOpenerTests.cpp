@@ -16,11 +16,13 @@ class RecordingLauncher : public BrowserLauncher {
         previous_ = BrowserLauncher::install(this);
     }
     ~RecordingLauncher() override { BrowserLauncher::install(previous_); }
-    bool launch(const std::string& url) override {
+    bool launch(const std::string& url, LateFailure failedLater) override {
         urls.push_back(url);
+        late = std::move(failedLater);
         return starts_;
     }
     std::vector<std::string> urls;
+    LateFailure late; // the last launch's
 
   private:
     bool starts_;
@@ -68,6 +70,20 @@ TEST(WebPageOpener, APageNoBrowserOpensIsReportedInABox) {
     EXPECT_NE(boxes.texts[0].find("https://example.com/atlas"), std::string::npos)
         << boxes.texts[0];
     EXPECT_NE(boxes.texts[0].find("could not be opened"), std::string::npos) << boxes.texts[0];
+}
+
+TEST(WebPageOpener, ABrowserThatFailsAfterTheWaitIsReportedThen) {
+    RecordingLauncher launcher;
+    RecordingBoxes boxes;
+    WebPageOpener opener;
+    opener.findBrowser();
+    EXPECT_TRUE(opener.openUrl("https://example.com/atlas"));
+    EXPECT_TRUE(boxes.texts.empty()); // while it still runs
+    ASSERT_TRUE(launcher.late);
+    launcher.late();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("https://example.com/atlas"), std::string::npos)
+        << boxes.texts[0];
 }
 
 } // namespace

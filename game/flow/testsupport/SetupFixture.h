@@ -39,7 +39,7 @@ class ProgramFolder : public GamePackRoots {
 };
 
 struct RecordingBrowser : BrowserLauncher {
-    bool launch(const std::string& url) override {
+    bool launch(const std::string& url, LateFailure) override {
         opened.push_back(url);
         return true;
     }

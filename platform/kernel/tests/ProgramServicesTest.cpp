@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -96,7 +97,7 @@ TEST(MessageBoxes, WithoutAHookTheyGoToStandardErrorAndNobodyAnswers) {
 
 class RecordingLauncher : public BrowserLauncher {
   public:
-    bool launch(const std::string& url) override {
+    bool launch(const std::string& url, LateFailure) override {
         urls.push_back(url);
         return true;
     }
@@ -129,11 +130,14 @@ TEST(WebPages, XdgOpenThatFindsNoBrowserOpensNothingAndSaysItToNoTerminal) {
     setenv("PATH", (folder.path() + "/bin:" + path).c_str(), 1);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const bool opened = OpenWebPage("https://example.com/atlas");
+    // The answer tells of a failure within the wait: nothing is told later.
+    std::atomic<bool> toldLater{false};
+    const bool opened = OpenWebPage("https://example.com/atlas", [&] { toldLater = true; });
     const std::string output = testing::internal::GetCapturedStdout();
     const std::string errors = testing::internal::GetCapturedStderr();
     setenv("PATH", path.c_str(), 1);
     EXPECT_FALSE(opened);
+    EXPECT_FALSE(toldLater);
     EXPECT_EQ(output, "");
     EXPECT_EQ(errors, "");
 }
