@@ -227,6 +227,8 @@ struct EditFields {
     static constexpr uint16_t EVENT_VALUE = 9;
     static constexpr uint16_t ACTIVE = 10; // present: the field starts active
     static constexpr uint16_t MASK = 11;
+    // A text-box record: the line shown a while after a character the code page lacks.
+    static constexpr uint16_t REFUSAL_LINE = 12;
 };
 
 struct ListFields {

@@ -7,6 +7,7 @@
 #include "game/content/text/PictureFontList.h"
 #include "game/content/text/WidgetRecord.h"
 #include "game/content/widgets/ButtonMolecule.h"
+#include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/ClippingAgent.h"
 #include "game/events/EMEventQueue.h"
 
@@ -251,12 +252,21 @@ OneLineTextEditMolecule::OneLineTextEditMolecule(MMBaseScene* scene, uint32_t re
     background_ = pictureFrom(record, F::BACKGROUND, layerBase);
     if (background_)
         getTopEnclosure()->addVisual(background_.get());
+    if (const int32_t line = record.script(F::REFUSAL_LINE); line != -1) {
+        MMScriptHandle lineRecord;
+        lineRecord.openWithKind(static_cast<uint32_t>(line), TextBoxVisual::KIND);
+        refusalLine_ = std::make_unique<TextBoxVisual>(lineRecord, layerBase);
+        refusalLine_->setState(0);
+        getTopEnclosure()->addVisual(refusalLine_.get());
+        refusalLineTimer_ = std::make_unique<Timer>(getStage());
+    }
 }
 
 OneLineTextEditMolecule::~OneLineTextEditMolecule() {
     for (MMVisual* visual :
          {static_cast<MMVisual*>(textVisual_.get()), static_cast<MMVisual*>(caretVisual_.get()),
-          static_cast<MMVisual*>(focusFrame_.get()), static_cast<MMVisual*>(background_.get())})
+          static_cast<MMVisual*>(focusFrame_.get()), static_cast<MMVisual*>(background_.get()),
+          static_cast<MMVisual*>(refusalLine_.get())})
         if (visual != nullptr)
             getTopEnclosure()->removeVisual(visual);
     mouse_->releaseCapture();
@@ -308,6 +318,35 @@ void OneLineTextEditMolecule::refuse() {
     refusal_->play(false);
 }
 
+void OneLineTextEditMolecule::refuseUnheldCharacter() {
+    refuse();
+    if (!refusalLine_ || !isActive() || getState() == 0)
+        return;
+    if (!refusalLine_->isShown()) {
+        refusalLine_->setState(1);
+        refusalLine_->invalidate();
+    }
+    // A second refusal shows the line for the whole time again.
+    if (refusalLineTimer_->isRunning())
+        refusalLineTimer_->stop();
+    refusalLineTimer_->start(REFUSAL_LINE_MS, nullptr, this);
+}
+
+void OneLineTextEditMolecule::timerFired(uint32_t) {
+    hideRefusalLine();
+}
+
+void OneLineTextEditMolecule::hideRefusalLine() {
+    if (!refusalLine_)
+        return;
+    if (refusalLineTimer_->isRunning())
+        refusalLineTimer_->stop();
+    if (refusalLine_->isShown()) {
+        refusalLine_->setState(0);
+        refusalLine_->invalidate();
+    }
+}
+
 bool OneLineTextEditMolecule::handleKey(const MMStageKey& key) {
     switch (key.keyCode) {
     case CHARACTER:
@@ -317,7 +356,7 @@ bool OneLineTextEditMolecule::handleKey(const MMStageKey& key) {
         insertCharacter(static_cast<char>(key.character));
         return true;
     case MMStageKey::UNHELD_CHARACTER:
-        refuse();
+        refuseUnheldCharacter();
         return true;
     case DELETE:
         deleteCharacter(caret_);
@@ -367,6 +406,7 @@ void OneLineTextEditMolecule::markActive() {
 
 void OneLineTextEditMolecule::markInactive() {
     FocusableMolecule::markInactive();
+    hideRefusalLine();
     caretVisual_->setState(0);
     if (focusFrame_) {
         focusFrame_->setState(0);
@@ -376,6 +416,8 @@ void OneLineTextEditMolecule::markInactive() {
 }
 
 void OneLineTextEditMolecule::setState(int32_t state) {
+    if (state == 0)
+        hideRefusalLine();
     caretVisual_->setState(state);
     textVisual_->setState(state);
     if (focusFrame_)

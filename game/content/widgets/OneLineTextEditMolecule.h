@@ -3,9 +3,10 @@
 // caret in view, optionally masked (each character shown as one mask character), with a
 // blinking caret and a focus frame while the field has the keyboard focus. Keys and clicks
 // that cannot act (a full field, a character the code page lacks) play the refusal sound and
-// blink the focus frame, so that a refusal shows with the sound off too. Built from an edit
-// record (kind 12). Stage thread only; owns its visuals, its mouse, its sound, its texts and
-// the frame's blinking.
+// blink the focus frame, so that a refusal shows with the sound off too; a character the code
+// page lacks also shows the field's refusal line, if it has one, for a few seconds. Built
+// from an edit record (kind 12). Stage thread only; owns its visuals, its mouse, its sound,
+// its texts, the frame's blinking and the line's timer.
 #pragma once
 
 #include "framework/mm/sound/MMArcadeSoundChannel.h"
@@ -15,6 +16,8 @@
 #include "game/content/widgets/BoxVisual.h"
 #include "game/content/widgets/FocusableMolecule.h"
 #include "game/events/EMEvent.h"
+#include "game/events/Timer.h"
+#include "game/events/TimerCallback.h"
 
 #include <memory>
 #include <optional>
@@ -24,6 +27,7 @@ class MMScriptHandle;
 class OneLineTextEditMolecule;
 class PictureFont;
 class PictureVisual;
+class TextBoxVisual;
 
 // The text cursor: shown while on, toggled every blink interval by its own thread, and
 // shown at once after each move.
@@ -100,9 +104,11 @@ class RefusalBlink : public MMLightweightThread {
     int32_t phase_ = PHASES;
 };
 
-class OneLineTextEditMolecule : public FocusableMolecule {
+class OneLineTextEditMolecule : public FocusableMolecule, public TimerCallback {
   public:
     static constexpr uint16_t KIND = 12;
+    // How long the refusal line shows.
+    static constexpr int32_t REFUSAL_LINE_MS = 3000;
 
     OneLineTextEditMolecule(MMBaseScene* scene, uint32_t recordId, int16_t layerBase);
     ~OneLineTextEditMolecule() override;
@@ -120,7 +126,11 @@ class OneLineTextEditMolecule : public FocusableMolecule {
     void insertCharacter(char character);
     void deleteCharacter(int16_t position);
     void refuse();
+    // A character the code page lacks: refused, and the refusal line shown a while.
+    void refuseUnheldCharacter();
     void clickAt(int32_t x, int32_t y);
+    // The refusal line's time is over.
+    void timerFired(uint32_t) override;
 
     int32_t getIdentifier() const { return identifier_; }
     int16_t getCaretPosition() const { return caret_; }
@@ -129,10 +139,13 @@ class OneLineTextEditMolecule : public FocusableMolecule {
     CaretVisual* getCaret() const { return caretVisual_.get(); }
     PictureVisual* getFocusFrame() const { return focusFrame_.get(); }
     const MMArcadeSoundChannel* getRefusalSound() const { return refusal_.get(); }
+    // Null when the record gives none.
+    TextBoxVisual* getRefusalLine() const { return refusalLine_.get(); }
 
   private:
     int16_t length() const { return static_cast<int16_t>(text_.size()); }
     void moveCaret(int16_t position);
+    void hideRefusalLine();
 
     int32_t identifier_;
     std::string text_;
@@ -144,6 +157,8 @@ class OneLineTextEditMolecule : public FocusableMolecule {
     std::unique_ptr<PictureVisual> focusFrame_;
     std::unique_ptr<RefusalBlink> refusalBlink_;
     std::unique_ptr<PictureVisual> background_;
+    std::unique_ptr<TextBoxVisual> refusalLine_;
+    std::unique_ptr<Timer> refusalLineTimer_;
     std::unique_ptr<OneLineTextEditMouse> mouse_;
     std::optional<EMEvent> clickEvent_;
     std::unique_ptr<MMArcadeSoundChannel> refusal_;

@@ -111,10 +111,11 @@ TEST_F(DemoContentTest, TheEditionsBaseScriptsHoldWhatTheGameReadsAtStart) {
         EXPECT_EQ(font.getFieldU16(4, 0, 0), 224);
         EXPECT_GT(pictures->getSize(static_cast<int16_t>(first & 0xFFFF) + 'M' - 32).height, 0);
     }
-    EXPECT_EQ(names, (std::set<std::string>{"QuestionText", "AnswerText", "ButtonText", "TitleText",
-                                            "SmallPrint", "ExplanationText", "AnswerChosen",
-                                            "QuestionReading", "AnswerReading",
-                                            "ExplanationReading", "PodiumName", "BadgeName"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"QuestionText", "AnswerText", "ButtonText", "TitleText",
+                                     "SmallPrint", "ExplanationText", "AnswerChosen",
+                                     "QuestionReading", "AnswerReading", "ExplanationReading",
+                                     "PodiumName", "BadgeName", "NoticeText", "NoticeBright"}));
 
     MMScriptHandle users(2);
     EXPECT_STRNE(users.getText(users.findField(0, 0, 0), 2), "");

@@ -1,6 +1,7 @@
 #include "game/content/testsupport/WidgetTestSupport.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/OneLineTextEditMolecule.h"
+#include "game/content/widgets/TextBoxVisual.h"
 
 using namespace widgettest;
 
@@ -98,6 +99,37 @@ TEST_F(TextEdit, Keys) {
     edit->setText("0123456789");
     EXPECT_STREQ(edit->getText(), "01234567");
     EXPECT_TRUE(refused(*edit));
+}
+
+// A character the code page lacks also shows the refusal line under the field for a
+// while, drawn; a full field's refusal does not, nor does a field without the focus, and
+// the line goes with the focus.
+TEST_F(TextEdit, ACharacterTheCodePageLacksShowsTheRefusalLineAWhile) {
+    const int32_t line =
+        add(Record().text(0, "Edit").i32(1, 0).rect(2, 10, 44, 200, 64).i32(3, 0).text(4, "No"));
+    auto edit = make(field(2).u16(10, 1).ref(12, line));
+    const auto shown = [&] {
+        cycle();
+        return edit->getRefusalLine()->isShown();
+    };
+    edit->setText("ab");
+    EXPECT_TRUE(edit->handleKey({0, 'c', 0}));
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(edit->handleKey({MMStageKey::UNHELD_CHARACTER, 0, 0}));
+    EXPECT_TRUE(refused(*edit));
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(harness.pixel(12, 50) & 0xFFFFFF, 0x0000AAu); // its text drawn
+    cycle(OneLineTextEditMolecule::REFUSAL_LINE_MS - 1000); // the blink took some 500 ms
+    EXPECT_TRUE(shown());
+    cycle(1000);
+    EXPECT_FALSE(shown());
+
+    edit->handleKey({MMStageKey::UNHELD_CHARACTER, 0, 0});
+    EXPECT_TRUE(shown());
+    scene.setActiveMolecule(nullptr);
+    EXPECT_FALSE(shown());
+    edit->handleKey({MMStageKey::UNHELD_CHARACTER, 0, 0});
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(TextEdit, MaskShowsOneMaskCharacterPerCharacter) {

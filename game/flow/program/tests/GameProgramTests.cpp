@@ -66,7 +66,7 @@ TEST_F(GameProgramTest, PlaysTheIntroThenQuitsThroughTheCreditsWithExitCodeZero)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_EQ(performers.started, 1);
-    EXPECT_EQ(performers.fonts, 12); // the demo's picture fonts
+    EXPECT_EQ(performers.fonts, 14); // the demo's picture fonts
     EXPECT_TRUE(performers.users);
     EXPECT_TRUE(performers.network);
     EXPECT_TRUE(performers.packs);

@@ -5,11 +5,12 @@
 // the users file keeps what happened.
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/OneLineTextEditMolecule.h"
+#include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/StageWorld.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/setup/SignInScene.h"
 #include "game/flow/setup/SignInStates.h"
-#include "game/flow/testsupport/GameRunner.h"
+#include "game/flow/testsupport/WholeGameRun.h"
 
 using namespace gamerun;
 
@@ -152,8 +153,9 @@ TEST_F(SignInTest, AUserIsDeletedOnlyAfterYesAndEscapeWithYesLeavesThroughTheCre
 
 // Typed as UTF-8, as SDL gives it: every letter of the code page goes into the name, which
 // the users file keeps in it; a letter that the code page lacks is refused where it was typed
-// (the caret stays and the field's frame blinks off in the frame), and the letters after it go
-// on into the name.
+// (the caret stays, the field's frame blinks off and a line under the field says it cannot be
+// used, in the frame, the line for a few seconds), and the letters after it go on into the
+// name.
 TEST_F(SignInTest, AccentedLettersReachTheUsersFileAndOneTheCodePageLacksIsRefusedVisibly) {
     constexpr int32_t FRAME_X = 317, FRAME_Y = 146; // the field's focus frame, left edge
     constexpr uint32_t FRAME = 0xFFD23C;
@@ -166,8 +168,15 @@ TEST_F(SignInTest, AccentedLettersReachTheUsersFileAndOneTheCodePageLacksIsRefus
         const OneLineTextEditMolecule* edit = field();
         return edit != nullptr ? edit->getCaretPosition() : int16_t(-1);
     };
+    // The refusal line's bounds while it shows, else empty.
+    const auto refusalLine = [&] {
+        const TextBoxVisual* line = field() != nullptr ? field()->getRefusalLine() : nullptr;
+        return line != nullptr && line->isShown() ? line->getBoundsRect() : MMRect();
+    };
     int16_t caretBefore = -1, caretAfter = -1;
     bool framedBefore = false, blinkedOff = false, framedAfter = false;
+    std::string lineText;
+    bool lineDrawn = false, lineGone = false;
     const int result = runGame([&](HWND window) {
         if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
             return;
@@ -187,6 +196,18 @@ TEST_F(SignInTest, AccentedLettersReachTheUsersFileAndOneTheCodePageLacksIsRefus
              waited += 10)
             step(10);
         framedAfter = near(stagePixel(window, FRAME_X, FRAME_Y), FRAME);
+        const MMRect line = read<MMRect>(refusalLine, MMRect());
+        lineText = read<std::string>(
+            [&] {
+                const char* text = field()->getRefusalLine()->getText();
+                return std::string(text != nullptr ? text : "");
+            },
+            "");
+        lineDrawn = !line.isEmpty() && inkIn(stageFrame(window), line).pixels > 0;
+        for (int32_t waited = 0; waited <= OneLineTextEditMolecule::REFUSAL_LINE_MS; waited += 10)
+            step(10);
+        lineGone = read<MMRect>(refusalLine, line).isEmpty() &&
+                   inkIn(stageFrame(window), line).pixels == 0;
         InjectText(window, "die \xC3\x9Cnal"); // d, i, e, space, U-umlaut, n, a, l
         settle();
         signInTheNewPlayerAndQuit(window);
@@ -198,6 +219,9 @@ TEST_F(SignInTest, AccentedLettersReachTheUsersFileAndOneTheCodePageLacksIsRefus
     EXPECT_TRUE(framedBefore);
     EXPECT_TRUE(blinkedOff);
     EXPECT_TRUE(framedAfter);
+    EXPECT_EQ(lineText, "That cannot be used in a name");
+    EXPECT_TRUE(lineDrawn);
+    EXPECT_TRUE(lineGone);
     EXPECT_EQ(savedUsers(), (std::vector<std::string>{"\xC9lodie \xDCnal"}));
 }
 
