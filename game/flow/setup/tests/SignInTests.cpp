@@ -225,6 +225,64 @@ TEST_F(SignInTest, AccentedLettersReachTheUsersFileAndOneTheCodePageLacksIsRefus
     EXPECT_EQ(savedUsers(), (std::vector<std::string>{"\xC9lodie \xDCnal"}));
 }
 
+// A name longer than the field scrolls it: what is drawn at the field's left edge starts
+// with a whole letter, nothing of the letter before it showing between the edge and it.
+TEST_F(SignInTest, ALongNameTypedScrollsTheFieldByWholeLetters) {
+    const char* const NAME = "Bartholomew-Feathers Wilhelmina";
+    struct Scroll {
+        MMRect area;
+        int32_t firstLetter = 0; // where the first letter wholly inside the area starts
+        bool scrolled = false;
+    };
+    const auto scroll = [] {
+        OneLineTextEditMolecule* edit = nullptr;
+        Scroll seen;
+        if (!currentScene()->getLayout()->findEditField(0, edit))
+            return seen;
+        const OneLineTextEditVisual* visual = edit->getTextVisual();
+        const char* text = edit->getText();
+        seen.area = visual->getTextArea();
+        const int32_t origin = visual->getTextOrigin().x;
+        seen.scrolled = origin < seen.area.left;
+        int16_t first = 0;
+        while (text[first] != 0 &&
+               origin + visual->getFont()->measureText(text, first).x < seen.area.left)
+            ++first;
+        seen.firstLetter = origin + visual->getFont()->measureText(text, first).x;
+        return seen;
+    };
+    Scroll seen;
+    Ink beforeTheLetter, inTheField;
+    const int result = runGame([&](HWND window) {
+        if (!skipIntro(window) || !waitForColour(window, SIGN_IN, "the sign-in screen"))
+            return;
+        settle();
+        InjectText(window, NAME);
+        if (!waitFor(
+                [&] {
+                    OneLineTextEditMolecule* edit = nullptr;
+                    return currentScene()->getLayout()->findEditField(0, edit) &&
+                           std::string(edit->getText()) == NAME;
+                },
+                "the whole name in the field"))
+            return;
+        settle(); // drawn
+        seen = read<Scroll>(scroll, Scroll());
+        const StageFrame frame = stageFrame(window);
+        const MMRect& area = seen.area;
+        beforeTheLetter = inkIn(frame, MMRect(area.left, area.top, seen.firstLetter, area.bottom));
+        inTheField = inkIn(frame, area);
+        signInTheNewPlayerAndQuit(window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(seen.scrolled);
+    EXPECT_GT(seen.firstLetter, seen.area.left + 1); // the letter before it cut by the edge
+    EXPECT_GT(inTheField.pixels, 100);
+    EXPECT_EQ(beforeTheLetter.pixels, 0);
+    EXPECT_EQ(savedUsers(), (std::vector<std::string>{NAME}));
+}
+
 TEST(SignInQuestion, TheNameReplacesTheOneMarkerAsPlainText) {
     struct Case {
         const char* format;
