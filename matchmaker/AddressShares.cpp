@@ -8,7 +8,7 @@ bool AddressShares::take(const std::string& address) {
 }
 
 const std::string* AddressShares::richerThan(const std::string& address) const {
-    if (ranking_.empty())
+    if (!ranked_ || ranking_.empty())
         return nullptr;
     const auto& [most, richest] = *ranking_.rbegin();
     return most >= held(address) + 2 ? richest : nullptr;
@@ -24,14 +24,18 @@ bool AddressShares::takePastShare(const std::string& address) {
 // The address's place in the ranking is moved, not made anew.
 void AddressShares::add(const std::string& address) {
     auto [found, added] = held_.try_emplace(address);
-    if (added) {
-        found->second = ranking_.emplace(1, &found->first).first;
-    } else {
-        auto place = ranking_.extract(found->second);
-        ++place.value().first;
-        found->second = ranking_.insert(std::move(place)).position;
-    }
+    Holding& holding = found->second;
+    ++holding.held;
     ++taken_;
+    if (!ranked_)
+        return;
+    if (added) {
+        holding.place = ranking_.emplace(1, &found->first).first;
+    } else {
+        auto place = ranking_.extract(holding.place);
+        place.value().first = holding.held;
+        holding.place = ranking_.insert(std::move(place)).position;
+    }
 }
 
 void AddressShares::give(const std::string& address) {
@@ -39,25 +43,31 @@ void AddressShares::give(const std::string& address) {
     if (found == held_.end())
         return;
     --taken_;
-    auto place = ranking_.extract(found->second);
-    if (--place.value().first == 0)
+    Holding& holding = found->second;
+    --holding.held;
+    if (ranked_) {
+        auto place = ranking_.extract(holding.place);
+        place.value().first = holding.held;
+        if (holding.held > 0)
+            holding.place = ranking_.insert(std::move(place)).position;
+    }
+    if (holding.held == 0)
         held_.erase(found);
-    else
-        found->second = ranking_.insert(std::move(place)).position;
 }
 
 size_t AddressShares::held(const std::string& address) const {
     auto found = held_.find(address);
-    return found == held_.end() ? 0 : found->second->first;
+    return found == held_.end() ? 0 : found->second.held;
 }
 
 bool AddressShares::consistent() const {
     size_t sum = 0;
-    for (const auto& [address, place] : held_) {
-        const size_t held = place->first;
-        if (held == 0 || 2 * held > limit_ + 1 || place->second != &address)
+    for (const auto& [address, holding] : held_) {
+        if (holding.held == 0 || 2 * holding.held > limit_ + 1 ||
+            (ranked_ &&
+             (holding.place->first != holding.held || holding.place->second != &address)))
             return false;
-        sum += held;
+        sum += holding.held;
     }
-    return ranking_.size() == held_.size() && sum == taken_ && taken_ <= limit_;
+    return ranking_.size() == (ranked_ ? held_.size() : 0) && sum == taken_ && taken_ <= limit_;
 }

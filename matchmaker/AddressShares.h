@@ -17,12 +17,14 @@
 
 class AddressShares {
   public:
-    explicit AddressShares(size_t limit) : limit_(limit) {}
+    // ranked: whether it keeps the addresses in the order of what they hold, for richerThan.
+    AddressShares(size_t limit, bool ranked) : limit_(limit), ranked_(ranked) {}
 
     // False, taking nothing, when the address holds its share or nothing is free.
     bool take(const std::string& address);
     // When take refused the address: the address holding the most, if that holds two or more
-    // beyond this one (so that one of its may go to this one); else null.
+    // beyond this one (so that one of its may go to this one); else null. Null when not
+    // ranked.
     const std::string* richerThan(const std::string& address) const;
     // Takes one for the address past its share; false when nothing is free.
     bool takePastShare(const std::string& address);
@@ -33,18 +35,24 @@ class AddressShares {
     // Taken by every address together.
     size_t taken() const { return taken_; }
     size_t limit() const { return limit_; }
-    // True when the counts add up to what is taken, the ranking holds every address at its
-    // count, and the bounds are kept (no address more than half).
+    // True when the counts add up to what is taken, the ranking (when ranked) holds every
+    // address at its count, and the bounds are kept (no address more than half).
     bool consistent() const;
 
   private:
     // The addresses by what they hold, the least first.
     using Ranking = std::set<std::pair<size_t, const std::string*>>;
 
+    struct Holding {
+        size_t held = 0;
+        Ranking::iterator place; // when ranked
+    };
+
     void add(const std::string& address);
 
     const size_t limit_;
+    const bool ranked_;
     size_t taken_ = 0;
-    std::unordered_map<std::string, Ranking::iterator> held_; // of the addresses holding any
+    std::unordered_map<std::string, Holding> held_; // of the addresses holding any
     Ranking ranking_;
 };

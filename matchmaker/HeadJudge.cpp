@@ -1,29 +1,86 @@
 #include "matchmaker/HeadJudge.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 
 namespace {
 
-bool isToken(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u <= ' ' || u >= 0x7f)
-        return false;
-    return std::string_view("\"(),/:;<=>?@[\\]{}").find(c) == std::string_view::npos;
+// The classes of the bytes, a bit each.
+constexpr unsigned char TOKEN = 1, CONTROL = 2, DIGIT = 4, HEX = 8;
+
+constexpr std::array<unsigned char, 256> CLASSES = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool separator =
+            std::string_view("\"(),/:;<=>?@[\\]{}").find(char(c)) != std::string_view::npos;
+        if (c > ' ' && c < 0x7f && !separator)
+            classes[size_t(c)] |= TOKEN;
+        if ((c < ' ' && c != '\t') || c == 0x7f)
+            classes[size_t(c)] |= CONTROL;
+        if (c >= '0' && c <= '9')
+            classes[size_t(c)] |= DIGIT | HEX;
+        if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+            classes[size_t(c)] |= HEX;
+    }
+    return classes;
+}();
+
+bool is(char c, unsigned char kind) {
+    return (CLASSES[static_cast<unsigned char>(c)] & kind) != 0;
 }
 
-bool isControl(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u < ' ' && c != '\t') || u == 0x7f;
+bool all(std::string_view text, unsigned char kind) {
+    return std::all_of(text.begin(), text.end(), [kind](char c) { return is(c, kind); });
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+bool anyControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return is(c, CONTROL); });
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+int hexValue(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// %XX as the byte it stands for (and in an argument + as a blank), as the HTTP server reads a
+// target.
+std::string unescaped(std::string_view text, bool argument) {
+    if (text.find_first_of(argument ? "%+" : "%") == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && is(text[i + 1], HEX) && is(text[i + 2], HEX)) {
+            out += char(hexValue(text[i + 1]) << 4 | hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += argument && text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
+// The arguments of a query: name=value pairs apart by &, a name alone having an empty value.
+MatchRequest::Fields arguments(std::string_view query) {
+    MatchRequest::Fields fields;
+    while (!query.empty()) {
+        const size_t end = query.find('&');
+        const std::string_view pair = query.substr(0, end);
+        query.remove_prefix(end == std::string_view::npos ? query.size() : end + 1);
+        const size_t equals = pair.find('=');
+        fields.emplace_back(unescaped(pair.substr(0, equals), true),
+                            equals == std::string_view::npos
+                                ? std::string()
+                                : unescaped(pair.substr(equals + 1), true));
+    }
+    return fields;
 }
 
 HeadVerdict refused(int status, bool http11 = false) {
@@ -45,20 +102,19 @@ class Reading {
             if (!nextLine(line))
                 return unfinished(414, methodSoFar());
         } while (line.empty());
-        if (HeadVerdict verdict = requestLine(line); verdict.kind == HeadVerdict::Refused)
-            return verdict;
+        if (!requestLine(line))
+            return refused(status_, verdict_.http11);
         for (;;) {
             if (!nextLine(line))
                 return unfinished(431, true);
             if (line.empty())
                 break;
             if (!header(line))
-                return refused(status_, http11_);
+                return refused(status_, verdict_.http11);
         }
-        HeadVerdict verdict;
-        verdict.kind = HeadVerdict::Whole;
-        verdict.length = at_;
-        return verdict;
+        verdict_.kind = HeadVerdict::Whole;
+        verdict_.length = at_;
+        return std::move(verdict_);
     }
 
   private:
@@ -79,9 +135,9 @@ class Reading {
     // head, else more must come.
     HeadVerdict unfinished(int tooLong, bool sound) const {
         if (!sound)
-            return refused(400, http11_);
+            return refused(400, verdict_.http11);
         if (bytes_.size() >= limit_)
-            return refused(tooLong, http11_);
+            return refused(tooLong, verdict_.http11);
         return HeadVerdict{};
     }
 
@@ -94,71 +150,73 @@ class Reading {
         if (!rest.empty() && rest.back() == '\r')
             rest.remove_suffix(1); // the line's end may be on its way
         const size_t blank = std::min(rest.find(' '), rest.size());
-        return std::all_of(rest.begin(), rest.begin() + long(blank), isToken) &&
-               std::none_of(rest.begin() + long(blank), rest.end(), isControl);
+        return all(rest.substr(0, blank), TOKEN) && !anyControl(rest.substr(blank));
     }
 
-    HeadVerdict requestLine(std::string_view line) {
+    bool requestLine(std::string_view line) {
+        status_ = 400;
         const size_t first = line.find(' '), last = line.rfind(' ');
         if (first == std::string_view::npos || first == 0 || last <= first + 1 ||
-            std::any_of(line.begin(), line.end(), isControl) ||
-            !std::all_of(line.begin(), line.begin() + long(first), isToken))
-            return refused(400);
+            anyControl(line) || !all(line.substr(0, first), TOKEN))
+            return false;
         const std::string_view version = line.substr(last + 1);
-        if (version.size() != 8 || version.substr(0, 5) != "HTTP/" || !isDigit(version[5]) ||
-            version[6] != '.' || !isDigit(version[7]))
-            return refused(400);
+        if (version.size() != 8 || version.substr(0, 5) != "HTTP/" || !is(version[5], DIGIT) ||
+            version[6] != '.' || !is(version[7], DIGIT))
+            return false;
         http10_ = version == "HTTP/1.0";
-        http11_ = version[5] > '1' || (version[5] == '1' && version[7] >= '1');
+        verdict_.http11 = version[5] > '1' || (version[5] == '1' && version[7] >= '1');
+        status_ = 505;
         if (version[5] != '1')
-            return refused(505, http11_);
-        return HeadVerdict{};
+            return false;
+        const std::string_view target = line.substr(first + 1, last - first - 1);
+        const size_t query = target.find('?');
+        MatchRequest::Head& head = verdict_.head;
+        head.method = std::string(line.substr(0, first));
+        head.path = unescaped(target.substr(0, query), false);
+        if (query != std::string_view::npos)
+            head.arguments = arguments(target.substr(query + 1));
+        head.version = std::string(version);
+        return true;
     }
 
     bool header(std::string_view line) {
         const size_t colon = line.find(':');
         status_ = 400;
-        if (colon == std::string_view::npos || colon == 0 ||
-            !std::all_of(line.begin(), line.begin() + long(colon), isToken) ||
-            std::any_of(line.begin(), line.end(), isControl))
+        if (colon == std::string_view::npos || colon == 0 || !all(line.substr(0, colon), TOKEN) ||
+            anyControl(line))
             return false;
         const std::string_view name = line.substr(0, colon);
         const std::string_view value = line.substr(colon + 1);
-        if (sameName(name, "Transfer-Encoding"))
+        verdict_.head.headers.emplace_back(name, trimmed(value));
+        if (SameFieldName(name, "Transfer-Encoding")) {
+            verdict_.coded = true;
             return !http10_;
-        if (!sameName(name, "Content-Length"))
+        }
+        if (!SameFieldName(name, "Content-Length"))
             return true;
         // Leading blanks only: the server takes a trailing one as part of the number.
         std::string_view digits = value;
         while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
             digits.remove_prefix(1);
-        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+        if (digits.empty() || !all(digits, DIGIT))
             return false;
         status_ = 413;
-        return digits.size() <= 18;
+        if (digits.size() > 18)
+            return false;
+        size_t length = 0;
+        for (char digit : digits)
+            length = length * 10 + size_t(digit - '0');
+        verdict_.bodyLength = std::max(verdict_.bodyLength, length);
+        return true;
     }
 
     std::string_view bytes_;
     size_t limit_;
     size_t at_ = 0;
     bool http10_ = false;
-    bool http11_ = false;
     int status_ = 400;
+    HeadVerdict verdict_;
 };
-
-const char* reason(int status) {
-    switch (status) {
-    case 413:
-        return "Content Too Large";
-    case 414:
-        return "URI Too Long";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 505:
-        return "HTTP Version Not Supported";
-    }
-    return "Bad Request";
-}
 
 } // namespace
 
@@ -166,24 +224,8 @@ HeadVerdict JudgeHead(std::string_view bytes, size_t limit) {
     return Reading(bytes, limit).judge();
 }
 
-std::string RefusalReply(const HeadVerdict& verdict, std::string_view date) {
-    return std::string(verdict.http11 ? "HTTP/1.1 " : "HTTP/1.0 ") +
-           std::to_string(verdict.status) + ' ' + reason(verdict.status) +
-           "\r\nDate: " + std::string(date) + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-}
-
-std::string HttpDate(std::chrono::system_clock::time_point time) {
-    using namespace std::chrono;
-    static constexpr const char* DAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const sys_days day = floor<days>(time);
-    const year_month_day date{day};
-    const hh_mm_ss clock{floor<seconds>(time - day)};
-    char text[32];
-    std::snprintf(text, sizeof text, "%s, %02u %s %04d %02d:%02d:%02d GMT",
-                  DAYS[weekday(day).c_encoding()], unsigned(date.day()),
-                  MONTHS[unsigned(date.month()) - 1], int(date.year()), int(clock.hours().count()),
-                  int(clock.minutes().count()), int(clock.seconds().count()));
-    return text;
+bool SameFieldName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
 }

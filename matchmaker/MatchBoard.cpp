@@ -28,7 +28,7 @@ std::string randomCookie() {
 
 } // namespace
 
-MatchBoard::MatchBoard(Clock clock, size_t limit) : clock_(std::move(clock)), shares_(limit) {
+MatchBoard::MatchBoard(Clock clock, size_t limit) : clock_(std::move(clock)), shares_(limit, true) {
     if (sodium_init() < 0)
         throw std::runtime_error("no random source");
 }
@@ -48,8 +48,7 @@ void MatchBoard::expire() {
 void MatchBoard::touch(Entry& entry) {
     entry.seen = now_;
     posted_.splice(posted_.end(), posted_, entry.place);
-    Order& held = holdings_.at(entry.holder);
-    held.splice(held.end(), held, entry.held);
+    entry.holding->splice(entry.holding->end(), *entry.holding, entry.held);
 }
 
 // A place for one more entry of the address: within its share, or else, while the address
@@ -78,10 +77,9 @@ void MatchBoard::remove(Entries::iterator found) {
         slot != waiting_.end() && slot->second == found->first)
         waiting_.erase(slot);
     (entry.arrival != 0 ? posted_ : fresh_).erase(entry.place);
-    auto held = holdings_.find(entry.holder);
-    held->second.erase(entry.held);
-    if (held->second.empty())
-        holdings_.erase(held);
+    entry.holding->erase(entry.held);
+    if (entry.holding->empty())
+        holdings_.erase(entry.holder);
     shares_.give(entry.holder);
     entries_.erase(found);
 }
@@ -153,8 +151,8 @@ std::string MatchBoard::newCookie(const std::string& address) {
     entry.holder = address;
     entry.seen = now_;
     entry.place = fresh_.insert(fresh_.end(), cookie);
-    Order& held = holdings_[address];
-    entry.held = held.insert(held.end(), cookie);
+    entry.holding = &holdings_[address];
+    entry.held = entry.holding->insert(entry.holding->end(), cookie);
     return cookie;
 }
 
@@ -234,9 +232,9 @@ bool MatchBoard::consistent() {
         return false;
     size_t held = 0;
     for (const auto& [address, order] : holdings_) {
-        const auto ofHolder = [&address = address](const Entry& entry,
-                                                   Order::const_iterator place) {
-            return entry.holder == address && entry.held == place;
+        const auto ofHolder = [&address = address, &order = order](const Entry& entry,
+                                                                   Order::const_iterator place) {
+            return entry.holder == address && entry.holding == &order && entry.held == place;
         };
         if (order.empty() || !ordered(order, ofHolder) || shares_.held(address) != order.size())
             return false;

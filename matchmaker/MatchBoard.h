@@ -64,6 +64,7 @@ class MatchBoard {
         std::string holder; // the client address whose share the entry takes
         Time seen;
         Order::iterator place; // in fresh_ until a mode is posted, then in posted_
+        Order* holding;        // its holder's order
         Order::iterator held;  // in its holder's order
         uint64_t arrival = 0;  // the order of the mode posts; 0 before the post
         std::string mode;

@@ -1,7 +1,8 @@
 #include "matchmaker/MatchRequest.h"
 
+#include "matchmaker/HeadJudge.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -10,13 +11,6 @@ namespace {
 
 constexpr char PATH[] = "/cgi-zvm/cookie_client.pl";
 constexpr char UNKNOWN_COOKIE[] = "<html><body>unknown cookie</body></html>\n";
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // A request line with two blanks before the version (the game's cookie request) leaves one at
 // the end of the target, on its path or its last argument.
@@ -35,12 +29,12 @@ bool framed(const MatchRequest::Fields& headers) {
     for (const auto& [name, value] : headers) {
         if (name.find_first_of(" \t") != std::string::npos)
             return false;
-        if (sameName(name, "Content-Length")) {
+        if (SameFieldName(name, "Content-Length")) {
             if (length != nullptr && *length != value)
                 return false;
             length = &value;
-        } else if (sameName(name, "Transfer-Encoding") &&
-                   (++codings > 1 || !sameName(value, "chunked"))) {
+        } else if (SameFieldName(name, "Transfer-Encoding") &&
+                   (++codings > 1 || !SameFieldName(value, "chunked"))) {
             return false;
         }
     }
@@ -50,7 +44,7 @@ bool framed(const MatchRequest::Fields& headers) {
 // The declared body length, 0 when none is declared and SIZE_MAX when it is no number.
 size_t declaredLength(const MatchRequest::Fields& headers) {
     for (const auto& [name, value] : headers)
-        if (sameName(name, "Content-Length")) {
+        if (SameFieldName(name, "Content-Length")) {
             size_t length = 0;
             const char* end = value.data() + value.size();
             const auto [stop, error] = std::from_chars(value.data(), end, length);

@@ -3,6 +3,7 @@
 #include "matchmaker/ConnectionDeadlines.h"
 #include "matchmaker/HeadJudge.h"
 #include "matchmaker/MatchRequest.h"
+#include "matchmaker/ReplyText.h"
 #include "matchmaker/ServiceLog.h"
 #include "platform/kernel/FreedMemory.h"
 #include "platform/net/NetworkLock.h"
@@ -78,12 +79,17 @@ struct Serving {
     uint64_t answered = 0; // requests
 };
 
+// A reply on its way to the client.
+void counted(Serving& serving, const MatchRequest::Reply& reply, const std::string& client) {
+    if (reply.status == 503 && serving.log != nullptr)
+        serving.log->note(ServiceLog::Reason::CookiePastShare, client);
+    ++serving.answered;
+}
+
 // Queues the reply, after which the connection closes.
 MHD_Result send(Serving& serving, MHD_Connection* connection, const MatchRequest::Reply& reply,
                 const char* version) {
-    if (reply.status == 503 && serving.log != nullptr)
-        serving.log->note(ServiceLog::Reason::CookiePastShare, connectionOf(connection).client);
-    ++serving.answered;
+    counted(serving, reply, connectionOf(connection).client);
     MHD_Response* response = MHD_create_response_from_buffer(
         reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (response == nullptr)
@@ -156,9 +162,10 @@ std::string listenFailure(int error, const SocketCalls::Address& address) {
 
 // One thread's listening socket, HTTP server and connections. The thread accepts each
 // connection itself, within its client's share, and waits until the connection's head has
-// come: a well-formed one is handed to the HTTP server, anything else is refused here. The
-// connections waiting for their heads and the HTTP server's own are watched in one ready set,
-// within the time bounds of ConnectionDeadlines.
+// come: a whole request it answers, one with a well-formed head whose body is still to come it
+// hands to the HTTP server, anything else it refuses. The connections waiting for their heads
+// and the HTTP server's own are watched in one ready set, within the time bounds of
+// ConnectionDeadlines.
 class MatchService::Server {
   public:
     explicit Server(MatchService& service)
@@ -204,6 +211,7 @@ class MatchService::Server {
             const int count = ready_.wait(ready, 64, waitTime());
             if (count < 0)
                 return false;
+            bool serverReady = false;
             for (int i = 0; i < count; ++i) {
                 if (ready[i].token == STOPPING)
                     return true;
@@ -211,10 +219,13 @@ class MatchService::Server {
                     stopTaking();
                 else if (ready[i].token == LISTENER)
                     acceptWaiting();
-                else if (ready[i].token != DAEMON)
+                else if (ready[i].token == DAEMON)
+                    serverReady = true;
+                else
                     judge(*reinterpret_cast<Connection*>(ready[i].token), ready[i].ended);
             }
-            if (MHD_run(daemon_) != MHD_YES)
+            // The server runs while it holds connections or has something to tell.
+            if ((serverReady || handedOver_ > 0) && MHD_run(daemon_) != MHD_YES)
                 return false;
             const Clock::time_point now = Clock::now();
             deadlines_.cut(now, [this](void* owner, ConnectionDeadlines::Bound bound) {
@@ -263,43 +274,63 @@ class MatchService::Server {
             }
             auto* connection = new Connection{socket, peer, std::move(client), {}};
             connection->place = deadlines_.add(socket, Clock::now(), connection);
-            waiting_.emplace(socket, connection);
             judge(*connection, false);
         }
         return true;
     }
 
-    // What has come of the connection's head decides: wait for more, hand it to the HTTP
-    // server, or refuse it. ended: the connection can bring no more (the client closed its
-    // side, or the connection was cut).
+    // What has come of the connection's request decides: wait for more, answer it, hand it to
+    // the HTTP server, or refuse it. ended: the connection can bring no more (the client closed
+    // its side, or the connection was cut).
     void judge(Connection& connection, bool ended) {
         const int count = SocketCalls::peek(connection.socket, head_.data(), int(head_.size()));
         if (count == -EAGAIN && !ended)
             return watch(connection);
         if (count <= 0)
             return close(&connection);
-        const HeadVerdict verdict = JudgeHead({head_.data(), size_t(count)}, HEAD_LIMIT);
-        if (verdict.kind == HeadVerdict::Whole)
-            return handOver(connection);
+        HeadVerdict verdict = JudgeHead({head_.data(), size_t(count)}, HEAD_LIMIT);
         if (verdict.kind == HeadVerdict::Refused)
             return refuse(connection, verdict);
-        if (ended)
-            return close(&connection);
-        watch(connection);
+        if (verdict.kind == HeadVerdict::Incomplete)
+            return ended ? close(&connection) : watch(connection);
+        // A body whose length is declared and that has all come, or that is refused for its
+        // length alone, is served here.
+        const size_t came = size_t(count) - verdict.length;
+        if (!verdict.coded &&
+            (came >= verdict.bodyLength || verdict.bodyLength > MatchRequest::BODY_LIMIT))
+            return answer(connection, std::move(verdict), count);
+        handOver(connection);
+    }
+
+    // A whole request: what came of it is read, and the reply sent before the close.
+    void answer(Connection& connection, HeadVerdict verdict, int count) {
+        SocketCalls::receive(connection.socket, head_.data(), count);
+        MatchRequest request(service_.board_, connection.client);
+        std::optional<MatchRequest::Reply> reply = request.begin(std::move(verdict.head));
+        if (!reply) {
+            request.take({head_.data() + verdict.length, verdict.bodyLength});
+            reply = request.end();
+        }
+        const std::string text = ReplyText(reply->status, verdict.http11, date_.now(), reply->body);
+        SocketCalls::send(connection.socket, text.data(), int(text.size()));
+        counted(serving_, *reply, connection.client);
+        close(&connection);
     }
 
     // Told each time more comes.
     void watch(Connection& connection) {
-        if (!connection.watched)
-            connection.watched =
-                ready_.add(connection.socket, reinterpret_cast<uint64_t>(&connection), true) == 0;
-        if (!connection.watched)
-            close(&connection);
+        if (connection.watched)
+            return;
+        if (ready_.add(connection.socket, reinterpret_cast<uint64_t>(&connection), true) < 0)
+            return close(&connection);
+        connection.watched = true;
+        waiting_.emplace(connection.socket, &connection);
     }
 
     void unwatch(Connection& connection) {
-        if (connection.watched)
-            ready_.remove(connection.socket);
+        if (!connection.watched)
+            return;
+        ready_.remove(connection.socket);
         connection.watched = false;
         waiting_.erase(connection.socket);
     }
@@ -325,7 +356,7 @@ class MatchService::Server {
              i < 8 && SocketCalls::receive(connection.socket, head_.data(), int(head_.size())) > 0;
              ++i) {
         }
-        const std::string reply = RefusalReply(verdict, HttpDate(std::chrono::system_clock::now()));
+        const std::string reply = ReplyText(verdict.status, verdict.http11, date_.now(), {});
         SocketCalls::send(connection.socket, reply.data(), int(reply.size()));
         note(ServiceLog::Reason::Malformed, connection.client);
         close(&connection);
@@ -351,10 +382,13 @@ class MatchService::Server {
     static void onConnection(void* server, MHD_Connection*, void** context,
                              MHD_ConnectionNotificationCode code) {
         auto* self = static_cast<Server*>(server);
-        if (code == MHD_CONNECTION_NOTIFY_STARTED)
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             *context = std::exchange(self->handing_, nullptr);
-        else
+            ++self->handedOver_;
+        } else {
             self->release(static_cast<Connection*>(*context));
+            --self->handedOver_;
+        }
     }
 
     // Until the next of the server's own time-outs, of the connections' bounds, or the end of
@@ -379,18 +413,20 @@ class MatchService::Server {
     MHD_Daemon* daemon_ = nullptr;
     ReadySet ready_;
     ConnectionDeadlines deadlines_;
-    std::unordered_map<int, Connection*> waiting_; // by socket, until handed over or closed
+    std::unordered_map<int, Connection*> waiting_; // by socket, while their heads come
     Connection* handing_ = nullptr;                // being handed to the server
+    size_t handedOver_ = 0;                        // held by the server
     std::optional<Clock::time_point> drained_;     // when a drain ends
     size_t cutAtStop_ = 0;
-    std::vector<char> head_; // what has come of a head
+    std::vector<char> head_; // what has come of a request
+    ReplyDate date_;
 };
 
 MatchService::MatchService(MatchBoard& board, unsigned threads, unsigned connections,
                            ServiceLog* log)
     : board_(board), log_(log),
       threadCount_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())),
-      connections_(connections) {}
+      connections_(connections, false) {}
 
 MatchService::~MatchService() {
     stopping_.cancel();

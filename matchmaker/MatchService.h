@@ -1,9 +1,10 @@
 // The match-making service over HTTP, on libmicrohttpd: one HTTP server a processor, each on a
 // thread of its own with a listening socket of its own on the one port, among which the
 // system spreads the connections. Each thread accepts its connections, waits for each one's
-// request line and headers and judges them (HeadJudge): a well-formed head is handed to its
-// HTTP server, anything else gets one reply at once. It waits on one ready set for all of
-// that, so a slow or idle connection costs a socket and a little memory and holds up no one.
+// request line and headers and judges them (HeadJudge): a whole request it answers itself, one
+// whose body is still to come goes to its HTTP server, anything else gets one reply at once.
+// It waits on one ready set for all of that, so a slow or idle connection costs a socket and a
+// little memory and holds up no one.
 // Each connection carries one request (MatchRequest), within the time bounds of
 // ConnectionDeadlines and HEAD_LIMIT bytes of head (past that 414 or 431). The service holds
 // CONNECTION_LIMIT connections (or as many as it is told), of which a client address may hold

@@ -1,11 +1,13 @@
 // Requests to the match-making service, one board for the whole input: requests apart by a
 // zero byte, each a control byte (less one: the client, one of four, in its low two bits,
-// the seconds that pass before the request in the rest) and the request's text, read as the
-// HTTP server reads it (request line, headers up to a blank line, the body after), the body
-// handed over in pieces. "@@@@@@@@@@@@@" stands for the last cookie the client was given, so
+// the seconds that pass before the request in the rest) and the request's text, its head read
+// as the service reads it (HeadJudge: a head it refuses makes no request), the body handed
+// over in pieces. "@@@@@@@@@@@@@" stands for the last cookie the client was given, so
 // requests can carry on a match-making. Each reply must be one the service gives, a match
 // must name the host's address, and the board must stay consistent; else the target traps.
+#include "matchmaker/HeadJudge.h"
 #include "matchmaker/MatchRequest.h"
+#include "matchmaker/MatchService.h"
 #include "matchmaker/fuzz/FuzzBoard.h"
 
 #include <algorithm>
@@ -24,61 +26,6 @@ void require(bool condition) {
 
 const std::array<std::string, 4> CLIENTS = {"10.0.0.1", "10.0.0.2", "10.0.0.3", "192.168.1.9"};
 const std::string PLACEHOLDER(MatchBoard::COOKIE_LENGTH, '@');
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The next line, without its end.
-std::string_view line(std::string_view& text) {
-    const size_t end = text.find('\n');
-    std::string_view first = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!first.empty() && first.back() == '\r')
-        first.remove_suffix(1);
-    return first;
-}
-
-// The arguments of a query (a name alone has an empty value).
-MatchRequest::Fields arguments(std::string_view text) {
-    MatchRequest::Fields fields;
-    while (!text.empty()) {
-        const size_t end = text.find('&');
-        const std::string_view pair = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        const size_t at = pair.find('=');
-        fields.emplace_back(std::string(pair.substr(0, at)),
-                            at == std::string_view::npos ? "" : std::string(pair.substr(at + 1)));
-    }
-    return fields;
-}
-
-// The head as the server hands it over; what follows the blank line is left in text.
-MatchRequest::Head headOf(std::string_view& text) {
-    MatchRequest::Head head;
-    const std::string_view first = line(text);
-    const size_t method = first.find(' '), version = first.rfind(' ');
-    head.method = std::string(first.substr(0, method));
-    if (method != std::string_view::npos && version > method) {
-        const std::string_view target = first.substr(method + 1, version - method - 1);
-        const size_t query = target.find('?');
-        head.path = std::string(target.substr(0, query));
-        if (query != std::string_view::npos)
-            head.arguments = arguments(target.substr(query + 1));
-        head.version = std::string(first.substr(version + 1));
-    }
-    for (std::string_view header = line(text); !header.empty(); header = line(text)) {
-        const size_t colon = header.find(':');
-        head.headers.emplace_back(
-            std::string(header.substr(0, colon)),
-            colon == std::string_view::npos ? "" : std::string(trimmed(header.substr(colon + 1))));
-    }
-    return head;
-}
 
 std::string withCookie(std::string_view text, const std::string& cookie) {
     std::string out(text);
@@ -128,11 +75,13 @@ struct Fuzz {
         const size_t client = (control - 1) & 3;
         now += std::chrono::seconds((control - 1) >> 2);
         const std::string request = withCookie(text, cookies[client]);
-        std::string_view rest = request;
-        MatchRequest::Head head = headOf(rest);
-        const bool cookieRequest = head.method == "GET";
+        HeadVerdict verdict = JudgeHead(request, MatchService::HEAD_LIMIT);
+        if (verdict.kind != HeadVerdict::Whole)
+            return; // refused, or cut off, before a request is made
+        const std::string_view rest = std::string_view(request).substr(verdict.length);
+        const bool cookieRequest = verdict.head.method == "GET";
         MatchRequest match(board, CLIENTS[client]);
-        std::optional<MatchRequest::Reply> reply = match.begin(std::move(head));
+        std::optional<MatchRequest::Reply> reply = match.begin(std::move(verdict.head));
         if (!reply) {
             for (size_t piece = 0; piece < rest.size(); piece += 100)
                 if (!match.take(rest.substr(piece, 100))) {

@@ -83,18 +83,35 @@ TEST(HeadJudge, MalformedHeadsAreRefusedWithTheirStatusAndVersion) {
     }
 }
 
-TEST(HeadJudge, ARefusalIsOneWholeReply) {
-    HeadVerdict verdict;
-    verdict.kind = HeadVerdict::Refused;
-    verdict.status = 431;
-    EXPECT_EQ(RefusalReply(verdict, "Fri, 25 Dec 2026 16:05:09 GMT"),
-              "HTTP/1.0 431 Request Header Fields Too Large\r\nDate: Fri, 25 Dec 2026 16:05:09 "
-              "GMT\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-}
+// A whole head is read as the HTTP server reads it: the target's path and arguments unescaped
+// (+ a blank in an argument), a name alone an empty argument, values without the blanks around
+// them, the body length it declares, whether it names a coding.
+TEST(HeadJudge, AWholeHeadIsReadAsTheServerReadsIt) {
+    const std::string mode = LoopbackPlayer::modeRequest("abcdefghijklm", "challenge", 3);
+    const size_t head = mode.find("\r\n\r\n") + 4;
+    HeadVerdict verdict = JudgeHead(mode, LIMIT);
+    ASSERT_EQ(verdict.kind, HeadVerdict::Whole);
+    EXPECT_EQ(verdict.head.method, "POST");
+    EXPECT_EQ(verdict.head.path, "/cgi-zvm/cookie_client.pl");
+    EXPECT_EQ(verdict.head.version, "HTTP/1.0");
+    EXPECT_EQ(verdict.head.arguments, (MatchRequest::Fields{{"next", "mm2.html"}}));
+    EXPECT_EQ(verdict.head.headers,
+              (MatchRequest::Fields{{"Content-type", "application/x-www-urlencoded"},
+                                    {"Content-length", std::to_string(mode.size() - head)}}));
+    EXPECT_EQ(verdict.bodyLength, mode.size() - head);
+    EXPECT_FALSE(verdict.http11);
+    EXPECT_FALSE(verdict.coded);
 
-TEST(HeadJudge, DatesAreHttpDates) {
-    using namespace std::chrono;
-    EXPECT_EQ(HttpDate(sys_days{2026y / December / 25} + 16h + 5min + 9s),
-              "Fri, 25 Dec 2026 16:05:09 GMT");
-    EXPECT_EQ(HttpDate(sys_days{2000y / February / 29}), "Tue, 29 Feb 2000 00:00:00 GMT");
+    verdict = JudgeHead("GET /cgi%2Dzvm/a+b?start=mm%2ehtml+x&alone&%zz=1  HTTP/1.1\r\n"
+                        "X-A:  b c \t\r\nTransfer-Encoding: chunked\r\n\r\n",
+                        LIMIT);
+    ASSERT_EQ(verdict.kind, HeadVerdict::Whole);
+    EXPECT_EQ(verdict.head.path, "/cgi-zvm/a+b");
+    EXPECT_EQ(verdict.head.arguments,
+              (MatchRequest::Fields{{"start", "mm.html x"}, {"alone", ""}, {"%zz", "1 "}}));
+    EXPECT_EQ(verdict.head.headers,
+              (MatchRequest::Fields{{"X-A", "b c"}, {"Transfer-Encoding", "chunked"}}));
+    EXPECT_EQ(verdict.bodyLength, 0u);
+    EXPECT_TRUE(verdict.http11);
+    EXPECT_TRUE(verdict.coded);
 }

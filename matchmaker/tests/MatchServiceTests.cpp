@@ -14,6 +14,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -450,6 +451,54 @@ TEST(MatchService, MalformedAmbiguousAndOversizeHeadsGetOneWellFormedReply) {
     }
 }
 
+// The service answers a whole request itself and hands its HTTP server one whose body comes
+// chunked: the replies are the same but for their dates and cookies, in a whole match-making
+// each way and for a request the service refuses.
+TEST(MatchService, TheReplyIsTheSameWhicheverServerReadsTheRequest) {
+    ServiceProcess service;
+    ASSERT_NE(service.port(), 0);
+    const auto chunked = [](const std::string& request) {
+        const size_t head = request.find("\r\n\r\n");
+        const std::string body = request.substr(head + 4);
+        std::string text = request.substr(0, head);
+        text.replace(text.find(" HTTP/1.0"), 9, " HTTP/1.1");
+        text.replace(text.find("Content-length: "), std::string::npos,
+                     "Transfer-Encoding: chunked");
+        char size[8];
+        std::snprintf(size, sizeof size, "%zx", body.size());
+        return text + "\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n";
+    };
+    const auto same = [](const std::string& request) { return request; };
+    // The replies of two players who pair, the cookies and dates left out.
+    const auto matchMaking = [&](const auto& way) {
+        std::vector<std::string> replies;
+        const auto heard = [&](std::string reply) {
+            const size_t date = reply.find("\r\nDate: ");
+            if (date != std::string::npos)
+                reply.erase(date, reply.find("\r\n", date + 2) - date);
+            const std::string cookie = LoopbackPlayer::cookieIn(reply);
+            if (!cookie.empty())
+                reply.replace(reply.find(cookie), cookie.size(), "cookie");
+            replies.push_back(reply.replace(0, 8, "HTTP/1.x"));
+        };
+        LoopbackPlayer host(FIRST, service.port()), guest(SECOND, service.port());
+        for (LoopbackPlayer* player : {&host, &guest}) {
+            heard(player->askCookie());
+            heard(
+                player->exchange(way(LoopbackPlayer::modeRequest(player->cookie, "challenge", 2))));
+        }
+        for (LoopbackPlayer* player : {&host, &guest, &host, &guest})
+            heard(player->exchange(way(LoopbackPlayer::pollRequest(player->cookie))));
+        heard(host.exchange(way(LoopbackPlayer::pollRequest("nosuchcookie1"))));
+        return replies;
+    };
+    const std::vector<std::string> here = matchMaking(same);
+    ASSERT_EQ(here.size(), 9u);
+    EXPECT_NE(here[6].find("match=1&gameboss=1&grade=2&server=127.0.0.1"), std::string::npos)
+        << here[6];
+    EXPECT_EQ(here, matchMaking(chunked));
+}
+
 // 2,000 connections from one address trickle requests that never end, made again as the
 // service cuts them, while a player at another address asks for a cookie once a second:
 // every answer comes within half a second. The service holds the flood on the threads it
@@ -459,11 +508,17 @@ TEST(MatchService, AFloodOfSlowConnectionsFromOneAddressHoldsUpNoOther) {
     ASSERT_TRUE(SlowFlood::allowOpenFiles(FLOOD + 200)) << "the flood's sockets need files";
     ServiceProcess service;
     ASSERT_NE(service.port(), 0);
-    // Its size at rest once every thread has served (each keeps some memory for the next),
-    // connections being spread over them by their ports.
+    // Its size at rest once every thread has served, itself and through its HTTP server (a
+    // body that comes chunked), as each keeps some memory for the next; connections are spread
+    // over the threads by their ports.
     LoopbackPlayer player(SECOND, service.port());
-    for (int i = 0; i < 300; ++i)
+    const std::string chunkedPoll = "POST /cgi-zvm/cookie_client.pl HTTP/1.1\r\n"
+                                    "Transfer-Encoding: chunked\r\n\r\n"
+                                    "1c\r\nMagic_Cookie=nosuchcookie1\r\v\r\n0\r\n\r\n";
+    for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(LoopbackPlayer::status(player.askCookie()), 200);
+        ASSERT_EQ(LoopbackPlayer::status(player.exchange(chunkedPoll)), 404);
+    }
     const long threads = service.threads(), files = service.openFiles(),
                resident = service.residentKilobytes();
     {
