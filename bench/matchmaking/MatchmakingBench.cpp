@@ -1,9 +1,10 @@
 // The program matchmaker over loopback, with Debian's nginx answering a fixed reply as its
 // anchor in the same run:
-// - 200 clients asking as fast as replies come, in rounds that alternate the service (the
-//   game's requests: a cookie, the mode, polls until matched) and nginx (the game's poll,
-//   answered with its fixed reply): the median ratio of requests a second, the processor
-//   time a request of each, the cores the service used, and its resident size;
+// - 50, 200 and 1,000 clients asking as fast as replies come, in rounds that alternate the
+//   service (the game's requests: a cookie, the mode, polls until matched) and nginx (the
+//   game's poll, answered with its fixed reply): for each crowd the median ratio of requests
+//   a second, the processor time a request of each, the cores the service used, and its
+//   resident size (with client counts as its arguments, only these rounds, for those crowds);
 // - 10,000 players searching at the game's pace, and a school behind one address at the
 //   game's pace: how many answers came, how soon, and how many players heard of a match;
 // - the resident size of a fresh service holding 10,000 waiting players;
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -30,7 +32,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr size_t CLIENTS = 200;
 constexpr int ROUNDS = 7;
 constexpr milliseconds WARM{500}, WINDOW{2000};
 
@@ -75,10 +76,10 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-PlayerCrowd::Plan eager(uint16_t port, PlayerCrowd::Talk talk) {
+PlayerCrowd::Plan eager(uint16_t port, size_t clients, PlayerCrowd::Talk talk) {
     PlayerCrowd::Plan plan;
     plan.port = port;
-    plan.players = CLIENTS;
+    plan.players = clients;
     plan.threads = clientThreads();
     plan.pace = PlayerCrowd::Pace::Eager;
     plan.talk = talk;
@@ -87,13 +88,13 @@ PlayerCrowd::Plan eager(uint16_t port, PlayerCrowd::Talk talk) {
 }
 
 // Rounds of the service and nginx in turn, each first in every other round.
-void againstNginx(const ServiceProcess& service, const NginxAnchor& nginx) {
+void againstNginx(const ServiceProcess& service, const NginxAnchor& nginx, size_t clients) {
     std::vector<double> ratios, ours, anchor, cores;
     long restingKilobytes = service.residentKilobytes(), mostKilobytes = 0;
     uint64_t refused = 0;
     auto ourWindow = [&] {
         const Window w = measure(
-            eager(service.port(), PlayerCrowd::Talk::Game),
+            eager(service.port(), clients, PlayerCrowd::Talk::Game),
             [&] { return service.processorSeconds(); }, WARM, WINDOW);
         mostKilobytes = std::max(mostKilobytes, service.residentKilobytes());
         refused += w.tally.answers - w.tally.ok + w.tally.lost;
@@ -101,8 +102,8 @@ void againstNginx(const ServiceProcess& service, const NginxAnchor& nginx) {
     };
     auto anchorWindow = [&] {
         return measure(
-            eager(nginx.port(), PlayerCrowd::Talk::Fixed), [&] { return nginx.processorSeconds(); },
-            WARM, WINDOW);
+            eager(nginx.port(), clients, PlayerCrowd::Talk::Fixed),
+            [&] { return nginx.processorSeconds(); }, WARM, WINDOW);
     };
     for (int round = 0; round < ROUNDS; ++round) {
         Window mine, theirs;
@@ -123,7 +124,7 @@ void againstNginx(const ServiceProcess& service, const NginxAnchor& nginx) {
     std::printf("%zu clients, %u client threads, %u processors: requests a second over nginx's "
                 "%.2f (median of %d rounds); processor time a request %.1f us, nginx %.1f us; "
                 "service on %.1f cores; %llu requests not answered 200\n",
-                CLIENTS, clientThreads(), std::thread::hardware_concurrency(), median(ratios),
+                clients, clientThreads(), std::thread::hardware_concurrency(), median(ratios),
                 ROUNDS, median(ours) * 1e6, median(anchor) * 1e6, median(cores),
                 static_cast<unsigned long long>(refused));
     std::printf("resident size: %ld KB at rest, %ld KB at most under load, %ld KB after; "
@@ -226,9 +227,15 @@ bool slowFlood(FloodFigures& figures) {
 
 } // namespace
 
-int main() {
+// matchmaking [CLIENTS...]: with client counts, only the rounds against nginx at those counts.
+int main(int argc, char** argv) {
     // The crowds' sockets, beside the service's own.
     SlowFlood::allowOpenFiles(16000);
+    std::vector<size_t> crowds = {50, 200, 1000};
+    if (argc > 1)
+        crowds.assign(argc - 1, 0);
+    for (int i = 1; i < argc; ++i)
+        crowds[size_t(i - 1)] = size_t(std::atol(argv[i]));
     {
         const ServiceProcess service;
         const NginxAnchor nginx;
@@ -237,8 +244,11 @@ int main() {
                          NginxAnchor::PROGRAM);
             return 1;
         }
-        againstNginx(service, nginx);
+        for (size_t clients : crowds)
+            againstNginx(service, nginx, clients);
     }
+    if (argc > 1)
+        return 0;
     atTheGamesPace("10,000 players at the game's pace", 10000, ownAddress);
     const auto oneAddress = [](size_t) { return LoopbackPlayer::address(127, 0, 5, 1); };
     atTheGamesPace("a school of 600 behind one address", 600, oneAddress);
