@@ -589,7 +589,10 @@ TEST(MatchService, TellsItsOperatorWhatItRefusedAndCut) {
     service.signal(SIGTERM);
     EXPECT_EQ(service.exitStatus(std::chrono::seconds(10)), 0);
     const std::string errors = service.errorOutput();
-    EXPECT_NE(errors.find("\nmatchmaker: stopped after "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\nmatchmaker: SIGTERM: taking no more connections, answering those "
+                          "held\nmatchmaker: stopped after "),
+              std::string::npos)
+        << errors;
     EXPECT_NE(errors.find(" s: 2 requests answered\n"), std::string::npos) << errors;
     EXPECT_EQ(errors.find(player.cookie), std::string::npos) << errors;
     EXPECT_EQ(errors.find("competition"), std::string::npos) << errors;

@@ -22,7 +22,6 @@ void watch(const sigset_t& signals, std::function<void(int)> taken) {
             int signal = 0;
             if (sigwait(&signals, &signal) != 0)
                 continue;
-            ending().cancel();
             taken(signal);
         }
     }).detach();
@@ -50,8 +49,11 @@ void HandleTerminationSignals(std::function<void(const char* signal)> handler) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    // The handler first: a program that ends once ProgramEnding is given has by then said
+    // what the handler says.
     watch(signals, [handler = std::move(handler)](int signal) {
         handler(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        ending().cancel();
     });
 }
 
@@ -70,6 +72,7 @@ void EndBySignalsAfter(std::function<void()> cleanup) {
     }
     if (any)
         watch(signals, [cleanup = std::move(cleanup)](int signal) {
+            ending().cancel();
             cleanup();
             endBy(signal);
         });

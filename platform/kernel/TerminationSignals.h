@@ -8,7 +8,7 @@
 #include <functional>
 
 // SIGINT and SIGTERM as a request to end the program: the handler runs for each one and
-// may post to other threads.
+// may post to other threads; ProgramEnding is given once it has run.
 void HandleTerminationSignals(std::function<void()> handler);
 // The same, the handler told which signal came ("SIGINT" or "SIGTERM").
 void HandleTerminationSignals(std::function<void(const char* signal)> handler);
@@ -18,6 +18,7 @@ void HandleTerminationSignals(std::function<void(const char* signal)> handler);
 // ignored.
 void EndBySignalsAfter(std::function<void()> cleanup);
 
-// Given as soon as one of those signals comes, before the handler or the cleanup runs: a
-// wait that would hold up the program's end watches it and gives up.
+// Given as soon as one of those signals comes, after the handler (so that a program ending
+// when it is given has said what the handler says) and before the cleanup: a wait that would
+// hold up the program's end watches it and gives up.
 const Cancellation& ProgramEnding();
