@@ -539,8 +539,11 @@ TEST(MatchService, AFloodOfSlowConnectionsFromOneAddressHoldsUpNoOther) {
     }
     EXPECT_TRUE(waitUntil([&] { return service.openFiles() == files; }, std::chrono::seconds(10)));
     EXPECT_EQ(service.threads(), threads);
+    // The freed memory goes back once the last of the flood is closed, just after its socket.
     if (!FREED_MEMORY_STAYS) {
-        EXPECT_LT(service.residentKilobytes(), resident + 1024);
+        EXPECT_TRUE(waitUntil([&] { return service.residentKilobytes() < resident + 1024; },
+                              std::chrono::seconds(5)))
+            << service.residentKilobytes() << " KB, " << resident << " KB before";
     }
 }
 
