@@ -2,6 +2,7 @@
 
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/GameWide.h"
+#include "game/content/questions/ModeInfo.h"
 #include "game/content/questions/QuestionBank.h"
 #include "game/events/StageWorld.h"
 #include "game/records/RecordFields.h"
@@ -107,7 +108,7 @@ std::unique_ptr<User> User::read(UUReader& reader) {
 void User::clampReadValues() {
     if (screenNameIndex < 0 || screenNameIndex >= std::max(screenNameCount(), 1))
         screenNameIndex = 0;
-    if (gameMode < GAME_MODE_TRADITIONAL || gameMode > GAME_MODE_COMPETITION)
+    if (gameMode < 0 || gameMode >= kModes)
         gameMode = GAME_MODE_TRADITIONAL;
     if (playerCount < 1 || playerCount > 4)
         playerCount = 2;
@@ -226,16 +227,13 @@ bool User::hasAward(int32_t award, int32_t level) const {
 }
 
 void User::setPlayArrangement(int32_t value) {
-    if (gameMode == GAME_MODE_CHALLENGE)
-        challengeArrangement = value;
-    else if (gameMode == GAME_MODE_COMPETITION)
-        competitionArrangement = value;
+    if (int32_t User::*arrangement = modeInfo(gameMode).arrangement)
+        this->*arrangement = value;
 }
 
 int32_t User::getPlayArrangement() const {
-    return gameMode == GAME_MODE_CHALLENGE     ? challengeArrangement
-           : gameMode == GAME_MODE_COMPETITION ? competitionArrangement
-                                               : 0;
+    const int32_t User::*arrangement = modeInfo(gameMode).arrangement;
+    return arrangement != nullptr ? this->*arrangement : 0;
 }
 
 void User::setFlag(int32_t bit) {

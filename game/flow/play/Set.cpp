@@ -8,6 +8,7 @@
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/players/AIPlayer.h"
 #include "game/content/players/KeyboardPlayer.h"
+#include "game/content/questions/ModeInfo.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
 #include "game/content/questions/UserNames.h"
@@ -68,7 +69,7 @@ Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
     if (MMSoundManager* sounds = scene->getGameStage()->getSoundManager())
         musicList_.reset(new (std::nothrow) SoundList(
             *sounds, static_cast<uint32_t>(recordScript(SetFields::MUSIC_LIST)),
-            user != nullptr ? user->gameMode : 0));
+            modeInfo(user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL).musicRows));
     switchablePicture_.reset(new (std::nothrow) SwitchablePicture(
         scene, static_cast<uint32_t>(recordScript(SetFields::SWITCHABLE_PICTURE))));
     showSwitchablePicture(false);

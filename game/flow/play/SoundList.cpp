@@ -3,23 +3,16 @@
 #include "framework/mm/resources/MMScriptHandle.h"
 #include "framework/mm/sound/MMGenericSoundChannel.h"
 #include "framework/mm/stage/MMDestroy.h"
-#include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
-#include "game/records/RecordFields.h"
 
 #include <algorithm>
 #include <new>
 
-// The music list's field number is the game mode.
-static_assert(MusicListFields::TRADITIONAL == GAME_MODE_TRADITIONAL &&
-              MusicListFields::CHALLENGE == GAME_MODE_CHALLENGE &&
-              MusicListFields::COMPETITION == GAME_MODE_COMPETITION);
-
-SoundList::SoundList(MMSoundManager& manager, uint32_t scriptId, int32_t gameMode)
+SoundList::SoundList(MMSoundManager& manager, uint32_t scriptId, int32_t modeRows)
     : channel_(new (std::nothrow) MMGenericSoundChannel(manager)) {
     MMScriptHandle script(scriptId);
     for (int32_t row = 0; script.hasData() && row < static_cast<int32_t>(script.rowCount()); ++row)
-        if (script.getU16(row, 0) == gameMode)
+        if (script.getU16(row, 0) == modeRows)
             ids_.push_back(script.getI32(row, 2));
 }
 

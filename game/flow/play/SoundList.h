@@ -14,8 +14,9 @@ class User;
 
 class SoundList {
   public:
-    // Rows: the game mode (u16 at byte 0), the sound id (i32 at byte 2).
-    SoundList(MMSoundManager& manager, uint32_t scriptId, int32_t gameMode);
+    // Rows: the mode's number (u16 at byte 0; `ModeInfo::musicRows`), the sound id (i32 at
+    // byte 2). The list holds the rows that carry modeRows.
+    SoundList(MMSoundManager& manager, uint32_t scriptId, int32_t modeRows);
     // Stops and deletes the channel.
     ~SoundList();
 

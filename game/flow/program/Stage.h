@@ -9,6 +9,7 @@
 #pragma once
 
 #include "framework/mm/stage/MMStage.h"
+#include "game/content/questions/ModeInfo.h"
 #include "game/events/StageWorld.h"
 
 #include <cstdint>
@@ -30,9 +31,9 @@ class Stage : public MMStage {
         SIGN_IN_SCENE = 1,
         SETUP_SCENE = 2,
         CREDITS_SCENE = 3,
-        TRADITIONAL_SCENE = 4,
-        CHALLENGE_SCENE = 5,
-        COMPETITION_SCENE = 6,
+        TRADITIONAL_SCENE = MODE_INFO[GAME_MODE_TRADITIONAL].scene,
+        CHALLENGE_SCENE = MODE_INFO[GAME_MODE_CHALLENGE].scene,
+        COMPETITION_SCENE = MODE_INFO[GAME_MODE_COMPETITION].scene,
         CURRENT_SCENE = 7,
         SCENE_COUNT = 7
     };

@@ -43,8 +43,7 @@ int32_t gameModeOf(const User* user) {
 
 // The splash dialog the connectivity dialog goes back to.
 int32_t splashOf(const User* user) {
-    return gameModeOf(user) == GAME_MODE_CHALLENGE ? CHALLENGE_SPLASH_DIALOG
-                                                   : COMPETITION_SPLASH_DIALOG;
+    return modeInfo(gameModeOf(user)).splashDialog;
 }
 
 } // namespace
@@ -71,9 +70,7 @@ NetworkFlags parseNetworkFlags(std::string_view text) {
 }
 
 void startGame(State& state, int32_t gameMode) {
-    state.goToScene(gameMode == GAME_MODE_CHALLENGE     ? Stage::CHALLENGE_SCENE
-                    : gameMode == GAME_MODE_COMPETITION ? Stage::COMPETITION_SCENE
-                                                        : Stage::TRADITIONAL_SCENE);
+    state.goToScene(Stage::SceneIndex(modeInfo(gameMode).scene));
 }
 
 void TraditionalSplashDialogState::handleEvent(const EMEvent& event) {
@@ -416,7 +413,7 @@ void ComputerOpponentDialogState::enter() {
     if (getLayout()->getFirstTextBox(text))
         text->getVisual()->selectText(toChoose_);
     ButtonMolecule* host = nullptr;
-    if (gameModeOf(setupUser()) == GAME_MODE_CHALLENGE &&
+    if (!modeInfo(gameModeOf(setupUser())).hostOpponent &&
         getLayout()->findButtonWithValue(EVENT_OPPONENT_TOGGLE, 2, host))
         host->changeState(HIDDEN);
 }

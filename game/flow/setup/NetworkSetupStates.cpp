@@ -211,8 +211,7 @@ void NetworkGetAllPrefsState::handleEvent(const EMEvent& event) {
     }
     case EVENT_STATE_TIMER: {
         const User* user = setupUser();
-        const bool challenge = user != nullptr && user->gameMode == GAME_MODE_CHALLENGE;
-        return goToScene(challenge ? Stage::CHALLENGE_SCENE : Stage::COMPETITION_SCENE);
+        return goToScene(Stage::SceneIndex(modeInfo(user != nullptr ? user->gameMode : -1).scene));
     }
     case EVENT_CONNECT_FAILED:
         return openState(stateWithId(NETWORK_SETUP_FAILED));

@@ -5,6 +5,7 @@
 // Built on the main thread with the stage; opened, closed and used on the stage thread.
 #pragma once
 
+#include "game/content/questions/ModeInfo.h"
 #include "game/events/EMContext.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/records/RecordFields.h"
@@ -49,9 +50,9 @@ enum SetupStateId : int32_t {
     CHANGE_PASSWORD_DIALOG = 4,
     BAD_PASSWORD_DIALOG = 5,
     BAD_CHANGE_PASSWORD_DIALOG = 6,
-    TRADITIONAL_SPLASH_DIALOG = 7,
-    CHALLENGE_SPLASH_DIALOG = 8,
-    COMPETITION_SPLASH_DIALOG = 9,
+    TRADITIONAL_SPLASH_DIALOG = MODE_INFO[GAME_MODE_TRADITIONAL].splashDialog,
+    CHALLENGE_SPLASH_DIALOG = MODE_INFO[GAME_MODE_CHALLENGE].splashDialog,
+    COMPETITION_SPLASH_DIALOG = MODE_INFO[GAME_MODE_COMPETITION].splashDialog,
     CONNECTIVITY_DIALOG = 10,
     KEYBOARD_SIGN_IN_DIALOG = 11,
     INTERNET_SIGN_IN_DIALOG = 12,

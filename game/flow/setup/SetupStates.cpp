@@ -130,13 +130,11 @@ void SetupSceneState::handleEvent(const EMEvent& event) {
     case EVENT_KEY_ACCEPT: {
         refreshPackList();
         const int32_t mode = user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL;
-        pushState(stateWithId(mode == GAME_MODE_TRADITIONAL ? TRADITIONAL_SPLASH_DIALOG
-                              : mode == GAME_MODE_CHALLENGE ? CHALLENGE_SPLASH_DIALOG
-                                                            : COMPETITION_SPLASH_DIALOG));
+        pushState(stateWithId(modeInfo(mode).splashDialog));
         break;
     }
     case EVENT_GAME_MODE:
-        if (user != nullptr && event.a >= GAME_MODE_TRADITIONAL && event.a <= GAME_MODE_COMPETITION)
+        if (user != nullptr && event.a >= 0 && event.a < User::kModes)
             user->gameMode = event.a;
         break;
     case EVENT_PACK_CHOSEN:
