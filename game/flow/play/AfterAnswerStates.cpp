@@ -138,7 +138,7 @@ void ConsolationState::enter() {
         else
             display->clearHighlights();
     }
-    if (human && gameMode() != GAME_MODE_COMPETITION)
+    if (human && mode().newQuestionButton)
         enableButton(getSet()->getNewQuestionButton(), true);
     catchSkipAreaClicksBelowAnswers();
     commonEntry();

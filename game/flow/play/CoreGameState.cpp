@@ -30,7 +30,7 @@ Set* BaseGameState::getSet() const {
 int32_t BaseGameState::getAnnouncementKind(const Player* player) const {
     const User* user = firstUser();
     const int32_t arrangement = user != nullptr ? user->getPlayArrangement() : 0;
-    if (gameMode() == GAME_MODE_TRADITIONAL || arrangement == 0)
+    if (arrangement == 0) // also a mode without play arrangements
         return 1;
     if (arrangement == User::THIS_MACHINE)
         return getSet()->getPlayerCount() == 1 ? 1 : 2;

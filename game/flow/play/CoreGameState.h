@@ -4,6 +4,7 @@
 // (or a click, when skippable) and opens its next state. Stage thread only.
 #pragma once
 
+#include "game/content/questions/ModeInfo.h"
 #include "game/flow/program/State.h"
 
 #include <cstdint>
@@ -35,6 +36,7 @@ class BaseGameState : public State {
     // The first signed-in user (null when nobody is signed in) and what the states read of it.
     static User* firstUser();
     static int32_t gameMode();
+    static const ModeInfo& mode() { return modeInfo(gameMode()); }
     static bool isNetworkPlay();
     static bool speechWanted();
 

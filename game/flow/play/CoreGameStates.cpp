@@ -60,9 +60,9 @@ void StartUpState::enter() {
         cast->setIdleEnabled(true);
     }
     Environment* environment = Environment::getCurrent();
-    if (gameMode() == GAME_MODE_TRADITIONAL && environment != nullptr)
+    if (mode().journey && environment != nullptr)
         environment->createMapProgressAnimation(getGameScene());
-    else if (gameMode() != GAME_MODE_TRADITIONAL)
+    else if (!mode().journey)
         changeButton(set->getEncyclopediaButton(), 0);
     EMEventQueue::postToCurrent(EMEvent{EVENT_ANIMATION_DONE, 0, 0, 0});
 }
@@ -103,7 +103,7 @@ void LowerScreenState::enter() {
 void LowerScreenState::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_SCREEN_LOWERED) {
         openQuery(nextStateId_);
-        if (gameMode() != GAME_MODE_TRADITIONAL)
+        if (!mode().journey)
             getSet()->showSwitchablePicture(true);
         if (Environment* environment = Environment::getCurrent())
             environment->startAmbientAnimation();
@@ -113,7 +113,7 @@ void LowerScreenState::handleEvent(const EMEvent& event) {
 
 void LowerScreenState::exit() {
     if (ButtonMolecule* newQuestion = getSet()->getNewQuestionButton();
-        newQuestion != nullptr && gameMode() != GAME_MODE_COMPETITION) {
+        newQuestion != nullptr && mode().newQuestionButton) {
         newQuestion->changeState(1);
         newQuestion->setEnabled(false);
     }
@@ -145,10 +145,9 @@ void HighScoreState::perform() {
 void GameOverState::enter() {
     Set* set = getSet();
     set->clearForGameOver();
-    // The scenery moves on one step after every Challenge or Competition game.
     User* user = firstUser();
     EnvironmentList* environments = EnvironmentList::current();
-    if (gameMode() != GAME_MODE_TRADITIONAL && user != nullptr && environments != nullptr) {
+    if (mode().movingScenery && user != nullptr && environments != nullptr) {
         user->advanceMapPosition(gameMode(), environments->getCount());
         if (Environment* environment = Environment::getCurrent())
             environment->leave();

@@ -109,7 +109,7 @@ void AnswerQuestionState::enter() {
         else
             display->clearHighlights();
     }
-    if (human && gameMode() != GAME_MODE_COMPETITION)
+    if (human && mode().newQuestionButton)
         enableButton(getSet()->getNewQuestionButton(), true);
     if (Player* player = getCurrentPlayer())
         player->questionPresented();
@@ -138,9 +138,9 @@ void AnswerQuestionState::handleEvent(const EMEvent& event) {
         onAnsweredWrong(event.a);
         return;
     case EVENT_NEW_QUESTION:
-        // The Competition's question was picked from a list that is gone: it has no other
-        // (a peer that asks for one anyway is ignored).
-        if (gameMode() != GAME_MODE_COMPETITION)
+        // Without the button a question has no other (in Competition it was picked from a
+        // list that is gone); a peer that asks for one anyway is ignored.
+        if (mode().newQuestionButton)
             openQuery(getSet()->stateFor(GameStep::GENERATE_QUESTION));
         return;
     default:
