@@ -10,6 +10,8 @@
 #include "platform/kernel/Registry.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -24,6 +26,8 @@ const char* const notInstalledCaption = "Zentrivo, Zentrivo";
 const char* const installerFailedText =
     "There was an error trying to run install. Please contact your vendor.";
 const char* const installerFailedCaption = "Launcher";
+const char* const unsafeSettingsText = "The launcher does not use settings that other users "
+                                       "could change, so it does not start. ";
 
 // Reads a text value into buffer (size bytes). A value that does not fit with
 // its terminator is refused, so the text is always terminated.
@@ -72,6 +76,17 @@ std::string ownFolder() {
     return slash == std::string::npos ? std::string() : own.substr(0, slash + 1);
 }
 
+// Settings that others could change could name any program to start as the game: they
+// are refused, saying where and why.
+bool settingsRefused() {
+    std::optional<RegistryStore::Failure> refused = RegistryStore::settingsRefusal();
+    if (refused) {
+        std::string text = unsafeSettingsText + refused->place + ": " + refused->reason + ".";
+        MessageBoxA(nullptr, text.c_str(), installerFailedCaption, MB_OK | MB_ICONWARNING);
+    }
+    return refused.has_value();
+}
+
 } // namespace
 
 int IsProductInstalled(LPSTR folder) {
@@ -100,6 +115,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HANDLE ownLock = CreateSemaphoreA(nullptr, 0, 1, launcherSemaphore);
     bool launcherRuns = ownLock != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
     if (launcherRuns || InstanceLock::isHeld(gameSemaphore)) {
+        CloseHandle(ownLock);
+        return 0;
+    }
+
+    if (settingsRefused()) {
         CloseHandle(ownLock);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
 #include "registration/app/RegisterLater.h"
+#include "registration/app/SettingsFailure.h"
 #include "registration/app/WizardDialogs.h"
 #include "registration/profiles/CRegDataFile.h"
 #include "registration/profiles/CRegLanguage.h"
@@ -15,6 +16,7 @@
 #include "registration/record/CSurveyRecord.h"
 
 #include <clocale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ BOOL CRegApp::InitInstance() {
         Reminder::SetProgram(programPath(), arguments);
         RemoveRegisterLater();
         ChooseLanguage();
+        // Settings that others could change could send the registration anywhere.
+        if (std::optional<RegistryStore::Failure> refused = RegistryStore::settingsRefusal())
+            throw new CRegException(IDS_SETTINGS_REFUSED, CRegException::Detail::After,
+                                    SettingsReasonText(*refused));
         if (CoInitialize(nullptr) != S_OK)
             throw new CRegException(IDS_COM_FAILED);
         if (WizardDialogs* dialogs = WizardDialogs::installed())

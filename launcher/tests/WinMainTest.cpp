@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(WinMainTest, PlayStartsTheGameInItsFolderWithoutArguments) {
     EXPECT_EQ(lines[1], (game / "ZenTrivo").string());
     EXPECT_EQ(lines[2], "0");
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// An install key planted in a settings folder others may write in could start any program
+// as the game: the launcher names the folder and starts nothing.
+TEST_F(WinMainTest, SettingsOthersCouldChangeAreNamedAndNothingStarts) {
+    sandbox.writeInstallKey((game.string() + "/").c_str(), "1.0");
+    writeRecorder(game / "zentrivo", record);
+    const fs::path settings = sandbox.path() / "settings";
+    chmod(settings.c_str(), 0777);
+    ScriptedBoxes boxes;
+    EXPECT_EQ(runExpectingNoDialog(), 0);
+    chmod(settings.c_str(), 0700);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "The launcher does not use settings that other users could change, so it does not "
+              "start. " +
+                  settings.string() + ": other users may write in it (mode 0777).");
+    EXPECT_EQ(boxes.shown[0].caption, "Launcher");
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_FALSE(InstanceLock::isHeld("ZentrivoLauncherSemephore"));
 }
 
 TEST_F(WinMainTest, ExitStartsNothing) {

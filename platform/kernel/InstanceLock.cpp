@@ -1,5 +1,6 @@
 #include "platform/kernel/InstanceLock.h"
 
+#include "platform/kernel/FolderRules.h"
 #include "platform/kernel/HandleTable.h"
 #include "platform/kernel/UserFolders.h"
 
@@ -57,28 +58,6 @@ std::string sessionFolder() {
     return temporary;
 }
 
-// Why a lock folder is not safe to keep a lock in; empty when it is. The
-// session's folder is the user's alone, a real folder nobody else may use;
-// a folder given may be reached through a link but nobody else may write it.
-std::string folderProblem(const std::string& folder, bool session) {
-    struct stat info {};
-    if ((session ? lstat(folder.c_str(), &info) : stat(folder.c_str(), &info)) != 0)
-        return std::strerror(errno);
-    if (S_ISLNK(info.st_mode))
-        return "it is a symbolic link";
-    if (!S_ISDIR(info.st_mode))
-        return "it is not a folder";
-    if (info.st_uid != geteuid())
-        return "it belongs to another user";
-    const mode_t others = info.st_mode & (session ? 0077 : 0022);
-    if (others == 0)
-        return "";
-    char reason[64];
-    std::snprintf(reason, sizeof reason, "other users may %s it (mode %04o)",
-                  session ? "use" : "write in", static_cast<unsigned>(info.st_mode & 07777));
-    return reason;
-}
-
 // Why the lock file could not be opened: what is at its name, or the system's reason.
 std::string fileProblem(int error) {
     return error == ELOOP    ? "it is a symbolic link"
@@ -106,7 +85,7 @@ std::string InstanceLock::lockFolder() {
         SetLastError(WinErrorFromErrno(errno));
         return "";
     }
-    if (!folderProblem(folder, true).empty()) {
+    if (FolderRuleBroken(folder, FolderRule::Private).kind != FolderFault::None) {
         SetLastError(ERROR_ACCESS_DENIED);
         return "";
     }
@@ -137,8 +116,8 @@ bool InstanceLock::checkFolder(std::string& folder) {
     folder = session ? sessionFolder() : folder_;
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return fail(folder, std::strerror(errno), WinErrorFromErrno(errno));
-    std::string problem = folderProblem(folder, session);
-    return problem.empty() || fail(folder, problem, ERROR_ACCESS_DENIED);
+    FolderFault fault = FolderRuleBroken(folder, session ? FolderRule::Private : FolderRule::Own);
+    return fault.kind == FolderFault::None || fail(folder, fault.reason, ERROR_ACCESS_DENIED);
 }
 
 InstanceLock::Result InstanceLock::take() {

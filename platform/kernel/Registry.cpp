@@ -132,7 +132,10 @@ LONG RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD, REGSAM access, PHKEY resul
     return ERROR_SUCCESS;
 }
 
-LONG RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD, LPDWORD type, BYTE* data, LPDWORD size) {
+namespace {
+
+// RegQueryValueExA, from any hive file or only from one the user or root owns.
+LONG queryValue(HKEY handle, LPCSTR name, LPDWORD type, BYTE* data, LPDWORD size, bool owned) {
     LONG error;
     auto key = findKey(handle, KEY_QUERY_VALUE, error);
     if (!key)
@@ -140,7 +143,8 @@ LONG RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD, LPDWORD type, BYTE* dat
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
     std::optional<RegistryHive::Value> value =
-        store().value(key->hive, key->path, unicodeText(name));
+        owned ? store().ownedValue(key->hive, key->path, unicodeText(name))
+              : store().value(key->hive, key->path, unicodeText(name));
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (type)
@@ -158,6 +162,16 @@ LONG RegQueryValueExA(HKEY handle, LPCSTR name, LPDWORD, LPDWORD type, BYTE* dat
         return ERROR_MORE_DATA;
     std::memcpy(data, bytes.data(), bytes.size());
     return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, BYTE* data, LPDWORD size) {
+    return queryValue(key, name, type, data, size, false);
+}
+
+LONG RegQueryOwnedValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, BYTE* data, LPDWORD size) {
+    return queryValue(key, name, type, data, size, true);
 }
 
 LONG RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {

@@ -50,6 +50,11 @@ LONG RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD options, REGSAM access, PHK
 // KEY_QUERY_VALUE.
 LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, BYTE* data,
                       LPDWORD size);
+// As RegQueryValueExA, for a value that says where personal data is sent (a
+// server, a proxy): it is taken only from a hive file that the user or root
+// owns, never from one another user could have written (ERROR_FILE_NOT_FOUND).
+LONG RegQueryOwnedValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, BYTE* data,
+                           LPDWORD size);
 // Stores the bytes with their type (a REG_SZ value's converted from the
 // program's code page). Needs KEY_SET_VALUE.
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,

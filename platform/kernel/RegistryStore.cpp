@@ -1,5 +1,6 @@
 #include "platform/kernel/RegistryStore.h"
 
+#include "platform/kernel/FolderRules.h"
 #include "platform/kernel/SafeSave.h"
 #include "platform/kernel/TerminationSignals.h"
 #include "platform/kernel/UserFolders.h"
@@ -26,12 +27,13 @@ const char* fileName(RegistryStore::Hive hive) {
     return hive == RegistryStore::Hive::CurrentUser ? "HKCU.reg" : "HKLM.reg";
 }
 
-// 0 when the whole file was read, else the errno that stopped it (ENOENT
-// for a hive that does not exist yet, EISDIR for a folder,
-// ERRNO_NOT_REGULAR_FILE for any other file that is not a regular one).
-// Opening does not block, so a named pipe is refused, not waited on.
-int readWhole(const std::string& path, std::string& text) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// 0 when the whole file was read, and whether the user or root owns it; else
+// the errno that stopped it (ENOENT for a hive that does not exist yet,
+// EISDIR for a folder, ERRNO_NOT_REGULAR_FILE for any other file that is not a
+// regular one, ELOOP for a link: the caller follows links). Opening does not
+// block, so a named pipe is refused, not waited on.
+int readWhole(const std::string& path, std::string& text, bool& owned) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (descriptor < 0)
         return errno;
     struct stat status {};
@@ -39,6 +41,7 @@ int readWhole(const std::string& path, std::string& text) {
         ::close(descriptor);
         return S_ISDIR(status.st_mode) ? EISDIR : ERRNO_NOT_REGULAR_FILE;
     }
+    owned = OwnedByUserOrRoot(status.st_uid);
     char buffer[4096];
     ssize_t got;
     while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
@@ -67,6 +70,28 @@ constexpr auto kLockPoll = std::chrono::milliseconds(20);
 
 thread_local RegistryStore::Failure lastFailure;
 
+RegistryStore::Cause causeOf(int error) {
+    switch (error) {
+    case EWOULDBLOCK:
+        return RegistryStore::Cause::Held;
+    case ELOOP:
+    case EISDIR:
+    case ERRNO_NOT_REGULAR_FILE:
+        return RegistryStore::Cause::NotAFile;
+    case EACCES:
+        return RegistryStore::Cause::Denied;
+    case EROFS:
+        return RegistryStore::Cause::ReadOnly;
+    case EPERM:
+        return RegistryStore::Cause::NotPermitted;
+    case ENOSPC:
+    case EDQUOT:
+        return RegistryStore::Cause::DiskFull;
+    default:
+        return RegistryStore::Cause::Other;
+    }
+}
+
 // Why the lock file could not be taken, where its own name is the cause: what
 // is there, or another program holding it.
 std::string lockReason(const std::string& lock, int error) {
@@ -85,26 +110,31 @@ std::string lockReason(const std::string& lock, int error) {
 // What stopped a change, as standard error and the programs say it.
 RegistryStore::Failure failureOf(const std::string& hive, const std::string& file,
                                  RegistryStore::WriteError error) {
-    std::string linked = file == hive ? "" : " (a link to " + file + ")";
-    std::string reason =
-        error.atLock ? lockReason(file + ".lock", error.error) : ErrnoText(error.error);
-    return {WinErrorFromErrno(error.error), hive + linked, reason};
+    std::string lock = file + ".lock";
+    RegistryStore::Cause cause = causeOf(error.error);
+    bool named = cause == RegistryStore::Cause::Held || cause == RegistryStore::Cause::NotAFile;
+    return {WinErrorFromErrno(error.error),
+            hive,
+            file == hive ? "" : file,
+            error.atLock ? lockReason(lock, error.error) : ErrnoText(error.error),
+            cause,
+            named ? (error.atLock ? lock : file) : ""};
 }
 
 // A hive that cannot be written is reported on standard error once, and
 // again only after a write to it has succeeded.
-void noteWrite(const std::string& hive, const std::string& file, RegistryStore::WriteError error) {
+void noteWrite(const std::string& hive, const std::optional<RegistryStore::Failure>& failure) {
     static std::mutex lock;
     static std::set<std::string> failing;
     lastFailure = {};
     std::lock_guard hold(lock);
-    if (error.error == 0) {
+    if (!failure) {
         failing.erase(hive);
         return;
     }
-    lastFailure = failureOf(hive, file, error);
+    lastFailure = *failure;
     if (failing.insert(hive).second)
-        std::fprintf(stderr, "%s: settings cannot be saved: %s\n", lastFailure.place.c_str(),
+        std::fprintf(stderr, "%s: settings cannot be saved: %s\n", lastFailure.where().c_str(),
                      lastFailure.reason.c_str());
 }
 
@@ -163,15 +193,47 @@ std::string RegistryStore::hivePath(Hive hive) const {
     return folder_ + "/" + fileName(hive);
 }
 
-RegistryHive RegistryStore::load(Hive hive) const {
+std::optional<RegistryStore::Failure> RegistryStore::refusal() const {
+    // A folder that is missing is made, private; one that is not a folder refuses every
+    // change by itself.
+    struct stat folder {};
+    if (stat(folder_.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return std::nullopt;
+    FolderFault fault = FolderRuleBroken(folder_, FolderRule::Own);
+    if (fault.kind != FolderFault::None)
+        return Failure{ERROR_ACCESS_DENIED,
+                       folder_,
+                       "",
+                       fault.reason,
+                       fault.kind == FolderFault::AnotherUsers ? Cause::AnotherUsers
+                                                               : Cause::OthersMayWrite,
+                       folder_};
+    for (Hive hive : {Hive::CurrentUser, Hive::LocalMachine})
+        for (const std::string& entry : {hivePath(hive), hivePath(hive) + ".lock"})
+            if (ForeignEntry(entry))
+                return Failure{ERROR_ACCESS_DENIED, entry, "", ANOTHER_USERS_REASON,
+                               Cause::AnotherUsers, entry};
+    return std::nullopt;
+}
+
+std::optional<RegistryStore::Failure> RegistryStore::settingsRefusal() {
+    return RegistryStore(settingsFolder()).refusal();
+}
+
+RegistryHive RegistryStore::load(Hive hive, bool* owned) const {
     RegistryHive loaded(rootName(hive));
-    load(hivePath(hive), loaded);
+    std::string file;
+    if (!refusal() && SaveTarget(hivePath(hive), file) == 0) {
+        HiveFile read = load(file, loaded);
+        if (owned)
+            *owned = read.owned;
+    }
     return loaded;
 }
 
 RegistryStore::HiveFile RegistryStore::load(const std::string& path, RegistryHive& loaded) {
     HiveFile file;
-    file.error = readWhole(path, file.text);
+    file.error = readWhole(path, file.text, file.owned);
     if (file.error == 0)
         file.badLine = loaded.parse(file.text);
     return file;
@@ -204,6 +266,13 @@ std::optional<RegistryHive::Value> RegistryStore::value(Hive hive, const std::st
     return load(hive).value(path, name);
 }
 
+std::optional<RegistryHive::Value> RegistryStore::ownedValue(Hive hive, const std::string& path,
+                                                             const std::string& name) const {
+    bool owned = false;
+    RegistryHive loaded = load(hive, &owned);
+    return owned ? loaded.value(path, name) : std::nullopt;
+}
+
 DWORD RegistryStore::createKey(Hive hive, const std::string& path, bool& created) {
     created = false;
     // Opening a key that exists writes nothing, so it works where nothing can be written.
@@ -229,12 +298,21 @@ RegistryStore::Failure RegistryStore::lastFailure() {
 }
 
 DWORD RegistryStore::update(Hive hive, const std::function<bool(RegistryHive&)>& change) {
-    std::string file;
-    WriteError error{SaveTarget(hivePath(hive), file)};
-    if (error.error == 0)
-        error = write(hive, file, change);
-    noteWrite(hivePath(hive), file, error);
-    return WinErrorFromErrno(error.error);
+    const std::string path = hivePath(hive);
+    std::optional<Failure> failure = refusal();
+    if (failure) {
+        failure->reason = failure->place + ": " + failure->reason;
+        failure->place = path;
+    } else {
+        std::string file;
+        WriteError error{SaveTarget(path, file)};
+        if (error.error == 0)
+            error = write(hive, file, change);
+        if (error.error != 0)
+            failure = failureOf(path, file, error);
+    }
+    noteWrite(path, failure);
+    return failure ? failure->error : ERROR_SUCCESS;
 }
 
 RegistryStore::WriteError RegistryStore::write(Hive hive, const std::string& file,

@@ -7,7 +7,9 @@
 // begun to end (ProgramEnding) it waits no more, ERROR_OPERATION_ABORTED. A
 // hive that is a symbolic link is written through it: the file at the end of
 // the link is replaced in its own folder, beside its own lock file, and the
-// link stays; the lock file itself is never followed through a link. Reads take no lock:
+// link stays; the lock file itself is never followed through a link, nor is a link that
+// another user owns in a folder others may write in (SaveTarget). A settings folder that
+// other users could change is refused whole (refusal()). Reads take no lock:
 // they always see a whole hive. A hive file that is not a regular file, or has no write
 // permission, is refused and left as it is.
 // Before a change replaces a hive that did not parse whole, the file as it was
@@ -35,9 +37,55 @@ class RegistryStore {
     // the old one (tests use it to stop there).
     explicit RegistryStore(std::string folder, std::function<void()> beforeReplace = {});
 
+    // What a failure's reason says, for a program that words it itself; the
+    // failure's subject names the file or folder it is about.
+    enum class Cause {
+        Other,          // the system's reason, as it gives it
+        OthersMayWrite, // other users may write in the folder
+        AnotherUsers,   // the folder or file belongs to another user
+        Held,           // another program holds the lock file
+        NotAFile,       // a folder, a link, a pipe or a device is where the file should be
+        Denied,         // no permission
+        ReadOnly,       // a read-only file system
+        NotPermitted,   // an immutable file or folder
+        DiskFull,
+    };
+    // Why a change was not saved, or why the folder is refused: the system
+    // error; the place (the hive; for a refusal, the folder or the file in it)
+    // and the file at the end of the hive's links, where it is one; the reason
+    // (standard error has "<where>: settings cannot be saved: <reason>"); and
+    // what the reason says, with the file or folder it is about.
+    struct Failure {
+        DWORD error = ERROR_SUCCESS;
+        std::string place;
+        std::string linkedTo;
+        std::string reason;
+        Cause cause = Cause::Other;
+        std::string subject;
+
+        // The place, with "(a link to <file>)" after a hive that is a link.
+        std::string where() const {
+            return linkedTo.empty() ? place : place + " (a link to " + linkedTo + ")";
+        }
+    };
+
+    // Why the folder may not hold settings at all: other users may write in it,
+    // or it, or a hive or a hive's lock file in it, belongs to another user than
+    // the user and root. Then nothing is read from it, and every change fails
+    // naming this. Nothing when the folder may be used (or does not exist yet:
+    // it is then made private to the user).
+    std::optional<Failure> refusal() const;
+    // That of the settings folder.
+    static std::optional<Failure> settingsRefusal();
+
     bool hasKey(Hive hive, const std::string& path) const;
     std::optional<RegistryHive::Value> value(Hive hive, const std::string& path,
                                              const std::string& name) const;
+    // A value only from a hive file (the end of its links) that the user or root owns: a
+    // value that says where personal data goes (a server, a proxy) is never taken from a
+    // file another user could have written.
+    std::optional<RegistryHive::Value> ownedValue(Hive hive, const std::string& path,
+                                                  const std::string& name) const;
 
     // A value and the path of its key (made when missing).
     struct Setting {
@@ -51,15 +99,8 @@ class RegistryStore {
     // Every value in one change: all of them are saved, or none.
     DWORD setValues(Hive hive, std::vector<Setting> settings);
 
-    // Why this thread's last change was not saved: its error, the hive (with
-    // "(a link to <file>)" when it is one) and the reason, which standard error
-    // has as "<place>: settings cannot be saved: <reason>"; ERROR_SUCCESS and
-    // empty texts once a change was saved.
-    struct Failure {
-        DWORD error = ERROR_SUCCESS;
-        std::string place;
-        std::string reason;
-    };
+    // Why this thread's last change was not saved; ERROR_SUCCESS and empty
+    // texts once a change was saved.
     static Failure lastFailure();
 
     // What stopped a change of a hive: 0 or an errno, and whether it was the
@@ -71,17 +112,19 @@ class RegistryStore {
 
   private:
     // What reading a hive file gave: 0 or the errno that stopped the read
-    // (ENOENT: no hive yet), its bytes, and the first line that did not parse
-    // (0: every line did).
+    // (ENOENT: no hive yet), its bytes, the first line that did not parse
+    // (0: every line did), and whether the user or root owns the file.
     struct HiveFile {
         int error = 0;
         std::string text;
         std::size_t badLine = 0;
+        bool owned = false;
     };
 
     std::string hivePath(Hive hive) const;
-    // A hive that cannot be read loads as empty.
-    RegistryHive load(Hive hive) const;
+    // A hive that cannot be read, or is refused, loads as empty; owned, when
+    // given, says whether the file read is the user's or root's.
+    RegistryHive load(Hive hive, bool* owned = nullptr) const;
     static HiveFile load(const std::string& file, RegistryHive& loaded);
     // Copies the damaged hive's bytes to a new <file>.damaged-N and says so
     // on standard error; 0 or the errno that stopped it.

@@ -136,6 +136,16 @@ void syncFolder(const std::string& file) {
     }
 }
 
+// A link that another user owns in a folder others may write in could have been planted
+// there by anyone: it is not followed, as the kernel's protected_symlinks rule has it
+// (whatever that setting is).
+bool mayFollow(const std::string& link, const struct stat& status) {
+    struct stat folder {};
+    return stat(folderOf(link).c_str(), &folder) == 0 &&
+           ((folder.st_mode & 0022) == 0 || status.st_uid == geteuid() ||
+            status.st_uid == folder.st_uid);
+}
+
 } // namespace
 
 int SaveTarget(const std::string& path, std::string& file) {
@@ -147,6 +157,8 @@ int SaveTarget(const std::string& path, std::string& file) {
             return errno == ENOENT ? 0 : errno;
         if (!S_ISLNK(status.st_mode))
             return 0;
+        if (!mayFollow(file, status))
+            return EACCES;
         std::string target(4096, '\0');
         ssize_t length = readlink(file.c_str(), target.data(), target.size());
         if (length < 0)

@@ -5,11 +5,11 @@
 // holds it), which then replaces the file in one step. Saved through its
 // links (SaveWholeThrough), a file that is a symbolic link is written through
 // it: the file at the end of the link is replaced in its own folder, and the
-// link stays. The replaced file keeps its permission bits; a new one gets the
-// mode given. A folder, a file that is not a regular one or one without
-// write permission is refused and left as it is. What a save that never
-// ended (a crash) left beside the file is removed by the next save of that
-// file. Any thread.
+// link stays (unless another user could have planted it: see SaveTarget).
+// The replaced file keeps its permission bits; a new one gets the mode given.
+// A folder, a file that is not a regular one or one without write permission
+// is refused and left as it is. What a save that never ended (a crash) left
+// beside the file is removed by the next save of that file. Any thread.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,8 @@
 
 // The file a path names for saving: the end of its chain of symbolic links
 // (which need not exist yet), or the path itself; 0 or the errno that
-// stopped it.
+// stopped it. A link that another user owns in a folder others may write in
+// is not followed (EACCES).
 int SaveTarget(const std::string& path, std::string& file);
 
 // 0 when the file (the end of its links) may be replaced: it is missing, or it

@@ -17,7 +17,7 @@ enum class Presentation { Nothing, Warning, YesNo, Exit, Phone, ConnectError };
 Presentation presentationOf(int id) {
     if ((id >= 102 && id <= 109) || id == 111 || id == 112 || id == 113 || id == 114 || id == 123 ||
         id == 125 || id == 126 || id == 133 || id == 134 || id == 605 || id == 606 || id == 935 ||
-        id == IDS_REMINDER_FAILED || id == IDS_ANSWERS_NOT_SAVED)
+        id == IDS_REMINDER_FAILED || id == IDS_ANSWERS_NOT_SAVED || id == IDS_SETTINGS_REFUSED)
         return Presentation::Warning;
     if (id == 115 || id == 124 || (id >= 135 && id <= 137) || (id >= 601 && id <= 603))
         return Presentation::YesNo;

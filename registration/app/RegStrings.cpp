@@ -197,6 +197,17 @@ const StringTableEntry strings[] = {
     {1069, "Its server (%s) reset the connection."},
     {1070, "Its server (%s) cannot be reached."},
     {1071, "Its server answered %s."},
+    {1080, "Zentrivo Product Registration does not use settings that other users could change, "
+           "so it does not start: "},
+    {1081, "%s: other users could change it."},
+    {1082, "%s is held by another program."},
+    {1083, "%s is not a regular file."},
+    {1084, "Permission denied."},
+    {1085, "Read-only file system."},
+    {1086, "Operation not permitted."},
+    {1087, "The file could not be written."},
+    {1088, "%s: "},
+    {1089, "(a link to %s)"},
     {601, "Your phone number does not contain the minimum number of required digits.  Would you "
           "like to change it?"},
     {602, "Your zip code does not contain the minimum number of required characters.  Would you "

@@ -133,6 +133,20 @@ constexpr int IDS_SCRIPT_SERVER_REFUSED = 1068;
 constexpr int IDS_SCRIPT_SERVER_RESET = 1069;
 constexpr int IDS_SCRIPT_SERVER_HOST_UNREACHABLE = 1070;
 constexpr int IDS_SCRIPT_SERVER_ANSWERED = 1071;
+// Ours: the settings folder is refused at the start; the reason follows.
+constexpr int IDS_SETTINGS_REFUSED = 1080;
+// Ours: the settings store's reasons, each naming ("%s") the file or folder it is
+// about where it names one; the hive, before its reason ("%s"), and a hive that is
+// a link ("%s" the file it names).
+constexpr int IDS_SETTINGS_CHANGED_BY_OTHERS = 1081;
+constexpr int IDS_SETTINGS_HELD = 1082;
+constexpr int IDS_SETTINGS_NOT_A_FILE = 1083;
+constexpr int IDS_SETTINGS_DENIED = 1084;
+constexpr int IDS_SETTINGS_READ_ONLY = 1085;
+constexpr int IDS_SETTINGS_NOT_PERMITTED = 1086;
+constexpr int IDS_SETTINGS_NOT_WRITTEN = 1087;
+constexpr int IDS_SETTINGS_PLACE = 1088;
+constexpr int IDS_SETTINGS_LINK = 1089;
 constexpr int IDS_SCHOOL_LABEL = 1501;
 
 // First ids of the name lists: country n is IDS_COUNTRY_NAMES + n.

@@ -230,15 +230,19 @@ CString PosterSetting(const char* name) {
     return RegReadString(HKEY_LOCAL_MACHINE, CString(WIZARD_KEY) + "Posting", name);
 }
 
+CString PosterServerSetting(const char* name) {
+    return RegReadOwnedString(HKEY_LOCAL_MACHINE, CString(WIZARD_KEY) + "Posting", name);
+}
+
 std::string PosterFolderSetting(const char* name) {
     return Mbcs::toUtf8(PosterSetting(name).str());
 }
 
 CRegPoster::CRegPoster() {
-    if (CString host = PosterSetting("DirectHost"); !host.IsEmpty())
+    if (CString host = PosterServerSetting("DirectHost"); !host.IsEmpty())
         directHost_ = host;
-    directAddress_ = PosterSetting("DirectAddress");
-    std::string hosts(PosterSetting("RedirectHosts"));
+    directAddress_ = PosterServerSetting("DirectAddress");
+    std::string hosts(PosterServerSetting("RedirectHosts"));
     for (std::size_t at = 0; at < hosts.size();) {
         std::size_t end = std::min(hosts.find(',', at), hosts.size());
         std::string host = hosts.substr(at, end - at);

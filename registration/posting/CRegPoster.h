@@ -31,9 +31,13 @@
 class CRegException;
 
 // The poster's settings: HKEY_LOCAL_MACHINE "Software\Korvath\Product
-// Registration\Posting" values DirectHost, DirectAddress, RedirectHosts (a
-// comma list) and SmbiosTables, SmbiosIds; empty when not set.
+// Registration\Posting" values SmbiosTables, SmbiosIds, DesktopFolder; empty
+// when not set.
 CString PosterSetting(const char* name);
+// Those that say where the registration goes: DirectHost, DirectAddress and
+// RedirectHosts (a comma list), taken only from a settings file the user or
+// root owns; empty when not set.
+CString PosterServerSetting(const char* name);
 // A setting that names a folder (DesktopFolder, SmbiosTables, SmbiosIds) as
 // the file system's path: the setting's text, read in the program's code
 // page, in UTF-8. Empty when not set.

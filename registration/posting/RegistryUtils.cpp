@@ -12,14 +12,16 @@ namespace {
 
 thread_local RegistryWrites* openWrites = nullptr;
 
-CString readValue(HKEY root, const CString& path, const CString& name, DWORD limit, DWORD& type) {
+using Query = LONG (*)(HKEY, LPCSTR, LPDWORD, LPDWORD, BYTE*, LPDWORD);
+
+CString readValue(HKEY root, const CString& path, const CString& name, DWORD limit, DWORD& type,
+                  Query query = RegQueryValueExA) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return CString();
     std::string data(limit, '\0');
     DWORD size = limit;
-    LONG result =
-        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    LONG result = query(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
         return CString();
@@ -93,6 +95,11 @@ RegistryWrites* RegistryWrites::open() {
 CString RegReadString(HKEY root, const CString& path, const CString& name) {
     DWORD type = 0;
     return readValue(root, path, name, 1024, type);
+}
+
+CString RegReadOwnedString(HKEY root, const CString& path, const CString& name) {
+    DWORD type = 0;
+    return readValue(root, path, name, 1024, type, RegQueryOwnedValueExA);
 }
 
 long RegReadNumber(HKEY root, const CString& path, const CString& name) {

@@ -44,6 +44,9 @@ class RegistryWrites {
 // Any key: the value's data as text (at most 1024 bytes, type not checked),
 // empty on failure.
 CString RegReadString(HKEY root, const CString& path, const CString& name);
+// The same only from a settings file the user or root owns: for a value that
+// says where the buyer's details go.
+CString RegReadOwnedString(HKEY root, const CString& path, const CString& name);
 // REG_SZ as its decimal value, REG_DWORD or REG_BINARY their first 32 bits;
 // -1 for any other type or a failure.
 long RegReadNumber(HKEY root, const CString& path, const CString& name);

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +87,8 @@ void writeFrench(const fs::path& path, bool damaged = false) {
         app.Run(static_cast<int>(argv.size()), argv.data());
     }
     std::fprintf(stderr, "log=%s", testing::internal::GetCapturedStdout().c_str());
+    for (const ScriptedBoxes::Box& box : boxes.shown)
+        std::fprintf(stderr, "box=%s\n", box.text.c_str());
     std::exit(0);
 }
 
@@ -157,6 +160,23 @@ TEST_F(Startup, RemovesItsOwnReminder) {
     EXPECT_EXIT(startUp({}), testing::ExitedWithCode(0), "language=18");
     EXPECT_FALSE(fs::exists(autostart / "ours0.desktop"));
     EXPECT_TRUE(fs::exists(autostart / "other0.desktop"));
+}
+
+// A registration host planted where others may write could send the buyer's details
+// anywhere: the wizard names the folder, and no splash (nor any post) follows.
+TEST_F(Startup, SettingsOthersCouldChangeAreRefused) {
+    locale("C");
+    const fs::path settings = sandbox.path() / "settings";
+    std::ofstream(settings / "HKLM.reg")
+        << "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_LOCAL_MACHINE\\Software\\Korvath\\Product Registration\\Posting]\n"
+           "\"DirectHost\"=\"planted.example\"\n";
+    chmod(settings.c_str(), 0777);
+    EXPECT_EXIT(startUp({"/connect=direct"}), testing::ExitedWithCode(0),
+                "^log=C\nPRZNVENU.res18\nbox=Zentrivo Product Registration does not use settings "
+                "that other users could change, so it does not start: " +
+                    settings.string() + ": other users could change it.\n$");
+    chmod(settings.c_str(), 0700);
 }
 
 namespace {

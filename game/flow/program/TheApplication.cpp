@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 const MMRect STAGE_RECT{0, 0, 640, 480};
 
@@ -72,6 +73,9 @@ constexpr const char* SETTINGS_HELD_TEXT = "Zentrivo could not save its settings
 constexpr const char* UNSAFE_LOCK_TEXT =
     "Zentrivo cannot make sure that no other copy of it is running with the same players, "
     "so it does not start. %s.";
+constexpr const char* UNSAFE_SETTINGS_TEXT =
+    "Zentrivo does not use settings that other users could change, so it does not start. "
+    "%s: %s.";
 
 // The lock beside the users file, in the per-user data folder (made when missing); none
 // without that folder, whose start then ends saying so.
@@ -88,6 +92,16 @@ std::unique_ptr<InstanceLock> dataFolderLock() {
 int refuseUnsafeLock(const std::string& failure) {
     char text[UU_STRING_SIZE * 4];
     std::snprintf(text, sizeof text, UNSAFE_LOCK_TEXT, failure.c_str());
+    AFShowErrorBox(text);
+    return 0;
+}
+
+// A settings folder that other users could change is refused as an unsafe lock is: once
+// said, and the start ends.
+int refuseUnsafeSettings(const RegistryStore::Failure& refused) {
+    char text[UU_STRING_SIZE * 4];
+    std::snprintf(text, sizeof text, UNSAFE_SETTINGS_TEXT, refused.place.c_str(),
+                  refused.reason.c_str());
     AFShowErrorBox(text);
     return 0;
 }
@@ -231,7 +245,7 @@ void TheApplication::writeApplicationPaths() {
     if (const RegistryStore::Failure failure = RegLastSaveFailure();
         failure.error == ERROR_SHARING_VIOLATION) {
         char text[UU_STRING_SIZE * 4];
-        std::snprintf(text, sizeof text, SETTINGS_HELD_TEXT, failure.place.c_str(),
+        std::snprintf(text, sizeof text, SETTINGS_HELD_TEXT, failure.where().c_str(),
                       failure.reason.c_str());
         AFShowErrorBox(text);
     }
@@ -357,6 +371,10 @@ int ZentrivoMain() {
         return error == ERROR_WRITE_PROTECT || error == ERROR_NOT_PERMITTED
                    ? refuseUnwritableData(dataLock->failurePlace(), error)
                    : refuseUnsafeLock(dataLock->failure());
+    }
+    if (std::optional<RegistryStore::Failure> refused = RegistryStore::settingsRefusal()) {
+        CloseHandle(instanceLock);
+        return refuseUnsafeSettings(*refused);
     }
     ALAllocator allocator;
     char name[UU_STRING_SIZE];

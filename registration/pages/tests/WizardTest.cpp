@@ -618,6 +618,37 @@ TEST_F(Wizard, SubmitSavesTheRecordAndTheAnswersInOneWrite) {
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0];
 }
 
+// HKLM.reg is a link to settings another user keeps: the registration server there never
+// gets the buyer's details; once root owns the file, it does.
+TEST_F(Wizard, AServerInAnotherUsersSettingsIsNotTaken) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's file can only be made by root";
+    GetRegOptions().splashdelay = "0";
+    LoopbackPeer planted([](PeerConnection& c, int) {
+        c.readRequest();
+        c.write(success);
+    });
+    const fs::path shared = sandbox_.path() / "class" / "HKLM.reg";
+    fs::create_directories(shared.parent_path());
+    std::ofstream(shared) << "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_LOCAL_MACHINE\\Software\\Korvath\\Product "
+                             "Registration\\Posting]\n\"DirectAddress\"=\"127.0.0.1:"
+                          << planted.port() << "/register\"\n";
+    fs::create_symlink(shared, sandbox_.path() / "settings" / "HKLM.reg");
+    ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);
+    // The demo's own direct address is none: the post fails.
+    EXPECT_FALSE(submitToTheFailure().empty());
+    EXPECT_TRUE(planted.requests().empty());
+
+    ForgetTheRun();
+    ASSERT_EQ(chown(shared.c_str(), 0, 0), 0);
+    WizardScript script;
+    submitToTheEnd(script);
+    pages_.RunSplash();
+    EXPECT_TRUE(script.finished()) << script.remaining();
+    EXPECT_EQ(planted.requests().size(), 1u);
+}
+
 // A hive that cannot take the answers: the buyer is told which file and why, and the
 // registration is still sent.
 class UnsavedWizard : public Wizard {

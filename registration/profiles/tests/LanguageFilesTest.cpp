@@ -146,7 +146,8 @@ TEST(LanguageFiles, LeaveNoTextInEnglish) {
         const char* file;
         std::set<int> strings; // the same as in English in this language
     };
-    const Exceptions exceptions[] = {{"PRZNVFRA.res", {178 /* CPA */}}, {"PRZNVJPN.res", {}}};
+    const Exceptions exceptions[] = {{"PRZNVFRA.res", {178 /* CPA */}},
+                                     {"PRZNVJPN.res", {1088 /* "%s: " */}}};
     const std::set<int> mailAddresses = mailAddressIds();
     for (const Exceptions& language : exceptions) {
         std::optional<ResourceFileContents> contents =

@@ -189,6 +189,37 @@ TEST_F(GameProgramTest, ALockThatCannotBeTakenSafelyIsNamedAndTheStartEnds) {
     chmod(data.c_str(), 0700);
 }
 
+// Others may write in the settings folder, where HKCU.reg is another user's link to a file
+// of the player's: the start names the folder and ends; the file stays as it was, and
+// nothing is left beside it.
+TEST_F(GameProgramTest, ASettingsFolderOthersCouldChangeIsNamedAndTheStartEnds) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's link can only be made by root";
+    copyContent(programFolder);
+    const fs::path config = data / "config";
+    const fs::path own = data / "own";
+    fs::create_directories(config);
+    fs::create_directories(own);
+    std::ofstream(own / "notes.txt") << "the player's own";
+    fs::create_symlink(own / "notes.txt", config / "HKCU.reg");
+    ASSERT_EQ(lchown((config / "HKCU.reg").c_str(), 65534, 65534), 0);
+    chmod(config.c_str(), 0777);
+    const char* before = std::getenv("ZENTRIVO_CONFIG");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("ZENTRIVO_CONFIG", config.c_str(), 1);
+    const int result = ZentrivoMain();
+    setenv("ZENTRIVO_CONFIG", kept.c_str(), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes.shown(), std::vector<std::string>{
+                                 "Zentrivo does not use settings that other users could change, "
+                                 "so it does not start. " +
+                                 config.string() + ": other users may write in it (mode 0777)."});
+    std::ifstream in(own / "notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's own");
+    EXPECT_EQ(std::distance(fs::directory_iterator(own), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(data / "ZentrUsr.dat"));
+}
+
 // Another program keeps the settings locked: the start waits for it a few seconds, then
 // names the file and goes on.
 TEST_F(GameProgramTest, SettingsAnotherProgramHoldsAreNamedAndTheGameGoesOn) {
