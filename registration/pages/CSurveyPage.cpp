@@ -1,12 +1,12 @@
 #include "registration/pages/CSurveyPage.h"
 
-#include "platform/dialog/Mbcs.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegLog.h"
 #include "registration/app/RegOptions.h"
 #include "registration/app/RegPresenter.h"
 #include "registration/app/RegResources.h"
 #include "registration/app/RegStrings.h"
+#include "registration/app/SettingsFailure.h"
 #include "registration/app/WizardDialogs.h"
 #include "registration/pages/CContactPage.h"
 #include "registration/pages/PageSupport.h"
@@ -117,7 +117,7 @@ void CSurveyPage::Persist() {
         return;
     const RegistryStore::Failure failure = RegLastSaveFailure();
     CRegException notSaved(IDS_ANSWERS_NOT_SAVED, CRegException::Detail::After,
-                           CString(Mbcs::fromUtf8(failure.place + ": " + failure.reason + ".")));
+                           SettingsPlaceText(failure) + SettingsReasonText(failure));
     ReportRegException(&notSaved);
 }
 

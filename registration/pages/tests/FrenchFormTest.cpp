@@ -1,6 +1,7 @@
 #include "registration/pages/tests/ShippedLanguage.h"
 #include "registration/pages/tests/WizardFixture.h"
 
+#include "platform/kernel/testsupport/HeldFileLock.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegResources.h"
 #include "registration/pages/CSurveyPage.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,4 +242,40 @@ TEST_F(FrenchForm, NoTextOfAnyDialogIsCutInAnyLanguage) {
     }
     for (const std::string& text : cut)
         ADD_FAILURE() << "cut: " << text;
+}
+
+// Answers that cannot be saved are said whole in the buyer's language, the reason the
+// settings give included.
+TEST_F(FrenchForm, TheUnsavedAnswersWarningIsWholeInFrenchAndJapanese) {
+    const std::string hive = (sandbox_.path() / "settings" / "HKCU.reg").string();
+    HeldFileLock held(hive + ".lock");
+    ASSERT_TRUE(held.held());
+    struct Shipped {
+        const char* name;
+        std::function<CRegLanguage*()> make;
+        const char* file;
+        unsigned codePage;
+        std::string warning; // UTF-8
+    } languages[] = {
+        {"French", [] { return new CRegLanguageFrench; }, "PRZNVFRA.res", 1252,
+         "Vos réponses n'ont pas pu être enregistrées sur cet ordinateur ; elles ne seront pas "
+         "reprises la prochaine fois : " +
+             hive + " : " + hive + ".lock est utilisé par un autre programme."},
+        {"Japanese", [] { return new CRegLanguageJapanese; }, "PRZNVJPN.res", 932,
+         "回答をこのコンピューターに保存できなかったため、次回は入力されません: " + hive + ": " +
+             hive + ".lock は別のプログラムが使用中です。"},
+    };
+    for (const Shipped& shipped : languages) {
+        SCOPED_TRACE(shipped.name);
+        ShippedLanguage language(shipped.make(), shipped.file, shipped.codePage);
+        WizardScript script;
+        submitAndLeave(script);
+        const std::size_t before = boxes_.shown.size();
+        CSurveyPage(nullptr).DoModal();
+        EXPECT_TRUE(script.finished()) << script.remaining();
+        // The warning comes first, as Submit saves before it sends.
+        ASSERT_GT(boxes_.shown.size(), before);
+        EXPECT_EQ(Mbcs::toUtf8(boxes_.shown[before].text), shipped.warning);
+        ForgetTheRun();
+    }
 }
