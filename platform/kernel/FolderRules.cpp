@@ -34,3 +34,9 @@ bool ForeignEntry(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && !OwnedByUserOrRoot(info.st_uid);
 }
+
+bool OwnedFileOrFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) &&
+           OwnedByUserOrRoot(info.st_uid);
+}

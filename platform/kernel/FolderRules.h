@@ -31,6 +31,9 @@ bool OwnedByUserOrRoot(uid_t owner);
 // Whether the entry at the path (a link itself, not what it names) belongs to
 // another user than the user and root; false when nothing is there.
 bool ForeignEntry(const std::string& path);
+// Whether a regular file or a folder is at the path (the end of its links), and
+// the user or root owns it.
+bool OwnedFileOrFolder(const std::string& path);
 
 // What ForeignEntry and FolderFault::AnotherUsers say.
 inline constexpr const char* ANOTHER_USERS_REASON = "it belongs to another user";

@@ -1,6 +1,7 @@
 #include "registration/posting/ProxySettings.h"
 
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderRules.h"
 #include "registration/app/CRegException.h"
 #include "registration/app/RegLog.h"
 #include "registration/app/RegStrings.h"
@@ -158,10 +159,10 @@ void readPrefsLines(const CString& path, const std::function<void(const std::str
 }
 
 // Found in a profile: a file, or a folder in its place (which then cannot
-// be opened); never what would hold up an open, such as a named pipe.
+// be opened); never what would hold up an open, such as a named pipe. The
+// proxy it names gets the buyer's details, so it is the user's or root's.
 bool inProfile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error) || fs::is_directory(path, error);
+    return OwnedFileOrFolder(path.string());
 }
 
 std::mutex profileMutex;

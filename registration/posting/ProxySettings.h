@@ -16,8 +16,9 @@
 
 // The path of the file in the default Firefox profile (the installation's
 // default, else the profile marked Default=1), or empty; a folder of the
-// file's name counts as the file. The profile folder found is remembered for
-// the next call.
+// file's name counts as the file; a file that another user than the user and
+// root owns does not. The profile folder found is remembered for the next
+// call.
 CString FindNetscapeFile(const CString& name);
 
 // The default profile named by a profiles.ini text: the installation's

@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -215,6 +216,30 @@ TEST_F(Settings, NoPrefsIs567) {
         EXPECT_EQ(std::string(e->GetText()), std::string(LoadRegString(567)) + " ");
         delete e;
     }
+}
+
+// A proxy named in another user's preference file would get the buyer's details: the file
+// counts as missing; once root owns it, its proxy is taken.
+TEST_F(Settings, APrefsFileOfAnotherUsersIsNotTaken) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's file can only be made by root";
+    profile("user_pref(\"network.proxy.type\", 1);\n"
+            "user_pref(\"network.proxy.http\", \"planted.example\");\n");
+    const fs::path prefs = firefox() / "p.default/prefs.js";
+    ASSERT_EQ(chown(prefs.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(FindNetscapeFile("prefs.js"), "");
+    ConnectionSettings settings;
+    try {
+        ReadNetscapeSettings(settings, "h", nullptr);
+        ADD_FAILURE() << "read another user's proxy";
+    } catch (CRegException* e) {
+        EXPECT_EQ(std::string(e->GetText()), std::string(LoadRegString(567)) + " ");
+        delete e;
+    }
+    EXPECT_EQ(settings.proxyHost, "");
+    ASSERT_EQ(chown(prefs.c_str(), 0, 0), 0);
+    ReadNetscapeSettings(settings, "h", nullptr);
+    EXPECT_EQ(settings.proxyHost, "planted.example");
 }
 
 TEST_F(Settings, EnvironmentValuesAndNoCredentialsLogged) {
