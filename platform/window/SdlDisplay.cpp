@@ -5,6 +5,8 @@
 #include "platform/window/TextConversion.h"
 #include "platform/window/WindowSystem.h"
 
+#include "platform/kernel/TerminationSignals.h"
+#include "platform/kernel/ThreadChildrenEnd.h"
 #include "platform/kernel/Threads.h"
 
 #include <SDL.h>
@@ -474,8 +476,12 @@ int SdlDisplay::showMessageBox(const std::string& text, const std::string& capti
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int answer = 0;
-    // With no way to ask, or a box closed without a button, nobody answered.
-    if (headless_ || SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0)
+    // With no way to ask, or a box closed without a button, nobody answered. SDL shows the
+    // box from a child process and waits for it: a program asked to end closes the box.
+    if (headless_ || ProgramEnding().cancelled())
+        return MessageBoxHook::unansweredButton(type);
+    ThreadChildrenEnd boxEnds;
+    if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0)
         return MessageBoxHook::unansweredButton(type);
     return answer;
 }

@@ -431,6 +431,58 @@ TEST_F(GameProgramTest, TheProgramOnAnXDisplayEndsNormallyOnSigterm) {
     EXPECT_EQ(end.code, 0) << std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether the program shows a message box: SDL shows it from a forked copy of the program,
+// where other children run programs of their own.
+bool showsABox(int processId) {
+    const fs::path process = fs::path("/proc") / std::to_string(processId);
+    std::error_code error;
+    const fs::path program = fs::read_symlink(process / "exe", error);
+    for (const auto& task : fs::directory_iterator(process / "task", error)) {
+        std::ifstream children(task.path() / "children");
+        for (int child = 0; children >> child;)
+            if (fs::read_symlink(fs::path("/proc") / std::to_string(child) / "exe", error) ==
+                program)
+                return true;
+    }
+    return false;
+}
+
+// SIGTERM while a box is up (here the one that names settings another program holds)
+// closes the box, and the program ends the normal way: the users file is written, exit 0.
+TEST_F(GameProgramTest, SigtermWhileABoxIsUpClosesItAndEndsTheProgramTheNormalWay) {
+    XServer x("1024x768x24");
+    if (x.display().empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    volumes->mounted.clear();
+    const auto deadline = programDeadline();
+    const fs::path config = data / "config";
+    fs::create_directory(config);
+    HeldFileLock held((config / "HKCU.reg.lock").string());
+    ASSERT_TRUE(held.held());
+    TestProgram program =
+        startBuiltProgram(data / "errors.txt", {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
+                                                "ZENTRIVO_CONFIG=" + config.string()});
+    ASSERT_EQ(program.error(), 0);
+    // Standard error has the box's text just before it shows.
+    const auto said = [&] {
+        std::ifstream in(data / "errors.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(program.waitUntil(
+        [&] {
+            return said().find("could not save its settings") != std::string::npos &&
+                   showsABox(program.processId());
+        },
+        deadline - std::chrono::steady_clock::now()))
+        << "no box was shown";
+    EXPECT_FALSE(fs::exists(data / "ZentrUsr.dat"));
+    program.signal(SIGTERM);
+    ProgramResult end = waitForEnd(program, deadline);
+    ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 0) << said();
+    EXPECT_TRUE(fs::exists(data / "ZentrUsr.dat"));
+}
+
 // A users file that does not read, or could not be saved at the end, ends the headless
 // program at the start with DISK_IO_ERROR, which names the file and the true reason on
 // standard error; the file stays as it was, and nothing played is lost to a failed save.
