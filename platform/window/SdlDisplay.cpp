@@ -1,6 +1,7 @@
 #include "platform/window/SdlDisplay.h"
 
 #include "platform/window/CursorTable.h"
+#include "platform/window/MessageText.h"
 #include "platform/window/SdlMessageBox.h"
 #include "platform/window/TextConversion.h"
 #include "platform/window/WindowSystem.h"
@@ -467,7 +468,10 @@ int SdlDisplay::showMessageBox(const std::string& text, const std::string& capti
         icon = SDL_MESSAGEBOX_ERROR;
     else if ((type & MB_ICONMASK) == MB_ICONEXCLAMATION)
         icon = SDL_MESSAGEBOX_WARNING;
-    std::string utf8Text = utf8FromWindows1252(text);
+    SDL_DisplayMode screen{};
+    const int screenWidth = SDL_GetDesktopDisplayMode(0, &screen) == 0 ? screen.w : 1024;
+    std::string utf8Text =
+        utf8FromWindows1252(WrappedMessageText(text, MessageColumns(screenWidth)));
     std::string utf8Caption = utf8FromWindows1252(caption);
     SDL_MessageBoxData data{};
     data.flags = icon;

@@ -483,6 +483,54 @@ TEST_F(GameProgramTest, SigtermWhileABoxIsUpClosesItAndEndsTheProgramTheNormalWa
     EXPECT_TRUE(fs::exists(data / "ZentrUsr.dat"));
 }
 
+// The left and right ends of what the screen shows; none on a black screen.
+std::optional<std::pair<int, int>> shownColumns(const XServer::Screen& screen) {
+    std::optional<std::pair<int, int>> ends;
+    for (std::size_t at = 0; at < screen.pixels.size(); ++at) {
+        if (screen.pixels[at] == 0)
+            continue;
+        const int x = int(at % std::size_t(screen.width));
+        ends =
+            ends ? std::pair(std::min(ends->first, x), std::max(ends->second, x)) : std::pair(x, x);
+    }
+    return ends;
+}
+
+// A long reason (a refused settings folder) on a 1024-pixel screen: the box's lines are
+// wrapped, so the whole box is on the screen with a margin on either side.
+TEST_F(GameProgramTest, AMessageBoxFitsA1024PixelScreen) {
+    const fs::path screen = data / "screen";
+    fs::create_directory(screen);
+    XServer x("1024x768x24", screen.string());
+    if (x.display().empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    volumes->mounted.clear();
+    const auto deadline = programDeadline();
+    const fs::path config = data / "config";
+    fs::create_directory(config);
+    chmod(config.c_str(), 0777);
+    TestProgram program =
+        startBuiltProgram(data / "errors.txt", {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
+                                                "ZENTRIVO_CONFIG=" + config.string()});
+    ASSERT_EQ(program.error(), 0);
+    std::optional<std::pair<int, int>> box;
+    EXPECT_TRUE(program.waitUntil(
+        [&] {
+            box = showsABox(program.processId()) ? shownColumns(x.screen()) : std::nullopt;
+            return box.has_value();
+        },
+        deadline - std::chrono::steady_clock::now()))
+        << "no box was shown";
+    program.signal(SIGTERM);
+    ProgramResult end = waitForEnd(program, deadline);
+    ASSERT_EQ(end.outcome, ProgramResult::Outcome::Exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 0);
+    ASSERT_TRUE(box);
+    constexpr int margin = 64;
+    EXPECT_GE(box->first, margin);
+    EXPECT_LE(box->second, 1024 - margin);
+}
+
 // A users file that does not read, or could not be saved at the end, ends the headless
 // program at the start with DISK_IO_ERROR, which names the file and the true reason on
 // standard error; the file stays as it was, and nothing played is lost to a failed save.
