@@ -1,4 +1,4 @@
-// The record of everything the game logic reacts to: a type code (EMEventType.h) and three
+// The record of everything the game logic reacts to: a type code (EventCodes.h) and three
 // words whose meaning depends on the type. Always passed by address; the event queue keeps a
 // copy of its own, so the caller's record may be a temporary. A plain value, any thread.
 #pragma once

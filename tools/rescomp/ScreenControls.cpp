@@ -4,6 +4,7 @@
 #include "tools/rescomp/ContentError.h"
 
 #include "game/records/RecordFields.h"
+#include "game/records/ScreenNeeds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t MAX_PASSWORD = 32;
 
 // The records the layout's rows of the key name.
 std::vector<const ScriptEntry*> recordsOf(const ContentBundle& bundle, const ScriptEntry& layout,
@@ -91,161 +90,6 @@ LayoutControls layoutControls(const ContentBundle& bundle, const ScriptEntry& la
 
 namespace {
 
-// What one screen must hold.
-struct Needs {
-    uint16_t key;
-    const char* screen;
-    std::vector<std::pair<int32_t, int32_t>> buttons; // {event, value}; value -1: any
-    std::vector<std::pair<int32_t, std::vector<int32_t>>> groups;
-    std::vector<int32_t> edits; // ids of password-length fields
-    std::vector<int32_t> lists;
-    std::vector<int32_t> textBoxIds;
-    size_t firstTextBoxTexts = 0; // alternatives after its own text
-};
-
-const std::vector<Needs>& setupNeeds() {
-    static const std::vector<Needs> needs = {
-        {SetupFields::SCREEN_LAYOUT,
-         "the set-up screen",
-         {{18, -1}, {30, -1}, {29, 0}, {3, -1}},
-         {{22, {0, 1, 2}}},
-         {},
-         {25},
-         {},
-         0},
-        {SetupFields::QUIT_LAYOUT,
-         "the quit confirmation",
-         {{10, -1}, {11, -1}},
-         {},
-         {},
-         {},
-         {},
-         0},
-        // The volume steps are 1024 / (buttons - 1): five levels, 0 to 4.
-        {SetupFields::PREFERENCES_LAYOUT,
-         "the preferences",
-         {{8, -1}, {9, -1}, {13, -1}, {14, -1}, {15, -1}, {18, -1}, {16, -1}},
-         {{12, {0, 1, 2, 3, 4}}},
-         {},
-         {},
-         {},
-         0},
-        {SetupFields::ENTER_PASSWORD_LAYOUT,
-         "the password entry",
-         {{18, -1}, {16, -1}},
-         {},
-         {1},
-         {},
-         {},
-         0},
-        {SetupFields::CHANGE_PASSWORD_LAYOUT,
-         "the password change",
-         {{18, -1}, {16, -1}},
-         {},
-         {1, 2, 3},
-         {},
-         {},
-         0},
-        {SetupFields::BAD_PASSWORD_LAYOUT,
-         "the wrong-password note",
-         {{18, -1}},
-         {},
-         {},
-         {},
-         {},
-         0},
-        {SetupFields::BAD_CHANGE_PASSWORD_LAYOUT,
-         "the new-password note",
-         {{18, -1}},
-         {},
-         {},
-         {},
-         {},
-         0},
-        {SetupFields::TRADITIONAL_SPLASH_LAYOUT,
-         "the Traditional splash",
-         {{19, -1}, {16, -1}},
-         {},
-         {},
-         {},
-         {},
-         0},
-        {SetupFields::CHALLENGE_SPLASH_LAYOUT,
-         "the Challenge splash",
-         {{19, -1}, {16, -1}, {20, -1}},
-         {},
-         {},
-         {},
-         {},
-         0},
-        {SetupFields::COMPETITION_SPLASH_LAYOUT,
-         "the Competition splash",
-         {{19, -1}, {16, -1}, {20, -1}},
-         {},
-         {},
-         {},
-         {},
-         0},
-        {SetupFields::CONNECTIVITY_LAYOUT,
-         "the connectivity dialog",
-         {{18, -1}, {16, -1}},
-         {{21, {1, 2, 3, 4}}, {23, {1, 2, 3, 4}}},
-         {},
-         {},
-         {1},
-         0},
-        {SetupFields::KEYBOARD_SIGN_IN_LAYOUT,
-         "the keyboard sign-in",
-         {{18, -1}, {16, -1}},
-         {},
-         {5, 6, 7},
-         {24, 25},
-         {},
-         0},
-        {SetupFields::NETWORK_LAYOUT,
-         "the local-network set-up",
-         {{16, -1}, {27, -1}},
-         {},
-         {},
-         {},
-         {},
-         6},
-        {SetupFields::INTERNET_SIGN_IN_LAYOUT,
-         "the Internet sign-in",
-         {{18, -1}, {16, -1}},
-         {},
-         {},
-         {24},
-         {},
-         0},
-        {SetupFields::NETWORK_SECOND_LAYOUT,
-         "the Internet set-up",
-         {{16, -1}, {27, -1}},
-         {},
-         {},
-         {},
-         {},
-         6},
-        {SetupFields::COMPUTER_OPPONENT_LAYOUT,
-         "the computer-opponent choice",
-         {{27, 0}, {27, 1}, {27, 2}, {27, 3}, {27, 4}, {27, 5}, {16, -1}},
-         {},
-         {},
-         {},
-         {},
-         5},
-        {SetupFields::DOWNLOAD_PATCH_LAYOUT,
-         "the download note",
-         {{17, -1}, {16, -1}},
-         {},
-         {},
-         {},
-         {},
-         0},
-    };
-    return needs;
-}
-
 std::string join(const std::vector<int32_t>& values) {
     std::string text;
     for (int32_t v : values)
@@ -253,7 +97,7 @@ std::string join(const std::vector<int32_t>& values) {
     return text;
 }
 
-void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRow& at) {
+void checkScreen(const ContentBundle& bundle, const ScreenNeeds& needs, const ScriptRow& at) {
     const ScriptEntry* layout = scriptNamed(bundle, at.values[1].text);
     if (layout == nullptr)
         return;
@@ -262,24 +106,23 @@ void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRo
         throw ContentError(at.place,
                            std::string(needs.screen) + " (\"" + layout->name + "\") needs " + what);
     };
-    // The lambdas copy the bindings: clang before 16 cannot capture a structured binding.
-    for (const auto& [event, value] : needs.buttons) {
+    for (const ButtonNeed& need : needs.buttons) {
+        const bool anyValue = need.value == ButtonNeed::ANY_VALUE;
         const bool found =
-            std::any_of(controls.buttons.begin(), controls.buttons.end(),
-                        [event = event, value = value](const auto& b) {
-                            return b.first == event && (value == -1 || b.second == value);
-                        });
+            std::any_of(controls.buttons.begin(), controls.buttons.end(), [&](const auto& b) {
+                return b.first == need.event && (anyValue || b.second == need.value);
+            });
         if (!found)
-            fail("a button that posts event " + std::to_string(event) +
-                 (value == -1 ? std::string() : " with value " + std::to_string(value)));
+            fail("a button that posts event " + std::to_string(need.event) +
+                 (anyValue ? std::string() : " with value " + std::to_string(need.value)));
     }
-    for (const auto& [event, values] : needs.groups) {
-        const auto group =
-            std::find_if(controls.groups.begin(), controls.groups.end(),
-                         [event = event](const auto& g) { return g.first == event; });
-        if (group == controls.groups.end() || group->second != values)
-            fail("a radio group of event " + std::to_string(event) + " with " +
-                 std::to_string(values.size()) + " buttons of the values " + join(values));
+    for (const GroupNeed& need : needs.groups) {
+        const auto group = std::find_if(controls.groups.begin(), controls.groups.end(),
+                                        [&](const auto& g) { return g.first == need.event; });
+        if (group == controls.groups.end() || group->second != need.values)
+            fail("a radio group of event " + std::to_string(need.event) + " with " +
+                 std::to_string(need.values.size()) + " buttons of the values " +
+                 join(need.values));
     }
     for (int32_t id : needs.edits) {
         const auto edit = std::find_if(controls.edits.begin(), controls.edits.end(),
@@ -287,13 +130,14 @@ void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRo
         if (edit == controls.edits.end())
             fail("an edit field with id " + std::to_string(id));
         // A name or password longer than the users file keeps must not be typed.
-        if (edit->second < 1 || edit->second > MAX_PASSWORD)
-            fail("its edit field " + std::to_string(id) + " to take 1 to 32 characters");
+        if (edit->second < 1 || edit->second > SetupControlIds::MAX_EDIT_LENGTH)
+            fail("its edit field " + std::to_string(id) + " to take 1 to " +
+                 std::to_string(SetupControlIds::MAX_EDIT_LENGTH) + " characters");
     }
     for (int32_t id : needs.lists)
         if (!controls.lists.count(id))
             fail("a list with id " + std::to_string(id));
-    for (int32_t id : needs.textBoxIds)
+    for (int32_t id : needs.textBoxes)
         if (!controls.textBoxIds.count(id))
             fail("a text box with id " + std::to_string(id));
     const size_t firstTextBoxTexts =
@@ -308,8 +152,8 @@ void checkScreen(const ContentBundle& bundle, const Needs& needs, const ScriptRo
 } // namespace
 
 void checkSetupControls(const ContentBundle& bundle, const ScriptEntry& setup) {
-    for (const Needs& needs : setupNeeds())
-        for (const ScriptRow* row : rowsOf(setup, needs.key))
+    for (const ScreenNeeds& needs : SetupScreenNeeds())
+        for (const ScriptRow* row : rowsOf(setup, needs.layoutField))
             checkScreen(bundle, needs, *row);
 }
 

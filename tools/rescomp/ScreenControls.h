@@ -1,8 +1,9 @@
 // The controls of a screen-layout record as the game builds them from its widget records
 // (buttons with their parent records, radio groups, edit fields, lists, text boxes), and
 // the set-up scene's rule that each of its screens and dialogs has the controls its states
-// react to: the events they post, the values those carry, the ids they are found by, and
-// the rule that a radio button's or check box's words are drawn in its pictures.
+// react to (the events they post, the values those carry, the ids they are found by: the
+// game's table, game/records/ScreenNeeds.h), and the rule that a radio button's or check
+// box's words are drawn in its pictures.
 #pragma once
 
 #include "tools/rescomp/ContentBundle.h"

@@ -4,6 +4,7 @@
 #include "tools/rescomp/ContentError.h"
 #include "tools/rescomp/ScreenControls.h"
 
+#include "game/records/EventCodes.h"
 #include "game/records/RecordFields.h"
 
 #include <algorithm>
@@ -39,14 +40,17 @@ void checkGameDialogs(const ContentBundle& bundle, const ScriptEntry& set) {
         std::vector<int32_t> events;
         const char* buttons;
     } dialogs[] = {
-        {F::CONFIRM_QUIT_LAYOUT, true, {10, 11}, "Yes (10) and No (11)"},
-        {F::TRADITIONAL_CONFIRM_QUIT_LAYOUT, false, {10, 11}, "Yes (10) and No (11)"},
-        {F::ENCYCLOPEDIA_LAYOUT, false, {18, 16}, "OK (18) and Cancel (16)"},
-        {F::CONFIRM_END_MULTI_PLAYER_LAYOUT, true, {18, 16}, "OK (18) and Cancel (16)"},
-        {F::LOST_NETWORK_PLAYER_LAYOUT, true, {18}, "OK (18)"},
-        {F::PLAY_AGAIN_LAYOUT, true, {10, 11}, "Yes (10) and No (11)"},
-        {F::FALSE_CLICK_LAYOUT, true, {18}, "OK (18)"},
-        {F::AWARD_CABINET_LAYOUT, false, {18}, "OK (18)"},
+        {F::CONFIRM_QUIT_LAYOUT, true, {EVENT_YES, EVENT_NO}, "Yes (10) and No (11)"},
+        {F::TRADITIONAL_CONFIRM_QUIT_LAYOUT, false, {EVENT_YES, EVENT_NO}, "Yes (10) and No (11)"},
+        {F::ENCYCLOPEDIA_LAYOUT, false, {EVENT_OK, EVENT_CANCEL}, "OK (18) and Cancel (16)"},
+        {F::CONFIRM_END_MULTI_PLAYER_LAYOUT,
+         true,
+         {EVENT_OK, EVENT_CANCEL},
+         "OK (18) and Cancel (16)"},
+        {F::LOST_NETWORK_PLAYER_LAYOUT, true, {EVENT_OK}, "OK (18)"},
+        {F::PLAY_AGAIN_LAYOUT, true, {EVENT_YES, EVENT_NO}, "Yes (10) and No (11)"},
+        {F::FALSE_CLICK_LAYOUT, true, {EVENT_OK}, "OK (18)"},
+        {F::AWARD_CABINET_LAYOUT, false, {EVENT_OK}, "OK (18)"},
     };
     const bool networkModes = fieldRow(set, F::CHALLENGE_PROJECTION_SCREEN) != nullptr ||
                               fieldRow(set, F::COMPETITION_PROJECTION_SCREEN) != nullptr;

@@ -13,6 +13,7 @@
 #include "framework/uu/WebPageOpener.h"
 #include "game/flow/setup/SetupStates.h"
 #include "game/records/RecordFields.h"
+#include "game/records/ScreenNeeds.h"
 
 #include <cstdint>
 #include <string_view>
@@ -63,10 +64,10 @@ class CompetitionSplashDialogState : public BaseSetupDialogState {
 
 class ConnectivityDialogState : public BaseSetupDialogState {
   public:
-    static constexpr uint16_t PLAYER_COUNT_GROUP = 21;
-    static constexpr uint16_t ARRANGEMENT_GROUP = 23;
+    static constexpr uint16_t PLAYER_COUNT_GROUP = SetupControlIds::PLAYER_COUNT_GROUP;
+    static constexpr uint16_t ARRANGEMENT_GROUP = SetupControlIds::ARRANGEMENT_GROUP;
     // The text box that says network play is not offered here.
-    static constexpr uint32_t NETWORK_NOTE = 1;
+    static constexpr uint32_t NETWORK_NOTE = SetupControlIds::NETWORK_NOTE;
 
     using BaseSetupDialogState::BaseSetupDialogState;
     void enter() override;
@@ -90,9 +91,9 @@ class ConnectivityDialogState : public BaseSetupDialogState {
 class KeyboardSignInDialogState : public BaseSetupDialogState {
   public:
     static constexpr int32_t FURTHER_PLAYERS = 3;
-    static constexpr int32_t FIRST_NAME_FIELD = 5;
-    static constexpr uint16_t USER_LIST = 24;
-    static constexpr uint16_t PACK_LIST = 25;
+    static constexpr int32_t FIRST_NAME_FIELD = SetupControlIds::FIRST_NAME;
+    static constexpr uint16_t USER_LIST = SetupControlIds::USER_LIST;
+    static constexpr uint16_t PACK_LIST = SetupControlIds::PACK_LIST;
 
     KeyboardSignInDialogState(BaseScene* scene, int32_t layoutScript);
     void enter() override;

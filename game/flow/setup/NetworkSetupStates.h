@@ -8,6 +8,7 @@
 #include "game/events/EMStateSet.h"
 #include "game/events/Timer.h"
 #include "game/flow/setup/SetupStates.h"
+#include "game/records/EventCodes.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,7 @@ class NetworkStateSet : public EMStateSet {
         FAILED = 6
     };
     // The button that offers a game against the computer (shown on failure) posts this.
-    static constexpr int32_t EVENT_PLAY_COMPUTER = 27;
+    static constexpr int32_t EVENT_PLAY_COMPUTER = EVENT_OPPONENT_TOGGLE;
 
     NetworkStateSet(EMStateLevels* levels, int32_t localLayout, int32_t internetLayout,
                     SetupScene* scene);

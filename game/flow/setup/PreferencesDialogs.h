@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/flow/setup/SetupStates.h"
+#include "game/records/ScreenNeeds.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ class QuestionBank;
 class PreferencesDialogState : public BaseSetupDialogState {
   public:
     static constexpr int32_t MAX_CATEGORIES = 20;
-    static constexpr uint16_t VOLUME_GROUP = 12;
+    static constexpr uint16_t VOLUME_GROUP = SetupControlIds::VOLUME_GROUP;
 
     PreferencesDialogState(BaseScene* scene, int32_t layoutScript);
     ~PreferencesDialogState() override;
@@ -80,7 +81,7 @@ class PasswordDialogState : public BaseSetupDialogState {
 
 class EnterPasswordDialogState : public PasswordDialogState {
   public:
-    static constexpr int32_t PASSWORD_FIELD = 1;
+    static constexpr int32_t PASSWORD_FIELD = SetupControlIds::PASSWORD;
     using PasswordDialogState::PasswordDialogState;
     void enter() override;
     // The set-up password: a wrong one opens the note, the right one closes the dialog.
@@ -89,9 +90,13 @@ class EnterPasswordDialogState : public PasswordDialogState {
 
 class ChangePasswordDialogState : public PasswordDialogState {
   public:
-    enum Field : int32_t { OLD_PASSWORD = 1, NEW_PASSWORD = 2, NEW_AGAIN = 3 };
+    enum Field : int32_t {
+        OLD_PASSWORD = SetupControlIds::OLD_PASSWORD,
+        NEW_PASSWORD = SetupControlIds::NEW_PASSWORD,
+        NEW_AGAIN = SetupControlIds::NEW_AGAIN
+    };
     // The longest password the users file keeps.
-    static constexpr size_t MAX_PASSWORD = 32;
+    static constexpr size_t MAX_PASSWORD = SetupControlIds::MAX_EDIT_LENGTH;
 
     using PasswordDialogState::PasswordDialogState;
     void enter() override;

@@ -9,6 +9,7 @@
 #include "game/events/EMContext.h"
 #include "game/flow/program/BaseScene.h"
 #include "game/records/RecordFields.h"
+#include "game/records/ScreenNeeds.h"
 
 #include <cstdint>
 
@@ -16,8 +17,8 @@ class SetupScene : public BaseScene {
   public:
     static constexpr size_t PAGE_SIZE = 256;
     // Ids of the controls the scene itself fills.
-    static constexpr uint16_t PACK_LIST = 25;
-    static constexpr uint16_t GAME_MODE_GROUP = 22;
+    static constexpr uint16_t PACK_LIST = SetupControlIds::PACK_LIST;
+    static constexpr uint16_t GAME_MODE_GROUP = SetupControlIds::GAME_MODE_GROUP;
 
     explicit SetupScene(Stage* stage) : BaseScene(stage, "SetupScene") {}
 

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int32_t NAME_FIELD = 0;
-constexpr uint16_t USER_LIST = 24;
+constexpr uint16_t USER_LIST = EVENT_USER_ROW;
 constexpr int32_t CLOSING_ANIMATION_LAYER = 800;
 constexpr int32_t CLOSING_ANIMATION_LABEL = 1;
 
