@@ -8,8 +8,8 @@
 // MATCHMAKING_FAILED. Stage thread only; owns its connection, lookup and timer.
 #pragma once
 
-#include "framework/uu/UUInternetServices.h"
 #include "framework/uu/UUTCPClient.h"
+#include "framework/uu/internet/UUInternetServices.h"
 #include "game/events/TimerCallback.h"
 #include "game/network/NetworkEvents.h"
 #include "game/network/NetworkFinder.h"

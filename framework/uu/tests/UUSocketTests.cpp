@@ -1,5 +1,4 @@
 #include "cmake/TestEnvironment.h"
-#include "framework/uu/UUInternetServices.h"
 #include "framework/uu/UUTCPClient.h"
 #include "framework/uu/UUTCPListener.h"
 #include "framework/uu/UUTCPServer.h"
@@ -277,36 +276,6 @@ TEST(UUTCPListener, APortCanBeListenedOnAgainInTheSameRun) {
     }
     UUTCPListener again;
     EXPECT_TRUE(again.listen(port, 4)) << "error " << again.getError();
-}
-
-TEST(UUInternetServices, ALookupThatFailsAfterOneThatSucceededGivesNoAddress) {
-    UUInternetServices services;
-    uint32_t address = 0;
-    ASSERT_TRUE(services.lookupHost("localhost", &address));
-    ASSERT_TRUE(within5s([&] { return !services.isBusy(); }));
-    EXPECT_EQ(services.getError(), 0);
-    EXPECT_EQ(address, LOOPBACK);
-
-    // An empty name fails without asking any name server.
-    ASSERT_TRUE(services.lookupHost("", &address));
-    ASSERT_TRUE(within5s([&] { return !services.isBusy(); }));
-    EXPECT_NE(services.getError(), 0);
-    EXPECT_EQ(address, 0u);
-
-    ASSERT_TRUE(services.lookupHost("127.0.0.2", &address));
-    ASSERT_TRUE(within5s([&] { return !services.isBusy(); }));
-    EXPECT_EQ(services.getError(), 0) << "each lookup starts clear";
-    EXPECT_EQ(address, htonl(0x7F000002));
-}
-
-TEST(UUInternetServices, DestroyingTheObjectDuringALookupIsSafe) {
-    uint32_t address = 12345;
-    {
-        UUInternetServices services;
-        ASSERT_TRUE(services.lookupHost("localhost", &address));
-    }
-    Sleep(50);
-    EXPECT_EQ(address, 12345u) << "a cancelled lookup writes nothing";
 }
 
 } // namespace

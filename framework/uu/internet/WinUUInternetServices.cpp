@@ -1,4 +1,4 @@
-#include "framework/uu/UUInternetServices.h"
+#include "framework/uu/internet/UUInternetServices.h"
 
 #include "platform/window/WinUser.h"
 
