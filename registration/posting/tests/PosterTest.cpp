@@ -260,18 +260,18 @@ TEST_F(Poster, SocksRefusalIs578) {
     });
     TestPoster poster(socksAt(socks));
     poster.SetDirectServers("", "127.0.0.2:4660/register");
-    EXPECT_EQ(post(poster), failure(578));
+    EXPECT_EQ(post(poster), failure(IDS_SOCKS_FAILED));
 }
 
 TEST_F(Poster, TooLongQueryIsRefusedUnsent) {
     LoopbackPeer peer([](PeerConnection& c, int) { answer(c, {success}); });
     TestPoster poster(direct());
     poster.SetDirectServers("", at(peer));
-    EXPECT_EQ(post(poster, std::string(4096, 'q')), failure(1051));
+    EXPECT_EQ(post(poster, std::string(4096, 'q')), failure(IDS_POST_TOO_LONG));
     // The longest whose request line, "GET /register", the target and " HTTP/1.0" with
     // its line end, fits.
     const std::string longest(4095 - 24 - script.size(), 'q');
-    EXPECT_EQ(post(poster, longest + "q"), failure(1051));
+    EXPECT_EQ(post(poster, longest + "q"), failure(IDS_POST_TOO_LONG));
     EXPECT_EQ(post(poster, longest), "");
     EXPECT_EQ(peer.connections(), 1);
 }
@@ -449,14 +449,14 @@ TEST_F(Poster, EndlessReplyIsCutAndJudged) {
     });
     TestPoster poster(direct());
     poster.SetDirectServers("", at(peer));
-    EXPECT_EQ(post(poster), failure(580));
+    EXPECT_EQ(post(poster), failure(IDS_POST_FAILED));
 }
 
 TEST_F(Poster, BadPortsAndTimeouts) {
     TestPoster poster(direct());
     for (const char* server : {"127.0.0.1:0/r", "127.0.0.1:65536/r", "127.0.0.1:x/r"}) {
         poster.SetDirectServers("", server);
-        EXPECT_EQ(post(poster), failure(1052)) << server;
+        EXPECT_EQ(post(poster), failure(IDS_BAD_PORT)) << server;
     }
     LoopbackPeer peer([](PeerConnection& c, int) { answer(c, {success}); });
     poster.SetDirectServers("", at(peer));
@@ -475,7 +475,7 @@ TEST_F(Poster, CancelWhileWaitingForTheReply) {
     TestPoster poster(direct());
     poster.SetDirectServers("", at(peer));
     poster.cancelWhen = [&] { return asked.load(); };
-    EXPECT_EQ(post(poster), failure(933));
+    EXPECT_EQ(post(poster), failure(IDS_CANCELED));
 }
 
 TEST_F(Poster, CancelBeforeConnecting) {
@@ -483,7 +483,8 @@ TEST_F(Poster, CancelBeforeConnecting) {
     poster.SetDirectServers("", "127.0.0.1:9/register");
     poster.cancelWhen = [] { return true; };
     std::string result = post(poster);
-    EXPECT_TRUE(result == failure(933) || result == failure(IDS_SERVER_REFUSED, "127.0.0.1:9"))
+    EXPECT_TRUE(result == failure(IDS_CANCELED) ||
+                result == failure(IDS_SERVER_REFUSED, "127.0.0.1:9"))
         << result;
 }
 
@@ -507,7 +508,7 @@ TEST_F(Poster, ServersAndRedirectHostsFromTheSettings) {
     });
     setPosterSetting("DirectAddress", "127.0.0.1:" + std::to_string(first.port()) + "/register");
     TestPoster refused(direct());
-    EXPECT_EQ(post(refused), failure(593));
+    EXPECT_EQ(post(refused), failure(IDS_BAD_REDIRECTION));
     EXPECT_EQ(second.connections(), 0);
     setPosterSetting("RedirectHosts", "other.test, Mirror.Zentrivo.test ");
     TestPoster allowed(direct());
@@ -521,7 +522,7 @@ TEST_F(Poster, CancelDuringASlowLookupLeavesItBehind) {
     poster.SetDirectServers("", "slow.zentrivo.test/register");
     poster.cancelWhen = [&] { return names.asked(); };
     // The lookup takes 30 s: the post ends on Cancel while it is still unanswered.
-    EXPECT_EQ(post(poster), failure(933));
+    EXPECT_EQ(post(poster), failure(IDS_CANCELED));
     EXPECT_FALSE(names.answered()) << "the post waited for the lookup";
 }
 
@@ -539,7 +540,7 @@ TEST_F(Poster, TrickleIsCutAfterAFewTimeoutsAndTimesOut) {
     TestPoster poster(direct());
     poster.SetDirectServers("", at(peer));
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(post(poster), failure(617));
+    EXPECT_EQ(post(poster), failure(IDS_TIMED_OUT));
     std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Reading the reply stopped at the post's limit of 3 seconds (3 times the "
                        "time-out)\n"),
