@@ -27,22 +27,25 @@ Set* BaseGameState::getSet() const {
     return gameScene_->getSet();
 }
 
-int32_t BaseGameState::getAnnouncementKind(const Player* player) const {
+AnnouncementKind BaseGameState::getAnnouncementKind(const Player* player) const {
     const User* user = firstUser();
     const int32_t arrangement = user != nullptr ? user->getPlayArrangement() : 0;
     if (arrangement == 0) // also a mode without play arrangements
-        return 1;
+        return AnnouncementKind::OWN_TURN;
     if (arrangement == User::THIS_MACHINE)
-        return getSet()->getPlayerCount() == 1 ? 1 : 2;
+        return getSet()->getPlayerCount() == 1 ? AnnouncementKind::OWN_TURN
+                                               : AnnouncementKind::BY_SEAT;
     if (player->isHuman())
-        return 1;
+        return AnnouncementKind::OWN_TURN;
     if (arrangement == User::COMPUTER_OPPONENTS) {
         const CharacterManager* cast = CharacterManager::current();
         const Character* host = cast != nullptr ? cast->getHost() : nullptr;
         const auto* computer = static_cast<const AIPlayer*>(player);
-        return host != nullptr && computer->getCharacterIndex() == host->getId() ? 0 : 2;
+        return host != nullptr && computer->getCharacterIndex() == host->getId()
+                   ? AnnouncementKind::HOST_OPPONENT
+                   : AnnouncementKind::BY_SEAT;
     }
-    return 2;
+    return AnnouncementKind::BY_SEAT;
 }
 
 User* BaseGameState::firstUser() {

@@ -18,6 +18,13 @@ class Timer;
 class User;
 struct MMRect;
 
+// How a player's turn is announced.
+enum class AnnouncementKind : int32_t {
+    HOST_OPPONENT, // by the host, who is the user's opponent
+    OWN_TURN,      // as the user's own turn
+    BY_SEAT        // by the player's seat
+};
+
 class BaseGameState : public State {
   public:
     explicit BaseGameState(BaseGameScene* scene);
@@ -26,9 +33,8 @@ class BaseGameState : public State {
     BaseGameScene* getGameScene() const { return gameScene_; }
     // The owner scene's Set (null only while the scene is closed).
     Set* getSet() const;
-    // How the player's turn is announced: 0 by the host playing against the user, 1 as
-    // the user's own turn, 2 by the player's name.
-    int32_t getAnnouncementKind(const Player* player) const;
+    // How the player's turn is announced.
+    AnnouncementKind getAnnouncementKind(const Player* player) const;
     // The Set's music: the user's track moved by the step plays; stopped.
     void playMusic(int32_t step);
     void stopMusic();
@@ -59,7 +65,7 @@ class CoreGameState : public BaseGameState {
   protected:
     // A new state timer (the old one stopped and deleted) on the scene's stage.
     void createTimer();
-    // Posts 58 after ms of stage time.
+    // Posts EVENT_STATE_TIMER after ms of stage time.
     void startTimer(int32_t ms);
     void stopTimer();
     Timer* getTimer() const { return timer_.get(); }

@@ -23,7 +23,7 @@ class GameStateSet : public EMStateSet {
   protected:
     // A new timer (the old one stopped and deleted) on the scene's stage.
     void createTimer();
-    // Posts 58 after ms of stage time.
+    // Posts EVENT_STATE_TIMER after ms of stage time.
     void startTimer(int32_t ms);
 
   private:

@@ -270,7 +270,7 @@ bool Set::recordScores() {
 }
 
 void Set::lowerProjectionScreen() {
-    const EMEvent lowered{56, 0, 0, 0};
+    const EMEvent lowered{EVENT_SCREEN_LOWERED, 0, 0, 0};
     if (projectionScreen_) {
         // Named for the current player; a podium highlighted later names its own (Traditional
         // highlights none).

@@ -42,7 +42,9 @@ class Set : public PlayerSet {
         ENCYCLOPEDIA_BUTTON = 36,
         PLAY_AGAIN_BUTTON = 37,
         NEW_QUESTION_BUTTON = 40,
-        SKIP_AREA_BUTTON = 43
+        AWARD_CABINET_BUTTON = 41,
+        SKIP_AREA_BUTTON = 43,
+        MAP_BUTTON = 45
     };
 
     // Builds the screen's layout and question display (hidden) from the edition's Set record
@@ -130,7 +132,8 @@ class Set : public PlayerSet {
     // The first user's best score of the mode in the layout's first text box.
     void showBestScore();
     TextPopUpMolecule* getHighScorePanel() const;
-    // The projection screen is lowered and 56 follows; without a screen, at once.
+    // The projection screen is lowered and EVENT_SCREEN_LOWERED follows; without a screen,
+    // at once.
     void lowerProjectionScreen();
     ProjectionScreen* getProjectionScreen() const { return projectionScreen_.get(); }
     // Hides the question and the new-question button and shows every podium normal.

@@ -24,7 +24,7 @@ class BaseSetupState : public State {
   public:
     explicit BaseSetupState(BaseScene* scene);
 
-    // Event 57 refreshes the pack list; the rest go to the default routing.
+    // EVENT_APPLICATION_ACTIVATED refreshes the pack list; the rest go to the default routing.
     void handleEvent(const EMEvent& event) override;
 
     // The owner scene as the set-up scene; null for any other.

@@ -14,8 +14,6 @@ class TextBoxMolecule;
 
 class ChallengeSet : public Set {
   public:
-    // The game screen's buttons the Challenge has no use for.
-    enum HiddenButton : uint16_t { AWARD_CABINET_BUTTON = 41, MAP_BUTTON = 45 };
     static constexpr int32_t HOST = CastIndex::HOST;
     static constexpr int32_t TIME_TEXT_SIZE = 16;
 

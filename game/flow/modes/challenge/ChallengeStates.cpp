@@ -65,11 +65,11 @@ void ChallengeItsYourTurnState::enter() {
 void ChallengeItsYourTurnState::choosePerformance() {
     const Set* set = getSet();
     const Player* player = set->getCurrentPlayer();
-    switch (player != nullptr ? getAnnouncementKind(player) : 1) {
-    case 0:
+    switch (player != nullptr ? getAnnouncementKind(player) : AnnouncementKind::OWN_TURN) {
+    case AnnouncementKind::HOST_OPPONENT:
         performanceId_ = HOST_OPPONENT;
         break;
-    case 1:
+    case AnnouncementKind::OWN_TURN:
         performanceId_ = YOUR_TURN;
         break;
     default:

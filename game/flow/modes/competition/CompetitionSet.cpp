@@ -11,12 +11,6 @@
 
 #include <utility>
 
-namespace {
-
-constexpr uint16_t MAP_BUTTON = 45;
-
-} // namespace
-
 CompetitionSet::CompetitionSet(BaseGameScene* scene) : Set(scene) {
     roundsPerGame_ = recordNumber(SetFields::COMPETITION_ROUNDS_PER_GAME);
     makeProjectionScreen(SetFields::COMPETITION_PROJECTION_SCREEN);
@@ -44,10 +38,10 @@ int16_t CompetitionSet::pickerIndex(int32_t current, int32_t count) {
     return static_cast<int16_t>((current + count - 1) % count);
 }
 
-int32_t CompetitionSet::pickLine(int32_t kind, int32_t seat, int32_t playerCount) {
-    if (kind == 0)
+int32_t CompetitionSet::pickLine(AnnouncementKind kind, int32_t seat, int32_t playerCount) {
+    if (kind == AnnouncementKind::HOST_OPPONENT)
         return Performance::HOST_PICKS;
-    if (kind == 1)
+    if (kind == AnnouncementKind::OWN_TURN)
         return Performance::YOU_PICK;
     switch (seat) {
     case 1:
@@ -61,18 +55,18 @@ int32_t CompetitionSet::pickLine(int32_t kind, int32_t seat, int32_t playerCount
     }
 }
 
-int32_t CompetitionSet::turnLine(int32_t kind, int32_t seat) {
-    if (kind == 0)
+int32_t CompetitionSet::turnLine(AnnouncementKind kind, int32_t seat) {
+    if (kind == AnnouncementKind::HOST_OPPONENT)
         return Performance::HOST_ANSWERS;
-    if (kind == 1)
+    if (kind == AnnouncementKind::OWN_TURN)
         return Performance::YOU_ANSWER;
     return Performance::ANSWER_CALL + (seat >= 0 && seat < MAX_PLAYERS ? seat : 0);
 }
 
-int32_t CompetitionSet::winnerLine(int32_t kind, int32_t seat) {
-    if (kind == 0)
+int32_t CompetitionSet::winnerLine(AnnouncementKind kind, int32_t seat) {
+    if (kind == AnnouncementKind::HOST_OPPONENT)
         return Performance::HOST_WINS;
-    if (kind == 1)
+    if (kind == AnnouncementKind::OWN_TURN)
         return Performance::YOU_WIN;
     return Performance::WINNER_CALL + (seat >= 0 && seat < MAX_PLAYERS ? seat : 0);
 }

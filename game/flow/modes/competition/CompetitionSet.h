@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/mm/pictures/MMPictureReference.h"
+#include "game/flow/play/CoreGameState.h"
 #include "game/flow/play/Set.h"
 
 #include <cstdint>
@@ -25,11 +26,10 @@ class CompetitionSet : public Set {
     static int32_t arrangement();
     // The picker of the current player: the one before it, the player itself when alone.
     static int16_t pickerIndex(int32_t current, int32_t count);
-    // The host's lines by announcement kind (0 against the host, 1 this machine's own
-    // player, 2 by seat) and seat.
-    static int32_t pickLine(int32_t kind, int32_t seat, int32_t playerCount);
-    static int32_t turnLine(int32_t kind, int32_t seat);
-    static int32_t winnerLine(int32_t kind, int32_t seat);
+    // The host's lines by announcement kind and seat.
+    static int32_t pickLine(AnnouncementKind kind, int32_t seat, int32_t playerCount);
+    static int32_t turnLine(AnnouncementKind kind, int32_t seat);
+    static int32_t winnerLine(AnnouncementKind kind, int32_t seat);
 
     void reset() override;
     void showTime(const EMEvent&) override {}

@@ -32,9 +32,9 @@ CompetitionSet* competitionSet(const BaseGameState& state) {
     return static_cast<CompetitionSet*>(state.getSet());
 }
 
-int32_t competitionAnnouncementKind(const BaseGameState& state, const Player* player) {
+AnnouncementKind competitionAnnouncementKind(const BaseGameState& state, const Player* player) {
     if (CompetitionSet::arrangement() == User::THIS_MACHINE || player == nullptr)
-        return 2;
+        return AnnouncementKind::BY_SEAT;
     return state.getAnnouncementKind(player);
 }
 

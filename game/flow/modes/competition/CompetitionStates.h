@@ -15,7 +15,7 @@ class CompetitionSet;
 
 CompetitionSet* competitionSet(const BaseGameState& state);
 // How the host names the player: by seat at one machine, else as the state says.
-int32_t competitionAnnouncementKind(const BaseGameState& state, const Player* player);
+AnnouncementKind competitionAnnouncementKind(const BaseGameState& state, const Player* player);
 
 // The current player's five questions are listed; then the host asks for the pick.
 class CompetitionGenerateQuestionSetAndPauseState : public GamePlayState {

@@ -411,8 +411,8 @@ TEST_F(CompetitionGameTest, APlayerOnAnotherMachinePicksAndAnswersThroughThePeer
     const auto until = [&](int32_t id) { return polled([&] { return stateId() == id; }); };
     ASSERT_TRUE(until(Id::INTRO));
     const auto& intro = *static_cast<BaseGameState*>(context().getState(Id::INTRO));
-    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(1)), 2);
-    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(0)), 1);
+    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(1)), AnnouncementKind::BY_SEAT);
+    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(0)), AnnouncementKind::OWN_TURN);
     post(EVENT_CLICK);
     ASSERT_TRUE(until(Id::ITS_YOUR_PICK));
     EXPECT_EQ(set().getPickerIndex(), 1);
@@ -441,7 +441,7 @@ TEST_F(CompetitionGameTest, APlayerOnAnotherMachinePicksAndAnswersThroughThePeer
     EXPECT_EQ(set().getPodium(1)->getScore(), 10);
     EXPECT_FALSE(stage->getNetworkSession()->isStopped());
     user().competitionArrangement = User::THIS_MACHINE;
-    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(0)), 2);
+    EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(0)), AnnouncementKind::BY_SEAT);
     finishStage();
 }
 

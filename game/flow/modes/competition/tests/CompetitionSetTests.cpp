@@ -24,26 +24,28 @@ TEST(CompetitionSetTest, ThePickerIsThePlayerBefore) {
 }
 
 TEST(CompetitionSetTest, TheHostsLinesGoByKindSeatAndCount) {
+    using enum AnnouncementKind;
     const struct {
-        int32_t kind, seat, count, pick, turn, winner;
+        AnnouncementKind kind;
+        int32_t seat, count, pick, turn, winner;
     } cases[] = {
         // Against the host, and this machine's own player.
-        {0, 1, 2, 138, 137, 136},
-        {1, 0, 2, 165, 163, 166},
+        {HOST_OPPONENT, 1, 2, 138, 137, 136},
+        {OWN_TURN, 0, 2, 165, 163, 166},
         // By seat: one player, then seat 1 picking for seat 0 of two, or of three and four.
-        {2, 0, 1, 151, 139, 147},
-        {2, 1, 2, 152, 140, 148},
-        {2, 1, 3, 153, 140, 148},
-        {2, 1, 4, 153, 140, 148},
-        {2, 2, 3, 154, 141, 149},
-        {2, 2, 4, 155, 141, 149},
-        {2, 3, 4, 156, 142, 150},
+        {BY_SEAT, 0, 1, 151, 139, 147},
+        {BY_SEAT, 1, 2, 152, 140, 148},
+        {BY_SEAT, 1, 3, 153, 140, 148},
+        {BY_SEAT, 1, 4, 153, 140, 148},
+        {BY_SEAT, 2, 3, 154, 141, 149},
+        {BY_SEAT, 2, 4, 155, 141, 149},
+        {BY_SEAT, 3, 4, 156, 142, 150},
         // A seat no table has stands for seat 0.
-        {2, 7, 4, 151, 139, 147},
+        {BY_SEAT, 7, 4, 151, 139, 147},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "kind " << c.kind << " seat " << c.seat << " of " << c.count);
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " seat " << c.seat
+                                        << " of " << c.count);
         EXPECT_EQ(CompetitionSet::pickLine(c.kind, c.seat, c.count), c.pick);
         EXPECT_EQ(CompetitionSet::turnLine(c.kind, c.seat), c.turn);
         EXPECT_EQ(CompetitionSet::winnerLine(c.kind, c.seat), c.winner);
