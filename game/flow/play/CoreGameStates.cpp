@@ -126,10 +126,6 @@ void HighScoreState::enter() {
     SimpleCharacterPerformanceState::enter();
 }
 
-void HighScoreState::chooseNextState() {
-    nextStateId_ = getSet()->stateFor(GameStep::END_OF_GAME);
-}
-
 bool HighScoreState::shouldPerform() {
     return getSet()->recordScores();
 }

@@ -55,7 +55,6 @@ class HighScoreState : public SimpleCharacterPerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = NEW_BEST_PERFORMANCE; }
-    void chooseNextState() override;
     bool shouldPerform() override;
     void perform() override;
 };

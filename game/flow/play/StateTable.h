@@ -28,7 +28,6 @@ enum class GameStep : uint8_t {
     FALSE_CLICK_DIALOG,
     MAP_DIALOG,     // the map button's (EVENT_MAP)
     AFTER_START_UP, // where a new game starts when the players play again
-    TURN_START,     // where a turn starts once the projection screen is down
     GENERATE_QUESTION,
     ANSWER_FIRST_TRY,
     ANSWER_SUBSEQUENT_TRY,
@@ -37,9 +36,7 @@ enum class GameStep : uint8_t {
     EXPLANATION,
     CONSOLATION_FIRST_TRY,
     CONSOLATION_SUBSEQUENT_TRY,
-    HIGH_SCORE,
-    END_OF_GAME, // what follows the high score
-    TIME_UP,     // where the game goes when the answer time is up (EVENT_TIME_UP)
+    TIME_UP, // where the game goes when the answer time is up (EVENT_TIME_UP)
 };
 
 class StateTable {

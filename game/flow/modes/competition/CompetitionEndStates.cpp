@@ -501,3 +501,8 @@ void CompetitionVendingState2::exit() {
     vending_->dropPrizePicture();
     CoreGameState::exit();
 }
+
+void CompetitionHighScoreState::chooseNextState() {
+    nextStateId_ = getSet()->getWinnerCount() > 1 ? CompetitionState::TIED_WINNERS
+                                                  : CompetitionState::SINGLE_WINNER;
+}

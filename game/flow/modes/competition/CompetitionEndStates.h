@@ -10,6 +10,7 @@
 #include "game/content/characters/CommandCallbackClass.h"
 #include "game/content/characters/DemandedPerformances.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
+#include "game/flow/play/CoreGameStates.h"
 #include "game/flow/play/GameStateSet.h"
 
 #include <cstdint>
@@ -208,4 +209,14 @@ class CompetitionVendingState2 : public CompetitionVendingBaseState {
     void enter() override;
     void handleEvent(const EMEvent& event) override;
     void exit() override;
+};
+
+// The high score, after which the single winner gets the prize, or the tied winners when
+// several share the best score.
+class CompetitionHighScoreState : public HighScoreState {
+  public:
+    using HighScoreState::HighScoreState;
+
+  protected:
+    void chooseNextState() override;
 };

@@ -88,12 +88,6 @@ int32_t CompetitionSet::nextTurnId() {
                                           : CompetitionState::COMMENTARY;
 }
 
-int32_t CompetitionSet::stateFor(GameStep step) const {
-    if (step == GameStep::END_OF_GAME && getWinnerCount() > 1)
-        return CompetitionState::TIED_WINNERS;
-    return Set::stateFor(step);
-}
-
 int32_t CompetitionSet::awardCabinetPlayer() const {
     if (arrangement() != User::THIS_MACHINE)
         return Set::awardCabinetPlayer();

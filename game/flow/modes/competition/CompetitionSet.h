@@ -39,7 +39,6 @@ class CompetitionSet : public Set {
     int32_t nextTurnId();
 
     // The tied winners' prize when several share the best score.
-    int32_t stateFor(GameStep step) const override;
     // While a pick is under way the picker's awards, else the current player's.
     int32_t awardCabinetPlayer() const override;
 

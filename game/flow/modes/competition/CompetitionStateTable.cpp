@@ -1,7 +1,7 @@
 // The Competition's states: the introduction, each turn's pick of one of five questions and
 // its answer, the prize for the best score after the rounds, and the in-game dialogs. The
 // tied winners' prize plays in place of the single winner's when several share the best
-// score (CompetitionSet::stateFor).
+// score.
 #include "game/flow/modes/competition/CompetitionStateTable.h"
 
 #include "framework/mm/stage/MMMolecule.h"
@@ -27,7 +27,7 @@ std::unique_ptr<StateTable> competitionStateTable(CompetitionVendingStateSet* ve
                               Performance::COMPETITION_LATER_INTRO),
          Id::LOWER_SCREEN},
         {Id::LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>(), Id::GENERATE_SET},
-        {Id::GENERATE_SET, {S::TURN_START}, made<CompetitionGenerateQuestionSetAndPauseState>()},
+        {Id::GENERATE_SET, {}, made<CompetitionGenerateQuestionSetAndPauseState>()},
         {Id::ITS_YOUR_PICK, {}, made<CompetitionItsYourPickState>(), Id::PICK},
         {Id::PICK, {}, made<CompetitionPickQuestionState>()},
         {Id::GOOD_PICK, {}, made<CompetitionGoodPickState>()},
@@ -41,9 +41,9 @@ std::unique_ptr<StateTable> competitionStateTable(CompetitionVendingStateSet* ve
         {Id::CONSOLE_FIRST, {S::CONSOLATION_FIRST_TRY}, made<ConsolationFirstTryState>()},
         {Id::CONSOLE_AGAIN, {S::CONSOLATION_SUBSEQUENT_TRY}, made<ConsolationSubsequentTryState>()},
         {Id::COMMENTARY, {}, made<CompetitionEndGameCommentaryState>(), Id::HIGH_SCORE},
-        {Id::HIGH_SCORE, {}, made<HighScoreState>()},
+        {Id::HIGH_SCORE, {}, made<CompetitionHighScoreState>()},
         {Id::SINGLE_WINNER,
-         {S::END_OF_GAME},
+         {},
          made<CompetitionSinglePlayerGetsTheRewardState>(),
          Id::VAN_DRIVE_UP},
         {Id::TIED_WINNERS, {}, made<CompetitionTiedPlayersGetTheRewardState>(), Id::VAN_DRIVE_UP},

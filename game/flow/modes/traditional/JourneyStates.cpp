@@ -317,7 +317,7 @@ void WarpRecoveryState::handleEvent(const EMEvent& event) {
 }
 
 void WarpRecoveryState::chooseNextState() {
-    nextStateId_ = getSet()->stateFor(GameStep::HIGH_SCORE);
+    nextStateId_ = stateAfterRound(*traditionalSet(*this));
 }
 
 // A character missing from the cast counts as one without the performance: done at once.

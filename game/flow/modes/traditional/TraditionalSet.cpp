@@ -1,5 +1,6 @@
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/modes/traditional/TraditionalStateTable.h"
+#include "game/flow/modes/traditional/TraditionalStates.h"
 
 #include "game/content/environment/EnvironmentList.h"
 #include "game/content/questions/GameMode.h"
@@ -79,20 +80,7 @@ int32_t TraditionalSet::nextTurnId() {
     const bool perfect = firstTryRightAnswers_ >= questionsPerRound_;
     questionsAsked_ = 0;
     firstTryRightAnswers_ = 0;
-    return perfect ? TraditionalState::BONUS_INTRO : stateFor(GameStep::HIGH_SCORE);
-}
-
-int32_t TraditionalSet::stateFor(GameStep step) const {
-    switch (step) {
-    case GameStep::CONSOLATION_FIRST_TRY:
-    case GameStep::CONSOLATION_SUBSEQUENT_TRY:
-        return inBonusRound_ ? TraditionalState::BONUS_CONSOLATION : Set::stateFor(step);
-    case GameStep::HIGH_SCORE:
-        return roundsPlayed_ >= roundsPerGame_ ? Set::stateFor(step)
-                                               : TraditionalState::MAP_PROGRESS;
-    default:
-        return Set::stateFor(step);
-    }
+    return perfect ? TraditionalState::BONUS_INTRO : stateAfterRound(*this);
 }
 
 void TraditionalSet::startBonusRound() {

@@ -25,10 +25,6 @@ class TraditionalSet : public Set {
     // The state that follows the answered question, with the counters moved on.
     int32_t nextTurnId();
 
-    // In the bonus round its own consolation; the map in place of the high score while the
-    // game has rounds left.
-    int32_t stateFor(GameStep step) const override;
-
     void countRightFirstTry() { ++firstTryRightAnswers_; }
     void startBonusRound();
     void countBonusRight() { ++bonusRightAnswers_; }
@@ -41,6 +37,7 @@ class TraditionalSet : public Set {
     int32_t getRoundsPlayed() const { return roundsPlayed_; }
     int32_t getQuestionsPerRound() const { return questionsPerRound_; }
     int32_t getRoundsPerGame() const { return roundsPerGame_; }
+    bool hasRoundsLeft() const { return roundsPlayed_ < roundsPerGame_; }
     int32_t getBonusQuestionCount() const { return bonusQuestionCount_; }
     bool isInBonusRound() const { return inBonusRound_; }
     int16_t getBonusRightAnswers() const { return bonusRightAnswers_; }

@@ -1,7 +1,7 @@
 // The Traditional mode's states: the introduction, the rounds of questions, the bonus round
 // after a perfect one, the journey on the map, and the in-game dialogs the mode record has
-// layouts for. In the bonus round its own consolation plays, and while rounds are left the
-// map in place of the high score (TraditionalSet::stateFor).
+// layouts for. A round ends on the map while the game has rounds left, else on the high score
+// (stateAfterRound).
 #include "game/flow/modes/traditional/TraditionalStateTable.h"
 
 #include "framework/mm/stage/MMMolecule.h"
@@ -26,9 +26,7 @@ std::unique_ptr<StateTable> traditionalStateTable() {
                               Performance::TRADITIONAL_SHORT_INTRO),
          Id::LOWER_SCREEN},
         {Id::LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>(), Id::GENERATE},
-        {Id::GENERATE,
-         {S::TURN_START, S::GENERATE_QUESTION},
-         made<GenerateQuestionAndPauseState>()},
+        {Id::GENERATE, {S::GENERATE_QUESTION}, made<GenerateQuestionAndPauseState>()},
         {Id::ANSWER_FIRST,
          {S::ANSWER_FIRST_TRY},
          made<TraditionalAnswerNormalQuestionFirstTryState>()},
@@ -46,9 +44,9 @@ std::unique_ptr<StateTable> traditionalStateTable() {
         {Id::BONUS_COMMENT, {}, made<TraditionalTessalyBonusRoundCommentState>()},
         {Id::WARP_SPEED, {}, made<WarpSpeedState>(), Id::WARP_RECOVERY},
         {Id::WARP_RECOVERY, {}, made<WarpRecoveryState>()},
-        {Id::MAP_PROGRESS, {S::END_OF_GAME}, made<TraditionalMapProgressState>()},
+        {Id::MAP_PROGRESS, {}, made<TraditionalMapProgressState>()},
         {Id::NEXT_ROUND, {}, made<TraditionalTransitionToNextRoundState>(), Id::GENERATE},
-        {Id::HIGH_SCORE, {S::HIGH_SCORE}, made<HighScoreState>()},
+        {Id::HIGH_SCORE, {}, made<HighScoreState>(), Id::MAP_PROGRESS},
         {Id::DESTINATION, {}, made<TraditionalDestinationAnimationState>(), Id::GAME_OVER},
         {Id::GAME_OVER, {}, made<GameOverState>()},
         {Id::AWARD_CABINET_DIALOG,

@@ -31,6 +31,10 @@ TraditionalSet* traditionalSet(const BaseGameState& state) {
     return static_cast<TraditionalSet*>(state.getSet());
 }
 
+int32_t stateAfterRound(const TraditionalSet& set) {
+    return set.hasRoundsLeft() ? TraditionalState::MAP_PROGRESS : TraditionalState::HIGH_SCORE;
+}
+
 void TraditionalAnswerNormalQuestionFirstTryState::onAnsweredRight(int32_t answer) {
     traditionalSet(*this)->countRightFirstTry();
     AnswerQuestionFirstTryState::onAnsweredRight(answer);
@@ -114,7 +118,7 @@ void TraditionalTessalyBonusRoundCommentState::chooseNextState() {
     const TraditionalSet* set = traditionalSet(*this);
     nextStateId_ = set->getBonusRightAnswers() == set->getBonusQuestionCount()
                        ? TraditionalState::WARP_SPEED
-                       : set->stateFor(GameStep::HIGH_SCORE);
+                       : stateAfterRound(*set);
 }
 
 void TraditionalTessalyBonusRoundCommentState::perform() {

@@ -93,3 +93,6 @@ class TraditionalTessalyBonusRoundCommentState : public SimpleCharacterPerforman
 
 // The scene's Set as the Traditional one.
 TraditionalSet* traditionalSet(const BaseGameState& state);
+// Where a round ends that brings no warp speed: on the map while the game has rounds left,
+// else on the high score.
+int32_t stateAfterRound(const TraditionalSet& set);

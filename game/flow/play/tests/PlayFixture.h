@@ -80,8 +80,7 @@ class TestSet : public Set {
         advancePlayer();
         highlightPodium(getCurrentPlayerIndex());
         ++turns;
-        return getContext()->getState(
-            stateFor(turns >= questions_ ? GameStep::HIGH_SCORE : GameStep::TURN_START));
+        return getContext()->getState(turns >= questions_ ? HIGH_SCORE : GENERATE);
     }
     void reset() override {
         Set::reset();
@@ -99,7 +98,7 @@ inline std::unique_ptr<StateTable> testStateTable() {
     return std::make_unique<StateTable>(std::vector<StateTable::Row>{
         {START_UP, {}, made<StartUpState>(), LOWER_SCREEN},
         {LOWER_SCREEN, {S::AFTER_START_UP}, made<LowerScreenState>(), GENERATE},
-        {GENERATE, {S::TURN_START, S::GENERATE_QUESTION}, made<GenerateQuestionAndPauseState>()},
+        {GENERATE, {S::GENERATE_QUESTION}, made<GenerateQuestionAndPauseState>()},
         {ANSWER_FIRST, {S::ANSWER_FIRST_TRY}, made<AnswerQuestionFirstTryState>()},
         {ANSWER_AGAIN, {S::ANSWER_SUBSEQUENT_TRY}, made<AnswerQuestionSubsequentTryState>()},
         {PAUSE, {S::PAUSE_AFTER_SELECTION}, made<PauseAfterSelectionState>()},
@@ -107,8 +106,8 @@ inline std::unique_ptr<StateTable> testStateTable() {
         {EXPLANATION, {S::EXPLANATION}, made<ExplanationState>()},
         {CONSOLE_FIRST, {S::CONSOLATION_FIRST_TRY}, made<ConsolationFirstTryState>()},
         {CONSOLE_AGAIN, {S::CONSOLATION_SUBSEQUENT_TRY}, made<ConsolationSubsequentTryState>()},
-        {HIGH_SCORE, {S::HIGH_SCORE}, made<HighScoreState>()},
-        {GAME_OVER, {S::END_OF_GAME}, made<GameOverState>()},
+        {HIGH_SCORE, {}, made<HighScoreState>(), GAME_OVER},
+        {GAME_OVER, {}, made<GameOverState>()},
         {CONFIRM_QUIT, {S::CONFIRM_QUIT_DIALOG}, made<ProbeDialog>()},
         {TIME_UP, {S::TIME_UP}, made<ProbeDialog>()},
     });

@@ -10,7 +10,7 @@ namespace {
 TEST(CompetitionStateTable, EveryIdNextAndStepHasItsRow) {
     using S = GameStep;
     gametest::expectWholeTable(*competitionStateTable(nullptr),
-                               {S::ENCYCLOPEDIA_DIALOG, S::MAP_DIALOG, S::HIGH_SCORE, S::TIME_UP});
+                               {S::ENCYCLOPEDIA_DIALOG, S::MAP_DIALOG, S::TIME_UP});
 }
 
 } // namespace
