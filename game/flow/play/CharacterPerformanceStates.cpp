@@ -1,12 +1,16 @@
 #include "game/flow/play/CharacterPerformanceStates.h"
 
 #include "framework/mm/resources/MMRect.h"
+#include "framework/mm/stage/MMMolecule.h"
+#include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/content/widgets/ButtonMolecule.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
+#include "game/events/Timer.h"
 #include "game/flow/play/Set.h"
 
 namespace {
@@ -19,7 +23,24 @@ MMRect skipArea(const Set* set) {
     return button != nullptr ? button->getVisual()->getHotRect() : MMRect(0, 0, 0, 0);
 }
 
+Character* castHost(const BaseGameState&) {
+    const CharacterManager* cast = CharacterManager::current();
+    return cast != nullptr ? cast->getHost() : nullptr;
+}
+
+Character* castCommentator(const BaseGameState&) {
+    const CharacterManager* cast = CharacterManager::current();
+    return cast != nullptr ? cast->getCharacter(CastIndex::COMMENTATOR) : nullptr;
+}
+
 } // namespace
+
+const Performer HOST_PERFORMER{castHost, Performer::Stop::CHARACTER};
+const Performer COMMENTATOR_PERFORMER{castCommentator, Performer::Stop::CHARACTER};
+
+SimpleCharacterPerformanceState::SimpleCharacterPerformanceState(BaseGameScene* scene,
+                                                                 Performer performer)
+    : CoreGameState(scene), performer_(performer) {}
 
 void SimpleCharacterPerformanceState::handleEvent(const EMEvent& event) {
     if ((event.type == EVENT_CLICK && skippable_) ||
@@ -46,16 +67,27 @@ void SimpleCharacterPerformanceState::exit() {
 
 void SimpleCharacterPerformanceState::perform() {
     const EMEvent done = doneEvent();
-    if (CharacterManager* cast = CharacterManager::current())
+    CharacterManager* cast = CharacterManager::current();
+    if (performer_.character == nullptr && cast != nullptr)
         cast->performOnRandomCharacter(performanceId_, &done, true, nullptr);
+    else if (Character* character = performer())
+        character->perform(performanceId_, &done);
     else
         EMEventQueue::postToCurrent(done);
 }
 
 void SimpleCharacterPerformanceState::stopPerformance() {
-    if (CharacterManager* cast = CharacterManager::current();
-        cast != nullptr && performanceId_ >= 0)
-        cast->stopPerformance(performanceId_);
+    CharacterManager* cast = CharacterManager::current();
+    if (performer_.stop == Performer::Stop::PERFORMANCE) {
+        if (cast != nullptr && performanceId_ >= 0)
+            cast->stopPerformance(performanceId_);
+    } else if (Character* character = performer()) {
+        character->stopPerformance();
+    }
+}
+
+Character* SimpleCharacterPerformanceState::performer() const {
+    return performer_.character != nullptr ? performer_.character(*this) : nullptr;
 }
 
 EMEvent SimpleCharacterPerformanceState::doneEvent() const {

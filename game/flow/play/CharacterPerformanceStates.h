@@ -8,9 +8,28 @@
 
 #include <cstdint>
 
+class Character;
+
+// Who plays a performance state's performance, and what stopping it stops.
+struct Performer {
+    enum class Stop : uint8_t {
+        PERFORMANCE, // whoever plays the performance (CharacterManager::stopPerformance)
+        CHARACTER,   // the performer, whatever it plays (Character::stopPerformance)
+    };
+    // The character that performs for the state, looked up each time it is needed; where it
+    // gives none the performance is over at once. Without it any character that has the
+    // performance plays it, one at random.
+    Character* (*character)(const BaseGameState& state) = nullptr;
+    Stop stop = Stop::PERFORMANCE;
+};
+
+// The host as the cast names it, and the commentator (character 8): each stopped itself.
+extern const Performer HOST_PERFORMER;
+extern const Performer COMMENTATOR_PERFORMER;
+
 class SimpleCharacterPerformanceState : public CoreGameState {
   public:
-    using CoreGameState::CoreGameState;
+    explicit SimpleCharacterPerformanceState(BaseGameScene* scene, Performer performer = {});
     void handleEvent(const EMEvent& event) override;
     // Chooses the performance and the next state, then performs, or (when it should not)
     // posts the performance's end at once.
@@ -25,10 +44,12 @@ class SimpleCharacterPerformanceState : public CoreGameState {
     // A state that branches chooses its next state here; the others keep their row's.
     virtual void chooseNextState() {}
     virtual bool shouldPerform() { return true; }
-    // A character that has the performance plays it.
+    // The performer plays the performance; stopping it stops what the performer says.
     virtual void perform();
     virtual void stopPerformance();
 
+    // The performer's character, null for any character or none.
+    Character* performer() const;
     // {EVENT_PERFORMANCE_DONE, the performance id, 0, 0}.
     EMEvent doneEvent() const;
     // Clicks anywhere on the stage post EVENT_CLICK.
@@ -41,6 +62,7 @@ class SimpleCharacterPerformanceState : public CoreGameState {
 
     bool skippable_ = true;
     int32_t performanceId_ = -1;
+    const Performer performer_;
 };
 
 class SeriesCharacterPerformanceState : public SimpleCharacterPerformanceState {

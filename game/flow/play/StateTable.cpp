@@ -8,3 +8,7 @@ int32_t StateTable::stateFor(GameStep step) const {
             return row.id;
     return -1;
 }
+
+StateTable::Make performance(const PerformanceInfo& info) {
+    return made<PerformanceStep>(info);
+}

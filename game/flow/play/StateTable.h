@@ -7,6 +7,7 @@
 
 #include "game/flow/play/BaseGameContext.h"
 #include "game/flow/play/CoreGameState.h"
+#include "game/flow/play/PerformanceStep.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,9 @@ template <class State, class... Arguments> StateTable::Make made(Arguments... ar
         return state;
     };
 }
+
+// The maker of a state that only plays a performance, as the information says.
+StateTable::Make performance(const PerformanceInfo& info);
 
 // The maker of an in-game dialog on the layout that the mode record's field names (or on
 // none, when it names none).

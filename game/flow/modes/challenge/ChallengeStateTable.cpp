@@ -4,6 +4,7 @@
 #include "game/flow/modes/challenge/ChallengeStateTable.h"
 
 #include "framework/mm/stage/MMVisualMolecule.h"
+#include "game/content/characters/DemandedPerformances.h"
 #include "game/events/Timer.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/challenge/ChallengeStates.h"
@@ -16,16 +17,38 @@ std::unique_ptr<StateTable> challengeStateTable() {
     using Id = ChallengeState::Id;
     using S = GameStep;
     using F = SetFields;
+    using P = PerformanceInfo;
     return std::make_unique<StateTable>(std::vector<StateTable::Row>{
         {Id::START_UP, {}, made<StartUpState>(), Id::CRISIS_ANNOUNCE},
         {Id::CRISIS_ANNOUNCE, {S::AFTER_START_UP}, made<ChallengeCrisisAnnounceState>()},
-        {Id::LONG_INTRO, {}, made<ChallengeLongIntroState>(), Id::LONG_CRISIS_CONFIRM},
+        {Id::LONG_INTRO,
+         {},
+         performance({.id = Performance::CHALLENGE_LONG_INTRO,
+                      .series = true,
+                      .clicks = P::STAGE_CLICKS,
+                      .clickGoesTo = Id::LOWER_SCREEN}),
+         Id::LONG_CRISIS_CONFIRM},
         {Id::LONG_CRISIS_CONFIRM,
          {},
-         made<ChallengeLongCrisisConfirmState>(),
+         performance({.id = Performance::CRISIS_CONFIRMATION,
+                      .by = ChallengePerformanceState::CRISIS_ITSELF,
+                      .clicks = P::STAGE_CLICKS,
+                      .clickGoesTo = Id::LOWER_SCREEN}),
          Id::LONG_INSTRUCTION},
-        {Id::LONG_INSTRUCTION, {}, made<ChallengeLongInstructionState>(), Id::LOWER_SCREEN},
-        {Id::SHORT_INTRO, {}, made<ChallengeShortIntroState>(), Id::LOWER_SCREEN},
+        {Id::LONG_INSTRUCTION,
+         {},
+         performance({.id = Performance::INSTRUCTIONS_MANY,
+                      .onePlayer = Performance::INSTRUCTIONS_ONE,
+                      .series = true,
+                      .clicks = P::STAGE_CLICKS,
+                      .clickGoesTo = Id::LOWER_SCREEN}),
+         Id::LOWER_SCREEN},
+        {Id::SHORT_INTRO,
+         {},
+         performance({.id = Performance::CHALLENGE_SHORT_INTRO,
+                      .clicks = P::STAGE_CLICKS,
+                      .clickGoesTo = Id::LOWER_SCREEN}),
+         Id::LOWER_SCREEN},
         {Id::LOWER_SCREEN, {}, made<LowerScreenState>(), Id::ITS_YOUR_TURN},
         {Id::ITS_YOUR_TURN, {}, made<ChallengeItsYourTurnState>(), Id::AI_PLAYER_READY},
         {Id::AI_PLAYER_READY, {}, made<ChallengeAIPlayerReadyState>(), Id::RAISES_ARM},
@@ -45,7 +68,11 @@ std::unique_ptr<StateTable> challengeStateTable() {
         {Id::TURN_TRANSITION, {}, made<ChallengeTurnTransitionState>(), Id::ITS_YOUR_TURN},
         {Id::STOPWATCH_DOWN, {S::TIME_UP}, made<ChallengeStopwatchDownState>()},
         {Id::HIGH_SCORE, {}, made<HighScoreState>(), Id::THANK_YOU},
-        {Id::THANK_YOU, {}, made<ChallengeEndGameThankYouState>(), Id::FIRST_RESOLUTION},
+        {Id::THANK_YOU,
+         {},
+         performance({.id = Performance::CHALLENGE_THANKS_ALL,
+                      .onePlayer = Performance::CHALLENGE_THANKS_ONE}),
+         Id::FIRST_RESOLUTION},
         {Id::FIRST_RESOLUTION,
          {},
          made<FirstCrisisResolutionAnimationState>(),

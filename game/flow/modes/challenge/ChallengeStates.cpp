@@ -6,7 +6,6 @@
 #include "game/content/players/AIPlayer.h"
 #include "game/content/questions/User.h"
 #include "game/content/widgets/QuestionDisplayMolecule.h"
-#include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
 #include "game/flow/modes/challenge/ChallengeSet.h"
 #include "game/flow/modes/challenge/ChallengeStateTable.h"
@@ -26,23 +25,25 @@ bool currentIsHuman(const Set* set) {
     return player == nullptr || player->isHuman();
 }
 
-void stopCharacter(Character* character) {
-    if (character != nullptr)
-        character->stopPerformance();
+// The current player's character, when a computer opponent plays.
+Character* opponentCharacter(const BaseGameState& state) {
+    if (ChallengeSet::arrangement() != User::COMPUTER_OPPONENTS || currentIsHuman(state.getSet()))
+        return nullptr;
+    const auto* opponent = static_cast<const AIPlayer*>(state.getSet()->getCurrentPlayer());
+    const std::optional<int16_t> index = opponent->getCharacterIndex();
+    return index && cast() != nullptr ? cast()->getCharacter(*index) : nullptr;
 }
 
 } // namespace
 
+const Performer ChallengePerformanceState::HOST{[](const BaseGameState&) { return host(); }};
+const Performer ChallengePerformanceState::CRISIS{
+    [](const BaseGameState&) { return crisisCharacter(); }};
+const Performer ChallengePerformanceState::CRISIS_ITSELF{CRISIS.character,
+                                                         Performer::Stop::CHARACTER};
+
 ChallengeSet* ChallengePerformanceState::getChallengeSet() const {
     return static_cast<ChallengeSet*>(getSet());
-}
-
-void ChallengePerformanceState::performOnHost() {
-    const EMEvent done = doneEvent();
-    if (Character* character = host())
-        character->perform(performanceId_, &done);
-    else
-        EMEventQueue::postToCurrent(done);
 }
 
 Character* ChallengePerformanceState::host() {
@@ -81,6 +82,9 @@ bool ChallengeItsYourTurnState::shouldPerform() {
     return ChallengeSet::arrangement() != 0;
 }
 
+ChallengeAIPlayerReadyState::ChallengeAIPlayerReadyState(BaseGameScene* scene)
+    : ChallengePerformanceState(scene, {opponentCharacter, Performer::Stop::CHARACTER}) {}
+
 void ChallengeAIPlayerReadyState::enter() {
     catchSkipAreaClicks();
     ChallengePerformanceState::enter();
@@ -99,14 +103,6 @@ void ChallengeAIPlayerReadyState::handleEvent(const EMEvent& event) {
     openQuery(armUp ? ChallengeState::GO : ChallengeState::RAISES_ARM);
 }
 
-Character* ChallengeAIPlayerReadyState::opponentCharacter() const {
-    if (ChallengeSet::arrangement() != User::COMPUTER_OPPONENTS || currentIsHuman(getSet()))
-        return nullptr;
-    const auto* opponent = static_cast<const AIPlayer*>(getSet()->getCurrentPlayer());
-    const std::optional<int16_t> index = opponent->getCharacterIndex();
-    return index && cast() != nullptr ? cast()->getCharacter(*index) : nullptr;
-}
-
 void ChallengeAIPlayerReadyState::choosePerformance() {
     if (ChallengeSet::arrangement() != User::COMPUTER_OPPONENTS || currentIsHuman(getSet()))
         return;
@@ -117,18 +113,6 @@ void ChallengeAIPlayerReadyState::choosePerformance() {
 
 bool ChallengeAIPlayerReadyState::shouldPerform() {
     return !currentIsHuman(getSet());
-}
-
-void ChallengeAIPlayerReadyState::perform() {
-    const EMEvent done = doneEvent();
-    if (Character* character = opponentCharacter())
-        character->perform(performanceId_, &done);
-    else
-        EMEventQueue::postToCurrent(done);
-}
-
-void ChallengeAIPlayerReadyState::stopPerformance() {
-    stopCharacter(opponentCharacter());
 }
 
 void ChallengeTessalyRaisesArmState::enter() {
@@ -147,7 +131,7 @@ void ChallengeTessalyRaisesArmState::handleEvent(const EMEvent& event) {
 void ChallengeTessalyRaisesArmState::perform() {
     if (Character* character = host())
         character->setIdlePerformance(0);
-    performOnHost();
+    ChallengePerformanceState::perform();
 }
 
 void ChallengeYouveGot60State::enter() {

@@ -16,18 +16,25 @@
 class ChallengeSet;
 class Character;
 
-// The Challenge's character-performance states: skippable, the host (character 2) and the
-// crisis character at hand.
+// The Challenge's character-performance states: skippable, played by the host unless they
+// name another performer.
 class ChallengePerformanceState : public SimpleCharacterPerformanceState {
   public:
-    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    explicit ChallengePerformanceState(BaseGameScene* scene, Performer performer = HOST)
+        : SimpleCharacterPerformanceState(scene, performer) {}
+
+    // The host (character 2) and the crisis character at hand; null without them.
+    static Character* host();
+    static Character* crisisCharacter();
+
+    // The host and the crisis character, stopped by their performance; the crisis character
+    // stopped itself.
+    static const Performer HOST;
+    static const Performer CRISIS;
+    static const Performer CRISIS_ITSELF;
 
   protected:
     ChallengeSet* getChallengeSet() const;
-    // The host plays the performance with the done event.
-    void performOnHost();
-    static Character* host();
-    static Character* crisisCharacter();
 };
 
 class ChallengeItsYourTurnState : public ChallengePerformanceState {
@@ -43,7 +50,6 @@ class ChallengeItsYourTurnState : public ChallengePerformanceState {
     void choosePerformance() override;
     // Nobody is called when the Challenge splash set up one player (arrangement 0).
     bool shouldPerform() override;
-    void perform() override { performOnHost(); }
 };
 
 class ChallengeAIPlayerReadyState : public ChallengePerformanceState {
@@ -51,7 +57,9 @@ class ChallengeAIPlayerReadyState : public ChallengePerformanceState {
     static constexpr int32_t READY = Performance::OPPONENT_READY;
     static constexpr int32_t READY_IN_CRISIS = Performance::OPPONENT_READY_IN_CRISIS;
 
-    using ChallengePerformanceState::ChallengePerformanceState;
+    // The opponent's own character says it, stopped itself; a network player's line is over
+    // at once.
+    explicit ChallengeAIPlayerReadyState(BaseGameScene* scene);
     void enter() override;
     // A click after the host raised the arm or with the stopwatch goes straight to the start.
     void handleEvent(const EMEvent& event) override;
@@ -59,13 +67,6 @@ class ChallengeAIPlayerReadyState : public ChallengePerformanceState {
   protected:
     void choosePerformance() override;
     bool shouldPerform() override;
-    // The opponent's own character says it; a network player's line is over at once.
-    void perform() override;
-    void stopPerformance() override;
-
-  private:
-    // The current player's character, when a computer opponent plays.
-    Character* opponentCharacter() const;
 };
 
 class ChallengeTessalyRaisesArmState : public ChallengePerformanceState {
@@ -93,7 +94,6 @@ class ChallengeYouveGot60State : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override;
-    void perform() override { performOnHost(); }
 };
 
 class ChallengeGoState : public ChallengePerformanceState {
@@ -110,7 +110,6 @@ class ChallengeGoState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = GO; }
-    void perform() override { performOnHost(); }
 };
 
 // A question state of the timed turn: when the time is up it leaves for the stopwatch-down
@@ -143,7 +142,6 @@ class ChallengeTurnTransitionState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = TURN_PASSES; }
-    void perform() override { performOnHost(); }
 };
 
 class ChallengeStopwatchDownState : public ChallengePerformanceState {
@@ -161,5 +159,4 @@ class ChallengeStopwatchDownState : public ChallengePerformanceState {
   protected:
     void choosePerformance() override { performanceId_ = STOPWATCH_DOWN; }
     void chooseNextState() override;
-    void perform() override { performOnHost(); }
 };

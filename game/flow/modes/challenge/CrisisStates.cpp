@@ -9,7 +9,6 @@
 #include "game/content/players/AIPlayer.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
-#include "game/events/EMEventQueue.h"
 #include "game/flow/play/BaseGameScene.h"
 #include "game/flow/program/ScreenLayout.h"
 
@@ -27,14 +26,6 @@ bool opponentInCrisis(const Set* set) {
             return true;
     }
     return false;
-}
-
-// The crisis character plays the performance with the done event.
-void performOnCrisisCharacter(Character* crisis, const EMEvent& done) {
-    if (crisis != nullptr)
-        crisis->perform(done.a, &done);
-    else
-        EMEventQueue::postToCurrent(done);
 }
 
 } // namespace
@@ -69,44 +60,15 @@ void ChallengeCrisisAnnounceState::chooseNextState() {
 }
 
 void ChallengeCrisisAnnounceState::perform() {
-    Character* crisis = crisisCharacter();
-    if (crisis != nullptr)
+    if (Character* crisis = crisisCharacter())
         crisis->setIdlePerformance(CRISIS_IDLE);
-    performOnCrisisCharacter(crisis, doneEvent());
-}
-
-void ChallengeCrisisAnnounceState::stopPerformance() {
-    if (Character* crisis = crisisCharacter())
-        crisis->stopPerformance();
-}
-
-void ChallengeLongCrisisConfirmState::perform() {
-    performOnCrisisCharacter(crisisCharacter(), doneEvent());
-}
-
-void ChallengeLongCrisisConfirmState::stopPerformance() {
-    if (Character* crisis = crisisCharacter())
-        crisis->stopPerformance();
-}
-
-void ChallengeLongInstructionState::choosePerformance() {
-    performanceId_ = getSet()->getPlayerCount() == 1 ? ONE_PLAYER : SEVERAL_PLAYERS;
-}
-
-void ChallengeEndGameThankYouState::enter() {
-    catchSkipAreaClicks();
-    ChallengePerformanceState::enter();
-}
-
-void ChallengeEndGameThankYouState::choosePerformance() {
-    performanceId_ = getSet()->getPlayerCount() > 1 ? THANKS_ALL : THANKS_ONE;
+    ChallengePerformanceState::perform();
 }
 
 void FirstCrisisResolutionAnimationState::perform() {
-    Character* crisis = crisisCharacter();
-    if (crisis != nullptr)
+    if (Character* crisis = crisisCharacter())
         crisis->setIdlePerformance(CAST_IDLE);
-    performOnCrisisCharacter(crisis, doneEvent());
+    ChallengePerformanceState::perform();
 }
 
 SecondCrisisResolutionAnimationState::~SecondCrisisResolutionAnimationState() {
@@ -146,10 +108,6 @@ void SecondCrisisResolutionAnimationState::exit() {
         cast->setIdlePerformance(CAST_IDLE);
         cast->setIdleEnabled(true);
     }
-}
-
-void SecondCrisisResolutionAnimationState::perform() {
-    performOnCrisisCharacter(crisisCharacter(), doneEvent());
 }
 
 void SecondCrisisResolutionAnimationState::dropStillPicture() {

@@ -1,8 +1,8 @@
 // The story around a Challenge game: a character of the cast announces its crisis, the host
-// introduces the game (at length the first time the user plays the mode, briefly later), and
-// after the high score the host thanks the players and the crisis is resolved in two
-// animations, the second over the scenery's still picture; the user's next game brings the
-// next crisis. Stage thread only.
+// introduces the game (at length the first time the user plays the mode, briefly later: rows of
+// the table), and after the high score the host thanks the players and the crisis is resolved
+// in two animations, the second over the scenery's still picture; the user's next game brings
+// the next crisis. Stage thread only.
 #pragma once
 
 #include "game/content/characters/DemandedPerformances.h"
@@ -20,7 +20,9 @@ class ChallengeCrisisAnnounceState : public ChallengePerformanceState {
     static constexpr int32_t ANNOUNCEMENT = Performance::CRISIS_ANNOUNCEMENT;
     static constexpr int32_t CRISIS_IDLE = Performance::CRISIS_IDLE;
 
-    using ChallengePerformanceState::ChallengePerformanceState;
+    // The crisis character announces, stopped itself.
+    explicit ChallengeCrisisAnnounceState(BaseGameScene* scene)
+        : ChallengePerformanceState(scene, CRISIS_ITSELF) {}
     // Against the computer the crisis moves on while an opponent's character is in it.
     void enter() override;
     // A click marks the long introduction as played and lowers the screen.
@@ -30,93 +32,16 @@ class ChallengeCrisisAnnounceState : public ChallengePerformanceState {
     void choosePerformance() override { performanceId_ = ANNOUNCEMENT; }
     // The long introduction once per user; it counts as played from here on.
     void chooseNextState() override;
+    // The crisis character idles in its crisis from here on.
     void perform() override;
-    void stopPerformance() override;
-};
-
-// The introductions: a click goes straight to the lowering of the screen.
-template <class Base> class ChallengeIntroductionState : public Base {
-  public:
-    using Base::Base;
-    void enter() override {
-        this->catchStageClicks();
-        Base::enter();
-    }
-    void handleEvent(const EMEvent& event) override {
-        if (event.type != EVENT_CLICK) {
-            Base::handleEvent(event);
-            return;
-        }
-        this->stopPerformance();
-        this->openQuery(ChallengeState::LOWER_SCREEN);
-    }
-};
-
-// Series 88, played by any character that has the next number.
-class ChallengeLongIntroState : public ChallengeIntroductionState<SeriesCharacterPerformanceState> {
-  public:
-    static constexpr int32_t LONG_INTRO = Performance::CHALLENGE_LONG_INTRO;
-
-    using ChallengeIntroductionState::ChallengeIntroductionState;
-
-  protected:
-    void choosePerformance() override { performanceId_ = LONG_INTRO; }
-};
-
-class ChallengeLongCrisisConfirmState
-    : public ChallengeIntroductionState<ChallengePerformanceState> {
-  public:
-    static constexpr int32_t CONFIRMATION = Performance::CRISIS_CONFIRMATION;
-
-    using ChallengeIntroductionState::ChallengeIntroductionState;
-
-  protected:
-    void choosePerformance() override { performanceId_ = CONFIRMATION; }
-    // The crisis character confirms.
-    void perform() override;
-    void stopPerformance() override;
-};
-
-// Series 112 for one player, 104 for several.
-class ChallengeLongInstructionState
-    : public ChallengeIntroductionState<SeriesCharacterPerformanceState> {
-  public:
-    static constexpr int32_t SEVERAL_PLAYERS = 104;
-    static constexpr int32_t ONE_PLAYER = 112;
-
-    using ChallengeIntroductionState::ChallengeIntroductionState;
-
-  protected:
-    void choosePerformance() override;
-};
-
-class ChallengeShortIntroState : public ChallengeIntroductionState<ChallengePerformanceState> {
-  public:
-    static constexpr int32_t SHORT_INTRO = Performance::CHALLENGE_SHORT_INTRO;
-
-    using ChallengeIntroductionState::ChallengeIntroductionState;
-
-  protected:
-    void choosePerformance() override { performanceId_ = SHORT_INTRO; }
-};
-
-class ChallengeEndGameThankYouState : public ChallengePerformanceState {
-  public:
-    static constexpr int32_t THANKS_ALL = Performance::CHALLENGE_THANKS_ALL;
-    static constexpr int32_t THANKS_ONE = Performance::CHALLENGE_THANKS_ONE;
-
-    using ChallengePerformanceState::ChallengePerformanceState;
-    void enter() override;
-
-  protected:
-    void choosePerformance() override;
 };
 
 class FirstCrisisResolutionAnimationState : public ChallengePerformanceState {
   public:
     static constexpr int32_t RESOLUTION = Performance::CRISIS_RESOLUTION;
 
-    using ChallengePerformanceState::ChallengePerformanceState;
+    explicit FirstCrisisResolutionAnimationState(BaseGameScene* scene)
+        : ChallengePerformanceState(scene, CRISIS) {}
 
   protected:
     void choosePerformance() override { performanceId_ = RESOLUTION; }
@@ -130,7 +55,8 @@ class SecondCrisisResolutionAnimationState : public ChallengePerformanceState {
   public:
     static constexpr int32_t RESOLUTION = Performance::CRISIS_RESOLVED_ANIMATION;
 
-    using ChallengePerformanceState::ChallengePerformanceState;
+    explicit SecondCrisisResolutionAnimationState(BaseGameScene* scene)
+        : ChallengePerformanceState(scene, CRISIS) {}
     ~SecondCrisisResolutionAnimationState() override;
     void enter() override;
     // The crisis moves on and the cast stands and idles again.
@@ -140,7 +66,6 @@ class SecondCrisisResolutionAnimationState : public ChallengePerformanceState {
 
   protected:
     void choosePerformance() override { performanceId_ = RESOLUTION; }
-    void perform() override;
 
   private:
     void dropStillPicture();

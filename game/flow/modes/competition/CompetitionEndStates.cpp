@@ -137,25 +137,6 @@ bool winnersScored(const Set& set) {
     return best != nullptr && best->getScore() > 0;
 }
 
-void CompetitionEndGameCommentaryState::enter() {
-    catchSkipAreaClicks();
-    SimpleCharacterPerformanceState::enter();
-}
-
-void CompetitionEndGameCommentaryState::perform() {
-    const EMEvent done = doneEvent();
-    Character* commentator = cast() != nullptr ? cast()->getCharacter(COMMENTATOR) : nullptr;
-    if (commentator != nullptr)
-        commentator->perform(performanceId_, &done);
-    else
-        EMEventQueue::postToCurrent(done);
-}
-
-void CompetitionEndGameCommentaryState::stopPerformance() {
-    if (Character* commentator = cast() != nullptr ? cast()->getCharacter(COMMENTATOR) : nullptr)
-        commentator->stopPerformance();
-}
-
 void CompetitionSinglePlayerGetsTheRewardState::enter() {
     lightWinner(*getSet(), getSet()->getWinner(0));
     catchSkipAreaClicks();
@@ -167,15 +148,6 @@ void CompetitionSinglePlayerGetsTheRewardState::choosePerformance() {
     const int32_t winner = set->getWinner(0);
     performanceId_ = CompetitionSet::winnerLine(
         competitionAnnouncementKind(*this, set->getPlayer(winner)), set->seatOf(winner));
-}
-
-void CompetitionSinglePlayerGetsTheRewardState::perform() {
-    const EMEvent done = doneEvent();
-    hostPerforms(performanceId_, &done);
-}
-
-void CompetitionSinglePlayerGetsTheRewardState::stopPerformance() {
-    stopHost();
 }
 
 void CompetitionTiedPlayersGetTheRewardState::enter() {

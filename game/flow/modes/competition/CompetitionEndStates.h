@@ -28,30 +28,15 @@ bool hasHumanWinner(const Set& set);
 // Whether the winners scored anything: a game that ends 0:0 has winners without points.
 bool winnersScored(const Set& set);
 
-class CompetitionEndGameCommentaryState : public SimpleCharacterPerformanceState {
-  public:
-    static constexpr int32_t PERFORMANCE = Performance::COMPETITION_SUM_UP;
-    static constexpr int32_t COMMENTATOR = CastIndex::COMMENTATOR;
-
-    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
-    void enter() override;
-
-  protected:
-    void choosePerformance() override { performanceId_ = PERFORMANCE; }
-    void perform() override;
-    void stopPerformance() override;
-};
-
 // The host names the one winner, whose podium and badge light up over the sign "Winner".
 class CompetitionSinglePlayerGetsTheRewardState : public SimpleCharacterPerformanceState {
   public:
-    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    explicit CompetitionSinglePlayerGetsTheRewardState(BaseGameScene* scene)
+        : SimpleCharacterPerformanceState(scene, HOST_PERFORMER) {}
     void enter() override;
 
   protected:
     void choosePerformance() override;
-    void perform() override;
-    void stopPerformance() override;
 };
 
 // A character that has the tie's series announces it; no podium is lit, the badge and the

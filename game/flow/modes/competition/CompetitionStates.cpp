@@ -1,7 +1,5 @@
 #include "game/flow/modes/competition/CompetitionStates.h"
 
-#include "game/content/characters/Character.h"
-#include "game/content/characters/CharacterManager.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
@@ -15,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-Character* host() {
-    const CharacterManager* cast = CharacterManager::current();
-    return cast != nullptr ? cast->getHost() : nullptr;
-}
 
 void showSwitchablePicture(Set* set, int32_t index) {
     if (SwitchablePicture* picture = set->getSwitchablePicture())
@@ -97,19 +90,6 @@ void CompetitionBaseItsYourTurnState::exit() {
         EMEventQueue::postToCurrent(*pending_);
     pending_.reset();
     SimpleCharacterPerformanceState::exit();
-}
-
-void CompetitionBaseItsYourTurnState::perform() {
-    const EMEvent done = doneEvent();
-    if (Character* character = host())
-        character->perform(performanceId_, &done);
-    else
-        EMEventQueue::postToCurrent(done);
-}
-
-void CompetitionBaseItsYourTurnState::stopPerformance() {
-    if (Character* character = host())
-        character->stopPerformance();
 }
 
 void CompetitionBaseItsYourTurnState::holdAndOpen(const EMEvent& event) {

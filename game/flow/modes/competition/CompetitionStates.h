@@ -35,13 +35,12 @@ class CompetitionGenerateQuestionSetAndPauseState : public GamePlayState {
 // The host's call, performed by the host; the event held back is posted on leaving.
 class CompetitionBaseItsYourTurnState : public SimpleCharacterPerformanceState {
   public:
-    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    explicit CompetitionBaseItsYourTurnState(BaseGameScene* scene)
+        : SimpleCharacterPerformanceState(scene, HOST_PERFORMER) {}
     void enter() override;
     void exit() override;
 
   protected:
-    void perform() override;
-    void stopPerformance() override;
     // Keeps the event for the next state and opens it.
     void holdAndOpen(const EMEvent& event);
 

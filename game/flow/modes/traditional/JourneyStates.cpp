@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t COMMENTATOR = CastIndex::COMMENTATOR;
 constexpr int32_t ANIMATION_RESOURCE_MODE = 1;
 constexpr int16_t DIALOG_LAYER = 999;
 const EMEvent ANIMATION_DONE{EVENT_ANIMATION_DONE, 0, 0, 0};
@@ -104,7 +103,7 @@ void TraditionalMapProgressState::handleEvent(const EMEvent& event) {
         return;
     case EVENT_ANIMATION_DONE:
         if (shouldPerform())
-            if (Character* commentator = character(COMMENTATOR))
+            if (Character* commentator = performer())
                 commentator->perform(performanceId_);
         return;
     case EVENT_PERFORMANCE_DONE:
@@ -132,11 +131,6 @@ void TraditionalMapProgressState::chooseNextState() {
         journey().step == 0 ? TraditionalState::DESTINATION : TraditionalState::NEXT_ROUND;
 }
 
-void TraditionalMapProgressState::stopPerformance() {
-    if (Character* commentator = character(COMMENTATOR))
-        commentator->stopPerformance();
-}
-
 void TraditionalTransitionToNextRoundState::enter() {
     if (Environment* environment = Environment::getCurrent())
         environment->leave();
@@ -149,19 +143,6 @@ void TraditionalTransitionToNextRoundState::exit() {
     if (Environment* environment = Environment::getCurrent())
         environment->startAmbientAnimation();
     SimpleCharacterPerformanceState::exit();
-}
-
-void TraditionalTransitionToNextRoundState::perform() {
-    const EMEvent done = doneEvent();
-    if (Character* commentator = character(COMMENTATOR))
-        commentator->perform(performanceId_, &done);
-    else
-        EMEventQueue::postToCurrent(done);
-}
-
-void TraditionalTransitionToNextRoundState::stopPerformance() {
-    if (Character* commentator = character(COMMENTATOR))
-        commentator->stopPerformance();
 }
 
 TraditionalDestinationAnimationState::TraditionalDestinationAnimationState(BaseGameScene* scene)

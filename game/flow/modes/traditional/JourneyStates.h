@@ -20,7 +20,8 @@ class TraditionalMapProgressState : public SimpleCharacterPerformanceState {
     static constexpr int32_t FIRST_STEP = Performance::MAP_FIRST_STEP;
     static constexpr int32_t LATER_STEP = Performance::MAP_LATER_STEP;
 
-    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    explicit TraditionalMapProgressState(BaseGameScene* scene)
+        : SimpleCharacterPerformanceState(scene, COMMENTATOR_PERFORMER) {}
     // The user's map position advances and the map shows the way to it.
     void enter() override;
     // A click or the show time moves on; the commentator speaks once the map has stopped.
@@ -31,22 +32,20 @@ class TraditionalMapProgressState : public SimpleCharacterPerformanceState {
     void choosePerformance() override;
     void chooseNextState() override;
     void perform() override {}
-    void stopPerformance() override;
 };
 
 class TraditionalTransitionToNextRoundState : public SimpleCharacterPerformanceState {
   public:
     static constexpr int32_t PERFORMANCE = Performance::NEXT_ROUND;
 
-    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    explicit TraditionalTransitionToNextRoundState(BaseGameScene* scene)
+        : SimpleCharacterPerformanceState(scene, COMMENTATOR_PERFORMER) {}
     // The view of the user's new step.
     void enter() override;
     void exit() override;
 
   protected:
     void choosePerformance() override { performanceId_ = PERFORMANCE; }
-    void perform() override;
-    void stopPerformance() override;
 };
 
 // The destination's animation over its backdrop, the arrival picture when it stops, then

@@ -1,22 +1,14 @@
 #include "game/flow/modes/traditional/TraditionalStates.h"
 
-#include "game/content/characters/Character.h"
-#include "game/content/characters/CharacterManager.h"
 #include "game/content/players/Player.h"
 #include "game/content/questions/GameMode.h"
 #include "game/content/questions/User.h"
-#include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
 #include "game/events/Timer.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/modes/traditional/TraditionalStateTable.h"
 
 namespace {
-
-Character* host() {
-    const CharacterManager* cast = CharacterManager::current();
-    return cast != nullptr ? cast->getHost() : nullptr;
-}
 
 // The pause after a bonus answer leads to the bonus consolation.
 PauseAfterSelectionState* toBonusConsolation(PauseAfterSelectionState* pause) {
@@ -119,17 +111,4 @@ void TraditionalTessalyBonusRoundCommentState::chooseNextState() {
     nextStateId_ = set->getBonusRightAnswers() == set->getBonusQuestionCount()
                        ? TraditionalState::WARP_SPEED
                        : stateAfterRound(*set);
-}
-
-void TraditionalTessalyBonusRoundCommentState::perform() {
-    const EMEvent done = doneEvent();
-    if (Character* character = host())
-        character->perform(performanceId_, &done);
-    else
-        EMEventQueue::postToCurrent(done);
-}
-
-void TraditionalTessalyBonusRoundCommentState::stopPerformance() {
-    if (Character* character = host())
-        character->stopPerformance();
 }

@@ -81,14 +81,13 @@ class TraditionalTessalyBonusRoundCommentState : public SimpleCharacterPerforman
     static constexpr int32_t SOME_RIGHT = Performance::BONUS_SOME_RIGHT;
     static constexpr int32_t NONE_RIGHT = Performance::BONUS_NONE_RIGHT;
 
-    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    explicit TraditionalTessalyBonusRoundCommentState(BaseGameScene* scene)
+        : SimpleCharacterPerformanceState(scene, HOST_PERFORMER) {}
     void enter() override;
 
   protected:
     void choosePerformance() override;
     void chooseNextState() override;
-    void perform() override;
-    void stopPerformance() override;
 };
 
 // The scene's Set as the Traditional one.
