@@ -130,14 +130,6 @@ bool HighScoreState::shouldPerform() {
     return getSet()->recordScores();
 }
 
-void HighScoreState::perform() {
-    const EMEvent done = doneEvent();
-    if (Character* character = host())
-        character->perform(performanceId_, &done);
-    else
-        EMEventQueue::postToCurrent(done);
-}
-
 void GameOverState::enter() {
     Set* set = getSet();
     set->clearForGameOver();

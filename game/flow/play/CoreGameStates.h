@@ -50,13 +50,14 @@ class HighScoreState : public SimpleCharacterPerformanceState {
   public:
     static constexpr int32_t NEW_BEST_PERFORMANCE = Performance::NEW_BEST_SCORE;
 
-    using SimpleCharacterPerformanceState::SimpleCharacterPerformanceState;
+    // The host comments, stopped by its performance.
+    explicit HighScoreState(BaseGameScene* scene)
+        : SimpleCharacterPerformanceState(scene, {HOST_PERFORMER.character}) {}
     void enter() override;
 
   protected:
     void choosePerformance() override { performanceId_ = NEW_BEST_PERFORMANCE; }
     bool shouldPerform() override;
-    void perform() override;
 };
 
 // The game is over: the play-again and menu buttons (or, in network play, the play-again
