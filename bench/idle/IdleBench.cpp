@@ -7,6 +7,7 @@
 #include "framework/al/ALClock.h"
 #include "game/events/EMContext.h"
 #include "game/events/EMStateLevels.h"
+#include "game/events/StateId.h"
 #include "game/flow/modes/traditional/TraditionalSet.h"
 #include "game/flow/modes/traditional/TraditionalStateTable.h"
 #include "game/flow/program/BaseScene.h"
@@ -115,10 +116,10 @@ Where whereNow() {
 
 using Test = std::function<bool(const Where&)>;
 
-// In the scene, and in the state unless -1.
-Test in(const std::string& scene, int32_t state = -1) {
+// In the scene, and in the state unless none.
+Test in(const std::string& scene, StateId state = {}) {
     return [=](const Where& where) {
-        return where.scene == scene && (state < 0 || where.state == state);
+        return where.scene == scene && (state == StateId() || where.state == state.value());
     };
 }
 

@@ -16,6 +16,7 @@
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMGameThread.h"
 #include "game/events/EMStateLevels.h"
+#include "game/events/StateId.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,8 @@ class EMContext {
     virtual EMState* getInitialState();
     // The first state registered with the id; null when none (so -1 finds nothing).
     virtual EMState* getState(int32_t id);
+    // The same for a game mode's id (see StateId.h).
+    EMState* getState(StateId id) { return getState(id.value()); }
     // The id the state is registered with; -1 for none.
     virtual int32_t idOf(const EMState* state) const;
 

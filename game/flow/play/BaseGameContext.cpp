@@ -33,11 +33,12 @@ void BaseGameContext::install(std::unique_ptr<StateTable> states) {
     if (Set* set = scene_->getSet())
         set->useStates(table_.get());
     for (const StateTable::Row& row : table_->rows()) {
-        if (row.id < 0)
+        const int32_t id = row.id.value();
+        if (id < 0)
             continue;
-        if (size_t(row.id) >= states_.size())
-            states_.resize(size_t(row.id) + 1);
-        states_[size_t(row.id)].reset(row.make(scene_, *this, row.next));
+        if (size_t(id) >= states_.size())
+            states_.resize(size_t(id) + 1);
+        states_[size_t(id)].reset(row.make(scene_, *this, row.next));
     }
 }
 

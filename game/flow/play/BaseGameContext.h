@@ -21,6 +21,7 @@ class BaseGameContext : public EMContext {
     // which go in row order.
     ~BaseGameContext() override;
 
+    using EMContext::getState;
     // The state made from the table's row of the id; null for an id without a row or a row
     // whose maker left the state out.
     EMState* getState(int32_t id) override;

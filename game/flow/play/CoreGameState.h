@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/content/questions/ModeInfo.h"
+#include "game/events/StateId.h"
 #include "game/flow/program/State.h"
 
 #include <cstdint>
@@ -59,8 +60,8 @@ class CoreGameState : public BaseGameState {
     void exit() override;
 
     // The state that follows this one: its row's next state, or one the state chooses.
-    void setNextStateId(int32_t id) { nextStateId_ = id; }
-    int32_t getNextStateId() const { return nextStateId_; }
+    void setNextStateId(StateId id) { nextStateId_ = id; }
+    StateId getNextStateId() const { return nextStateId_; }
 
   protected:
     // A new state timer (the old one stopped and deleted) on the scene's stage.
@@ -77,11 +78,11 @@ class CoreGameState : public BaseGameState {
     void dropInputGrabber();
     MMMolecule* getInputGrabber() const { return grabber_.get(); }
 
-    // The context's state of the id (null for -1 or an unknown id).
-    void openQuery(int32_t id) { openState(stateWithId(id)); }
-    void pushQuery(int32_t id) { pushState(stateWithId(id)); }
+    // The context's state of the id (null for none or an unknown id).
+    void openQuery(StateId id) { openState(stateWithId(id)); }
+    void pushQuery(StateId id) { pushState(stateWithId(id)); }
 
-    int32_t nextStateId_ = -1;
+    StateId nextStateId_;
 
   private:
     std::unique_ptr<Timer> timer_;

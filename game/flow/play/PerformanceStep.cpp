@@ -12,7 +12,7 @@ void PerformanceStep::enter() {
 }
 
 void PerformanceStep::handleEvent(const EMEvent& event) {
-    if (event.type == EVENT_CLICK && info_.clickGoesTo >= 0) {
+    if (event.type == EVENT_CLICK && info_.clickGoesTo != StateId()) {
         stopPerformance();
         openQuery(info_.clickGoesTo);
     } else if (info_.series) {

@@ -3,6 +3,7 @@
 // clicks it catches and where a click goes. Stage thread only.
 #pragma once
 
+#include "game/events/StateId.h"
 #include "game/flow/play/CharacterPerformanceStates.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct PerformanceInfo {
     Performer by = {};      // any character that has it unless named
     bool series = false;
     Clicks clicks = SKIP_AREA_CLICKS;
-    int32_t clickGoesTo = -1; // a click stops the performance and opens it; -1: the next state
+    StateId clickGoesTo = {}; // a click stops the performance and opens it; none: the next state
 };
 
 class PerformanceStep : public SeriesCharacterPerformanceState {

@@ -90,7 +90,7 @@ void GenerateQuestionAndPauseState::requestQuestion() {
         player->requestQuestion();
 }
 
-int32_t GenerateQuestionAndPauseState::nextState() const {
+StateId GenerateQuestionAndPauseState::nextState() const {
     return getSet()->stateFor(GameStep::ANSWER_FIRST_TRY);
 }
 
@@ -248,6 +248,6 @@ void PauseAfterSelectionState::handleEvent(const EMEvent& event) {
 }
 
 void PauseAfterSelectionState::exit() {
-    nextStateId_ = -1;
+    nextStateId_ = {};
     CoreGameState::exit();
 }

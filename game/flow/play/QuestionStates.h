@@ -35,7 +35,7 @@ class GenerateQuestionAndPauseState : public GamePlayState {
 
   protected:
     virtual void requestQuestion();
-    virtual int32_t nextState() const;
+    virtual StateId nextState() const;
 
     bool pauseDone_ = true;
     bool questionReady_ = false;

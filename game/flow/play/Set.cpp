@@ -128,8 +128,8 @@ int32_t Set::findRecord() {
     return editionScript(GameScripts::SET_TABLE);
 }
 
-int32_t Set::stateFor(GameStep step) const {
-    return states_ != nullptr ? states_->stateFor(step) : -1;
+StateId Set::stateFor(GameStep step) const {
+    return states_ != nullptr ? states_->stateFor(step) : StateId();
 }
 
 int32_t Set::openField(MMScriptHandle& record, uint16_t field) const {

@@ -65,8 +65,8 @@ class Set : public PlayerSet {
     virtual EMState* nextTurn() = 0;
 
     // The id of the state that plays the step in this mode, as the mode's state table says;
-    // -1 when the mode has none.
-    int32_t stateFor(GameStep step) const;
+    // none when the mode has none.
+    StateId stateFor(GameStep step) const;
     // The context's state table, lent while its states live (null before and after).
     void useStates(const StateTable* states) { states_ = states; }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-int32_t StateTable::stateFor(GameStep step) const {
+StateId StateTable::stateFor(GameStep step) const {
     for (const Row& row : rows_)
         if (std::find(row.steps.begin(), row.steps.end(), step) != row.steps.end())
             return row.id;
-    return -1;
+    return {};
 }
 
 StateTable::Make performance(const PerformanceInfo& info) {

@@ -5,6 +5,7 @@
 // it which state plays a step. Stage thread only.
 #pragma once
 
+#include "game/events/StateId.h"
 #include "game/flow/play/BaseGameContext.h"
 #include "game/flow/play/CoreGameState.h"
 #include "game/flow/play/PerformanceStep.h"
@@ -44,18 +45,18 @@ class StateTable {
   public:
     // Makes a row's state, which follows with the next state given; null leaves the state out.
     using Make =
-        std::function<EMState*(BaseGameScene* scene, const BaseGameContext& context, int32_t next)>;
+        std::function<EMState*(BaseGameScene* scene, const BaseGameContext& context, StateId next)>;
     struct Row {
-        int32_t id;
+        StateId id;
         std::vector<GameStep> steps; // the common steps the state plays; none for most
         Make make;
-        int32_t next = -1; // the state that follows; -1 where the state chooses (or has none)
+        StateId next = {}; // the state that follows; none where the state chooses (or has none)
     };
 
     explicit StateTable(std::vector<Row> rows) : rows_(std::move(rows)) {}
 
-    // The id of the state that plays the step; -1 when the mode has none.
-    int32_t stateFor(GameStep step) const;
+    // The id of the state that plays the step; none when the mode has none.
+    StateId stateFor(GameStep step) const;
     const std::vector<Row>& rows() const { return rows_; }
 
   private:
@@ -64,7 +65,7 @@ class StateTable {
 
 // The maker of a state built from the scene and the arguments; a game state learns its next.
 template <class State, class... Arguments> StateTable::Make made(Arguments... arguments) {
-    return [=](BaseGameScene* scene, const BaseGameContext&, int32_t next) -> EMState* {
+    return [=](BaseGameScene* scene, const BaseGameContext&, StateId next) -> EMState* {
         auto* state = new State(scene, arguments...);
         if constexpr (std::is_base_of_v<CoreGameState, State>)
             state->setNextStateId(next);
@@ -78,7 +79,7 @@ StateTable::Make performance(const PerformanceInfo& info);
 // The maker of an in-game dialog on the layout that the mode record's field names (or on
 // none, when it names none).
 template <class Dialog> StateTable::Make dialog(uint16_t layoutField) {
-    return [=](BaseGameScene* scene, const BaseGameContext& context, int32_t) -> EMState* {
+    return [=](BaseGameScene* scene, const BaseGameContext& context, StateId) -> EMState* {
         return new Dialog(scene, static_cast<uint32_t>(context.modeScriptReference(layoutField)));
     };
 }
@@ -88,7 +89,7 @@ template <class Dialog> StateTable::Make dialog(uint16_t layoutField) {
 // Competition makes its own always, so that one without a layout still opens, freezes the
 // game and answers its keys (the quit confirmation's Return and Escape among them).
 template <class Dialog> StateTable::Make namedDialog(uint16_t layoutField) {
-    return [=](BaseGameScene* scene, const BaseGameContext& context, int32_t) -> EMState* {
+    return [=](BaseGameScene* scene, const BaseGameContext& context, StateId) -> EMState* {
         const int32_t layout = context.modeScriptReference(layoutField);
         return layout >= 0 ? new Dialog(scene, static_cast<uint32_t>(layout)) : nullptr;
     };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/events/EMState.h"
+#include "game/events/StateId.h"
 
 #include <cstdint>
 
@@ -31,6 +32,7 @@ class State : public EMState {
     BaseScene* getBaseScene() const { return baseScene_; }
     // The state registered under the id in the scene's context, or null.
     EMState* stateWithId(int32_t id) const;
+    EMState* stateWithId(StateId id) const { return stateWithId(id.value()); }
 
   private:
     BaseScene* baseScene_;

@@ -43,7 +43,7 @@ struct FirstTryTally {
                              : nullptr;
         if (current == pause && current != nullptr && previous_ != current &&
             previous_ == context->getState(set.stateFor(GameStep::ANSWER_FIRST_TRY))) {
-            const int32_t next = static_cast<PauseAfterSelectionState*>(pause)->getNextStateId();
+            const StateId next = static_cast<PauseAfterSelectionState*>(pause)->getNextStateId();
             ++(next == set.stateFor(GameStep::EXPLANATION) ? right
                                                            : wrong)[set.getCurrentPlayerIndex()];
         }

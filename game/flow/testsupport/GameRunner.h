@@ -29,6 +29,7 @@
 #include "game/flow/program/Stage.h"
 #include "game/flow/program/StageWindow.h"
 #include "game/flow/program/TheApplication.h"
+#include "game/flow/testsupport/StateIdOutput.h"
 #include "platform/kernel/MessageBoxHook.h"
 #include "platform/kernel/StringTable.h"
 #include "platform/kernel/VolumeProvider.h"
@@ -128,6 +129,10 @@ inline EMContext* currentContext() {
 inline int32_t currentStateId(int32_t level = 0) {
     EMContext* context = currentContext();
     return context != nullptr ? context->idOf(context->getLevels().getCurrent(level)) : -1;
+}
+// The same as a game mode's id.
+template <StateIdEnum Id> Id currentState(int32_t level = 0) {
+    return Id(currentStateId(level));
 }
 // The shown visuals of the stage's top enclosure. Stage thread.
 inline std::vector<MMVisual*> shownVisuals() {
@@ -344,6 +349,7 @@ class GameRunTest : public ::testing::Test {
     int32_t stateId(int32_t level = 0) {
         return read<int32_t>([level] { return currentStateId(level); }, -1);
     }
+    template <StateIdEnum Id> Id state(int32_t level = 0) { return Id(stateId(level)); }
 
     // Steps the stage (at most 60 s of its clock) until the condition, read on the stage
     // thread, holds; else the game is asked to quit.
@@ -365,6 +371,9 @@ class GameRunTest : public ::testing::Test {
     }
     bool waitForState(int32_t id, const std::string& what, uint32_t stepMs = 10) {
         return waitFor([id] { return currentStateId() == id; }, what, stepMs);
+    }
+    bool waitForState(StateId id, const std::string& what, uint32_t stepMs = 10) {
+        return waitForState(id.value(), what, stepMs);
     }
     bool fail(const std::string& what) {
         failures.push_back("never reached " + what + (stageLost ? " (the stage stopped)" : ""));

@@ -29,6 +29,7 @@
 #include "game/events/EMEventType.h"
 #include "game/flow/program/ScreenLayout.h"
 #include "game/flow/program/Stage.h"
+#include "game/flow/testsupport/StateIdOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,10 @@ class StageClock {
 inline int32_t currentStateId(EMContext* context, int32_t level = 0) {
     return context != nullptr ? context->idOf(context->getLevels().getCurrent(level)) : -1;
 }
+// The same as a game mode's id.
+template <StateIdEnum Id> Id currentState(EMContext* context, int32_t level = 0) {
+    return Id(currentStateId(context, level));
+}
 
 // The scene that reports every state entry.
 template <class GameScene> class WatchedScene : public GameScene {
@@ -141,9 +146,11 @@ class DemoContentTest : public ::testing::Test {
     std::unique_ptr<GamePackManager> packs;
 };
 
-// The game scene GameScene, whose Set is GameSet, on a stage of its own with the screen's view
-// layouts installed (unless the fixture turns viewLayouts off before SetUp).
-template <class GameScene, class GameSet> class GameSceneTest : public DemoContentTest {
+// The game scene GameScene, whose Set is GameSet and whose states are numbered by Id, on a
+// stage of its own with the screen's view layouts installed (unless the fixture turns
+// viewLayouts off before SetUp).
+template <class GameScene, class GameSet, StateIdEnum Id>
+class GameSceneTest : public DemoContentTest {
   protected:
     static constexpr uint32_t STEP = 50; // ms of stage time per cycle
 
@@ -205,8 +212,10 @@ template <class GameScene, class GameSet> class GameSceneTest : public DemoConte
         EMContext* open = scene->getContext();
         return open != nullptr ? open->getLevels().getCurrent(0) : nullptr;
     }
-    // The id of the state current on the level, or -1.
-    int32_t stateId(int32_t level = 0) const { return currentStateId(scene->getContext(), level); }
+    // The id of the state current on the level; for none the value -1, which has no name.
+    Id stateId(int32_t level = 0) const { return currentState<Id>(scene->getContext(), level); }
+    // Whether a state is current on the level.
+    bool hasState(int32_t level) const { return currentStateId(scene->getContext(), level) >= 0; }
     // Runs cycles until the condition holds, at most limit of them.
     bool runUntil(const std::function<bool()>& condition, int limit = 1200) {
         for (int i = 0; i < limit; ++i) {
@@ -216,7 +225,7 @@ template <class GameScene, class GameSet> class GameSceneTest : public DemoConte
         }
         return condition();
     }
-    bool runUntilState(int32_t id, int limit = 1200) {
+    bool runUntilState(Id id, int limit = 1200) {
         return runUntil([&] { return stateId() == id; }, limit);
     }
     void post(int32_t type, int32_t a = 0) { context().getQueue().post(EMEvent{type, a, 0, 0}); }
@@ -235,14 +244,14 @@ template <class GameScene, class GameSet> class GameSceneTest : public DemoConte
     }
 
     // Whether the state was entered, from the entry at from on.
-    bool entered(int32_t id, size_t from = 0) const {
+    bool entered(Id id, size_t from = 0) const {
         for (size_t i = from; i < path.size(); ++i)
             if (path[i] == id)
                 return true;
         return false;
     }
     // The ids entered from the first entry of id on.
-    std::vector<int32_t> pathFrom(int32_t id) const {
+    std::vector<Id> pathFrom(Id id) const {
         for (size_t i = 0; i < path.size(); ++i)
             if (path[i] == id)
                 return {path.begin() + static_cast<std::ptrdiff_t>(i), path.end()};
@@ -254,7 +263,7 @@ template <class GameScene, class GameSet> class GameSceneTest : public DemoConte
     std::unique_ptr<MMStageHarness> harness;
     std::unique_ptr<WatchedScene<GameScene>> scene;
     std::optional<StageClock> stageClock;
-    std::vector<int32_t> path; // the ids of the states entered on level 0, in order
+    std::vector<Id> path; // the ids of the states entered on level 0, in order
 };
 
 } // namespace gametest

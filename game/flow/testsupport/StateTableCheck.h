@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/flow/play/StateTable.h"
+#include "game/flow/testsupport/StateIdOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,10 @@ inline void expectWholeTable(const StateTable& table, const std::vector<GameStep
     std::vector<int32_t> playedBy(size_t(GameStep::TIME_UP) + 1, -1);
     for (int32_t i = 0; i < count; ++i) {
         const StateTable::Row& row = rows[size_t(i)];
-        EXPECT_EQ(row.id, i) << "row " << i;
+        EXPECT_EQ(row.id.value(), i) << "row " << i;
         EXPECT_TRUE(row.make) << "row " << i;
-        EXPECT_TRUE(row.next >= -1 && row.next < count) << "row " << i << " next " << row.next;
+        EXPECT_TRUE(row.next.value() >= -1 && row.next.value() < count)
+            << "row " << i << " next " << row.next;
         EXPECT_NE(row.next, row.id) << "row " << i;
         for (GameStep step : row.steps) {
             EXPECT_EQ(playedBy[size_t(step)], -1) << "step " << int(step) << " in row " << i;

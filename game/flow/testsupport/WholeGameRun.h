@@ -440,9 +440,9 @@ class WholeGameRun : public GameRunTest {
 
     // Escape, Yes (Return) in the confirm-quit dialog the mode opens on level 1, then the
     // credits end the game.
-    void leaveThroughTheCredits(HWND window, int32_t confirmQuit) {
+    void leaveThroughTheCredits(HWND window, StateId confirmQuit) {
         press(window, KEY_ESCAPE);
-        if (!waitFor([confirmQuit] { return currentStateId(1) == confirmQuit; },
+        if (!waitFor([confirmQuit] { return currentStateId(1) == confirmQuit.value(); },
                      "the confirm-quit dialog"))
             return;
         settle();

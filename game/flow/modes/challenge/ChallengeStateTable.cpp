@@ -14,7 +14,7 @@
 #include "game/flow/play/DialogGameStates.h"
 
 std::unique_ptr<StateTable> challengeStateTable() {
-    using Id = ChallengeState::Id;
+    using Id = ChallengeState;
     using S = GameStep;
     using F = SetFields;
     using P = PerformanceInfo;

@@ -7,8 +7,7 @@
 #include <memory>
 
 // The ids of the Challenge's states, numbered from 0 in the order of its table's rows.
-namespace ChallengeState {
-enum Id : int32_t {
+enum class ChallengeState : int32_t {
     START_UP,
     CRISIS_ANNOUNCE,
     LONG_INTRO,
@@ -42,6 +41,5 @@ enum Id : int32_t {
     CONFIRM_END_MULTI_PLAYER_DIALOG,
     CONFIRM_QUIT_DIALOG,
 };
-} // namespace ChallengeState
 
 std::unique_ptr<StateTable> challengeStateTable();

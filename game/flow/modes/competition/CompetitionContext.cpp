@@ -9,11 +9,11 @@
 #include <memory>
 
 CompetitionContext::CompetitionContext(BaseGameScene* scene) : BaseGameContext(scene) {
-    using Id = CompetitionState::Id;
+    using Id = CompetitionState;
     auto* vending = new CompetitionVendingStateSet(&getLevels(), scene,
                                                    modeScriptReference(SetFields::VENDING));
     setOwnedSet(std::unique_ptr<EMStateSet>(vending));
     install(competitionStateTable(vending));
-    for (int32_t id : {Id::VAN_DRIVE_UP, Id::VAN_DRIVE_OFF, Id::VENDING_1, Id::VENDING_2})
+    for (Id id : {Id::VAN_DRIVE_UP, Id::VAN_DRIVE_OFF, Id::VENDING_1, Id::VENDING_2})
         vending->addState(getState(id));
 }

@@ -80,7 +80,7 @@ EMState* CompetitionSet::nextTurn() {
     return getContext()->getState(nextTurnId());
 }
 
-int32_t CompetitionSet::nextTurnId() {
+CompetitionState CompetitionSet::nextTurnId() {
     advancePlayer();
     if (getCurrentPlayerIndex() == 0)
         ++roundsPlayed_;

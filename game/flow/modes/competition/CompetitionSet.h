@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/mm/pictures/MMPictureReference.h"
+#include "game/flow/modes/competition/CompetitionStateTable.h"
 #include "game/flow/play/CoreGameState.h"
 #include "game/flow/play/Set.h"
 
@@ -36,7 +37,7 @@ class CompetitionSet : public Set {
     // The next player; a round ends when the turn comes back to player 0, the game when
     // the rounds of a game are over.
     EMState* nextTurn() override;
-    int32_t nextTurnId();
+    CompetitionState nextTurnId();
 
     // The tied winners' prize when several share the best score.
     // While a pick is under way the picker's awards, else the current player's.

@@ -16,7 +16,7 @@
 #include "game/flow/play/DialogGameStates.h"
 
 std::unique_ptr<StateTable> competitionStateTable(CompetitionVendingStateSet* vending) {
-    using Id = CompetitionState::Id;
+    using Id = CompetitionState;
     using S = GameStep;
     using F = SetFields;
     return std::make_unique<StateTable>(std::vector<StateTable::Row>{

@@ -7,8 +7,7 @@
 #include <memory>
 
 // The ids of the Competition's states, numbered from 0 in the order of its table's rows.
-namespace CompetitionState {
-enum Id : int32_t {
+enum class CompetitionState : int32_t {
     START_UP,
     INTRO,
     LOWER_SCREEN,
@@ -41,7 +40,6 @@ enum Id : int32_t {
     CONFIRM_QUIT_DIALOG,
     AWARD_CABINET_DIALOG,
 };
-} // namespace CompetitionState
 
 class CompetitionVendingStateSet;
 

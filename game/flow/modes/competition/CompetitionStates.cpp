@@ -170,7 +170,7 @@ void CompetitionGenerateQuestionAndPauseState::requestQuestion() {
         player->chooseQuestionFromList(competitionSet(*this)->getChosenQuestion());
 }
 
-int32_t CompetitionGenerateQuestionAndPauseState::nextState() const {
+StateId CompetitionGenerateQuestionAndPauseState::nextState() const {
     return CompetitionState::ITS_YOUR_TURN;
 }
 

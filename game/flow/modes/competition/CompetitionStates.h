@@ -84,7 +84,7 @@ class CompetitionGenerateQuestionAndPauseState : public GenerateQuestionAndPause
 
   protected:
     void requestQuestion() override;
-    int32_t nextState() const override;
+    StateId nextState() const override;
 };
 
 // The host calls the current player; an answer clicked meanwhile reaches the answer state.

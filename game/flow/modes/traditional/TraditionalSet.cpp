@@ -65,7 +65,7 @@ EMState* TraditionalSet::nextTurn() {
     return getContext()->getState(nextTurnId());
 }
 
-int32_t TraditionalSet::nextTurnId() {
+TraditionalState TraditionalSet::nextTurnId() {
     ++questionsAsked_;
     if (inBonusRound_) {
         if (questionsAsked_ < bonusQuestionCount_)

@@ -5,6 +5,7 @@
 // Stage thread only; owns the projection screen (through the Set).
 #pragma once
 
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 #include "game/flow/play/Set.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ class TraditionalSet : public Set {
     void showTime(const EMEvent&) override {}
     EMState* nextTurn() override;
     // The state that follows the answered question, with the counters moved on.
-    int32_t nextTurnId();
+    TraditionalState nextTurnId();
 
     void countRightFirstTry() { ++firstTryRightAnswers_; }
     void startBonusRound();

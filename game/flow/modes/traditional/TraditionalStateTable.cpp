@@ -15,7 +15,7 @@
 #include "game/flow/play/DialogGameStates.h"
 
 std::unique_ptr<StateTable> traditionalStateTable() {
-    using Id = TraditionalState::Id;
+    using Id = TraditionalState;
     using S = GameStep;
     using F = SetFields;
     return std::make_unique<StateTable>(std::vector<StateTable::Row>{

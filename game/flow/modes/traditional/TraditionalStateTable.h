@@ -7,8 +7,7 @@
 #include <memory>
 
 // The ids of the Traditional mode's states, numbered from 0 in the order of its table's rows.
-namespace TraditionalState {
-enum Id : int32_t {
+enum class TraditionalState : int32_t {
     START_UP,
     INTRO,
     LOWER_SCREEN,
@@ -38,6 +37,5 @@ enum Id : int32_t {
     ENCYCLOPEDIA_DIALOG,
     MAP_DIALOG,
 };
-} // namespace TraditionalState
 
 std::unique_ptr<StateTable> traditionalStateTable();

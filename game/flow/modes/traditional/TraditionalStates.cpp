@@ -23,7 +23,7 @@ TraditionalSet* traditionalSet(const BaseGameState& state) {
     return static_cast<TraditionalSet*>(state.getSet());
 }
 
-int32_t stateAfterRound(const TraditionalSet& set) {
+TraditionalState stateAfterRound(const TraditionalSet& set) {
     return set.hasRoundsLeft() ? TraditionalState::MAP_PROGRESS : TraditionalState::HIGH_SCORE;
 }
 
@@ -43,7 +43,7 @@ void TraditionalGenerateBonusQuestionAndPauseState::requestQuestion() {
         player->requestBonusQuestion();
 }
 
-int32_t TraditionalGenerateBonusQuestionAndPauseState::nextState() const {
+StateId TraditionalGenerateBonusQuestionAndPauseState::nextState() const {
     return TraditionalState::BONUS_ANSWER_FIRST;
 }
 

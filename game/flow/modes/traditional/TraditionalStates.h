@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/content/characters/DemandedPerformances.h"
+#include "game/flow/modes/traditional/TraditionalStateTable.h"
 #include "game/flow/play/AfterAnswerStates.h"
 #include "game/flow/play/QuestionStates.h"
 
@@ -36,7 +37,7 @@ class TraditionalGenerateBonusQuestionAndPauseState : public GenerateQuestionAnd
 
   protected:
     void requestQuestion() override;
-    int32_t nextState() const override;
+    StateId nextState() const override;
 };
 
 // A bonus question's first try scores the bonus points; after a wrong one the bonus
@@ -94,4 +95,4 @@ class TraditionalTessalyBonusRoundCommentState : public SimpleCharacterPerforman
 TraditionalSet* traditionalSet(const BaseGameState& state);
 // Where a round ends that brings no warp speed: on the map while the game has rounds left,
 // else on the high score.
-int32_t stateAfterRound(const TraditionalSet& set);
+TraditionalState stateAfterRound(const TraditionalSet& set);

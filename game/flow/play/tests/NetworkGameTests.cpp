@@ -106,10 +106,8 @@ TEST_F(NetworkCopy, PlaysOneSideOnTheLocalNetwork) {
                                                              : -1)
             << " players, session " << (session != nullptr ? int32_t(session->getPhase()) : -1)
             << (session != nullptr && session->isStopped() ? " stopped" : "") << " state ";
-        for (int32_t id = 0;
-             game != nullptr && game->getContext() != nullptr && id <= playtest::LAST_ID; ++id)
-            if (game->getContext()->getLevels().getCurrent(0) == game->getContext()->getState(id))
-                out << id;
+        if (game != nullptr)
+            out << gametest::currentStateId(game->getContext());
         out << " question " << (first != nullptr && first->getQuestion() != nullptr);
         out << '\n';
         return;

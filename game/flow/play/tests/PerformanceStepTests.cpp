@@ -32,7 +32,7 @@ TEST_F(PlayTest, APerformanceRowPlaysOnItsPerformerAndMovesOnAsItSays) {
         int32_t performer; // the character that plays it, -1 for any, -2 for none
         int32_t performance;
         Click click;
-        int32_t then; // the state opened, -1 for none yet
+        StateId then; // the state opened, none for none yet
     };
     const Performer confirming{[](const BaseGameState&) { return member(CONFIRMING); },
                                Performer::Stop::CHARACTER};
@@ -50,7 +50,7 @@ TEST_F(PlayTest, APerformanceRowPlaysOnItsPerformerAndMovesOnAsItSays) {
          -1,
          Performance::CHALLENGE_SHORT_INTRO,
          Click::OUTSIDE_SKIP_AREA,
-         -1},
+         {}},
         {"the named character, a click anywhere goes to the named state",
          {.id = Performance::CRISIS_CONFIRMATION,
           .by = confirming,
@@ -96,7 +96,7 @@ TEST_F(PlayTest, APerformanceRowPlaysOnItsPerformerAndMovesOnAsItSays) {
         else if (c.click == Click::OUTSIDE_SKIP_AREA)
             harness->click(area.left - 20, area.top + 10);
         harness->cycles(3, STEP);
-        if (c.then < 0) {
+        if (c.then == StateId()) {
             EXPECT_EQ(current(), step);
             continue;
         }

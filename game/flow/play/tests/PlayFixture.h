@@ -26,10 +26,9 @@
 #include <memory>
 #include <vector>
 
-namespace playtest {
-
-// The test mode's state ids.
-enum Id : int32_t {
+// The test mode's state ids (out of the namespace, so that the tests' output finds how to
+// print them).
+enum class PlayTestState : int32_t {
     START_UP = 0,
     LOWER_SCREEN = 1,
     GENERATE = 3,
@@ -44,8 +43,12 @@ enum Id : int32_t {
     GAME_OVER = 24,
     CONFIRM_QUIT = 26,
     TIME_UP = 27,
-    LAST_ID = TIME_UP
 };
+
+namespace playtest {
+
+using Id = PlayTestState;
+using enum PlayTestState;
 
 // A dialog that counts its openings and closes on No.
 class ProbeDialog : public State {
@@ -127,7 +130,7 @@ class TestGameScene : public BaseGameScene {
 
 // The test mode's scene on a stage started at once, without the screen's view layouts,
 // with the computer players to come on characters 0, 1 and 3.
-class PlayTest : public gametest::GameSceneTest<TestGameScene, Set> {
+class PlayTest : public gametest::GameSceneTest<TestGameScene, Set, Id> {
   protected:
     static constexpr uint32_t FONT_LIST = 1;
 
@@ -157,7 +160,7 @@ class PlayTest : public gametest::GameSceneTest<TestGameScene, Set> {
         return GameSceneTest::runUntil(condition, limit);
     }
     // Makes the state current on level 0, as a state of the game would.
-    void openState(int32_t id) { context().getLevels().requestState(context().getState(id), 0); }
+    void openState(Id id) { context().getLevels().requestState(context().getState(id), 0); }
     // What the question display posts for a click on the right or on a wrong answer.
     void clickAnswer(bool right) {
         const Question* question = set().getCurrentPlayer()->getQuestion();
@@ -166,7 +169,7 @@ class PlayTest : public gametest::GameSceneTest<TestGameScene, Set> {
     }
     int16_t score(int32_t player) const { return set().getPodium(player)->getScore(); }
     // The stage time at which the state was last entered, or 0.
-    uint32_t enteredAt(int32_t id) const {
+    uint32_t enteredAt(Id id) const {
         for (size_t i = path.size(); i-- > 0;)
             if (path[i] == id)
                 return entryTimes[i];

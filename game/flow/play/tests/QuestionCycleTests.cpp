@@ -23,7 +23,7 @@ TEST_F(PlayTest, AKeyboardPlayersFirstTryScoresOnceAndTheTurnPasses) {
     struct Case {
         const char* what;
         std::vector<bool> answers; // the clicks, until the turn ends
-        std::vector<int32_t> path; // the states entered from the first click on
+        std::vector<Id> path;      // the states entered from the first click on
         int16_t score;
     };
     const std::vector<Case> cases{
@@ -199,7 +199,7 @@ TEST_F(NetworkPlayTest, PlayAgainWaitsForEveryPlayer) {
     ASSERT_TRUE(peer.pair(*stage, {"Ann", 0, 0, pack}, {"Bo", 1, 0, pack}));
     peer.session().sendQuestion(gametest::LoopbackPeer::question(1));
     peer.session().sendAnsweredRight(0);
-    const auto until = [&](int32_t id) {
+    const auto until = [&](Id id) {
         return runUntil([&] {
             peer.poll();
             return stateId() == id;
@@ -281,9 +281,9 @@ TEST_F(PlayTest, WinnersAreThePlayersWithTheBestScore) {
 TEST_F(PlayTest, TimeUpAndCutPerformancesLeaveTheWaitingStates) {
     struct Case {
         const char* what;
-        int32_t waiting;
+        Id waiting;
         int32_t event;
-        int32_t next;
+        Id next;
     };
     const std::vector<Case> cases{
         {"time up in the pause", PAUSE, EVENT_TIME_UP, TIME_UP},
@@ -314,7 +314,7 @@ TEST_F(PlayTest, ANewQuestionComesWithoutPoints) {
     path.clear();
     post(EVENT_NEW_QUESTION_BUTTON);
     ASSERT_TRUE(runUntil([&] { return path.size() >= 2; }));
-    EXPECT_EQ(path, (std::vector<int32_t>{GENERATE, ANSWER_FIRST}));
+    EXPECT_EQ(path, (std::vector<Id>{GENERATE, ANSWER_FIRST}));
     EXPECT_NE(set().getCurrentPlayer()->getQuestionSerial(), serial);
     EXPECT_EQ(score(0), 0);
 }

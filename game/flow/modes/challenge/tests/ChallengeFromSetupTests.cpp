@@ -21,7 +21,7 @@
 
 namespace {
 
-using Id = ChallengeState::Id;
+using Id = ChallengeState;
 
 class ChallengeFromSetupTest : public setuptest::SetupTest {
   protected:
@@ -48,12 +48,12 @@ class ChallengeFromSetupTest : public setuptest::SetupTest {
         return static_cast<ChallengeScene*>(stage->getScene(Stage::CHALLENGE_SCENE));
     }
     ChallengeSet& set() const { return *static_cast<ChallengeSet*>(challenge()->getSet()); }
-    bool inState(int32_t id) const {
-        return gametest::currentStateId(challenge()->getContext()) == id;
+    bool inState(Id id) const {
+        return gametest::currentState<Id>(challenge()->getContext()) == id;
     }
     // Plays on, answering each question of a human with the digit key of its right answer,
     // until the state is current.
-    bool playUntil(int32_t id, int limit) {
+    bool playUntil(Id id, int limit) {
         const Question* answered = nullptr;
         for (int i = 0; i < limit; ++i) {
             if (inState(id))

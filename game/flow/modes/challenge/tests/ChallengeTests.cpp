@@ -43,15 +43,15 @@
 
 namespace {
 
-using Id = ChallengeState::Id;
+using Id = ChallengeState;
 
 // A state in which the time runs out, and how the player answers until then.
 struct TimeUpCase {
-    int32_t state;
+    Id state;
     bool right; // how the player answers
 };
 
-class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSet> {
+class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSet, Id> {
   protected:
     static constexpr int TURN = 2000; // cycles enough for one 60 s turn and its calls
 
@@ -81,7 +81,7 @@ class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSe
     }
 
     void onEntry() override {
-        const int32_t id = stateId();
+        const Id id = stateId();
         path.push_back(id);
         if (const auto* performing = dynamic_cast<SimpleCharacterPerformanceState*>(current()))
             performed[id].push_back(performing->getPerformanceId());
@@ -110,13 +110,13 @@ class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSe
         return until();
     }
     void expectTimeUpEndsTheTurn(const std::vector<TimeUpCase>& cases);
-    bool playUntilState(int32_t id, int limit = TURN) {
+    bool playUntilState(Id id, int limit = TURN) {
         const size_t from = path.size();
         const bool ok = play([&] { return entered(id, from); }, limit);
         if (!ok) {
             std::string trail;
-            for (int32_t p : path)
-                trail += std::to_string(p) + " ";
+            for (Id p : path)
+                trail += testing::PrintToString(p) + " ";
             ADD_FAILURE() << "states entered: " << trail << "now " << stateId();
         }
         return ok;
@@ -134,9 +134,9 @@ class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSe
         EXPECT_TRUE(writeFrame("ZV_CHALLENGE_FRAMES", name)) << name;
     }
     // The path up to the first entry of the state.
-    std::vector<int32_t> prefix(int32_t id) const {
-        std::vector<int32_t> states;
-        for (int32_t p : path) {
+    std::vector<Id> prefix(Id id) const {
+        std::vector<Id> states;
+        for (Id p : path) {
             states.push_back(p);
             if (p == id)
                 break;
@@ -144,10 +144,10 @@ class ChallengeTest : public gametest::GameSceneTest<ChallengeScene, ChallengeSe
         return states;
     }
 
-    std::map<int32_t, std::vector<int32_t>> performed; // the performances chosen, by state
-    std::map<int32_t, int32_t> rightAnswers;           // right first tries, by player
+    std::map<Id, std::vector<int32_t>> performed; // the performances chosen, by state
+    std::map<int32_t, int32_t> rightAnswers;      // right first tries, by player
     std::function<bool(int32_t)> answerRight = [](int32_t) { return true; };
-    std::function<void(int32_t)> onState;
+    std::function<void(Id)> onState;
     bool answerNext = false;
     gametest::LoopbackGamePort gamePort; // before the stage starts
 };
@@ -175,11 +175,11 @@ TEST_F(ChallengeTest, TwoPlayersAtTheKeyboardPlayOneTimedTurnEachAndResolveTheCr
     ASSERT_TRUE(playUntilState(Id::CRISIS_ANNOUNCE));
     keepFrame("challenge-announcement");
     ASSERT_TRUE(playUntilState(Id::GO));
-    EXPECT_EQ(prefix(Id::GO),
-              (std::vector<int32_t>{Id::START_UP, Id::CRISIS_ANNOUNCE, Id::LONG_INTRO,
-                                    Id::LONG_CRISIS_CONFIRM, Id::LONG_INSTRUCTION, Id::LOWER_SCREEN,
-                                    Id::ITS_YOUR_TURN, Id::AI_PLAYER_READY, Id::RAISES_ARM,
-                                    Id::YOUVE_GOT_60, Id::GO}));
+    EXPECT_EQ(
+        prefix(Id::GO),
+        (std::vector<Id>{Id::START_UP, Id::CRISIS_ANNOUNCE, Id::LONG_INTRO, Id::LONG_CRISIS_CONFIRM,
+                         Id::LONG_INSTRUCTION, Id::LOWER_SCREEN, Id::ITS_YOUR_TURN,
+                         Id::AI_PLAYER_READY, Id::RAISES_ARM, Id::YOUVE_GOT_60, Id::GO}));
     EXPECT_TRUE(ann->testFlag(GAME_MODE_CHALLENGE));
     EXPECT_STREQ(set().getTimeText(), "60");
     EXPECT_EQ(performed[Id::CRISIS_ANNOUNCE], std::vector<int32_t>{85});
@@ -199,8 +199,8 @@ TEST_F(ChallengeTest, TwoPlayersAtTheKeyboardPlayOneTimedTurnEachAndResolveTheCr
     ASSERT_TRUE(playUntilState(Id::GAME_OVER));
     EXPECT_EQ(performed[Id::ITS_YOUR_TURN], (std::vector<int32_t>{99, 100}));
     EXPECT_EQ(pathFrom(Id::HIGH_SCORE),
-              (std::vector<int32_t>{Id::HIGH_SCORE, Id::THANK_YOU, Id::FIRST_RESOLUTION,
-                                    Id::SECOND_RESOLUTION, Id::GAME_OVER}));
+              (std::vector<Id>{Id::HIGH_SCORE, Id::THANK_YOU, Id::FIRST_RESOLUTION,
+                               Id::SECOND_RESOLUTION, Id::GAME_OVER}));
     EXPECT_EQ(performed[Id::THANK_YOU], std::vector<int32_t>{95});
     for (int32_t player = 0; player < 2; ++player) {
         EXPECT_GT(rightAnswers[player], 1);
@@ -213,9 +213,8 @@ TEST_F(ChallengeTest, TwoPlayersAtTheKeyboardPlayOneTimedTurnEachAndResolveTheCr
     path.clear();
     post(EVENT_PLAY_AGAIN_HERE);
     ASSERT_TRUE(playUntilState(Id::ITS_YOUR_TURN));
-    EXPECT_EQ(prefix(Id::ITS_YOUR_TURN),
-              (std::vector<int32_t>{Id::CRISIS_ANNOUNCE, Id::SHORT_INTRO, Id::LOWER_SCREEN,
-                                    Id::ITS_YOUR_TURN}));
+    EXPECT_EQ(prefix(Id::ITS_YOUR_TURN), (std::vector<Id>{Id::CRISIS_ANNOUNCE, Id::SHORT_INTRO,
+                                                          Id::LOWER_SCREEN, Id::ITS_YOUR_TURN}));
     EXPECT_EQ(ChallengeSet::crisisCharacter(), 1);
     EXPECT_EQ(set().getPodium(0)->getScore(), 0);
 }
@@ -229,7 +228,7 @@ TEST_F(ChallengeTest, AgainstTheComputerTheCrisisMovesOffTheOpponentsAndEveryTur
     ann->crisisIndex = 1;
     ann->setFlag(GAME_MODE_CHALLENGE);
     std::vector<bool> timed;
-    onState = [&](int32_t id) {
+    onState = [&](Id id) {
         if (id == Id::GENERATE && path.size() > 1 && path[path.size() - 2] == Id::GO)
             timed.push_back(local(set().getCurrentPlayerIndex()).getGameTimer().isRunning());
     };
@@ -256,7 +255,7 @@ TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
         int32_t arrangement; // stored before the game
         int32_t playedAs;    // once the players are made
         std::vector<int32_t> opponents;
-        std::map<int32_t, std::vector<int32_t>> heard;
+        std::map<Id, std::vector<int32_t>> heard;
         bool network = false;
     };
     const std::vector<Case> cases{
@@ -309,7 +308,7 @@ TEST_F(ChallengeTest, EachArrangementHearsItsOwnCallsAndLines) {
                 peer->session().sendAnsweredRight(0);
             }
             peer->session().sendTimeUp();
-            onState = [&](int32_t) { peer->poll(); };
+            onState = [&](Id) { peer->poll(); };
         }
         performed.clear();
         ASSERT_TRUE(playUntilState(Id::GAME_OVER, 4 * TURN));
@@ -367,14 +366,13 @@ TEST_F(ChallengeTest, TheLostPlayerDialogLiesAboveTheGameScreenInEveryStateOfATu
     };
     // The states that last a cycle at least here (the pause and the consolation after an
     // answer pass within one).
-    std::set<int32_t> turn{Id::ITS_YOUR_TURN, Id::YOUVE_GOT_60, Id::GO,
-                           Id::ANSWER_FIRST,  Id::REVEAL,       Id::EXPLANATION,
-                           Id::STOPWATCH_DOWN};
+    std::set<Id> turn{Id::ITS_YOUR_TURN, Id::YOUVE_GOT_60,  Id::GO, Id::ANSWER_FIRST, Id::REVEAL,
+                      Id::EXPLANATION,   Id::STOPWATCH_DOWN};
     std::vector<uint32_t> seenWhole;
-    std::vector<int32_t> openedOver;
+    std::vector<Id> openedOver;
     int32_t answers = 0;
-    for (int i = 0; i < 3 * TURN && !(turn.empty() && stateId(1) == -1); ++i) {
-        const int32_t id = stateId();
+    for (int i = 0; i < 3 * TURN && !(turn.empty() && !hasState(1)); ++i) {
+        const Id id = stateId();
         if (stateId(1) == Id::LOST_NETWORK_PLAYER_DIALOG) {
             ASSERT_NE(okButton(), nullptr);
             if (seenWhole.empty()) {
@@ -425,7 +423,7 @@ TEST_F(ChallengeTest, AClickOnTheReadyLineAfterTheRaisedArmGoesToTheStartSignal)
 // timer.
 TEST_F(ChallengeTest, ADialogClosedDuringTheStartSignalStillStartsTheTurn) {
     signIn({"Ann"}, User::THIS_MACHINE)->setFlag(GAME_MODE_CHALLENGE);
-    onState = [&](int32_t id) {
+    onState = [&](Id id) {
         if (id == Id::GO)
             post(EVENT_PERFORMANCE_CUT);
     };
@@ -443,7 +441,7 @@ void ChallengeTest::expectTimeUpEndsTheTurn(const std::vector<TimeUpCase>& cases
         SCOPED_TRACE(c.state);
         answerRight = [&](int32_t) { return c.right; };
         bool posted = false;
-        onState = [&](int32_t id) {
+        onState = [&](Id id) {
             if (id == Id::CRISIS_ANNOUNCE)
                 post(EVENT_CLICK);
             if (id == c.state && !posted) {
@@ -455,7 +453,7 @@ void ChallengeTest::expectTimeUpEndsTheTurn(const std::vector<TimeUpCase>& cases
         ASSERT_TRUE(playUntilState(Id::GAME_OVER, 2 * TURN));
         ASSERT_TRUE(posted);
         EXPECT_EQ(pathFrom(Id::CRISIS_ANNOUNCE)[1], Id::LOWER_SCREEN);
-        const std::vector<int32_t> after = pathFrom(c.state);
+        const std::vector<Id> after = pathFrom(c.state);
         const auto down = std::find(after.begin() + 1, after.end(), Id::STOPWATCH_DOWN);
         ASSERT_NE(down, after.end());
         EXPECT_EQ(std::find(after.begin() + 1, down, Id::GENERATE), down);

@@ -23,7 +23,7 @@ using namespace gamerun;
 
 namespace {
 
-using Id = ChallengeState::Id;
+using Id = ChallengeState;
 
 class ChallengeWholeGameTest : public WholeGameRun {
   protected:
@@ -53,7 +53,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
 
     // What the driver looks at between two steps.
     struct Seen {
-        int32_t state = -1;
+        Id state{-1};
         bool humanTurn = false;
         uint32_t question = 0;
         int16_t right = -1, wrong = -1;
@@ -62,7 +62,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
         return read<Seen>(
             [] {
                 Seen seen;
-                seen.state = currentStateId();
+                seen.state = currentState<Id>();
                 ChallengeSet* challenge = set();
                 Player* player = challenge != nullptr ? challenge->getCurrentPlayer() : nullptr;
                 if (player == nullptr)
@@ -122,7 +122,7 @@ class ChallengeWholeGameTest : public WholeGameRun {
     // question and the crisis resolved are kept.
     bool playToGameOver(HWND window) {
         uint32_t answered = 0;
-        int32_t answeredIn = -1;
+        Id answeredIn{-1};
         for (int i = 0; i < 12000 && !stageLost; ++i) { // 10 minutes of the stage clock
             const Seen seen = look();
             if (seen.state == Id::GAME_OVER)
@@ -170,10 +170,10 @@ class ChallengeWholeGameTest : public WholeGameRun {
                 InjectText(window, number);
                 answered = seen.question;
                 answeredIn = seen.state;
-                if (!waitFor([at = seen.state] { return currentStateId() != at; },
+                if (!waitFor([at = seen.state] { return currentState<Id>() != at; },
                              "the answer taken"))
                     return false;
-                if (first && stateId() == Id::PAUSE) {
+                if (first && state<Id>() == Id::PAUSE) {
                     ++(right ? typedRight : typedWrong);
                     if (!chosenChecked)
                         chosenStandsOut = chosenAnswerStandsOut(window, &display, chosen);

@@ -22,9 +22,9 @@
 
 namespace competitiontest {
 
-using Id = CompetitionState::Id;
+using Id = CompetitionState;
 
-class CompetitionTest : public gametest::GameSceneTest<CompetitionScene, CompetitionSet> {
+class CompetitionTest : public gametest::GameSceneTest<CompetitionScene, CompetitionSet, Id> {
   protected:
     // Starts the stage and signs the users in for Competition in the arrangement (with
     // arrangement 4, opponents computer players beside the first user); the scene opens
@@ -42,7 +42,7 @@ class CompetitionTest : public gametest::GameSceneTest<CompetitionScene, Competi
         }
     }
 
-    int32_t performanceOf(int32_t id) {
+    int32_t performanceOf(Id id) {
         return static_cast<SimpleCharacterPerformanceState*>(context().getState(id))
             ->getPerformanceId();
     }
@@ -65,7 +65,7 @@ class CompetitionTest : public gametest::GameSceneTest<CompetitionScene, Competi
     bool skipExplanation(bool right) {
         if (!right) {
             const bool revealed = runUntil([&] {
-                const int32_t id = stateId();
+                const Id id = stateId();
                 if (id == Id::ANSWER_AGAIN || id == Id::CONSOLE_AGAIN || id == Id::CONSOLE_FIRST ||
                     id == Id::REVEAL) {
                     const Question* question = set().getCurrentPlayer()->getQuestion();

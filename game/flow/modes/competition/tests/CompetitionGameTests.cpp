@@ -145,7 +145,7 @@ class CompetitionGameTest : public CompetitionTest {
     // Clicks through the high score to the call of the winner or of the tie.
     bool toTheWinnersCall() {
         return runUntil([&] {
-            const int32_t id = stateId();
+            const Id id = stateId();
             if (id == Id::HIGH_SCORE)
                 post(EVENT_CLICK);
             return id == Id::SINGLE_WINNER || id == Id::TIED_WINNERS;
@@ -154,7 +154,7 @@ class CompetitionGameTest : public CompetitionTest {
     // Clicks through the high score and the winner's announcement to the van.
     bool toTheVan() {
         return runUntil([&] {
-            const int32_t id = stateId();
+            const Id id = stateId();
             if (id == Id::HIGH_SCORE || id == Id::SINGLE_WINNER || id == Id::TIED_WINNERS)
                 post(EVENT_CLICK);
             return id == Id::VAN_DRIVE_UP;
@@ -281,8 +281,8 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
     EXPECT_TRUE(prizeMatchesAward(context(), bob));
     ASSERT_TRUE(runUntilState(Id::GAME_OVER));
     EXPECT_EQ(pathFrom(Id::VAN_DRIVE_UP),
-              (std::vector<int32_t>{Id::VAN_DRIVE_UP, Id::VENDING_1, Id::VENDING_2, Id::VENDING_1,
-                                    Id::VENDING_2, Id::GAME_OVER}));
+              (std::vector<Id>{Id::VAN_DRIVE_UP, Id::VENDING_1, Id::VENDING_2, Id::VENDING_1,
+                               Id::VENDING_2, Id::GAME_OVER}));
     EXPECT_EQ(awardsOf(ann), 1);
 
     // The award cabinet lists the new prize; Escape asks whether to quit.
@@ -292,14 +292,14 @@ TEST_F(CompetitionGameTest, TwoUsersAtOneMachinePickForEachOtherToATieAndBothGet
         *static_cast<AwardCabinetDialogState*>(context().getState(Id::AWARD_CABINET_DIALOG));
     EXPECT_EQ(cabinet.getPictures().size(), 1u);
     post(EVENT_OK);
-    ASSERT_TRUE(runUntil([&] { return stateId(1) == -1; }, 20));
+    ASSERT_TRUE(runUntil([&] { return !hasState(1); }, 20));
     post(EVENT_KEY_CANCEL);
     ASSERT_TRUE(runUntil([&] { return stateId(1) == Id::CONFIRM_QUIT_DIALOG; }, 20));
     EXPECT_NE(static_cast<DialogGameState*>(context().getState(Id::CONFIRM_QUIT_DIALOG))
                   ->getDialogLayout(),
               nullptr);
     post(EVENT_NO);
-    ASSERT_TRUE(runUntil([&] { return stateId(1) == -1; }, 20));
+    ASSERT_TRUE(runUntil([&] { return !hasState(1); }, 20));
     EXPECT_EQ(stateId(), Id::GAME_OVER);
 }
 
@@ -336,7 +336,7 @@ TEST_F(CompetitionGameTest, AComputerWinningAloneSendsTheVanAwayWithoutAPrize) {
     ASSERT_TRUE(runUntilState(Id::GAME_OVER));
     EXPECT_GE(harness->now() - leaving, uint32_t{CompetitionVanDriveOffState::HORN_TIME});
     EXPECT_EQ(pathFrom(Id::VAN_DRIVE_UP),
-              (std::vector<int32_t>{Id::VAN_DRIVE_UP, Id::VAN_DRIVE_OFF, Id::GAME_OVER}));
+              (std::vector<Id>{Id::VAN_DRIVE_UP, Id::VAN_DRIVE_OFF, Id::GAME_OVER}));
     EXPECT_EQ(awardsOf(user()), 0);
 }
 
@@ -362,8 +362,8 @@ TEST_F(CompetitionGameTest, OnlyTheHumanAmongTheWinnersIsServed) {
     EXPECT_EQ(vending.getWinnerSlot(), 2);
     EXPECT_EQ(awardsOf(user()), 1);
     ASSERT_TRUE(runUntilState(Id::GAME_OVER));
-    EXPECT_EQ(pathFrom(Id::VAN_DRIVE_UP), (std::vector<int32_t>{Id::VAN_DRIVE_UP, Id::VENDING_1,
-                                                                Id::VENDING_2, Id::GAME_OVER}));
+    EXPECT_EQ(pathFrom(Id::VAN_DRIVE_UP),
+              (std::vector<Id>{Id::VAN_DRIVE_UP, Id::VENDING_1, Id::VENDING_2, Id::GAME_OVER}));
 }
 
 // A game nobody scored in ends in a tie of every player: the human is served, and the title
@@ -408,7 +408,7 @@ TEST_F(CompetitionGameTest, APlayerOnAnotherMachinePicksAndAnswersThroughThePeer
             },
             3000);
     };
-    const auto until = [&](int32_t id) { return polled([&] { return stateId() == id; }); };
+    const auto until = [&](Id id) { return polled([&] { return stateId() == id; }); };
     ASSERT_TRUE(until(Id::INTRO));
     const auto& intro = *static_cast<BaseGameState*>(context().getState(Id::INTRO));
     EXPECT_EQ(competitionAnnouncementKind(intro, set().getPlayer(1)), AnnouncementKind::BY_SEAT);

@@ -45,16 +45,16 @@ constexpr auto COPY_LIMIT = testenv::TIME_LIMIT * 5 / 6;    // for a copy's two 
 constexpr auto CHILD_LIMIT = testenv::TIME_LIMIT * 11 / 12; // for both copies to end
 constexpr int GAMES = 2;                                    // the first and the one played again
 
-// The states a copy acts in, by mode; -1 for none.
+// The states a copy acts in, by mode; none where the mode has none.
 struct ModeStates {
-    int32_t answerFirst, answerAgain, pause, pick, prize, gameOver, playAgain, lostPlayer;
-    int32_t generate; // after a new question was asked for (-1: no new-question button)
+    StateId answerFirst, answerAgain, pause, pick, prize, gameOver, playAgain, lostPlayer;
+    StateId generate; // after a new question was asked for (none: no new-question button)
 };
 constexpr ModeStates CHALLENGE{ChallengeState::ANSWER_FIRST,
                                ChallengeState::ANSWER_AGAIN,
                                ChallengeState::PAUSE,
-                               -1,
-                               -1,
+                               {},
+                               {},
                                ChallengeState::GAME_OVER,
                                ChallengeState::PLAY_AGAIN_DIALOG,
                                ChallengeState::LOST_NETWORK_PLAYER_DIALOG,
@@ -67,7 +67,7 @@ constexpr ModeStates COMPETITION{CompetitionState::ANSWER_FIRST,
                                  CompetitionState::GAME_OVER,
                                  CompetitionState::PLAY_AGAIN_DIALOG,
                                  CompetitionState::LOST_NETWORK_PLAYER_DIALOG,
-                                 -1};
+                                 {}};
 
 // One copy, run only as a child of the tests below. ZV_COPY_MODE names the mode
 // ("challenge" on the local network, else Competition on the Internet), ZV_COPY_SINGLE_TRY
@@ -102,20 +102,20 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
 
     BaseGameScene* game() const { return dynamic_cast<BaseGameScene*>(stage->getCurrentScene()); }
     Set* set() const { return game() != nullptr ? game()->getSet() : nullptr; }
-    // The id of the game's state on the level (the top one for -1), or -1.
-    int32_t stateId(int32_t level = 0) const {
+    // The id of the game's state on the level (the top one for -1), or none.
+    StateId stateId(int32_t level = 0) const {
         EMContext* open = game() != nullptr ? game()->getContext() : nullptr;
         if (level < 0)
             level =
                 open != nullptr ? open->getLevels().getLevelOf(open->getLevels().getTopState()) : 0;
-        return gametest::currentStateId(open, level);
+        return StateId(gametest::currentStateId(open, level));
     }
     bool localTurn(const Player* player) const { return player != nullptr && player->isHuman(); }
 
     // Every answered question, as "player:question", in order (the pause after an answer),
     // and "player:new" for a new question asked for.
     void entered() {
-        const int32_t id = stateId(), from = lastId;
+        const StateId id = stateId(), from = lastId;
         lastId = id;
         path << id << '/' << stateId(-1) << ' ';
         std::ostringstream& answers = answered[gameNumber];
@@ -137,14 +137,14 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
     // of its questions, right otherwise; in the Challenge it first asks for a new question. Its
     // picks take the lines in turn; as a winner it clicks the vending machine for its prize.
     void act() {
-        const int32_t id = stateId();
+        const StateId id = stateId();
         Player* current = set()->getCurrentPlayer();
         if (toAnswer && (id == states.answerFirst || id == states.answerAgain)) {
             toAnswer = false;
             const Question* question = current->getQuestion();
             if (!localTurn(current) || question == nullptr)
                 return;
-            if (states.generate >= 0 && id == states.answerFirst && !skipped) {
+            if (states.generate != StateId() && id == states.answerFirst && !skipped) {
                 skipped = true;
                 game()->getContext()->getQueue().post(EMEvent{EVENT_NEW_QUESTION_BUTTON, 0, 0, 0});
                 return;
@@ -218,7 +218,8 @@ class NetworkWholeGameCopy : public setuptest::SetupTest {
     int gameNumber = 0; // 0 the first game, 1 the one played again
     bool toAnswer = false, toPick = false, toTakePrize = false, skipped = false;
     bool saidYes = false, startedAgain = false;
-    int32_t picks = 0, firstTries = 0, lastId = -1;
+    int32_t picks = 0, firstTries = 0;
+    StateId lastId;
 };
 
 TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
@@ -277,7 +278,7 @@ TEST_F(NetworkWholeGameCopy, PlaysOneSide) {
     }
     game()->getContext()->getQueue().post(EMEvent{EVENT_YES, 0, 0, 0});
     saidYes = true;
-    const int32_t again = set()->stateFor(GameStep::AFTER_START_UP);
+    const StateId again = set()->stateFor(GameStep::AFTER_START_UP);
     if (!cycleUntil([&] { return startedAgain; }, deadline)) {
         out << "failed to play again: " << where() << '\n';
         return;
@@ -345,7 +346,7 @@ bool spawn(Copy& copy, const Copy& partner, const std::string& settings, const c
 
 // Plays two whole games on two copies and compares their reports.
 void playWholeGame(const std::string& settingsA, const std::string& settingsB, const char* mode,
-                   int32_t firstStateAgain) {
+                   StateId firstStateAgain) {
     Copy a, b;
     ASSERT_TRUE(spawn(a, b, settingsA, mode, 1, "end"));
     ASSERT_TRUE(spawn(b, a, settingsB, mode, 0, "end"));
@@ -358,8 +359,8 @@ void playWholeGame(const std::string& settingsA, const std::string& settingsB, c
     const Report ra = reportOf(a), rb = reportOf(b);
     ASSERT_EQ(ra.kind, "end") << a.firstLine();
     ASSERT_EQ(rb.kind, "end") << b.firstLine();
-    EXPECT_EQ(ra.playedAgainFrom, firstStateAgain) << "A played again from the first state";
-    EXPECT_EQ(rb.playedAgainFrom, firstStateAgain) << "B played again from the first state";
+    EXPECT_EQ(ra.playedAgainFrom, firstStateAgain.value()) << "A played again from the first state";
+    EXPECT_EQ(rb.playedAgainFrom, firstStateAgain.value()) << "B played again from the first state";
     EXPECT_EQ(ra.stopped + rb.stopped, 0) << "neither lost its partner in the games";
     for (int g = 0; g < GAMES; ++g) {
         SCOPED_TRACE(g == 0 ? "the first game" : "the game played again");

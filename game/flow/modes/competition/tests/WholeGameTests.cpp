@@ -25,7 +25,7 @@ using namespace gamerun;
 
 namespace {
 
-using Id = CompetitionState::Id;
+using Id = CompetitionState;
 
 // A name with letters of the code page beyond ASCII, typed as SDL gives them (UTF-8) and kept
 // in the code page: drawn on the podium and saved in the users file as such.
@@ -265,14 +265,14 @@ class CompetitionWholeGameTest : public WholeGameRun {
     // if any (a line to pick, the right answer or, when the players are to lose, a wrong one
     // first).
     struct Seen {
-        int32_t state = -1;
+        Id state{-1};
         int16_t key = -1;
     };
     Seen look() {
         return read<Seen>(
             [this] {
                 Seen seen;
-                seen.state = currentStateId();
+                seen.state = currentState<Id>();
                 CompetitionSet* competition = set();
                 if (competition == nullptr || competition->getCurrentPlayer() == nullptr)
                     return seen;
@@ -364,7 +364,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
                 }
                 endKept = true;
                 if (!clickOn(window, &vendingButton, "the vending machine's button") ||
-                    !waitFor([] { return currentStateId() != Id::VENDING_1; }, "the prize"))
+                    !waitFor([] { return currentState<Id>() != Id::VENDING_1; }, "the prize"))
                     return false;
                 continue;
             }
@@ -405,7 +405,7 @@ class CompetitionWholeGameTest : public WholeGameRun {
                 // A pick goes on to the pause before the picked question.
                 if (!waitFor(
                         [state = seen.state] {
-                            const int32_t now = currentStateId();
+                            const Id now = currentState<Id>();
                             return state == Id::ITS_YOUR_PICK || state == Id::PICK
                                        ? now != Id::ITS_YOUR_PICK && now != Id::PICK
                                        : now != state;

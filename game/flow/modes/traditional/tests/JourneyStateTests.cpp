@@ -21,7 +21,7 @@ class JourneyTest : public TraditionalTest {
         ASSERT_TRUE(runUntilState(Id::ANSWER_FIRST));
     }
     // Makes the state current on level 0, as a state of the game would.
-    void openState(int32_t id) {
+    void openState(Id id) {
         context().getLevels().requestState(context().getState(id), 0);
         harness->cycles(1, STEP);
     }
@@ -38,7 +38,7 @@ TEST_F(JourneyTest, TheMapDialogShowsThePositionAndClosesOnAClick) {
     ASSERT_NE(environment, nullptr);
     ASSERT_TRUE(runUntil([&] { return environment->getDisplayedMapPosition() == 3; }, 400));
     post(EVENT_CLICK);
-    ASSERT_TRUE(runUntil([&] { return stateId(1) == -1; }));
+    ASSERT_TRUE(runUntil([&] { return !hasState(1); }));
     harness->cycles(5, STEP);
     EXPECT_EQ(stateId(), Id::ANSWER_FIRST);
 }
@@ -60,7 +60,9 @@ TEST_F(JourneyTest, ADialogClosedOverWarpSpeedEndsIt) {
 TEST_F(JourneyTest, TheInGameDialogsOpenOverTheQuestionAndClose) {
     startAt(0);
     const struct {
-        int32_t opening, dialog, closing;
+        int32_t opening;
+        Id dialog;
+        int32_t closing;
     } dialogs[] = {{EVENT_KEY_CANCEL, Id::CONFIRM_QUIT_DIALOG, EVENT_NO},
                    {EVENT_ENCYCLOPEDIA, Id::ENCYCLOPEDIA_DIALOG, EVENT_CANCEL},
                    {EVENT_AWARD_CABINET, Id::AWARD_CABINET_DIALOG, EVENT_OK}};
@@ -70,7 +72,7 @@ TEST_F(JourneyTest, TheInGameDialogsOpenOverTheQuestionAndClose) {
         auto* state = static_cast<DialogGameState*>(context().getState(d.dialog));
         ASSERT_NE(state->getDialogLayout(), nullptr) << d.dialog;
         post(d.closing);
-        ASSERT_TRUE(runUntil([&] { return stateId(1) == -1; })) << d.dialog;
+        ASSERT_TRUE(runUntil([&] { return !hasState(1); })) << d.dialog;
         harness->cycles(5, STEP);
         EXPECT_EQ(stateId(), Id::ANSWER_FIRST) << d.dialog;
     }

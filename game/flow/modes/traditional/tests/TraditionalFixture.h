@@ -25,9 +25,9 @@
 
 namespace traditionaltest {
 
-using Id = TraditionalState::Id;
+using Id = TraditionalState;
 
-class TraditionalTest : public gametest::GameSceneTest<TraditionalScene, TraditionalSet> {
+class TraditionalTest : public gametest::GameSceneTest<TraditionalScene, TraditionalSet, Id> {
   protected:
     // Starts the stage, signs the user in (speech off; the caller may change its record)
     // and returns it; the scene opens in the next cycle.
@@ -75,7 +75,7 @@ class TraditionalTest : public gametest::GameSceneTest<TraditionalScene, Traditi
         const Question* question = waiting ? set().getCurrentPlayer()->getQuestion() : nullptr;
         if (question == nullptr)
             return false;
-        const int32_t at = stateId();
+        const Id at = stateId();
         postAnswer(*question, right);
         return runUntil([&] { return stateId() != at; });
     }

@@ -9,7 +9,7 @@
 namespace traditionaltest {
 namespace {
 
-int32_t performanceOf(EMContext& context, int32_t id) {
+int32_t performanceOf(EMContext& context, Id id) {
     return static_cast<SimpleCharacterPerformanceState*>(context.getState(id))->getPerformanceId();
 }
 

@@ -14,7 +14,7 @@ TEST_F(TraditionalTest, TheNextTurnCountsQuestionsRoundsAndBonusQuestions) {
         const char* what;
         int16_t step, progress;
         const char* steps;
-        std::vector<int32_t> states;
+        std::vector<Id> states;
         int32_t asked, rightFirst, rounds;
     };
     const std::vector<Case> cases{
@@ -72,7 +72,7 @@ TEST_F(TraditionalTest, TheNextTurnCountsQuestionsRoundsAndBonusQuestions) {
         ASSERT_EQ(set().getQuestionsPerRound(), 3);
         ASSERT_EQ(set().getBonusQuestionCount(), 3);
         ASSERT_EQ(set().getRoundsPerGame(), 5);
-        std::vector<int32_t> states;
+        std::vector<Id> states;
         for (const char* s = c.steps; *s != '\0'; ++s) {
             if (*s == 'r')
                 set().countRightFirstTry();

@@ -29,7 +29,7 @@ using namespace gamerun;
 
 namespace {
 
-using Id = TraditionalState::Id;
+using Id = TraditionalState;
 
 // The demo maps' marker and the red dot of the destination the way leads to.
 constexpr uint32_t MARKER = 0x2A60D0, DESTINATION = 0xD04040;
@@ -59,8 +59,8 @@ class WholeGameTest : public WholeGameRun {
     int16_t answer(HWND window, bool right) {
         if (!waitFor(
                 [] {
-                    return currentStateId() == Id::ANSWER_FIRST ||
-                           currentStateId() == Id::ANSWER_AGAIN;
+                    return currentState<Id>() == Id::ANSWER_FIRST ||
+                           currentState<Id>() == Id::ANSWER_AGAIN;
                 },
                 "a question to answer"))
             return -1;
@@ -133,7 +133,7 @@ class WholeGameTest : public WholeGameRun {
     // by Escape, or by a click on its No. False when it does not open or close.
     bool openAndCloseTheStopDialog(HWND window, bool byEscape) {
         press(window, KEY_ESCAPE);
-        if (!waitFor([] { return currentStateId(1) == Id::CONFIRM_QUIT_DIALOG; },
+        if (!waitFor([] { return currentState<Id>(1) == Id::CONFIRM_QUIT_DIALOG; },
                      "the stop-game dialog"))
             return false;
         settle();
@@ -183,7 +183,8 @@ class WholeGameTest : public WholeGameRun {
         if (answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation"))
             return false;
         click(window, 320, 240);
-        return waitFor([] { return currentStateId() != Id::EXPLANATION; }, "the explanation left");
+        return waitFor([] { return currentState<Id>() != Id::EXPLANATION; },
+                       "the explanation left");
     }
 };
 
@@ -248,7 +249,8 @@ TEST_F(WholeGameTest, ANewPlayerPlaysARoundOfTheTraditionalJourneyAndTheUsersFil
         click(window, 320, 240);
         // The round's last explanation lasts as long as its reading (which the cast's idle
         // fidgets meanwhile leave alone); the map follows.
-        if (!waitFor([] { return currentStateId() != Id::EXPLANATION; }, "the explanation left") ||
+        if (!waitFor([] { return currentState<Id>() != Id::EXPLANATION; },
+                     "the explanation left") ||
             answer(window, true) < 0 || !waitForState(Id::EXPLANATION, "the explanation", 1))
             return;
         const uint32_t explained = clock.load();
