@@ -41,18 +41,18 @@ CharacterManager::CharacterManager(MMStage* stage, uint16_t scriptCollection, in
         auto host = std::make_unique<Character>(
             stage, static_cast<uint32_t>(list.getScriptRef(hostRow, 2)));
         host->setHost(true);
-        host_ = host.get();
-        place(std::move(host));
+        host_ = place(std::move(host));
     }
     for (int32_t n = 0, row; (row = list.findField(F::OTHERS, 0, n)) >= 0; ++n)
         place(std::make_unique<Character>(stage, static_cast<uint32_t>(list.getScriptRef(row, 2))));
 }
 
-void CharacterManager::place(std::unique_ptr<Character> character) {
+Character* CharacterManager::place(std::unique_ptr<Character> character) {
     const int32_t id = character->getId();
     if (id < 0 || id >= getCount() || characters_[static_cast<size_t>(id)])
-        return;
+        return nullptr;
     characters_[static_cast<size_t>(id)] = std::move(character);
+    return characters_[static_cast<size_t>(id)].get();
 }
 
 CharacterManager::~CharacterManager() {

@@ -68,7 +68,9 @@ class CharacterManager : public TimerCallback {
     CharacterManager& operator=(const CharacterManager&) = delete;
 
   private:
-    void place(std::unique_ptr<Character> character);
+    // Keeps the character at its id; one whose id is outside the list or taken is left out.
+    // The character kept, or null.
+    Character* place(std::unique_ptr<Character> character);
     template <class F> void forEach(F f) const {
         for (const auto& character : characters_)
             if (character)

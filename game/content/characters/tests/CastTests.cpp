@@ -262,4 +262,19 @@ TEST_F(Cast, DeletedIntroIsForgottenByTheCharacters) {
     run(100);
 }
 
+// A host whose id the list has no place for is left out like any other character: the cast
+// then has no host, rather than one that is gone.
+TEST_F(CastTest, AHostWithAnIdOutsideTheListLeavesTheCastWithoutAHost) {
+    RecordWriter list;
+    list.ref(0, addRecord(RecordWriter().i32(0, 5).text(1, "Host")));
+    list.ref(1, addRecord(RecordWriter().i32(0, 0).text(1, "Other")));
+    setEdition(addRecord(list));
+    openScripts();
+    CharacterManager manager(&stage, kScripts, 0);
+    EXPECT_EQ(manager.getHost(), nullptr);
+    ASSERT_NE(manager.getCharacter(0), nullptr);
+    EXPECT_STREQ(manager.getCharacter(0)->getName(), "Other");
+    EXPECT_EQ(manager.getCharacter(1), nullptr);
+}
+
 } // namespace
