@@ -39,7 +39,6 @@ class CompetitionSet : public Set {
     EMState* nextTurn() override;
     CompetitionState nextTurnId();
 
-    // The tied winners' prize when several share the best score.
     // While a pick is under way the picker's awards, else the current player's.
     int32_t awardCabinetPlayer() const override;
 
