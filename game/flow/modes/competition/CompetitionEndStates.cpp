@@ -395,7 +395,7 @@ void CompetitionVanDriveOffState::handleEvent(const EMEvent& event) {
 }
 
 void CompetitionVanDriveOffState::animationPaused(PauseNotifyAnimation*) {
-    openQuery(CompetitionState::GAME_OVER);
+    openQuery(nextStateId_);
 }
 
 void CompetitionVanDriveOffState::exit() {
@@ -429,7 +429,7 @@ void CompetitionVendingState1::enter() {
 void CompetitionVendingState1::handleEvent(const EMEvent& event) {
     if (event.type == EVENT_CLICK || event.type == EVENT_VENDING_SKIP ||
         event.type == EVENT_KEY_ACCEPT)
-        openQuery(CompetitionState::VENDING_2);
+        openQuery(nextStateId_);
     else if (event.type == EVENT_VENDING_MARKER &&
              event.a == CompetitionVendingStateSet::MACHINE_MARKER)
         hostPlays(CompetitionVendingStateSet::HOST_MARKER_LINE, nullptr);

@@ -76,7 +76,7 @@ void CompetitionGenerateQuestionSetAndPauseState::showList() {
 
 void CompetitionGenerateQuestionSetAndPauseState::openWhenReady() {
     if (pauseOver_ && listReady_)
-        openQuery(CompetitionState::ITS_YOUR_PICK);
+        openQuery(nextStateId_);
 }
 
 void CompetitionBaseItsYourTurnState::enter() {
@@ -162,7 +162,7 @@ void CompetitionPickQuestionState::exit() {
 }
 
 void CompetitionGoodPickState::enter() {
-    openQuery(CompetitionState::GENERATE);
+    openQuery(nextStateId_);
 }
 
 void CompetitionGenerateQuestionAndPauseState::requestQuestion() {
