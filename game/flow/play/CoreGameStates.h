@@ -34,14 +34,14 @@ class ModeIntroState : public SeriesCharacterPerformanceState {
     int32_t gameMode_, longIntro_, shortIntro_;
 };
 
-// Lowers the projection screen and opens its next state (the turn start) when it is down; outside
-// Traditional the switchable picture shows from then on.
+// Lowers the projection screen and opens its row's next state when it is down; in a mode
+// without a journey the switchable picture shows from then on.
 class LowerScreenState : public AnimationState {
   public:
     explicit LowerScreenState(BaseGameScene* scene);
     void enter() override;
     void handleEvent(const EMEvent& event) override;
-    // Outside Competition the new-question button shows, disabled until a human's answer turn.
+    // Where the mode has the New-question button it shows, disabled until a human's answer turn.
     void exit() override;
 };
 

@@ -91,7 +91,8 @@ void GenerateQuestionAndPauseState::requestQuestion() {
 }
 
 StateId GenerateQuestionAndPauseState::nextState() const {
-    return getSet()->stateFor(GameStep::ANSWER_FIRST_TRY);
+    return nextStateId_ != StateId() ? nextStateId_
+                                     : getSet()->stateFor(GameStep::ANSWER_FIRST_TRY);
 }
 
 void GenerateQuestionAndPauseState::openWhenReady() {

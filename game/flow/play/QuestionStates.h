@@ -35,6 +35,7 @@ class GenerateQuestionAndPauseState : public GamePlayState {
 
   protected:
     virtual void requestQuestion();
+    // The row's next state; where it names none, the state of the first try at the answer.
     virtual StateId nextState() const;
 
     bool pauseDone_ = true;

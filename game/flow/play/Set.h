@@ -2,8 +2,8 @@
 // question display, the podiums with the scores, the players and whose turn it is, and which
 // state plays each common step of the game in this mode. The game scene makes its mode's Set
 // when it opens, before the context, and deletes it after the context. The core states ask
-// the Set for a step's state id and look it up in the context; an id of -1 (the mode has no
-// such state) opens nothing. Stage thread only; owns its layout, question display, podiums
+// the Set for a step's state id and look it up in the context; no id (the mode has no such
+// state) opens nothing. Stage thread only; owns its layout, question display, podiums
 // and players.
 #pragma once
 

@@ -149,7 +149,7 @@ void CompetitionPickQuestionState::handleEvent(const EMEvent& event) {
         if (QuestionDisplayMolecule* display = getDisplay())
             display->markAnswer(static_cast<int16_t>(event.a));
     if (PauseAfterSelectionState* pause = getPauseState()) {
-        pause->setNextStateId(CompetitionState::GENERATE);
+        pause->setNextStateId(nextStateId_);
         openState(pause);
     }
 }
@@ -168,10 +168,6 @@ void CompetitionGoodPickState::enter() {
 void CompetitionGenerateQuestionAndPauseState::requestQuestion() {
     if (Player* player = getCurrentPlayer())
         player->chooseQuestionFromList(competitionSet(*this)->getChosenQuestion());
-}
-
-StateId CompetitionGenerateQuestionAndPauseState::nextState() const {
-    return CompetitionState::ITS_YOUR_TURN;
 }
 
 void CompetitionItsYourTurnState::enter() {

@@ -84,7 +84,6 @@ class CompetitionGenerateQuestionAndPauseState : public GenerateQuestionAndPause
 
   protected:
     void requestQuestion() override;
-    StateId nextState() const override;
 };
 
 // The host calls the current player; an answer clicked meanwhile reaches the answer state.

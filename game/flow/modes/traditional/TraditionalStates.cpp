@@ -43,10 +43,6 @@ void TraditionalGenerateBonusQuestionAndPauseState::requestQuestion() {
         player->requestBonusQuestion();
 }
 
-StateId TraditionalGenerateBonusQuestionAndPauseState::nextState() const {
-    return TraditionalState::BONUS_ANSWER_FIRST;
-}
-
 void TraditionalAnswerBonusQuestionFirstTryState::addRightPoints() {
     if (Podium* podium = getSet()->getCurrentPodium())
         podium->addBonusRightPoints();

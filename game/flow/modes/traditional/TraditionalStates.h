@@ -37,7 +37,6 @@ class TraditionalGenerateBonusQuestionAndPauseState : public GenerateQuestionAnd
 
   protected:
     void requestQuestion() override;
-    StateId nextState() const override;
 };
 
 // A bonus question's first try scores the bonus points; after a wrong one the bonus
