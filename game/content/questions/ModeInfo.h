@@ -52,6 +52,11 @@ inline constexpr std::array<ModeInfo, User::kModes> MODE_INFO{{
      .musicRows = MusicListFields::COMPETITION},
 }};
 
+// The mode the user plays; Traditional while nobody is signed in.
+constexpr int32_t gameModeOf(const User* user) {
+    return user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL;
+}
+
 // The row of a mode; a number that is no mode has Traditional's.
 constexpr const ModeInfo& modeInfo(int32_t mode) {
     return MODE_INFO[mode >= 0 && mode < User::kModes ? size_t(mode)

@@ -53,8 +53,7 @@ User* BaseGameState::firstUser() {
 }
 
 int32_t BaseGameState::gameMode() {
-    const User* user = firstUser();
-    return user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL;
+    return gameModeOf(firstUser());
 }
 
 bool BaseGameState::isNetworkPlay() {

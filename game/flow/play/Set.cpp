@@ -69,7 +69,7 @@ Set::Set(BaseGameScene* scene) : scene_(scene), record_(findRecord()) {
     if (MMSoundManager* sounds = scene->getGameStage()->getSoundManager())
         musicList_.reset(new (std::nothrow) SoundList(
             *sounds, static_cast<uint32_t>(recordScript(SetFields::MUSIC_LIST)),
-            modeInfo(user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL).musicRows));
+            modeInfo(gameModeOf(user)).musicRows));
     switchablePicture_.reset(new (std::nothrow) SwitchablePicture(
         scene, static_cast<uint32_t>(recordScript(SetFields::SWITCHABLE_PICTURE))));
     showSwitchablePicture(false);

@@ -36,11 +36,6 @@ bool flagByte(char byte) {
     return byte >= '1' && byte <= '9';
 }
 
-// The first signed-in user's mode, Traditional while nobody is signed in.
-int32_t gameModeOf(const User* user) {
-    return user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL;
-}
-
 // The splash dialog the connectivity dialog goes back to.
 int32_t splashOf(const User* user) {
     return modeInfo(gameModeOf(user)).splashDialog;

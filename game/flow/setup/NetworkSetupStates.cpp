@@ -1,7 +1,6 @@
 #include "game/flow/setup/NetworkSetupStates.h"
 
 #include "game/content/players/ComputerOpponentChoice.h"
-#include "game/content/questions/GameMode.h"
 #include "game/content/questions/GamePackManager.h"
 #include "game/content/questions/User.h"
 #include "game/content/questions/UserList.h"
@@ -211,7 +210,7 @@ void NetworkGetAllPrefsState::handleEvent(const EMEvent& event) {
     }
     case EVENT_STATE_TIMER: {
         const User* user = setupUser();
-        return goToScene(Stage::SceneIndex(modeInfo(user != nullptr ? user->gameMode : -1).scene));
+        return goToScene(Stage::SceneIndex(modeInfo(gameModeOf(user)).scene));
     }
     case EVENT_CONNECT_FAILED:
         return openState(stateWithId(NETWORK_SETUP_FAILED));

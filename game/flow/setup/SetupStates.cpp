@@ -129,8 +129,7 @@ void SetupSceneState::handleEvent(const EMEvent& event) {
     case EVENT_OK:
     case EVENT_KEY_ACCEPT: {
         refreshPackList();
-        const int32_t mode = user != nullptr ? user->gameMode : GAME_MODE_TRADITIONAL;
-        pushState(stateWithId(modeInfo(mode).splashDialog));
+        pushState(stateWithId(modeInfo(gameModeOf(user)).splashDialog));
         break;
     }
     case EVENT_GAME_MODE:
