@@ -66,6 +66,11 @@ CharacterManager* CharacterManager::current() {
     return StageWorld::find(&StageWorld::characters);
 }
 
+Character* CharacterManager::currentHost() {
+    const CharacterManager* cast = current();
+    return cast != nullptr ? cast->getHost() : nullptr;
+}
+
 Character* CharacterManager::getCharacter(int32_t id) const {
     return id >= 0 && id < getCount() ? characters_[static_cast<size_t>(id)].get() : nullptr;
 }

@@ -35,6 +35,8 @@ class CharacterManager : public TimerCallback {
 
     // The game's manager, in the stage thread's world; null while there is none.
     static CharacterManager* current();
+    // The current cast's host, or null without a cast or a host.
+    static Character* currentHost();
 
     Character* getHost() const { return host_; }
     // Null for an id without a character.

@@ -1,7 +1,6 @@
 #include "game/flow/play/CharacterPerformanceStates.h"
 
 #include "framework/mm/resources/MMRect.h"
-#include "framework/mm/stage/MMMolecule.h"
 #include "game/content/characters/Character.h"
 #include "game/content/characters/CharacterManager.h"
 #include "game/content/characters/DemandedPerformances.h"
@@ -10,7 +9,6 @@
 #include "game/content/widgets/TextBoxVisual.h"
 #include "game/events/EMEventQueue.h"
 #include "game/events/EMEventType.h"
-#include "game/events/Timer.h"
 #include "game/flow/play/Set.h"
 
 namespace {
@@ -24,8 +22,7 @@ MMRect skipArea(const Set* set) {
 }
 
 Character* castHost(const BaseGameState&) {
-    const CharacterManager* cast = CharacterManager::current();
-    return cast != nullptr ? cast->getHost() : nullptr;
+    return CharacterManager::currentHost();
 }
 
 Character* castCommentator(const BaseGameState&) {

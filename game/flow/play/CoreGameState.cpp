@@ -38,8 +38,7 @@ AnnouncementKind BaseGameState::getAnnouncementKind(const Player* player) const 
     if (player->isHuman())
         return AnnouncementKind::OWN_TURN;
     if (arrangement == User::COMPUTER_OPPONENTS) {
-        const CharacterManager* cast = CharacterManager::current();
-        const Character* host = cast != nullptr ? cast->getHost() : nullptr;
+        const Character* host = CharacterManager::currentHost();
         const auto* computer = static_cast<const AIPlayer*>(player);
         return host != nullptr && computer->getCharacterIndex() == host->getId()
                    ? AnnouncementKind::HOST_OPPONENT

@@ -28,11 +28,6 @@ std::array<ButtonMolecule*, 2> gameOverButtons(const Set& set) {
     return {set.getMenuButton(), set.getPlayAgainButton()};
 }
 
-Character* host() {
-    const CharacterManager* cast = CharacterManager::current();
-    return cast != nullptr ? cast->getHost() : nullptr;
-}
-
 // The scenery of the user's map position in the mode.
 void enterEnvironment(BaseGameScene* scene, const User* user, int32_t mode) {
     EnvironmentList* environments = EnvironmentList::current();
@@ -151,7 +146,7 @@ void GameOverState::enter() {
     focus(-1);
     for (int32_t i = 0; i < set->getPlayerCount(); ++i)
         set->getPlayer(i)->stopWaitingForPeers();
-    if (Character* character = host())
+    if (Character* character = CharacterManager::currentHost())
         character->perform(FAREWELL_PERFORMANCE);
 }
 

@@ -40,19 +40,15 @@ CharacterManager* cast() {
     return CharacterManager::current();
 }
 
-Character* host() {
-    return cast() != nullptr ? cast()->getHost() : nullptr;
-}
-
 void hostPerforms(int32_t performance, const EMEvent* done) {
-    if (Character* character = host())
+    if (Character* character = CharacterManager::currentHost())
         character->perform(performance, done);
     else if (done != nullptr)
         EMEventQueue::postToCurrent(*done);
 }
 
 void stopHost() {
-    if (Character* character = host())
+    if (Character* character = CharacterManager::currentHost())
         character->stopPerformance();
 }
 
