@@ -190,7 +190,6 @@ TEST(MatchService, OneAddressAskingForManyCookiesLeavesRoomForOthers) {
 std::vector<int> openHalfRequests(ServiceProcess& service, uint32_t from, size_t count,
                                   std::vector<int>& held) {
     const std::string request = LoopbackPlayer::cookieRequest();
-    const long before = service.openFiles();
     std::vector<int> opened;
     for (size_t i = 0; i < count; ++i) {
         const int fd = LoopbackPlayer(from, service.port()).connect();
@@ -208,14 +207,14 @@ std::vector<int> openHalfRequests(ServiceProcess& service, uint32_t from, size_t
         for (int fd : opened)
             if (SocketCalls::waitFor(fd, false, -1, 0) != 0)
                 closed.push_back(fd);
-        const bool taken = service.openFiles() - before + long(closed.size()) >= long(count);
+        const bool taken = service.connectionsWaiting() == 0;
         const bool settled = taken && closed.size() == closedBefore;
         closedBefore = taken ? closed.size() : SIZE_MAX;
         return settled;
     };
     EXPECT_TRUE(waitUntil(sorted, std::chrono::seconds(20)))
-        << "of " << count << ": " << closed.size() << " closed, " << service.openFiles() - before
-        << " open";
+        << "of " << count << ": " << closed.size() << " closed, " << service.connectionsWaiting()
+        << " not taken";
     for (int fd : opened)
         if (std::find(closed.begin(), closed.end(), fd) == closed.end())
             held.push_back(fd);

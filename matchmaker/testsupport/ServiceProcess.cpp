@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -40,8 +41,15 @@ ServiceProcess::ServiceProcess(int port, unsigned connections, std::vector<std::
       program_(service(port, connections, std::move(environment)), outputAndErrors(errors_)) {
     const std::string line = program_.nextLine(std::chrono::seconds(5));
     const size_t colon = line.rfind(':');
-    if (line.rfind("matchmaker: listening on ", 0) == 0 && colon != std::string::npos)
-        port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+    if (line.rfind("matchmaker: listening on ", 0) != 0 || colon == std::string::npos)
+        return;
+    port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+    // It goes on starting until it says what it serves, opening files for a moment: only then
+    // does a count of its open files stay as it is.
+    const auto given = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (errorOutput().find("matchmaker: serving ") == std::string::npos &&
+           std::chrono::steady_clock::now() < given)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 ServiceProcess::~ServiceProcess() {
@@ -57,6 +65,26 @@ long ServiceProcess::openFiles() const {
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
         ++count;
     return count;
+}
+
+// The system's table of TCP sockets holds, for each listening one, how many connections wait
+// to be accepted.
+long ServiceProcess::connectionsWaiting() const {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    long waiting = 0;
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        std::string slot, local, remote, state, queues;
+        row >> slot >> local >> remote >> state >> queues;
+        const size_t colon = local.find(':'), queueColon = queues.find(':');
+        if (state != "0A" || colon == std::string::npos || queueColon == std::string::npos ||
+            std::stoul(local.substr(colon + 1), nullptr, 16) != port_)
+            continue;
+        waiting += std::stol(queues.substr(queueColon + 1), nullptr, 16);
+    }
+    return waiting;
 }
 
 int ServiceProcess::exitStatus(std::chrono::steady_clock::duration time) {

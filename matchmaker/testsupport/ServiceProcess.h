@@ -32,6 +32,8 @@ class ServiceProcess {
     }
     // How many files (sockets among them) it holds open.
     long openFiles() const;
+    // How many connections to its port wait for it to take them.
+    long connectionsWaiting() const;
     void signal(int number) const { program_.signal(number); }
     // Its exit status once it has ended (within the time), or -1.
     int exitStatus(std::chrono::steady_clock::duration time);
