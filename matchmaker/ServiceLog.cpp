@@ -30,6 +30,11 @@ std::string span(std::chrono::steady_clock::duration time) {
     return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
 }
 
+// "1 request", "2 requests".
+std::string counted(uint64_t count, const char* one, const char* more) {
+    return std::to_string(count) + ' ' + (count == 1 ? one : more);
+}
+
 } // namespace
 
 ServiceLog::ServiceLog(Write write, std::chrono::milliseconds interval)
@@ -60,9 +65,9 @@ void ServiceLog::stopped(uint64_t answered, size_t cutAtStop) {
         summaries_.join();
     summarize();
     std::string line = "matchmaker: stopped after " + span(Clock::now() - start_) + ": " +
-                       std::to_string(answered) + " requests answered";
+                       counted(answered, "request", "requests") + " answered";
     if (cutAtStop > 0)
-        line += ", " + std::to_string(cutAtStop) + " connections cut at the stop";
+        line += ", " + counted(cutAtStop, "connection", "connections") + " cut at the stop";
     write_(line);
 }
 
@@ -90,8 +95,8 @@ void ServiceLog::summarize() {
     std::string line;
     for (size_t reason = 0; reason < REASONS; ++reason)
         if (counts[reason] > 0)
-            line += (line.empty() ? "" : ", ") + std::to_string(counts[reason]) + ' ' +
-                    (counts[reason] == 1 ? WHAT[reason].one : WHAT[reason].more) + ' ' +
+            line += (line.empty() ? "" : ", ") +
+                    counted(counts[reason], WHAT[reason].one, WHAT[reason].more) + ' ' +
                     WHAT[reason].befell;
     if (line.empty())
         return;

@@ -36,3 +36,25 @@ TEST(ServiceLog, ASummaryCountsByReasonAndNamesTheAddressesWithTheMost) {
     EXPECT_EQ(lines[1], "matchmaker: in the last 0 s: 1 connection cut (nothing sent within 1 "
                         "s); most from 10.0.0.9 (1)");
 }
+
+// The last line counts what was answered, and what the stop cut when it cut any, in words
+// that agree with the count.
+TEST(ServiceLog, TheLastLineCountsWhatWasAnsweredAndCut) {
+    const struct {
+        uint64_t answered;
+        size_t cut;
+        const char* said;
+    } stops[] = {
+        {0, 0, "0 requests answered"},
+        {1, 0, "1 request answered"},
+        {2, 1, "2 requests answered, 1 connection cut at the stop"},
+        {1, 3, "1 request answered, 3 connections cut at the stop"},
+    };
+    for (const auto& stop : stops) {
+        std::vector<std::string> lines;
+        ServiceLog log([&](const std::string& line) { lines.push_back(line); });
+        log.stopped(stop.answered, stop.cut);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], std::string("matchmaker: stopped after 0 s: ") + stop.said);
+    }
+}
