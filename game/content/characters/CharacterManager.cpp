@@ -71,6 +71,11 @@ Character* CharacterManager::currentHost() {
     return cast != nullptr ? cast->getHost() : nullptr;
 }
 
+Character* CharacterManager::currentCharacter(int32_t id) {
+    const CharacterManager* cast = current();
+    return cast != nullptr ? cast->getCharacter(id) : nullptr;
+}
+
 Character* CharacterManager::getCharacter(int32_t id) const {
     return id >= 0 && id < getCount() ? characters_[static_cast<size_t>(id)].get() : nullptr;
 }

@@ -37,6 +37,8 @@ class CharacterManager : public TimerCallback {
     static CharacterManager* current();
     // The current cast's host, or null without a cast or a host.
     static Character* currentHost();
+    // The current cast's character of the id, or null without a cast or that character.
+    static Character* currentCharacter(int32_t id);
 
     Character* getHost() const { return host_; }
     // Null for an id without a character.

@@ -213,10 +213,7 @@ void AIPlayer::startTimer(int32_t delay, TimerCode code) {
 }
 
 Character* AIPlayer::getCharacter() const {
-    const CharacterManager* cast = CharacterManager::current();
-    if (!characterIndex_ || !cast)
-        return nullptr;
-    return cast->getCharacter(*characterIndex_);
+    return characterIndex_ ? CharacterManager::currentCharacter(*characterIndex_) : nullptr;
 }
 
 void AIPlayer::followCurrentQuestion() {

@@ -68,6 +68,8 @@ class AIPlayer : public LocalPlayer, public TimerCallback, public ReaderDoneNoti
 
     // The computer character 0 to 5 that plays it, or none.
     std::optional<int16_t> getCharacterIndex() const { return characterIndex_; }
+    // That character in the current cast, or null.
+    Character* getCharacter() const;
     User& getUser() const { return *user_; }
     const Timer& getTimer() const { return *timer_; }
     const ReaderThread* getReader() const { return reader_.get(); }
@@ -84,7 +86,6 @@ class AIPlayer : public LocalPlayer, public TimerCallback, public ReaderDoneNoti
     // The character performs, then the event is posted (at once without a character).
     void performThenPost(int32_t performance, int32_t type, int32_t a);
     void startTimer(int32_t delay, TimerCode code);
-    Character* getCharacter() const;
     // The tried flags belong to the current question.
     void followCurrentQuestion();
 

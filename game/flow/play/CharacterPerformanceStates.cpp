@@ -26,8 +26,7 @@ Character* castHost(const BaseGameState&) {
 }
 
 Character* castCommentator(const BaseGameState&) {
-    const CharacterManager* cast = CharacterManager::current();
-    return cast != nullptr ? cast->getCharacter(CastIndex::COMMENTATOR) : nullptr;
+    return CharacterManager::currentCharacter(CastIndex::COMMENTATOR);
 }
 
 } // namespace

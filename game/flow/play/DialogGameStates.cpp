@@ -61,7 +61,7 @@ void DialogGameState::exit() {
     if (QuestionDisplayMolecule* display = questionDisplay(); displayHadFocus_ && display)
         display->activate();
     CharacterManager* cast = CharacterManager::current();
-    if (Character* host = CharacterManager::currentHost())
+    if (Character* host = cast != nullptr ? cast->getHost() : nullptr)
         host->stopPerformance();
     // The scenery may have changed while the dialog was open: only a current one resumes.
     if (Environment* environment = Environment::getCurrent(); ambientWasRunning_ && environment)

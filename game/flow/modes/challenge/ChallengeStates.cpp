@@ -16,10 +16,6 @@ namespace {
 
 constexpr int32_t HOST_IDLE = Performance::IDLE;
 
-CharacterManager* cast() {
-    return CharacterManager::current();
-}
-
 bool currentIsHuman(const Set* set) {
     const Player* player = set->getCurrentPlayer();
     return player == nullptr || player->isHuman();
@@ -29,9 +25,7 @@ bool currentIsHuman(const Set* set) {
 Character* opponentCharacter(const BaseGameState& state) {
     if (ChallengeSet::arrangement() != User::COMPUTER_OPPONENTS || currentIsHuman(state.getSet()))
         return nullptr;
-    const auto* opponent = static_cast<const AIPlayer*>(state.getSet()->getCurrentPlayer());
-    const std::optional<int16_t> index = opponent->getCharacterIndex();
-    return index && cast() != nullptr ? cast()->getCharacter(*index) : nullptr;
+    return static_cast<const AIPlayer*>(state.getSet()->getCurrentPlayer())->getCharacter();
 }
 
 } // namespace
@@ -47,11 +41,11 @@ ChallengeSet* ChallengePerformanceState::getChallengeSet() const {
 }
 
 Character* ChallengePerformanceState::host() {
-    return cast() != nullptr ? cast()->getCharacter(ChallengeSet::HOST) : nullptr;
+    return CharacterManager::currentCharacter(ChallengeSet::HOST);
 }
 
 Character* ChallengePerformanceState::crisisCharacter() {
-    return cast() != nullptr ? cast()->getCharacter(ChallengeSet::crisisCharacter()) : nullptr;
+    return CharacterManager::currentCharacter(ChallengeSet::crisisCharacter());
 }
 
 void ChallengeItsYourTurnState::enter() {

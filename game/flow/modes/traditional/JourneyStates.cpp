@@ -34,10 +34,6 @@ CharacterManager* cast() {
     return CharacterManager::current();
 }
 
-Character* character(int32_t index) {
-    return cast() != nullptr ? cast()->getCharacter(index) : nullptr;
-}
-
 // Every performance stops and the idle performances pause.
 void quietCast() {
     if (CharacterManager* characters = cast()) {
@@ -267,7 +263,7 @@ void WarpSpeedState::startWarp() {
     quietCast();
     stopMusic();
     for (int32_t i = 0; i < WARP_CHARACTERS; ++i)
-        if (Character* member = character(i))
+        if (Character* member = CharacterManager::currentCharacter(i))
             member->perform(WARP_PERFORMANCE);
     createTimer();
     startTimer(WARP_TIME);
@@ -305,7 +301,7 @@ void WarpRecoveryState::chooseNextState() {
 void WarpRecoveryState::perform() {
     const EMEvent done = doneEvent();
     for (int32_t i = 0; i < WARP_CHARACTERS; ++i)
-        if (Character* member = character(i))
+        if (Character* member = CharacterManager::currentCharacter(i))
             member->perform(performanceId_, &done);
         else
             EMEventQueue::postToCurrent(done);
