@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -46,10 +45,9 @@ ServiceProcess::ServiceProcess(int port, unsigned connections, std::vector<std::
     port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
     // It goes on starting until it says what it serves, opening files for a moment: only then
     // does a count of its open files stay as it is.
-    const auto given = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (errorOutput().find("matchmaker: serving ") == std::string::npos &&
-           std::chrono::steady_clock::now() < given)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    program_.waitUntil(
+        [this] { return errorOutput().find("matchmaker: serving ") != std::string::npos; },
+        std::chrono::seconds(5));
 }
 
 ServiceProcess::~ServiceProcess() {
